@@ -1,0 +1,31 @@
+# Options every target of ours shares: warnings, strict floating point, sanitizers.
+function(corvel_target_options target)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # Seeded and replayed results must match on every machine: no fused multiply-add.
+  target_compile_options(${target} PUBLIC -ffp-contract=off)
+  if(CORVEL_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(CORVEL_SANITIZE)
+    target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# One GoogleTest binary per folder under tests/ (engine, utility, core, ...).
+function(corvel_test_binary name dir lib)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${lib} GTest::gtest GTest::gmock GTest::gtest_main)
+  corvel_target_options(${name})
+  # A non-UTC zone with daylight saving (a POSIX rule, so no zone database is needed)
+  # makes local-time mistakes show.
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "TZ=CET-1CEST,M3.5.0,M10.5.0/3;CORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()

@@ -265,7 +265,7 @@ inline constexpr AnyOps kStringOps = {
     nullptr,
     &BoxDestroy<std::string>,
     [](const AnyStorage& a, const AnyStorage& b) { return BoxValue<std::string>(a) == BoxValue<std::string>(b); },
-    [](const AnyStorage& a) { return Hashing::String(BoxValue<std::string>(a)); },
+    [](const AnyStorage& a) { return StringHash(BoxValue<std::string>(a)); },
     [](const AnyStorage& a, std::string_view) { return BoxValue<std::string>(a); },
 };
 
@@ -599,9 +599,13 @@ std::optional<T> Any::Get() const {
         return std::nullopt;
     } else if constexpr (category == C::Optional) {
         using U = typename Detail::OptionalTraits<T>::Element;
-        if (!ops_) return T{};
-        if (auto inner = Get<U>()) return T(std::move(*inner));
-        return std::nullopt;
+        std::optional<T> result;
+        if (!ops_) {
+            result.emplace();
+        } else if (auto inner = Get<U>()) {
+            result.emplace(std::move(*inner));
+        }
+        return result;
     } else if constexpr (category == C::Object || category == C::Pointer) {
         using E = typename Detail::SharedPtrTraits<T>::Element;
         using U = std::remove_const_t<E>;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -93,6 +94,72 @@ constexpr bool IsHashable() {
     }
 }
 
+// Hashing::String with the common all-ASCII case done inline (a UTF-16 unit per byte);
+// any other byte, or a NUL, hands the whole text to the full decoder.
+inline int32_t StringHash(std::string_view text) {
+    uint32_t a = 5381;
+    uint32_t b = 5381;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    size_t i = 0;
+    // Eight bytes at a time while none has its high bit set and none is zero.
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    constexpr uint64_t kLow = 0x0101010101010101ull;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (((w | ((w - kLow) & ~w)) & kHigh) != 0) return Hashing::String(text);
+        for (int k = 0; k < 64; k += 16) {
+            a = (a * 33u) ^ static_cast<uint32_t>((w >> k) & 0xFF);
+            b = (b * 33u) ^ static_cast<uint32_t>((w >> (k + 8)) & 0xFF);
+        }
+    }
+    for (; i + 1 < n; i += 2) {
+        const uint32_t first = p[i];
+        const uint32_t second = p[i + 1];
+        if (((first | second) & 0x80u) != 0 || first == 0 || second == 0) return Hashing::String(text);
+        a = (a * 33u) ^ first;
+        b = (b * 33u) ^ second;
+    }
+    if (i < n) {
+        const uint32_t last = p[i];
+        if ((last & 0x80u) != 0 || last == 0) return Hashing::String(text);
+        a = (a * 33u) ^ last;
+    }
+    return static_cast<int32_t>(a + b * 1566083941u);
+}
+
+inline uint64_t Load64(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+inline uint64_t Load32(const char* p) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+// A fast fixed hash of a string's bytes for placing it in buckets (eight bytes per
+// multiply; the tail is read as an overlapping word). Never stored or shown, so it
+// need not be the system hash; it is the same on every run all the same.
+inline int32_t BucketStringHash(std::string_view text) {
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    const char* p = text.data();
+    const size_t n = text.size();
+    uint64_t h = n * kMultiplier;
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8) h = (std::rotl(h, 5) ^ Load64(p + i)) * kMultiplier;
+        h = (std::rotl(h, 5) ^ Load64(p + n - 8)) * kMultiplier;
+    } else if (n >= 4) {
+        h = (std::rotl(h, 5) ^ (Load32(p) | (Load32(p + n - 4) << 32))) * kMultiplier;
+    } else if (n > 0) {
+        const auto byte = [&](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])); };
+        h = (std::rotl(h, 5) ^ (byte(0) | (byte(n / 2) << 8) | (byte(n - 1) << 16))) * kMultiplier;
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(h >> 32));
+}
+
 inline int32_t AddressHash(const void* p) { return Hashing::Int64(static_cast<int64_t>(std::bit_cast<uintptr_t>(p))); }
 
 template <typename I>
@@ -163,7 +230,7 @@ requires(Detail::IsHashable<T>()) int32_t GetHashCode(const T& value) {
     } else if constexpr (std::is_enum_v<T>) {
         return Detail::IntegerHash(static_cast<std::underlying_type_t<T>>(value));
     } else if constexpr (Detail::StringLike<T>) {
-        return Hashing::String(std::string_view(value));
+        return Detail::StringHash(std::string_view(value));
     } else if constexpr (std::is_pointer_v<T>) {
         return Detail::AddressHash(value);
     } else if constexpr (Detail::OptionalTraits<T>::kIs) {
@@ -185,11 +252,13 @@ requires(Detail::IsHashable<T>()) int32_t GetHashCode(const T& value) {
     }
 }
 
-inline int32_t GetHashCode(std::string_view value) { return Hashing::String(value); }
-inline int32_t GetHashCode(const char* value) { return Hashing::String(std::string_view(value)); }
+inline int32_t GetHashCode(std::string_view value) { return Detail::StringHash(value); }
+inline int32_t GetHashCode(const char* value) { return Detail::StringHash(std::string_view(value)); }
 
-// The comparers a Dictionary or HashSet uses unless given others. The string ones are
-// transparent, so a std::string_view finds a std::string key without building one.
+// The comparers a Dictionary or HashSet uses unless given others. The hasher only places
+// entries in buckets, on which no order depends; for integers and most kinds it is the
+// system hash, for strings a faster byte hash. The string ones are transparent, so a
+// std::string_view finds a std::string key without building one.
 template <typename T>
 struct DefaultHasher {
     int32_t operator()(const T& value) const { return Engine::GetHashCode(value); }
@@ -197,7 +266,7 @@ struct DefaultHasher {
 template <>
 struct DefaultHasher<std::string> {
     using is_transparent = void;
-    int32_t operator()(std::string_view value) const { return Hashing::String(value); }
+    int32_t operator()(std::string_view value) const { return Detail::BucketStringHash(value); }
 };
 
 template <typename T>

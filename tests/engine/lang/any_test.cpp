@@ -298,21 +298,28 @@ TEST(Any, SmallTrivialValuesStayInline) {
 
 #if defined(ENGINE_TESTS_COUNT_ALLOCATIONS)
 TEST(Any, SixteenByteValueNeverAllocates) {
+    // Type identities are made on first use; make them before counting.
+    (void)Any(Color::Red).As<int>();
     const int64_t before = TestSupport::AllocationCount();
+    bool equal = false;
+    float w = 0;
     {
         Any a = Vec4{1, 2, 3, 4};
         Any b = a;
         Any c = std::move(b);
         b = c;
-        EXPECT_TRUE(a.Equals(c));
-        EXPECT_EQ(c.As<Vec4>().w, 4.0f);
+        equal = a.Equals(c);
+        w = c.As<Vec4>().w;
         (void)a.GetHashCode();
         Any n = 42;
         Any e = Color::Red;
         (void)n.As<int>();
         (void)e.As<int>();
     }
-    EXPECT_EQ(TestSupport::AllocationCount(), before);
+    const int64_t allocations = TestSupport::AllocationCount() - before;
+    EXPECT_EQ(allocations, 0);
+    EXPECT_TRUE(equal);
+    EXPECT_EQ(w, 4.0f);
 }
 #endif
 

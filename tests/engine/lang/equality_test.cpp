@@ -78,6 +78,30 @@ TEST(Equality, HashesOfFloatsBoolsCharsAndStrings) {
     EXPECT_EQ(Engine::GetHashCode("player_42"), -1740986646);
 }
 
+TEST(Equality, StringHashMatchesTheSharedRuleOnEveryPath) {
+    // The inline ASCII path must agree with the full decoder at every length and hand
+    // over on non-ASCII bytes and NULs wherever they fall.
+    std::string ascii;
+    for (int length = 0; length <= 40; ++length) {
+        EXPECT_EQ(Engine::GetHashCode(ascii), Engine::Hashing::String(ascii)) << length;
+        ascii.push_back(static_cast<char>('a' + length % 26));
+    }
+    const std::string others[] = {
+        "\xC3\xA9",
+        "caf\xC3\xA9",
+        "12345678\xC3\xA9",
+        "\xF0\x9F\x98\x80"
+        "abcdefgh",
+        std::string("ab\0cd", 5),
+        std::string("abcdefgh\0", 9),
+        std::string("abcdefghijk\0z", 13),
+        "\xFF\xFE",
+    };
+    for (const auto& text : others) {
+        EXPECT_EQ(Engine::GetHashCode(text), Engine::Hashing::String(text));
+    }
+}
+
 TEST(Equality, HashesOfEnumsOptionalsAndOwnHashes) {
     EXPECT_EQ(Engine::GetHashCode(Small::A), Engine::GetHashCode(int16_t{-1}));
     EXPECT_EQ(Engine::GetHashCode(Small::B), 5 | (5 << 16));

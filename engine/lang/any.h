@@ -540,6 +540,7 @@ void Any::Emplace(T&& value) {
     } else if constexpr (category == C::Object) {
         if (!value) return;
         using U = std::remove_const_t<typename Detail::SharedPtrTraits<D>::Element>;
+        (void)TypeOf<U>();  // makes the static type findable as the dynamic type of objects held by base
         ::new (storage_.bytes) Detail::ObjectRoot(std::const_pointer_cast<U>(std::forward<T>(value)));
         ops_ = &Detail::kObjectOps<U>;
     } else if constexpr (category == C::Pointer) {

@@ -50,6 +50,9 @@ concept HasEqualityOperator = requires(const T& a, const T& b) {
 };
 template <typename T>
 concept StringLike = std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>;
+// C strings are texts too, compared and hashed by content; a null one is a missing text.
+template <typename T>
+concept CString = std::is_same_v<T, const char*> || std::is_same_v<T, char*>;
 
 template <typename T>
 struct OptionalTraits {
@@ -189,6 +192,9 @@ template <typename T>
 requires(Detail::IsEquatable<T>()) bool Equals(const T& a, const T& b) {
     if constexpr (std::is_floating_point_v<T>) {
         return a == b || (std::isnan(a) && std::isnan(b));
+    } else if constexpr (Detail::CString<T>) {
+        if (!a || !b) return a == b;
+        return std::string_view(a) == std::string_view(b);
     } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T> || Detail::StringLike<T> ||
                          std::is_pointer_v<T>) {
         return a == b;
@@ -231,6 +237,8 @@ requires(Detail::IsHashable<T>()) int32_t GetHashCode(const T& value) {
         return Detail::IntegerHash(static_cast<std::underlying_type_t<T>>(value));
     } else if constexpr (Detail::StringLike<T>) {
         return Detail::StringHash(std::string_view(value));
+    } else if constexpr (Detail::CString<T>) {
+        return value ? Detail::StringHash(std::string_view(value)) : 0;
     } else if constexpr (std::is_pointer_v<T>) {
         return Detail::AddressHash(value);
     } else if constexpr (Detail::OptionalTraits<T>::kIs) {
@@ -253,7 +261,7 @@ requires(Detail::IsHashable<T>()) int32_t GetHashCode(const T& value) {
 }
 
 inline int32_t GetHashCode(std::string_view value) { return Detail::StringHash(value); }
-inline int32_t GetHashCode(const char* value) { return Detail::StringHash(std::string_view(value)); }
+inline int32_t GetHashCode(const char* value) { return value ? Detail::StringHash(std::string_view(value)) : 0; }
 
 // The comparers a Dictionary or HashSet uses unless given others. The hasher only places
 // entries in buckets, on which no order depends; for integers and most kinds it is the

@@ -33,6 +33,9 @@ class OrderedHashTable {
         // Live: index of the next entry in the bucket, or -1. Free: -3 - next free slot,
         // so every free slot reads -2 or below.
         int32_t next;
+        // One layout seen two ways: entries are built and moved as `stored` (keys
+        // movable) and handed out as `exposed` (keys read-only), through the compiler's
+        // documented union type punning.
         union {
             Stored stored;
             Exposed exposed;

@@ -244,6 +244,7 @@ TEST(Any, EnumsAndTheirUnderlyingIntegersCastIntoEachOther) {
 }
 
 TEST(Any, ObjectsCastToAnyBase) {
+    (void)Engine::TypeOf<Box>();
     auto box = std::make_shared<Box>();
     const Any held = std::shared_ptr<Shape>(box);
     EXPECT_EQ(held.Kind(), AnyKind::Object);
@@ -261,6 +262,22 @@ TEST(Any, ObjectsCastToAnyBase) {
     EXPECT_EQ(Any(std::make_shared<Id>(9)).ToString(), "Id9");
     // The Any shares the object.
     EXPECT_EQ(box.use_count(), 2);
+}
+
+TEST(Any, DynamicTypeIsKnownOnceTheTypeHasBeenNamed) {
+    class Hidden : public Shape {};
+    const Any viaBase = std::shared_ptr<Shape>(std::make_shared<Hidden>());
+    EXPECT_EQ(viaBase.Type(), Engine::TypeOf<Shape>());
+    const Any direct = std::make_shared<Hidden>();
+    EXPECT_EQ(direct.Type()->name, Engine::TypeOf<Hidden>()->name);
+    EXPECT_EQ(viaBase.Type(), Engine::TypeOf<Hidden>());
+}
+
+TEST(Any, AnyIsAValueOfTheDefaultEquality) {
+    EXPECT_TRUE(Engine::Equals(Any(1), Any(1)));
+    EXPECT_FALSE(Engine::Equals(Any(1), Any(1u)));
+    EXPECT_EQ(Engine::GetHashCode(Any("player_42")), -1740986646);
+    EXPECT_EQ(Engine::GetHashCode(Any()), 0);
 }
 
 TEST(Any, PlainClassObjectsCastToTheirExactType) {

@@ -132,6 +132,17 @@ TEST(Equality, FloatingPointEqualsTreatsNaNAsEqual) {
     EXPECT_FALSE(Engine::Equals(1.0, std::nextafter(1.0, 2.0)));
 }
 
+TEST(Equality, CStringsCompareByContent) {
+    const std::string a = "text";
+    const std::string b = "text";
+    const char* none = nullptr;
+    EXPECT_TRUE(Engine::Equals(a.c_str(), b.c_str()));
+    EXPECT_FALSE(Engine::Equals(a.c_str(), none));
+    EXPECT_TRUE(Engine::Equals(none, none));
+    EXPECT_EQ(Engine::GetHashCode(a.c_str()), Engine::GetHashCode(a));
+    EXPECT_EQ(Engine::GetHashCode(none), 0);
+}
+
 TEST(Equality, ValuesUseTheirOwnEquality) {
     EXPECT_TRUE(Engine::Equals(std::string("a"), std::string("a")));
     EXPECT_FALSE(Engine::Equals(std::string("a"), std::string("A")));

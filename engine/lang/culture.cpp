@@ -14,11 +14,6 @@ std::shared_ptr<const CultureInfo> InvariantHandle() {
 }
 }  // namespace
 
-const CultureInfo& CultureInfo::InvariantCulture() {
-    static const CultureInfo invariant("", NumberFormatInfo{});
-    return invariant;
-}
-
 const CultureInfo& CultureInfo::CurrentCulture() { return current ? *current : InvariantCulture(); }
 
 std::shared_ptr<const CultureInfo> CultureInfo::CurrentCultureHandle() { return current ? current : InvariantHandle(); }

@@ -36,7 +36,10 @@ public:
     const NumberFormatInfo& NumberFormat() const { return numberFormat_; }
     bool IsInvariant() const { return name_.empty(); }
 
-    static const CultureInfo& InvariantCulture();
+    static const CultureInfo& InvariantCulture() {
+        static const CultureInfo invariant("", NumberFormatInfo{});
+        return invariant;
+    }
 
     // Per thread, as the runtime the game was written for keeps it; a thread that never
     // sets one formats with the invariant culture. The reference stays valid until this

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -12,9 +13,17 @@ namespace {
 bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool Match(std::string_view text, size_t& pos, const std::string& symbol) {
+bool MatchLong(std::string_view text, size_t& pos, const std::string& symbol) {
     if (symbol.empty() || text.compare(pos, symbol.size(), symbol) != 0) return false;
     pos += symbol.size();
+    return true;
+}
+
+// Symbols are nearly always one character, so that case stays inline.
+inline bool Match(std::string_view text, size_t& pos, const std::string& symbol) {
+    if (symbol.size() != 1) return MatchLong(text, pos, symbol);
+    if (pos >= text.size() || text[pos] != symbol[0]) return false;
+    ++pos;
     return true;
 }
 
@@ -23,6 +32,11 @@ bool AtEnd(std::string_view text, size_t pos) {
     while (pos < text.size() && IsWhite(text[pos])) ++pos;
     while (pos < text.size() && text[pos] == '\0') ++pos;
     return pos == text.size();
+}
+
+size_t SkipDigits(std::string_view text, size_t pos) {
+    while (pos < text.size() && IsDigit(text[pos])) ++pos;
+    return pos;
 }
 
 size_t SkipWhite(std::string_view text, size_t pos) {
@@ -41,13 +55,17 @@ ParseStatus ScanInteger(std::string_view text, const NumberFormatInfo& info, boo
         Match(text, pos, info.positiveSign);
     }
     const size_t first = pos;
-    magnitude = 0;
+    const size_t last = SkipDigits(text, pos);
+    // Nineteen digits always fit; only longer runs need the overflow test.
+    uint64_t total = 0;
+    const size_t safe = std::min(last, first + 19);
+    for (; pos < safe; ++pos) total = total * 10 + static_cast<uint64_t>(text[pos] - '0');
     bool overflow = false;
-    for (; pos < text.size() && IsDigit(text[pos]); ++pos) {
-        const auto digit = static_cast<uint64_t>(text[pos] - '0');
-        if (magnitude > (std::numeric_limits<uint64_t>::max() - digit) / 10) overflow = true;
-        magnitude = magnitude * 10 + digit;
+    for (; pos < last; ++pos) {
+        overflow = overflow || __builtin_mul_overflow(total, uint64_t{10}, &total) ||
+                   __builtin_add_overflow(total, static_cast<uint64_t>(text[pos] - '0'), &total);
     }
+    magnitude = total;
     if (pos == first || !AtEnd(text, pos)) return ParseStatus::BadFormat;
     return overflow ? ParseStatus::Overflow : ParseStatus::Ok;
 }
@@ -118,21 +136,46 @@ bool ParseSymbol(std::string_view text, F& value, const NumberFormatInfo& info) 
     return false;
 }
 
+// The number as from_chars reads it ("123.45e-6", the sign applied afterwards). The
+// text itself serves while it is already in that form (always, for invariant text
+// without group separators); from the first symbol that differs, a copy is made.
+class PlainNumber {
+public:
+    PlainNumber(std::string_view text, size_t start) : text_(text), start_(start) {}
+
+    // The text from `start` up to `pos` is in plain form; what follows may not be.
+    void Diverge(size_t pos) {
+        if (copy_ != nullptr) return;
+        copy_ = stack_;
+        if (text_.size() > sizeof stack_) {
+            heap_.resize(text_.size());  // the plain form is never longer than the text
+            copy_ = heap_.data();
+        }
+        length_ = pos - start_;
+        text_.copy(copy_, length_, start_);
+    }
+    void Put(std::string_view part) {
+        if (copy_ == nullptr) return;
+        part.copy(copy_ + length_, part.size());
+        length_ += part.size();
+    }
+    const char* begin() const { return copy_ != nullptr ? copy_ : text_.data() + start_; }
+    const char* end(size_t pos) const { return copy_ != nullptr ? copy_ + length_ : text_.data() + pos; }
+
+private:
+    std::string_view text_;
+    size_t start_;
+    char* copy_ = nullptr;
+    size_t length_ = 0;
+    char stack_[64];
+    std::string heap_;
+};
+
 // [white][sign]digits[group digits...][.digits][(e|E)[sign]digits][white], with at
-// least one digit before or after the point. The number is copied into the plain form
-// from_chars reads ("123.45e-6", the sign applied afterwards) as it is checked.
+// least one digit before or after the point.
 template <typename F>
 ParseStatus ParseFloating(std::string_view text, F& value, const NumberFormatInfo& info) {
     value = 0;
-    std::string heap;
-    char stack[128];
-    char* clean = stack;
-    if (text.size() > sizeof stack) {
-        heap.resize(text.size());
-        clean = heap.data();
-    }
-    size_t length = 0;  // never more than the text's own length
-
     size_t pos = SkipWhite(text, 0);
     bool negative = false;
     if (Match(text, pos, info.negativeSign)) {
@@ -140,30 +183,42 @@ ParseStatus ParseFloating(std::string_view text, F& value, const NumberFormatInf
     } else {
         Match(text, pos, info.positiveSign);
     }
+    PlainNumber plain(text, pos);
     int64_t integralDigits = 0;  // counted from the first non-zero digit
     int64_t leadingFractionZeros = 0;
     bool anyDigit = false;
     bool nonZero = false;
-    while (pos < text.size()) {
-        const char c = text[pos];
-        if (IsDigit(c)) {
+    while (true) {
+        const size_t run = pos;
+        pos = SkipDigits(text, pos);
+        if (pos > run) {
             anyDigit = true;
-            nonZero = nonZero || c != '0';
-            if (nonZero) ++integralDigits;
-            clean[length++] = c;
-            ++pos;
-        } else if (anyDigit && Match(text, pos, info.groupSeparator)) {
-        } else {
-            break;
+            size_t first = run;
+            if (!nonZero) {
+                while (first < pos && text[first] == '0') ++first;
+                nonZero = first < pos;
+            }
+            integralDigits += static_cast<int64_t>(pos - first);
+            plain.Put(text.substr(run, pos - run));
         }
+        const size_t at = pos;
+        if (!anyDigit || !Match(text, pos, info.groupSeparator)) break;
+        plain.Diverge(at);
     }
-    if (Match(text, pos, info.decimalSeparator)) {
-        clean[length++] = '.';
-        for (; pos < text.size() && IsDigit(text[pos]); ++pos) {
+    if (const size_t at = pos; Match(text, pos, info.decimalSeparator)) {
+        if (pos - at != 1 || text[at] != '.') plain.Diverge(at);
+        plain.Put(".");
+        const size_t run = pos;
+        pos = SkipDigits(text, pos);
+        if (pos > run) {
             anyDigit = true;
-            nonZero = nonZero || text[pos] != '0';
-            if (!nonZero) ++leadingFractionZeros;
-            clean[length++] = text[pos];
+            if (!nonZero) {
+                size_t first = run;
+                while (first < pos && text[first] == '0') ++first;
+                leadingFractionZeros = static_cast<int64_t>(first - run);
+                nonZero = first < pos;
+            }
+            plain.Put(text.substr(run, pos - run));
         }
     }
     int64_t exponent = 0;
@@ -177,13 +232,15 @@ ParseStatus ParseFloating(std::string_view text, F& value, const NumberFormatInf
         }
         // An "e" without digits is not part of the number (and so fails below).
         if (p < text.size() && IsDigit(text[p])) {
-            clean[length++] = 'e';
-            if (negativeExponent) clean[length++] = '-';
+            const std::string_view sign = text.substr(pos + 1, p - pos - 1);
+            if (!sign.empty() && sign != (negativeExponent ? "-" : "+")) plain.Diverge(pos);
+            plain.Put(negativeExponent ? "e-" : "e");
+            const size_t run = p;
             for (; p < text.size() && IsDigit(text[p]); ++p) {
                 // Far past any float's range; the cap only keeps the count from wrapping.
                 if (exponent < 1'000'000'000) exponent = exponent * 10 + (text[p] - '0');
-                clean[length++] = text[p];
             }
+            plain.Put(text.substr(run, p - run));
             if (negativeExponent) exponent = -exponent;
             pos = p;
         }
@@ -193,13 +250,14 @@ ParseStatus ParseFloating(std::string_view text, F& value, const NumberFormatInf
     }
     F result{};
     if (nonZero) {
-        const auto read = std::from_chars(clean, clean + length, result, std::chars_format::general);
+        const char* last = plain.end(pos);
+        const auto read = std::from_chars(plain.begin(), last, result, std::chars_format::general);
         if (read.ec == std::errc::result_out_of_range) {
             // A huge number overflows; a tiny one is zero.
             const int64_t magnitude = (integralDigits > 0 ? integralDigits : -leadingFractionZeros) + exponent;
             if (magnitude > 0) return ParseStatus::Overflow;
             result = 0;
-        } else if (read.ec != std::errc{} || read.ptr != clean + length) {
+        } else if (read.ec != std::errc{} || read.ptr != last) {
             return ParseStatus::BadFormat;
         }
     }

@@ -358,23 +358,32 @@ uint64_t Magnitude(int64_t value) {
 
 uint64_t WidthMask(int bits) { return bits >= 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1; }
 
+// Texts are built in a reused per-thread buffer and copied out once at their final
+// size, instead of growing a fresh string character by character. Formatting calls no
+// outside code, so the buffer is never in use twice.
+std::string& Scratch() {
+    thread_local std::string scratch;
+    scratch.clear();
+    return scratch;
+}
+
 template <typename T>
 std::string SignedText(T value, std::string_view format, const CultureInfo& culture) {
-    std::string out;
+    std::string& out = Scratch();
     AppendTo(out, static_cast<int64_t>(value), static_cast<int>(sizeof(T) * 8), format, culture);
     return out;
 }
 
 template <typename T>
 std::string UnsignedText(T value, std::string_view format, const CultureInfo& culture) {
-    std::string out;
+    std::string& out = Scratch();
     AppendTo(out, static_cast<uint64_t>(value), format, culture);
     return out;
 }
 
 template <typename F>
 std::string FloatingText(F value, std::string_view format, const CultureInfo& culture) {
-    std::string out;
+    std::string& out = Scratch();
     AppendTo(out, value, format, culture);
     return out;
 }

@@ -42,6 +42,17 @@ std::string ToString(uint64_t value, std::string_view format, const CultureInfo&
 std::string ToString(double value, std::string_view format, const CultureInfo& culture);
 std::string ToString(float value, std::string_view format, const CultureInfo& culture);
 
+// The other spelling of the 64-bit integers (long long where int64_t is long).
+template <typename T>
+requires(std::is_integral_v<T> && sizeof(T) == 8 && !std::is_same_v<T, int64_t> &&
+         !std::is_same_v<T, uint64_t>) std::string ToString(T value, std::string_view format = {}) {
+    if constexpr (std::is_signed_v<T>) {
+        return ToString(static_cast<int64_t>(value), format);
+    } else {
+        return ToString(static_cast<uint64_t>(value), format);
+    }
+}
+
 // Appending forms for builders that format many values into one text.
 void AppendTo(std::string& out, int64_t value, int bits, std::string_view format, const CultureInfo& culture);
 void AppendTo(std::string& out, uint64_t value, std::string_view format, const CultureInfo& culture);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "engine/lang/errors.h"
@@ -121,6 +122,24 @@ TEST(Format, ListOfArguments) {
     std::vector<FormatArg> args = {1, "two", 3.5};
     EXPECT_EQ(FormatList("{0}-{1}-{2}", args), "1-two-3.5");
     EXPECT_THROW(FormatList("{3}", args), FormatException);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Format, ArbitraryPatternsAreSafe) {
+    const char alphabet[] = "{}0123,:- xN.#";
+    std::mt19937 random(5);
+    for (int i = 0; i < 50000; ++i) {
+        std::string pattern;
+        const int length = static_cast<int>(random() % 16);
+        for (int k = 0; k < length; ++k) pattern += alphabet[random() % (sizeof alphabet - 1)];
+        try {
+            Format(pattern, 1.5, "text", -7);
+        } catch (const FormatException&) {
+        }
+    }
 }
 
 }  // namespace

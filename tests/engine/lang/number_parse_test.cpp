@@ -231,3 +231,28 @@ TEST(NumberParse, IntegerTextRoundTrips) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NumberParse, ArbitraryTextIsSafe) {
+    const char alphabet[] = "0123456789+-.,eE \tNaInfity\x01";
+    std::mt19937 random(3);
+    for (int i = 0; i < 50000; ++i) {
+        std::string text;
+        const int length = static_cast<int>(random() % 14);
+        for (int k = 0; k < length; ++k) text += alphabet[random() % (sizeof alphabet - 1)];
+        double d;
+        float f;
+        int32_t n;
+        uint64_t u;
+        if (TryParse(text, d) && std::isfinite(d)) {
+            // Whatever reads as a number reads the same after a round trip.
+            EXPECT_EQ(Parse<double>(ToString(d, "R")), d) << text;
+        }
+        TryParse(text, f);
+        TryParse(text, n);
+        TryParse(text, u);
+    }
+}
+
+}  // namespace

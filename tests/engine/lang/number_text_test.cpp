@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -238,6 +240,8 @@ TEST(NumberText, Integers) {
     EXPECT_EQ(ToString(std::numeric_limits<uint64_t>::max()), "18446744073709551615");
     EXPECT_EQ(ToString(std::numeric_limits<uint64_t>::max(), "X"), "FFFFFFFFFFFFFFFF");
     EXPECT_EQ(ToString(uint32_t{4000000000u}, "N0"), "4,000,000,000");
+    EXPECT_EQ(ToString(-5LL, "D3"), "-005");
+    EXPECT_EQ(ToString(255ULL, "x"), "ff");
 }
 
 TEST(NumberText, NegativeHexUsesTheTypesWidth) {
@@ -269,6 +273,56 @@ TEST(NumberText, LongPrecisionsStayBounded) {
     EXPECT_EQ(ToString(std::numeric_limits<double>::max(), "R"), "1.7976931348623157E+308");
     EXPECT_EQ(ToString(5, "E99").size(), 1u + 1u + 99u + 5u);
     EXPECT_EQ(ToString(5, "D99").size(), 99u);
+}
+
+}  // namespace
+
+namespace {
+
+// Formats and texts can come from data files: whatever they hold, the result is text
+// or a FormatException, never a crash (the sanitizers watch this test).
+TEST(NumberText, ArbitraryFormatsAreSafe) {
+    const std::string_view alphabet[] = {"0",
+                                         "#",
+                                         ".",
+                                         ",",
+                                         ";",
+                                         "%",
+                                         "\xE2\x80\xB0",
+                                         "E",
+                                         "e",
+                                         "+",
+                                         "-",
+                                         "\\",
+                                         "'",
+                                         "\"",
+                                         "X",
+                                         "G",
+                                         "F",
+                                         "N",
+                                         "D",
+                                         "R",
+                                         "9",
+                                         "1",
+                                         " ",
+                                         "\xC3",
+                                         std::string_view("\0", 1)};
+    std::mt19937 random(99);
+    const double doubles[] = {0, -0.0, 1.5, -1234567.891, 1e-300, 1e300, 0.0005, -0.4};
+    for (int i = 0; i < 20000; ++i) {
+        std::string format;
+        const int length = static_cast<int>(random() % 12);
+        for (int k = 0; k < length; ++k) format += alphabet[random() % std::size(alphabet)];
+        for (const double value : doubles) {
+            try {
+                ToString(value, format);
+                ToString(static_cast<float>(value), format);
+                ToString(static_cast<int64_t>(value), format);
+                ToString(static_cast<int8_t>(value), format);
+            } catch (const FormatException&) {
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -70,15 +70,30 @@ namespace {
 
 char NextDigit(const char*& dig) { return *dig != 0 ? *dig++ : '0'; }
 
+// `count` digits from `dig`, zeros once the significant digits run out.
+void AppendDigits(std::string& out, const char*& dig, int count) {
+    int available = 0;
+    while (available < count && dig[available] != 0) ++available;
+    out.append(dig, static_cast<size_t>(available));
+    dig += available;
+    if (count > available) out.append(static_cast<size_t>(count - available), '0');
+}
+
 // Integral digits (zeros past the significant ones), then `decimals` fraction digits.
 void FormatFixed(std::string& out, const NumberBuffer& number, int decimals, const std::string* group,
                  const std::string& decimalSeparator) {
     const char* dig = number.digits;
     int digPos = number.scale;
     if (digPos > 0) {
-        for (int left = digPos; left > 0; --left) {
-            out += NextDigit(dig);
-            if (group != nullptr && left > 1 && (left - 1) % 3 == 0) out += *group;
+        if (group == nullptr || group->empty()) {
+            AppendDigits(out, dig, digPos);
+        } else {
+            // The first group takes the odd digits, every later one three.
+            int chunk = (digPos - 1) % 3 + 1;
+            for (int left = digPos; left > 0; left -= chunk, chunk = 3) {
+                if (left != digPos) out += *group;
+                AppendDigits(out, dig, chunk);
+            }
         }
         digPos = 0;
     } else {
@@ -91,7 +106,7 @@ void FormatFixed(std::string& out, const NumberBuffer& number, int decimals, con
             out.append(static_cast<size_t>(zeros), '0');
             decimals -= zeros;
         }
-        for (; decimals > 0; --decimals) out += NextDigit(dig);
+        AppendDigits(out, dig, decimals);
     }
 }
 
@@ -115,16 +130,14 @@ void FormatGeneral(std::string& out, const NumberBuffer& number, int digits, con
     }
     const char* dig = number.digits;
     if (digPos > 0) {
-        do {
-            out += NextDigit(dig);
-        } while (--digPos > 0);
+        AppendDigits(out, dig, digPos);
     } else {
         out += '0';
     }
     if (*dig != 0 || digPos < 0) {
         out += info.decimalSeparator;
-        for (; digPos < 0; ++digPos) out += '0';
-        while (*dig != 0) out += *dig++;
+        if (digPos < 0) out.append(static_cast<size_t>(-digPos), '0');
+        out.append(dig);
     }
     if (scientific) AppendExponent(out, number.scale - 1, expLetter, 2, true, info);
 }
@@ -210,13 +223,12 @@ void SetFromScientific(NumberBuffer& number, const char* text, const char* end) 
         if (*p != '.' && count < NumberBuffer::kCapacity) digits[count++] = *p;
     }
     int exponent = 0;
-    if (p < end) {
-        ++p;
-        if (p < end && *p == '+') ++p;
-        std::from_chars(p, end, exponent);
-    }
+    bool negative = false;
+    if (p < end) ++p;
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    for (; p < end; ++p) exponent = exponent * 10 + (*p - '0');
     SetDigits(number, digits, digits + count);
-    number.scale = exponent + 1;
+    number.scale = (negative ? -exponent : exponent) + 1;
 }
 
 // `precision` significant digits, correctly rounded from the binary value; 0 asks for

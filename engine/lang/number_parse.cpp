@@ -44,8 +44,8 @@ size_t SkipWhite(std::string_view text, size_t pos) {
     return pos;
 }
 
-// [white][sign]digits[white]: the sign and the magnitude, or BadFormat; `overflow` when
-// the magnitude does not fit 64 bits.
+// [white][sign]digits[white]: the sign and the magnitude; BadFormat for other text,
+// Overflow when the magnitude does not fit 64 bits.
 ParseStatus ScanInteger(std::string_view text, const NumberFormatInfo& info, bool& negative, uint64_t& magnitude) {
     size_t pos = SkipWhite(text, 0);
     negative = false;

@@ -63,7 +63,7 @@ void AppendTo(std::string& out, float value, std::string_view format, const Cult
 // sign; for floats also group separators in the integral digits, a decimal point, an
 // exponent, and the symbols "NaN", "Infinity", "-Infinity". On failure `value` is 0
 // and the result false, both for bad text and for a number out of the type's range
-// (a float that underflows reads as zero, as it should).
+// (a float too large for its type is out of range; one too small reads as zero).
 bool TryParse(std::string_view text, int8_t& value);
 bool TryParse(std::string_view text, uint8_t& value);
 bool TryParse(std::string_view text, int16_t& value);

@@ -289,27 +289,27 @@ void AppendIntegral(std::string& out, bool negative, uint64_t magnitude, uint64_
         AppendDecimal(out, negative, magnitude, 1, info);
         return;
     }
-    const FormatSpecifier spec = Detail::ParseFormatSpecifier(format);
-    switch (spec.letter) {
+    const FormatSpecifier specifier = Detail::ParseFormatSpecifier(format);
+    switch (specifier.letter) {
         case 'G':
         case 'g':
-            if (spec.digits > 0) break;
+            if (specifier.digits > 0) break;
             [[fallthrough]];
         case 'D':
         case 'd':
-            AppendDecimal(out, negative, magnitude, spec.digits, info);
+            AppendDecimal(out, negative, magnitude, specifier.digits, info);
             return;
         case 'X':
         case 'x':
-            AppendHex(out, bits, spec.digits, spec.letter == 'X');
+            AppendHex(out, bits, specifier.digits, specifier.letter == 'X');
             return;
         default:
             break;
     }
     NumberBuffer number;
     IntegerToNumber(negative, magnitude, number);
-    if (spec.letter != 0) {
-        Detail::FormatStandard(out, number, spec.letter, spec.digits, info);
+    if (specifier.letter != 0) {
+        Detail::FormatStandard(out, number, specifier.letter, specifier.digits, info);
     } else {
         Detail::FormatCustom(out, number, format, info);
     }
@@ -323,7 +323,7 @@ constexpr int kLongDigits = std::is_same_v<F, float> ? 9 : 17;
 
 template <typename F>
 void AppendFloating(std::string& out, F value, std::string_view format, const NumberFormatInfo& info) {
-    const FormatSpecifier spec = Detail::ParseFormatSpecifier(format);
+    const FormatSpecifier specifier = Detail::ParseFormatSpecifier(format);
     if (std::isnan(value)) {
         out += info.nanSymbol;
         return;
@@ -333,7 +333,7 @@ void AppendFloating(std::string& out, F value, std::string_view format, const Nu
         return;
     }
     NumberBuffer number;
-    switch (spec.letter) {
+    switch (specifier.letter) {
         case 'R':
         case 'r': {
             FloatToNumber(value, 0, number);
@@ -346,19 +346,19 @@ void AppendFloating(std::string& out, F value, std::string_view format, const Nu
         }
         case 'E':
         case 'e':
-            FloatToNumber(value, spec.digits >= kShortDigits<F> ? kLongDigits<F> : kShortDigits<F>, number);
+            FloatToNumber(value, specifier.digits >= kShortDigits<F> ? kLongDigits<F> : kShortDigits<F>, number);
             break;
         case 'G':
         case 'g':
-            FloatToNumber(value, spec.digits > kShortDigits<F> ? kLongDigits<F> : kShortDigits<F>, number);
+            FloatToNumber(value, specifier.digits > kShortDigits<F> ? kLongDigits<F> : kShortDigits<F>, number);
             break;
         default:
             FloatToNumber(value, kShortDigits<F>, number);
             break;
     }
     number.precision = kShortDigits<F>;
-    if (spec.letter != 0) {
-        Detail::FormatStandard(out, number, spec.letter, spec.digits, info);
+    if (specifier.letter != 0) {
+        Detail::FormatStandard(out, number, specifier.letter, specifier.digits, info);
     } else {
         Detail::FormatCustom(out, number, format, info);
     }

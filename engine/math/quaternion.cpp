@@ -11,7 +11,7 @@ namespace {
 
 // Below this ratio of the two half-angle pair lengths (see eulerAngles) the X angle is
 // taken as exactly +-90 degrees. It lies above the rounding noise of a float rotation
-// (about 1e-7) and costs at most a few millionths of a degree.
+// (a few 1e-7) and bends the read-out by at most a few ten-thousandths of a degree.
 constexpr float kGimbalRatio = 1e-6f;
 
 float EulerReadOut(float radians) {

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "engine/lang/errors.h"
 #include "math_test_support.h"
 
 namespace {
 
 using Engine::Color;
+
+static_assert(std::is_trivially_copyable_v<Color> && sizeof(Color) == 16);
+static_assert(std::is_trivially_copyable_v<Engine::Vector4> && sizeof(Engine::Vector4) == 16);
 
 ::testing::AssertionResult NearColor(const Color& actual, const Color& expected, float tolerance = 1e-5f) {
     return MathTest::Near(Engine::Vector4(actual), Engine::Vector4(expected), tolerance);

@@ -32,8 +32,8 @@ struct Vector3 {
     constexpr Vector3() = default;
     constexpr Vector3(float x, float y, float z) : x(x), y(y), z(z) {}
     constexpr Vector3(float x, float y) : x(x), y(y) {}
-    constexpr Vector3(const Vector2& v) : x(v.x), y(v.y) {}  // NOLINT: implicit like the engine's
-    constexpr operator Vector2() const { return {x, y}; }    // NOLINT: implicit like the engine's
+    constexpr Vector3(const Vector2& v) : x(v.x), y(v.y) {}  // NOLINT: implicit on purpose
+    constexpr operator Vector2() const { return {x, y}; }    // NOLINT: implicit on purpose
 
     // 0 is x, 1 is y, 2 is z; ArgumentOutOfRangeException otherwise.
     float operator[](int32_t index) const;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "engine/math/vector3.h"
 
@@ -41,6 +43,8 @@ struct Bounds {
     bool Equals(const Bounds& other) const { return center.Equals(other.center) && extents.Equals(other.extents); }
     // center ^ (extents << 2) over the vectors' hashes.
     int32_t GetHashCode() const;
+    // Debug text, each component in `format` (empty: the type's usual precision).
+    std::string ToString(std::string_view format = {}) const;
 
     friend constexpr bool operator==(const Bounds& a, const Bounds& b) {
         return a.center == b.center && a.extents == b.extents;

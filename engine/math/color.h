@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "engine/math/vector4.h"
 
@@ -47,6 +49,8 @@ struct Color {
 
     bool Equals(const Color& other) const;
     int32_t GetHashCode() const;
+    // Debug text, each component in `format` (empty: the type's usual precision).
+    std::string ToString(std::string_view format = {}) const;
 
     static Color Lerp(const Color& a, const Color& b, float t);
     static constexpr Color LerpUnclamped(const Color& a, const Color& b, float t) {

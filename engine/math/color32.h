@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "engine/math/color.h"
 
@@ -28,6 +30,8 @@ struct Color32 {
     bool Equals(const Color32& other) const { return *this == other; }
     // The four bytes packed r first, lowest byte first (r | g << 8 | b << 16 | a << 24).
     int32_t GetHashCode() const;
+    // Debug text, each component in `format` (empty: the type's usual precision).
+    std::string ToString(std::string_view format = {}) const;
 
     // Each channel a + (b - a) * t truncated towards zero; t clamped.
     static Color32 Lerp(const Color32& a, const Color32& b, float t);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
@@ -96,6 +98,8 @@ struct Rect {
     bool Equals(const Rect& other) const;
     // x ^ (width << 2) ^ (y >> 2) ^ (height >> 1) over the floats' hashes.
     int32_t GetHashCode() const;
+    // Debug text, each component in `format` (empty: the type's usual precision).
+    std::string ToString(std::string_view format = {}) const;
 
     friend constexpr bool operator==(const Rect& a, const Rect& b) {
         return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;

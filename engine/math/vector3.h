@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "engine/math/mathf.h"
 #include "engine/math/vector2.h"
@@ -57,6 +59,8 @@ struct Vector3 {
 
     bool Equals(const Vector3& other) const;
     int32_t GetHashCode() const;
+    // Debug text, each component in `format` (empty: the type's usual precision).
+    std::string ToString(std::string_view format = {}) const;
 
     static Vector3 Normalize(const Vector3& v);
     static float Magnitude(const Vector3& v);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "engine/math/mathf.h"
 #include "engine/math/vector2.h"
@@ -57,6 +59,8 @@ struct Vector4 {
 
     bool Equals(const Vector4& other) const;
     int32_t GetHashCode() const;
+    // Debug text, each component in `format` (empty: the type's usual precision).
+    std::string ToString(std::string_view format = {}) const;
 
     static Vector4 Normalize(const Vector4& v);
     static float Magnitude(const Vector4& v);

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <iostream>
 #include <memory>
 
 #include "core/security/cryptographic_exception.h"
+#include "engine/core/log.h"
 #include "engine/lang/errors.h"
 #include "engine/lang/text.h"
 #include "engine/lang/utf.h"
@@ -158,7 +158,7 @@ std::string TextFromBytes(std::span<const uint8_t> bytes) {
 }
 
 // The error text only: it never carries the key or the data.
-void LogCipherError(const std::exception& error) { std::cerr << "CryptographicException: " << error.what() << '\n'; }
+void LogCipherError(const std::exception& error) { Engine::Log::Exception(error); }
 
 }  // namespace
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/security/cryptographic_exception.h"
+#include "engine/core/log_sink.h"
+#include "engine/core/test_player.h"
 #include "engine/lang/errors.h"
 
 namespace {
@@ -154,10 +156,13 @@ TEST(AESUtils, CipherLengthFollowsTheBlocks) {
 }
 
 TEST(AESUtils, WrongKeyOrDamagedDataGivesNone) {
+    Engine::TestPlayer player;
     const std::string cipher = *AESUtils::Encode("{\"level\":3}", "right key");
     std::optional<std::string> result = "stale";
     EXPECT_FALSE(AESUtils::TryDecode(cipher, "wrong key", result));
     EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(player.log().Count(Engine::LogType::Exception), 1u);
+    EXPECT_TRUE(player.log().Contains(Engine::LogType::Exception, "Padding is invalid"));
     EXPECT_EQ(AESUtils::Decode(cipher, "wrong key"), std::nullopt);
 
     // Not a whole number of blocks.
@@ -166,6 +171,14 @@ TEST(AESUtils, WrongKeyOrDamagedDataGivesNone) {
     Bytes bytes = AESUtils::FromBase64(cipher);
     bytes.back() ^= 0x5A;
     EXPECT_EQ(AESUtils::Decode(AESUtils::ToBase64(bytes), "right key"), std::nullopt);
+
+    // What was logged names the failure, never the keys or the texts.
+    EXPECT_EQ(player.log().Count(Engine::LogType::Exception), 4u);
+    for (const auto& entry : player.log().entries()) {
+        for (const char* secret : {"right key", "wrong key", "level"}) {
+            EXPECT_EQ(entry.message.find(secret), std::string::npos) << entry.message;
+        }
+    }
 }
 
 TEST(AESUtils, BadInputReachesTheCaller) {

@@ -1,8 +1,22 @@
 #include "utility/values/random_utils.h"
 
+#include <limits>
+
+#include "engine/core/random.h"
 #include "utility/values/math_utils.h"
 
 namespace Corvel::Utils {
+
+int32_t RandomUtils::GetSeed() {
+    return Engine::Random::Range(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+}
+
+bool RandomUtils::IsChance(float chance) {
+    const float draw = Engine::Random::value();
+    return chance >= 1.0f || draw < chance;
+}
+
+float RandomUtils::DrawRange(float min, float max) { return Engine::Random::Range(min, max); }
 
 float RandomUtils::RandomValueBySeed(int32_t seed) {
     constexpr int32_t kModulus = 100003621;

@@ -32,6 +32,26 @@ class RandomUtils {
 public:
     RandomUtils() = delete;
 
+    // --- The engine's shared source (main thread) ---
+
+    // Uniform in [int32 minimum, int32 maximum).
+    static int32_t GetSeed();
+    // A uniform draw in [0, 1] below `chance`; a chance of 1 or more is certain, though
+    // the draw can reach 1 itself. The draw is made either way.
+    static bool IsChance(float chance);
+    // Each item with a positive weight chosen in proportion to it; the default of the
+    // item type when none has one. The weight function is asked up to twice per item.
+    template <typename Range, typename Weight>
+    requires RandomDetail::WeightOf<Weight, Range>
+    static auto RandomItem(const Range& list, Weight&& getWeight) {
+        float total = 0.0f;
+        for (const auto& item : list) {
+            const float weight = getWeight(item);
+            if (weight > 0.0f) total += weight;
+        }
+        return PickRandomItemByWeight(list, getWeight, DrawRange(0.0f, total));
+    }
+
     // --- Seeded ---
 
     // |seed mod 100003621| / 100003621 in single precision: 0 to 0.99999994.
@@ -111,6 +131,7 @@ public:
 
 private:
     [[noreturn]] static void ThrowIndexError();
+    static float DrawRange(float min, float max);
 
     template <typename List>
     static auto& At(List& list, int64_t index) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/random_source.h"
+#include "engine/core/test_player.h"
 #include "engine/lang/errors.h"
 
 namespace {
@@ -181,6 +183,58 @@ TEST(RandomUtils, ShuffleBySeedEdges) {
     EXPECT_THROW(RandomUtils::ShuffleBySeed(short_list, 2, 5, 1), Engine::ArgumentOutOfRangeException);
     Ints negative = Iota(4);
     EXPECT_THROW(RandomUtils::ShuffleBySeed(negative, -3, 4, 1), Engine::ArgumentOutOfRangeException);
+}
+
+TEST(RandomUtils, EngineChance) {
+    Engine::TestPlayer player;
+    auto& random = player.context().random();
+    random.Script({0.0, 0.5, 0.5, 1.0, 1.0, 0.999});
+    EXPECT_FALSE(RandomUtils::IsChance(0.0f));  // 0 < 0 is false
+    EXPECT_TRUE(RandomUtils::IsChance(0.6f));
+    EXPECT_FALSE(RandomUtils::IsChance(0.5f));
+    // The draw may be 1 itself: a chance of 1 or more is still certain.
+    EXPECT_TRUE(RandomUtils::IsChance(1.0f));
+    EXPECT_TRUE(RandomUtils::IsChance(2.0f));
+    EXPECT_FALSE(RandomUtils::IsChance(-1.0f));
+    EXPECT_EQ(random.drawCount(), 6);
+}
+
+TEST(RandomUtils, EngineWeightedPick) {
+    Engine::TestPlayer player;
+    auto& random = player.context().random();
+    const std::vector<Weighted> items = {{"a", 1}, {"b", 0}, {"c", 3}};
+    // The scripted draws stand for the uniform pick between 0 and the total of 4.
+    random.Script({0.5, 1.0, 1.01, 4.0});
+    EXPECT_EQ(RandomUtils::RandomItem(items, WeightOf).name, "a");
+    EXPECT_EQ(RandomUtils::RandomItem(items, WeightOf).name, "a");
+    EXPECT_EQ(RandomUtils::RandomItem(items, WeightOf).name, "c");
+    EXPECT_EQ(RandomUtils::RandomItem(items, WeightOf).name, "c");
+
+    // Unscripted, over many draws, the zero weight never comes up and the rest follow their weights.
+    int counts[3] = {0, 0, 0};
+    for (int i = 0; i < 4000; ++i) {
+        const std::string name = RandomUtils::RandomItem(items, WeightOf).name;
+        ++counts[name[0] - 'a'];
+    }
+    EXPECT_EQ(counts[1], 0);
+    EXPECT_GT(counts[2], counts[0] * 2);
+    EXPECT_EQ(RandomUtils::RandomItem(std::vector<Weighted>{{"z", 0}}, WeightOf).name, "");
+}
+
+TEST(RandomUtils, GetSeedDrawsFromTheWholeRange) {
+    Engine::TestPlayer player(7);
+    player.context().random().Script({-2147483648.0, 12.0});
+    EXPECT_EQ(RandomUtils::GetSeed(), kMin);
+    EXPECT_EQ(RandomUtils::GetSeed(), 12);
+    bool negative = false;
+    bool positive = false;
+    for (int i = 0; i < 64; ++i) {
+        const int32_t seed = RandomUtils::GetSeed();
+        negative |= seed < 0;
+        positive |= seed > 0;
+        EXPECT_NE(seed, kMax);
+    }
+    EXPECT_TRUE(negative && positive);
 }
 
 }  // namespace

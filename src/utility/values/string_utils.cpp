@@ -35,6 +35,17 @@ bool NextLetterIsUpper(const std::u16string& title, size_t from) {
 
 }  // namespace
 
+std::string StringUtils::Fmt(std::string_view pattern, std::span<const Engine::FormatArg> args) {
+    return Engine::FormatList(pattern, args);
+}
+
+std::string StringUtils::Fmt(std::string_view pattern, std::span<const Engine::Any> args) {
+    std::vector<Engine::FormatArg> list;
+    list.reserve(args.size());
+    for (const Engine::Any& arg : args) list.emplace_back(arg);
+    return Engine::FormatList(pattern, list);
+}
+
 bool StringUtils::Equal(std::optional<std::string_view> str, std::optional<std::string_view> other, bool ignoreCase) {
     if (!str.has_value() || !other.has_value()) return str.has_value() == other.has_value();
     return ignoreCase ? T::EqualsIgnoreCase(*str, *other) : *str == *other;

@@ -6,9 +6,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "engine/lang/any.h"
 #include "engine/lang/dictionary.h"
+#include "engine/lang/format.h"
 
 namespace Corvel::Utils {
 
@@ -28,6 +31,17 @@ public:
         u'\u200A', u'\u200B', u'\u2028', u'\u2029', u'\u202F', u'\u205F', u'\u3000', u'\uFEFF'};
 
     static bool IsNullOrEmpty(std::optional<std::string_view> s) { return !s.has_value() || s->empty(); }
+
+    // Composite formatting with the current culture: {index[,alignment][:format]}, {{ and
+    // }}. FormatException for a malformed pattern or an index past the arguments; a
+    // missing (null) argument is written as the empty text.
+    template <typename... A>
+    requires(std::is_constructible_v<Engine::FormatArg, const A&>&&...) static std::string
+        Fmt(std::string_view pattern, const A&... args) {
+        return Engine::Format(pattern, args...);
+    }
+    static std::string Fmt(std::string_view pattern, std::span<const Engine::FormatArg> args);
+    static std::string Fmt(std::string_view pattern, std::span<const Engine::Any> args);
 
     // Ordinal comparison, case-folded when ignoreCase: what the invariant culture's rules
     // give for the keys the system compares. Two missing texts are equal; a missing text

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/lang/any.h"
 #include "engine/lang/errors.h"
+#include "engine/lang/format.h"
 
 namespace {
 
@@ -27,6 +29,24 @@ TEST(StringUtils, IsNullOrEmptyAndEqual) {
     EXPECT_FALSE(StringUtils::Equal("RaceBike", "racebike", false));
     EXPECT_TRUE(StringUtils::Equal("\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89", true));  // beyond ASCII too
     EXPECT_FALSE(StringUtils::Equal("bike", "bikes", true));
+}
+
+TEST(StringUtils, FmtFillsPlaceholders) {
+    EXPECT_EQ(StringUtils::Fmt("Level {0}", 3), "Level 3");
+    EXPECT_EQ(StringUtils::Fmt("{0:0.000}|{1,5}|{2,-4}|", 1.0005, "ab", 7), "1.001|   ab|7   |");
+    EXPECT_EQ(StringUtils::Fmt("{{{0}}}", "x"), "{x}");
+    EXPECT_EQ(StringUtils::Fmt("{1}{0}", 'a', true), "Truea");
+    EXPECT_EQ(StringUtils::Fmt("no placeholders"), "no placeholders");
+
+    const Engine::Any boxed[] = {Engine::Any(12), Engine::Any(), Engine::Any(std::string("end"))};
+    EXPECT_EQ(StringUtils::Fmt("{0}-{1}-{2}", std::span<const Engine::Any>(boxed)), "12--end");
+    const Engine::FormatArg args[] = {2.5f, "x"};
+    EXPECT_EQ(StringUtils::Fmt("{0} {1}", std::span<const Engine::FormatArg>(args)), "2.5 x");
+
+    EXPECT_THROW(StringUtils::Fmt("{1}", 0), Engine::FormatException);
+    EXPECT_THROW(StringUtils::Fmt("{0", 0), Engine::FormatException);
+    EXPECT_THROW(StringUtils::Fmt("}", 0), Engine::FormatException);
+    EXPECT_THROW(StringUtils::Fmt("{0}", std::span<const Engine::Any>()), Engine::FormatException);
 }
 
 TEST(StringUtils, ClearTextCollapsesTheListedWhitespace) {

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#include "engine/math/quaternion.h"
+#include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
+
 namespace Corvel::Utils {
 
 // Value operations on whole numbers, bit flags, grid indexes, angles in degrees and
@@ -45,6 +49,9 @@ public:
     // `value` wrapped into [from, to): from + ((value - from) wrapped by to - from), in
     // single precision and rounded half to even. An empty range gives `from`.
     static int32_t Repeat(int32_t value, int32_t from, int32_t to);
+    // A time-mixed pseudo-random number in [min, max): a draw from the engine's random
+    // source folded with the frame and real-time clocks. `min` when the range is empty.
+    static int32_t RandomRange(int32_t min, int32_t max);
 
     // --- Angles in degrees ---
 
@@ -55,6 +62,29 @@ public:
     static float ClampAngle(float angle, float min, float max);
     // index / count of a full turn, clamped to [0, 360]; 0 when count is 0.
     static float CalculateAngleInLoop(int32_t index, int32_t count);
+    // Per axis the shorter turn from `from` towards `to`, by `time` clamped to [0, 1];
+    // the sum is not normalised (350 to 10 at 0.5 gives 360).
+    static Engine::Vector3 LerpAngles(const Engine::Vector3& from, const Engine::Vector3& to, float time);
+    // (cos, sin) of an angle in degrees.
+    static Engine::Vector2 CalculateOffsetInCircle(float angle);
+    // The angle from `from` to `to`, negative when their cross product points away from
+    // `normal`; unsigned when the two are parallel or the normal is zero.
+    static float GetAngleBetween(const Engine::Vector3& from, const Engine::Vector3& to, const Engine::Vector3& normal);
+    // The pitch-like angle of a body with these axes about `up`, in (-180, 180].
+    static float GetAngle(const Engine::Vector3& targetForward, const Engine::Vector3& targetUp,
+                          const Engine::Vector3& up = Engine::Vector3::up);
+    static float GetAngleFromRotation(const Engine::Quaternion& rotation, const Engine::Vector3& up);
+    static Engine::Quaternion GetRotationFromAngle(float angle);  // about world right
+    static Engine::Quaternion GetRotationFromAngle(float angle, const Engine::Vector3& axis);
+    // The look rotation along `direction` with its up as close to `up` as it can be;
+    // identity for a direction the engine counts as zero.
+    static Engine::Quaternion DirectionToRotation(const Engine::Vector3& direction,
+                                                  const Engine::Vector3& up = Engine::Vector3::up);
+    // The Euler read-out of DirectionToRotation, in degrees.
+    static Engine::Vector3 DirectionToAngles(const Engine::Vector3& direction,
+                                             const Engine::Vector3& up = Engine::Vector3::up);
+    // Turns from `from` towards `to` by at most `angle` degrees.
+    static Engine::Quaternion ConstantSlerp(const Engine::Quaternion& from, const Engine::Quaternion& to, float angle);
 
     // --- Interpolation and nearness ---
 

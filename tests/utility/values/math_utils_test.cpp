@@ -6,9 +6,18 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/core/random_source.h"
+#include "engine/core/test_player.h"
+#include "engine/core/time_source.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
+
 namespace {
 
 using Corvel::Utils::MathUtils;
+using Engine::Quaternion;
+using Engine::Vector3;
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 
@@ -188,6 +197,106 @@ TEST(MathUtils, Interpolation) {
     EXPECT_TRUE(MathUtils::Near(1.0f, 1.0005f, 0.001f));
     EXPECT_FALSE(MathUtils::Near(1.0f, 1.01f, 0.001f));
     EXPECT_TRUE(MathUtils::Near(-2, -2, 0));
+}
+
+void ExpectVector(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+TEST(MathUtils, LerpAnglesTurnsTheShortWay) {
+    ExpectVector(MathUtils::LerpAngles({350, 0, 0}, {10, 0, 0}, 0.5f), {360, 0, 0});
+    ExpectVector(MathUtils::LerpAngles({350, 0, 0}, {10, 0, 0}, 2), {370, 0, 0});  // time clamped to 1
+    ExpectVector(MathUtils::LerpAngles({10, 90, -170}, {350, 270, 170}, 0.5f), {0, 180, -180});
+    ExpectVector(MathUtils::LerpAngles({0, 0, 0}, {90, -90, 720}, -1), {0, 0, 0});
+}
+
+TEST(MathUtils, OffsetInCircleTakesDegrees) {
+    const auto at = [](float angle) { return MathUtils::CalculateOffsetInCircle(angle); };
+    EXPECT_NEAR(at(0).x, 1, 1e-6f);
+    EXPECT_NEAR(at(0).y, 0, 1e-6f);
+    EXPECT_NEAR(at(90).x, 0, 1e-6f);
+    EXPECT_NEAR(at(90).y, 1, 1e-6f);
+    EXPECT_NEAR(at(180).x, -1, 1e-6f);
+}
+
+TEST(MathUtils, GetAngleBetween) {
+    EXPECT_FLOAT_EQ(MathUtils::GetAngleBetween({1, 0, 0}, {0, 1, 0}, {0, 0, 1}), 90);
+    EXPECT_FLOAT_EQ(MathUtils::GetAngleBetween({1, 0, 0}, {0, 1, 0}, {0, 0, -1}), -90);
+    EXPECT_FLOAT_EQ(MathUtils::GetAngleBetween({0, 0, 0}, {0, 1, 0}, {0, 0, 1}), 0);
+    // Parallel vectors or a zero normal: the angle unsigned.
+    EXPECT_FLOAT_EQ(MathUtils::GetAngleBetween({1, 0, 0}, {-2, 0, 0}, {0, 0, -1}), 180);
+    EXPECT_FLOAT_EQ(MathUtils::GetAngleBetween({1, 0, 0}, {0, 1, 0}, {0, 0, 0}), 90);
+}
+
+TEST(MathUtils, BodyPitch) {
+    const float s = 0.5f;
+    const float c = 0.8660254f;
+    // Level, nose up 30 and nose down 30 degrees.
+    EXPECT_NEAR(MathUtils::GetAngle({0, 0, 1}, {0, 1, 0}), 0, 1e-4f);
+    EXPECT_NEAR(MathUtils::GetAngle({0, s, c}, {0, c, -s}), -30, 1e-3f);
+    EXPECT_NEAR(MathUtils::GetAngle({0, -s, c}, {0, c, s}), 30, 1e-3f);
+    // Upside down.
+    EXPECT_NEAR(MathUtils::GetAngle({0, 0, -1}, {0, -1, 0}), 180, 1e-4f);
+    // Against another up axis: lying on its back relative to world forward.
+    EXPECT_NEAR(MathUtils::GetAngle({0, 1, 0}, {0, 0, -1}, {0, 0, 1}), 180, 1e-3f);
+
+    EXPECT_NEAR(MathUtils::GetAngleFromRotation(Quaternion::Euler(30, 0, 0), Vector3::up), 30, 1e-3f);
+    EXPECT_NEAR(MathUtils::GetAngleFromRotation(Quaternion::Euler(-30, 0, 0), Vector3::up), -30, 1e-3f);
+    EXPECT_NEAR(MathUtils::GetAngleFromRotation(Quaternion::Euler(-30, 70, 0), Vector3::up), -30, 1e-3f);
+}
+
+TEST(MathUtils, RotationsFromAnglesAndDirections) {
+    ExpectVector(MathUtils::GetRotationFromAngle(90) * Vector3::forward, {0, -1, 0});
+    ExpectVector(MathUtils::GetRotationFromAngle(90, Vector3::up) * Vector3::forward, {1, 0, 0});
+
+    EXPECT_EQ(MathUtils::DirectionToRotation({0, 0, 1e-6f}), Quaternion::identity);
+    const Quaternion tiny = MathUtils::DirectionToRotation({1e-6f, 0, 0});
+    EXPECT_FLOAT_EQ(tiny.w, 1);
+    EXPECT_FLOAT_EQ(tiny.y, 0);
+    ExpectVector(MathUtils::DirectionToRotation({3, 0, 0}) * Vector3::forward, {1, 0, 0});
+    ExpectVector(MathUtils::DirectionToRotation({0, 0, 2}, {1, 0, 0}) * Vector3::up, {1, 0, 0});
+    ExpectVector(MathUtils::DirectionToAngles({1, 0, 0}), {0, 90, 0}, 1e-3f);
+    ExpectVector(MathUtils::DirectionToAngles({0, 0, -1}), {0, 180, 0}, 1e-3f);
+    ExpectVector(MathUtils::DirectionToAngles({0, -1, 1}), {45, 0, 0}, 1e-3f);
+    ExpectVector(MathUtils::DirectionToAngles({0, 0, 1e-6f}), {0, 0, 0});
+}
+
+TEST(MathUtils, ConstantSlerpTurnsByAtMostTheStep) {
+    const Quaternion from = Quaternion::identity;
+    const Quaternion to = Quaternion::Euler(0, 90, 0);
+    EXPECT_NEAR(Quaternion::Angle(MathUtils::ConstantSlerp(from, to, 30), from), 30, 1e-2f);
+    EXPECT_NEAR(Quaternion::Angle(MathUtils::ConstantSlerp(from, to, 30), to), 60, 1e-2f);
+    EXPECT_EQ(MathUtils::ConstantSlerp(from, to, 200), to);
+    // Equal rotations with a step of 0: `to` itself.
+    const Quaternion same = MathUtils::ConstantSlerp(to, to, 0);
+    EXPECT_EQ(same.x, to.x);
+    EXPECT_EQ(same.w, to.w);
+    // The other sign of the same rotation counts as no turn.
+    const Quaternion negated(-to.x, -to.y, -to.z, -to.w);
+    EXPECT_EQ(MathUtils::ConstantSlerp(to, negated, 0).w, negated.w);
+}
+
+TEST(MathUtils, RandomRangeStaysInTheRange) {
+    Engine::TestPlayer player(3);
+    player.Step(0.016f);
+    player.Step(0.2f);
+    for (int i = 0; i < 200; ++i) {
+        for (const auto& [min, max] : {std::pair{-10, -5}, std::pair{0, 7}, std::pair{-3, 3}, std::pair{kMin, kMax}}) {
+            const int32_t value = MathUtils::RandomRange(min, max);
+            EXPECT_GE(value, min);
+            EXPECT_LT(value, max);
+        }
+        player.Step(0.033f);
+    }
+    EXPECT_EQ(MathUtils::RandomRange(4, 4), 4);
+    EXPECT_EQ(MathUtils::RandomRange(9, 4), 9);
+    // With the draw scripted the result follows the clocks: (v mod k + min) wrapped into the range.
+    player.context().random().Script({17});
+    const int32_t scripted = MathUtils::RandomRange(-10, -5);
+    EXPECT_GE(scripted, -10);
+    EXPECT_LT(scripted, -5);
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ bool Type::IsSubclassOf(const Type* other) const {
 }
 
 bool Type::HasFactory() const {
-    if (noFactory_ || IsAbstract() || IsGenericTypeDefinition()) return false;
+    if (!registered_ || noFactory_ || IsAbstract() || IsGenericTypeDefinition()) return false;
     return factory_ != nullptr || (ops_ != nullptr && ops_->create != nullptr);
 }
 

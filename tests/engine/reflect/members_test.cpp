@@ -332,6 +332,24 @@ TEST(MethodInfo, ReferenceParametersWriteBack) {
     EXPECT_EQ(arguments[1], Any(int32_t{17}));
 }
 
+TEST(MethodInfo, ResultsAnAnyCannotHoldComeTyped) {
+    const Type* derived = DerivedType();
+    Derived object;
+    object.set_size(4);
+    const auto* take = derived->GetMethod("Take");
+    ASSERT_NE(take, nullptr);
+    EXPECT_TRUE(take->IsConst());
+    EXPECT_THROW(take->Invoke(Instance::Of(&object), {}), Engine::NotSupportedException);
+    const std::unique_ptr<int32_t> taken = take->InvokeAs<std::unique_ptr<int32_t>>(Instance::Of(&object), {});
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(*taken, 4);
+    EXPECT_THROW(take->InvokeAs<int32_t>(Instance::Of(&object), {}), Engine::InvalidCastException);
+    // Const methods may run on read-only instances.
+    const Derived& constant = object;
+    EXPECT_NE(take->InvokeAs<std::unique_ptr<int32_t>>(Instance::Of(&constant), {}), nullptr);
+    EXPECT_THROW(derived->GetMethod("Reset")->Call(Instance::Of(&constant)), Engine::InvalidOperationException);
+}
+
 TEST(MethodInfo, AmbiguousNameIsAnError) {
     const Type* derived = DerivedType();
     EXPECT_THROW(derived->GetMethod("Add"), Engine::AmbiguousMatchException);

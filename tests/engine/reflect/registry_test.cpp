@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "engine/lang/errors.h"
+#include "engine/math/animation_curve.h"
+#include "engine/math/vector3.h"
+#include "engine/math/wrap_mode.h"
 #include "engine/reflect/engine_types.h"
+#include "engine/reflect/list_view.h"
 #include "engine/reflect/type.h"
 #include "sample_types.h"
 
@@ -68,6 +72,34 @@ TEST(Registry, LanguageTypesLiveInTheEngineModule) {
     EXPECT_TRUE(Type::Of<int32_t>()->IsPrimitive());
     EXPECT_TRUE(Type::Of<std::string>()->IsClass());
     EXPECT_FALSE(Type::Of<std::string>()->DefaultValue().Is<std::string>());
+}
+
+TEST(Registry, EngineValueTypes) {
+    RegisterSampleTypes();
+    const Type* vector = Registry::FindType("Engine.Vector3,Engine");
+    ASSERT_NE(vector, nullptr);
+    EXPECT_EQ(vector, Type::Of<Engine::Vector3>());
+    EXPECT_TRUE(vector->IsValueType());
+    EXPECT_EQ(vector->Fields().size(), 3u);
+    Engine::Reflect::OwnedValue value(vector);
+    vector->GetField("y")->SetValue(value.Get(), Engine::Any(2.5f));
+    EXPECT_EQ(value.ToAny().As<Engine::Vector3>(), Engine::Vector3(0, 2.5f, 0));
+
+    EXPECT_NE(Registry::FindType("System.DateTime,Engine"), nullptr);
+    EXPECT_NE(Registry::FindType("System.TimeSpan,Engine"), nullptr);
+    EXPECT_NE(Registry::FindType("System.Guid,Engine"), nullptr);
+    EXPECT_NE(Registry::FindType("Engine.Color,Engine"), nullptr);
+    // Values sharing a number print as the first declared.
+    EXPECT_EQ(Engine::Any(Engine::WrapMode::Clamp).ToString(), "Once");
+
+    const Type* curve = Type::Of<Engine::AnimationCurve>();
+    ASSERT_NE(curve, nullptr);
+    const auto* keys = curve->GetProperty("keys");
+    EXPECT_EQ(keys->PropertyType()->ElementType(), Type::Of<Engine::Keyframe>());
+    Engine::AnimationCurve made;
+    keys->SetValue(Engine::Reflect::Instance::Of(&made),
+                   Engine::Any(std::vector<Engine::Keyframe>{{0.0f, 1.0f}, {1.0f, 3.0f}}));
+    EXPECT_EQ(made.length(), 2);
 }
 
 TEST(Registry, SimpleNameIndexKeepsRegistrationOrder) {
@@ -247,6 +279,7 @@ TEST(Type, FactoriesAndDefaults) {
     EXPECT_FALSE(Type::Of<IShape>()->HasFactory());
     EXPECT_FALSE(Type::Of<Helpers>()->HasFactory());
     EXPECT_THROW(Type::Of<IShape>()->CreateInstance(), Engine::NotSupportedException);
+    EXPECT_EQ(Type::Of<Made>()->CreateInstance().As<std::shared_ptr<Made>>()->seed, 11);
 }
 
 TEST(Type, MarkersInheritWhenTheirClassSaysSo) {

@@ -30,6 +30,7 @@ void Base::DescribeType(Reflect::Module& module) {
         .Method<std::string(const std::string&)>("Add", &Base::Add)
         .Method("TryGet", &Base::TryGet)
         .Method("Reset", &Base::Reset)
+        .Method("Take", &Base::Take)
         .Method("Twice", &Base::Twice)
         .Event("changed", &Base::changed)
         .Event("counterChanged", &Base::counterChanged);
@@ -76,6 +77,7 @@ void RegisterSamples() {
     module.Class<Other::Base>("ReflectSample.Other.Base").Field("other", &Other::Base::other);
     module.Class<Outer>("ReflectSample.Outer");
     module.Class<Outer::Inner>("ReflectSample.Outer+Inner");
+    module.Class<Made>("ReflectSample.Made").Factory([] { return std::make_shared<Made>(11); });
     module.StaticClass<Helpers>("ReflectSample.Helpers").Method("Square", &Helpers::Square);
     module.GenericDefinition("ReflectSample.Box`1");
     module.Class<Box<int32_t>>(Reflect::Generic<int32_t>("ReflectSample.Box`1")).Field("value", &Box<int32_t>::value);

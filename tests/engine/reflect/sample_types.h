@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/lang/event.h"
@@ -73,6 +74,8 @@ public:
         return true;
     }
     void Reset() { total_ = 0; }
+    // A result an Any cannot hold, as routines are.
+    std::unique_ptr<int32_t> Take() const { return std::make_unique<int32_t>(size_); }
     static int32_t Twice(int32_t value) { return value * 2; }
     static std::string& label() {
         static std::string text = "base";
@@ -129,6 +132,13 @@ public:
 class Outer : public Engine::SharedObject {
 public:
     class Inner : public Engine::SharedObject {};
+};
+
+// Made only through a factory of its own.
+class Made : public Engine::SharedObject {
+public:
+    explicit Made(int32_t seed) : seed(seed) {}
+    int32_t seed;
 };
 
 class Helpers {

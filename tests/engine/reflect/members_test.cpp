@@ -54,8 +54,8 @@ TEST(FieldInfo, OrderAcrossLevels) {
 }
 
 TEST(FieldInfo, DescriptionsAndMarks) {
-    const Type* base = Type::Of<Base>();
     DerivedType();
+    const Type* base = Type::Of<Base>();
     const FieldInfo* secret = base->GetField("_secret");
     ASSERT_NE(secret, nullptr);
     EXPECT_EQ(secret->DeclaringType(), base);

@@ -75,7 +75,10 @@ Instance Instance::Of(T* object) {
     const Type* type = Type::Of<U>();
     void* pointer = const_cast<void*>(static_cast<const void*>(object));
     if constexpr (std::is_polymorphic_v<U>) {
-        const TypeIdentity* dynamic = TypeIdentity::Find(typeid(*object));
+        const std::type_info& info = typeid(*object);
+        if (info == typeid(U) && type != nullptr && type->IsRegistered())
+            return Instance(pointer, type, std::is_const_v<T>);
+        const TypeIdentity* dynamic = TypeIdentity::Find(info);
         if (dynamic != nullptr && dynamic->descriptor != nullptr &&
             static_cast<const Type*>(dynamic->descriptor)->IsRegistered()) {
             return Instance(const_cast<void*>(dynamic_cast<const void*>(object)),

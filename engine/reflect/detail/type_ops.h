@@ -221,7 +221,7 @@ void* ListAddress(void* list, int32_t index) {
 template <typename L>
 constexpr ListOps MakeListOps(bool fixedSize) {
     ListOps ops{fixedSize, &ListCount<L>, &ListGet<L>, &ListSet<L>, &ListAdd<L>, &ListClear<L>, nullptr};
-    if constexpr (!std::is_same_v<typename L::value_type, bool> || !std::is_same_v<L, std::vector<bool>>) {
+    if constexpr (!std::is_same_v<L, std::vector<bool>>) {
         ops.address = &ListAddress<L>;
     }
     return ops;

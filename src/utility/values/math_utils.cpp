@@ -47,19 +47,22 @@ int32_t MathUtils::BitCount(int32_t i) { return std::popcount(static_cast<uint32
 float MathUtils::Wrap(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
 
 int32_t MathUtils::Repeat(int32_t value, int32_t from, int32_t to) {
-    const auto length = static_cast<float>(static_cast<int64_t>(to) - from);
-    if (length == 0.0f) return from;
+    const int64_t span = static_cast<int64_t>(to) - from;
+    if (span <= 0) return from;
+    const auto length = static_cast<float>(span);
     const float wrapped = Wrap(static_cast<float>(static_cast<int64_t>(value) - from), length);
     // Halves go to the even neighbour (the default rounding mode, which we never change).
-    const int64_t offset = Truncate(std::nearbyint(wrapped));
-    const int64_t result = from + offset;
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(result)));
+    int64_t offset = Truncate(std::nearbyint(wrapped));
+    // Single precision can round a value just below the end up onto it: that is the start.
+    if (offset >= span) offset = 0;
+    return static_cast<int32_t>(from + offset);
 }
 
 int32_t MathUtils::RandomRange(int32_t min, int32_t max) {
     const int64_t span = static_cast<int64_t>(max) - min;
     if (span <= 0) return min;
-    const int64_t k = Engine::Random::Range(10, 1000);
+    // At least 1 even when a test scripts the draw.
+    const int64_t k = std::max(Engine::Random::Range(10, 1000), 1);
     const float s = Engine::Time::deltaTime() + std::sqrt(Engine::Time::realtimeSinceStartup());
     const int64_t v = std::isinf(s) ? 0 : static_cast<int64_t>(Truncate(s)) * 1000;
     const int64_t x = v % k;

@@ -47,7 +47,7 @@ public:
     static bool InRange(int32_t value, int32_t from, int32_t to) { return from <= value && value <= to; }
     static int32_t Repeat(int32_t value, int32_t length) { return Repeat(value, 0, length); }
     // `value` wrapped into [from, to): from + ((value - from) wrapped by to - from), in
-    // single precision and rounded half to even. An empty range gives `from`.
+    // single precision and rounded half to even. An empty or reversed range gives `from`.
     static int32_t Repeat(int32_t value, int32_t from, int32_t to);
     // A time-mixed pseudo-random number in [min, max): a draw from the engine's random
     // source folded with the frame and real-time clocks. `min` when the range is empty.

@@ -293,10 +293,11 @@ TEST(MathUtils, RandomRangeStaysInTheRange) {
     EXPECT_EQ(MathUtils::RandomRange(4, 4), 4);
     EXPECT_EQ(MathUtils::RandomRange(9, 4), 9);
     // With the draw scripted the result follows the clocks: (v mod k + min) wrapped into the range.
-    player.context().random().Script({17});
+    player.context().random().Script({17, 0});
     const int32_t scripted = MathUtils::RandomRange(-10, -5);
     EXPECT_GE(scripted, -10);
     EXPECT_LT(scripted, -5);
+    EXPECT_EQ(MathUtils::RandomRange(0, 1), 0);  // a scripted draw of 0 cannot divide by zero
 }
 
 }  // namespace

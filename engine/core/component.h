@@ -49,6 +49,7 @@ private:
     friend class SceneNode;
     friend class SceneRuntime;
     friend class Behaviour;
+    friend class SceneCloner;
 
     template <typename T>
     static std::unique_ptr<Component> MakeDefaultOf() {

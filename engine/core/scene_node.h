@@ -106,6 +106,7 @@ public:
 
 private:
     friend class SceneRuntime;
+    friend class SceneCloner;
     friend class Transform;
 
     explicit SceneNode(PlayerContext& context, std::string name);
@@ -128,6 +129,7 @@ private:
     int32_t layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
+    bool activationHeld_ = false;  // a clone being put in place: stays asleep until released
 };
 
 template <typename T, typename... A>
@@ -260,4 +262,5 @@ std::vector<T*> SceneNode::GetComponentsInParent(bool includeInactive) const {
 }  // namespace Engine
 
 #include "engine/core/component.h"
+#include "engine/core/scene_cloner.h"
 #include "engine/core/transform.h"

@@ -71,7 +71,7 @@ bool SceneRuntime::IsDestroying(const Object& object) { return object.destroying
 
 void SceneRuntime::RefreshActivation(SceneNode& node) {
     const bool parentActive = node.parent_ != nullptr ? node.parent_->activeInHierarchy_ : node.sceneHandle_ != 0;
-    const bool should = node.activeSelf_ && parentActive && !node.destroying_;
+    const bool should = node.activeSelf_ && parentActive && !node.destroying_ && !node.activationHeld_;
     if (should && !node.activeInHierarchy_) {
         Activate(node);
     } else if (!should && node.activeInHierarchy_) {
@@ -199,7 +199,6 @@ std::unique_ptr<SceneNode> SceneRuntime::Detach(SceneNode& node) {
 }
 
 void SceneRuntime::SetParent(SceneNode& node, SceneNode* parent, bool worldPositionStays) {
-    (void)worldPositionStays;
     if (node.parent_ == parent || node.destroying_) {
         return;
     }
@@ -228,6 +227,10 @@ void SceneRuntime::SetParent(SceneNode& node, SceneNode* parent, bool worldPosit
         }
         scene = top->sceneHandle_;
     }
+    Transform& transform = *node.transform_;
+    const Vector3 worldPosition = transform.position();
+    const Quaternion worldRotation = transform.rotation();
+    const Vector3 worldScale = transform.lossyScale();
     std::unique_ptr<SceneNode> owned = Detach(node);
     if (owned == nullptr) {
         return;
@@ -241,6 +244,14 @@ void SceneRuntime::SetParent(SceneNode& node, SceneNode* parent, bool worldPosit
         node.sceneHandle_ = scene;
         auto* roots = node.context_->scenes().Roots(scene);
         roots->push_back(std::move(owned));
+    }
+    if (worldPositionStays) {
+        transform.set_position(worldPosition);
+        transform.set_rotation(worldRotation);
+        const Vector3 parentScale = parent != nullptr ? parent->transform_->lossyScale() : Vector3::one;
+        auto divide = [](float v, float by) { return by == 0.0f ? 0.0f : v / by; };
+        transform.set_localScale(Vector3(divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+                                         divide(worldScale.z, parentScale.z)));
     }
     Ref<SceneNode> self(&node);
     Ref<SceneNode> oldRef(oldParent);

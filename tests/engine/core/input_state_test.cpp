@@ -4,6 +4,7 @@
 
 #include "engine/core/input.h"
 #include "engine/core/test_player.h"
+#include "engine/lang/errors.h"
 
 namespace {
 
@@ -81,6 +82,51 @@ TEST(Input, TheFrameAppliesWhatTheTestPlayerFed) {
     EXPECT_TRUE(Engine::Input::GetKey(KeyCode::UpArrow));
     player.Step();
     EXPECT_FALSE(Engine::Input::GetKeyDown(KeyCode::UpArrow));
+}
+
+}  // namespace
+
+namespace {
+
+using Engine::TouchPhase;
+using Engine::Vector2;
+
+TEST(InputState, TouchesGoThroughTheirPhases) {
+    InputState input;
+    input.BeginTouch(3, Vector2(10, 10));
+    input.BeginFrame();
+    ASSERT_EQ(input.touches().size(), 1u);
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Began);
+    EXPECT_EQ(input.touches()[0].fingerId, 3);
+    input.BeginFrame();
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Stationary);
+    input.MoveTouch(3, Vector2(15, 12));
+    input.BeginFrame();
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Moved);
+    EXPECT_EQ(input.touches()[0].deltaPosition.x, 5.0f);
+    EXPECT_EQ(input.touches()[0].deltaPosition.y, 2.0f);
+    input.EndTouch(3);
+    input.MoveTouch(9, Vector2(1, 1));  // never went down: ignored
+    input.BeginFrame();
+    ASSERT_EQ(input.touches().size(), 1u);
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Ended);
+    input.BeginFrame();
+    EXPECT_TRUE(input.touches().empty());
+}
+
+TEST(InputState, MouseAndAccelerometer) {
+    Engine::TestPlayer player;
+    player.input().SetMousePosition(Engine::Vector3(100, 50, 0));
+    player.input().SetAcceleration(Engine::Vector3(0.5f, 0, -1));
+    EXPECT_EQ(Engine::Input::mousePosition().x, 100.0f);
+    EXPECT_EQ(Engine::Input::acceleration().x, 0.0f);  // no accelerometer: zero
+    player.input().set_accelerometerAvailable(true);
+    EXPECT_EQ(Engine::Input::acceleration().x, 0.5f);
+    player.input().BeginTouch(0, Vector2(1, 2));
+    player.Step();
+    EXPECT_EQ(Engine::Input::touchCount(), 1);
+    EXPECT_EQ(Engine::Input::GetTouch(0).position.y, 2.0f);
+    EXPECT_THROW(Engine::Input::GetTouch(1), Engine::ArgumentOutOfRangeException);
 }
 
 }  // namespace

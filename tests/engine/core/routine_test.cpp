@@ -276,3 +276,34 @@ TEST_F(RoutineTest, ARoutineCanBeSteppedByHand) {
 }
 
 }  // namespace
+
+namespace {
+
+Routine Values() {
+    co_yield 0;
+    co_yield std::string("text");
+    co_yield nullptr;
+}
+
+TEST(Yield, PlainValuesAreNextFrameStepsThatKeepTheirValue) {
+    Routine routine = Values();
+    ASSERT_TRUE(routine.MoveNext());
+    EXPECT_EQ(routine.Current().kind(), Yield::Kind::Next);
+    EXPECT_FALSE(routine.Current().IsNull());
+    EXPECT_EQ(routine.Current().value().As<int32_t>(), 0);
+    ASSERT_TRUE(routine.MoveNext());
+    EXPECT_EQ(routine.Current().value().As<std::string>(), "text");
+    ASSERT_TRUE(routine.MoveNext());
+    EXPECT_TRUE(routine.Current().IsNull());
+    EXPECT_FALSE(routine.MoveNext());
+}
+
+TEST_F(RoutineTest, PlainValuesWaitOneFrame) {
+    RoutineHandle handle = host->StartRoutine(Values());
+    player.Frames(2);
+    EXPECT_TRUE(handle.isRunning());
+    player.Step();
+    EXPECT_TRUE(handle.isDone());
+}
+
+}  // namespace

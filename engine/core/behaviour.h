@@ -55,7 +55,7 @@ public:
     int32_t runningRoutineCount() const { return static_cast<int32_t>(routines_.size()); }
 
 protected:
-    Behaviour() = default;
+    Behaviour() { isBehaviour_ = true; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}

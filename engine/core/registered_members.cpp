@@ -17,8 +17,7 @@ std::unique_ptr<Component> RegisteredMembers::CreateLike(const Component& like) 
     return nullptr;
 }
 
-void RegisteredMembers::CopyStoredFields(const Component& from, Component& to,
-                                         const std::unordered_map<const Object*, Object*>& clones) {
+void RegisteredMembers::CopyStoredFields(const Component& from, Component& to, const CloneMap& clones) {
     (void)from;
     (void)to;
     (void)clones;

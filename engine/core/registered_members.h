@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
-#include <unordered_map>
 
 namespace Engine {
 
 class Behaviour;
+class CloneMap;
 class Component;
 class Object;
 class Routine;
@@ -28,8 +28,7 @@ public:
     static std::unique_ptr<Component> CreateLike(const Component& like);
     // Copies the registered stored fields of `from` into `to` (of the same type); handles
     // to originals found in `clones` are turned into handles to their copies.
-    static void CopyStoredFields(const Component& from, Component& to,
-                                 const std::unordered_map<const Object*, Object*>& clones);
+    static void CopyStoredFields(const Component& from, Component& to, const CloneMap& clones);
     // Calls the registered routine method `name` taking no parameters; none when the
     // behaviour's type has no such method.
     static std::optional<Routine> CallRoutineMethod(Behaviour& behaviour, std::string_view name);

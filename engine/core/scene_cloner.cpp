@@ -41,8 +41,8 @@ public:
         node->activeSelf_ = source.activeSelf_;
         node->layer_ = source.layer_;
         node->tag_ = source.tag_;
-        map_[&source] = node.get();
-        map_[source.transform_] = node->transform_;
+        map_.Add(&source, node.get());
+        map_.Add(source.transform_, node->transform_);
 
         for (size_t i = 1; i < source.components_.size(); ++i) {
             const Component& original = *source.components_[i];
@@ -58,12 +58,10 @@ public:
             }
             copy->node_ = node.get();
             copy->factory_ = original.factory_;
-            if (const auto* behaviour = dynamic_cast<const Behaviour*>(&original)) {
-                if (auto* copied = dynamic_cast<Behaviour*>(copy.get())) {
-                    copied->enabled_ = behaviour->enabled_;
-                }
+            if (original.isBehaviour_ && copy->isBehaviour_) {
+                static_cast<Behaviour&>(*copy).enabled_ = static_cast<const Behaviour&>(original).enabled_;
             }
-            map_[&original] = copy.get();
+            map_.Add(&original, copy.get());
             pairs_.emplace_back(&original, copy.get());
             node->components_.push_back(std::move(copy));
         }
@@ -76,19 +74,17 @@ public:
     }
 
     void CopyFields() {
+        map_.Seal();
         for (const auto& [original, copy] : pairs_) {
             RegisteredMembers::CopyStoredFields(*original, *copy, map_);
         }
     }
 
-    Object* CopyOf(const Object& original) const {
-        auto it = map_.find(&original);
-        return it != map_.end() ? it->second : nullptr;
-    }
+    Object* CopyOf(const Object& original) const { return map_.Find(&original); }
 
 private:
     PlayerContext& context_;
-    SceneCloner::Map map_;
+    CloneMap map_;
     std::vector<std::pair<const Component*, Component*>> pairs_;
 };
 
@@ -138,6 +134,7 @@ SceneNode& SceneCloner::Place(PlayerContext& context, std::unique_ptr<SceneNode>
     if (parent != nullptr) {
         root.parent_ = parent;
         parent->children_.push_back(std::move(copy));
+        ++parent->version_;
     } else {
         const int32_t scene = context.scenes().activeScene().handle();
         root.sceneHandle_ = scene;

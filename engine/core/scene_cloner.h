@@ -2,8 +2,8 @@
 
 #include <memory>
 #include <type_traits>
-#include <unordered_map>
 
+#include "engine/core/clone_map.h"
 #include "engine/core/clone_options.h"
 #include "engine/core/object.h"
 
@@ -22,9 +22,6 @@ class SceneNode;
 // So a copy of an inactive original stays inactive and wakes nothing.
 class SceneCloner {
 public:
-    // Original object (node or component) to its copy.
-    using Map = std::unordered_map<const Object*, Object*>;
-
     SceneCloner() = delete;
 
     static SceneNode& Clone(const SceneNode& original, const CloneOptions& options);

@@ -130,6 +130,9 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool activationHeld_ = false;  // a clone being put in place: stays asleep until released
+    // Changes whenever the component or child list changes, so walks that call game code
+    // can tell whether their place in a list still holds.
+    uint32_t version_ = 0;
 };
 
 template <typename T, typename... A>

@@ -1,0 +1,153 @@
+#include "binding/data_receiver.h"
+
+#include <string>
+#include <vector>
+
+#include "binding/binding_names.h"
+#include "binding/data_binding_utils.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_node.h"
+#include "engine/lang/any.h"
+#include "engine/reflect/module.h"
+
+namespace Corvel::Binding {
+
+namespace {
+
+std::vector<std::shared_ptr<DataReceiver::InternalDataSourceApplier>>& FreeAppliers() {
+    static std::vector<std::shared_ptr<DataReceiver::InternalDataSourceApplier>> free;
+    return free;
+}
+
+// Gives the applier back however the collection ends.
+struct ApplierLease {
+    std::shared_ptr<DataReceiver::InternalDataSourceApplier> applier =
+        DataReceiver::InternalDataSourceApplierPool::Get();
+    ~ApplierLease() { DataReceiver::InternalDataSourceApplierPool::Release(applier); }
+};
+
+}  // namespace
+
+void DataReceiver::InternalDataSourceApplier::ApplyDataSource(const Engine::Any& dataSource) {
+    Engine::Ref<IDataSource> source;
+    if (dataSource.TryGet(source)) Add(source);
+}
+
+void DataReceiver::InternalDataSourceApplier::ApplyDataSource(Engine::Object* dataSource) {
+    if (auto* source = dynamic_cast<IDataSource*>(dataSource)) Add(Engine::Ref<IDataSource>(source));
+}
+
+void DataReceiver::InternalDataSourceApplier::Add(const Engine::Ref<IDataSource>& source) {
+    // A destroyed object offers nothing to subscribe to.
+    if (!source.IsAlive()) return;
+    for (const auto& held : _list) {
+        if (held.instanceId() == source.instanceId()) return;
+    }
+    _list.push_back(source);
+}
+
+void DataReceiver::InternalDataSourceApplier::ApplyResultToArray(
+    std::optional<std::vector<Engine::Ref<IDataSource>>>& array) const {
+    array.emplace(_list.begin(), _list.end());
+}
+
+std::shared_ptr<DataReceiver::InternalDataSourceApplier> DataReceiver::InternalDataSourceApplierPool::Get() {
+    auto& free = FreeAppliers();
+    if (free.empty()) return std::make_shared<InternalDataSourceApplier>();
+    auto applier = std::move(free.back());
+    free.pop_back();
+    return applier;
+}
+
+void DataReceiver::InternalDataSourceApplierPool::Release(const std::shared_ptr<InternalDataSourceApplier>& applier) {
+    if (applier == nullptr) return;
+    applier->Clear();
+    FreeAppliers().push_back(applier);
+}
+
+bool DataReceiver::receiverEnabled() const { return _initialized && isActiveAndEnabled(); }
+
+void DataReceiver::UpdateReceiver() {
+    if (!canUpdateDisabled() && !allSourcesEnabled()) return;
+    OnUpdateReceiver();
+    receiverUpdated.Invoke();
+}
+
+bool DataReceiver::allSourcesEnabled() const {
+    if (!_dataSources.has_value()) return false;
+    for (const auto& source : *_dataSources) {
+        const IDataSource* live = source.get();
+        if (live == nullptr || !live->sourceEnabled()) return false;
+    }
+    return true;
+}
+
+bool DataReceiver::isEditorMode() const { return !Engine::Application::isPlaying(); }
+
+void DataReceiver::ForceInit() {
+    _hasInitialization = false;
+    Initialize();
+    if (receiverEnabled()) UpdateReceiver();
+}
+
+void DataReceiver::Initialize() {
+    // Outside play mode (the authoring tools) a receiver never binds.
+    if (_hasInitialization || !Engine::Application::isPlaying()) return;
+    _hasInitialization = true;
+    _initialized = Init();
+    if (_initialized) {
+        UpdateDataSourceList();
+        return;
+    }
+    // A receiver that fails after an earlier success must not stay in its old lists.
+    ClearDataSourceList();
+    Engine::Log::Error(
+        "Cant initialize receiver " + Detail::RuntimeClassName(*this) + "\n" + Detail::NodePath(sceneNode()),
+        Engine::Ref<Engine::Object>(this));
+}
+
+void DataReceiver::HandleEnabled() {
+    Initialize();
+    if (receiverEnabled()) UpdateReceiver();
+}
+
+void DataReceiver::HandleDestroyed() { ClearDataSourceList(); }
+
+void DataReceiver::UpdateDataSourceList() {
+    ClearDataSourceList();
+    {
+        ApplierLease lease;
+        GetDataSources(*lease.applier);
+        lease.applier->ApplyResultToArray(_dataSources);
+    }
+    for (const auto& source : *_dataSources) {
+        if (IDataSource* live = source.get()) DataBindingUtils::AddReceiver(*live, *this);
+    }
+}
+
+void DataReceiver::ClearDataSourceList() {
+    if (!_dataSources.has_value()) return;
+    for (const auto& source : *_dataSources) {
+        if (IDataSource* live = source.get()) DataBindingUtils::RemoveReceiver(*live, *this);
+    }
+    _dataSources.reset();
+}
+
+void DataReceiver::DescribeType(Engine::Reflect::Module& module) {
+    module.Class<DataReceiver>("Corvel.Binding.DataReceiver")
+        .Interface<IDataReceiver>()
+        .Interface<IEditorScript>()
+        .Field("priority", &DataReceiver::priority_, Engine::Reflect::Stored)
+        .Event("receiverUpdated", &DataReceiver::receiverUpdated)
+        .Property("receiverEnabled", &DataReceiver::receiverEnabled)
+        .Property("canUpdateDisabled", &DataReceiver::canUpdateDisabled)
+        .Property("allSourcesEnabled", &DataReceiver::allSourcesEnabled)
+        .Property("initialized", &DataReceiver::initialized)
+        .Property("isEditorMode", &DataReceiver::isEditorMode)
+        .Property("isEnabledInEditor", &DataReceiver::isEnabledInEditor)
+        .Method("UpdateReceiver", &DataReceiver::UpdateReceiver)
+        .Method("ForceInit", &DataReceiver::ForceInit);
+}
+
+}  // namespace Corvel::Binding

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "binding/i_data_receiver.h"
+#include "binding/i_data_source.h"
+#include "binding/i_editor_script.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+#include "engine/lang/event.h"
+
+namespace Engine {
+class Any;
+namespace Reflect {
+class Module;
+}
+}  // namespace Engine
+
+namespace Corvel::Binding {
+
+// A component that reads values from sources and applies them. It finds its sources
+// itself: the first time it is enabled it initializes (Init), reports the objects it
+// reads from (GetDataSources), keeps those that are sources and joins their lists. From
+// then on each pass of a source updates it while it is active and enabled, and enabling
+// it again updates it at once, so what it shows is current whenever it is shown.
+//
+// A failed Init is final (only ForceInit retries): the receiver stays unsubscribed and
+// is never updated. Disabling keeps the subscriptions; destruction leaves every list.
+class DataReceiver : public Engine::Behaviour, public IDataReceiver, public IEditorScript {
+public:
+    // Set from scene data.
+    int32_t priority_ = 0;
+
+    // Raised after each update that ran.
+    Engine::Event<> receiverUpdated;
+
+    class IDataSourceApplier {
+    public:
+        virtual ~IDataSourceApplier() = default;
+        // Keeps `dataSource` when it is a live source; anything else, none included, is ignored.
+        virtual void ApplyDataSource(const Engine::Any& dataSource) = 0;
+        virtual void ApplyDataSource(Engine::Object* dataSource) = 0;
+    };
+
+    // Collects sources without repeats, in the order they were first reported.
+    class InternalDataSourceApplier final : public IDataSourceApplier {
+    public:
+        void ApplyDataSource(const Engine::Any& dataSource) override;
+        void ApplyDataSource(Engine::Object* dataSource) override;
+        // Stores the collected sources, in order, into a new array in `array`.
+        void ApplyResultToArray(std::optional<std::vector<Engine::Ref<IDataSource>>>& array) const;
+        void Clear() { _list.clear(); }
+
+    private:
+        void Add(const Engine::Ref<IDataSource>& source);
+
+        // A receiver reports a handful of sources, so a scan beats hashing.
+        std::vector<Engine::Ref<IDataSource>> _list;
+    };
+
+    // One process-wide stack of appliers, so collecting sources allocates only the result.
+    class InternalDataSourceApplierPool {
+    public:
+        InternalDataSourceApplierPool() = delete;
+        static std::shared_ptr<InternalDataSourceApplier> Get();
+        // Clears the applier and keeps it for the next Get.
+        static void Release(const std::shared_ptr<InternalDataSourceApplier>& applier);
+    };
+
+    int32_t priority() const final { return priority_; }
+    bool receiverEnabled() const override;
+    // Runs OnUpdateReceiver when every source is enabled (or the receiver updates
+    // without them), then raises receiverUpdated.
+    void UpdateReceiver() final;
+    bool isEnabledInEditor() const override { return false; }
+
+    // Whether the receiver is updated even while a source reports no valid value.
+    virtual bool canUpdateDisabled() const { return false; }
+    // False until the sources are collected; then whether every one offers a value.
+    bool allSourcesEnabled() const;
+    bool initialized() const { return _initialized; }
+    bool isEditorMode() const;
+    // The collected sources; none before collection and after clearing.
+    const std::optional<std::vector<Engine::Ref<IDataSource>>>& dataSources() const { return _dataSources; }
+
+    // Initializes again (subscribing anew), then updates when enabled.
+    void ForceInit();
+
+    static void DescribeType(Engine::Reflect::Module& module);
+
+protected:
+    DataReceiver() = default;
+
+    // Binds what the receiver needs; false leaves it inert.
+    virtual bool Init() { return true; }
+    // Reports each object the receiver reads from: the target of each property reference
+    // it reads (none for a static property) and any component it reads directly.
+    virtual void GetDataSources(IDataSourceApplier& applier) = 0;
+    // Reads the sources and applies the result.
+    virtual void OnUpdateReceiver() = 0;
+
+    // The component's enable, disable and destroy hooks; overrides call the base first.
+    virtual void HandleEnabled();
+    virtual void HandleDisabled() {}
+    virtual void HandleDestroyed();
+
+    // Leaves every list it joined and subscribes anew to what GetDataSources reports.
+    void UpdateDataSourceList();
+    void ClearDataSourceList();
+
+    void OnEnable() final { HandleEnabled(); }
+    void OnDisable() final { HandleDisabled(); }
+    void OnDestroy() final { HandleDestroyed(); }
+
+private:
+    // Init once, with the error for a failure; answers nothing, sets _initialized.
+    void Initialize();
+
+    std::optional<std::vector<Engine::Ref<IDataSource>>> _dataSources;
+    bool _initialized = false;
+    bool _hasInitialization = false;
+};
+
+}  // namespace Corvel::Binding

@@ -1,0 +1,13 @@
+#include "binding/event_receivers.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+
+namespace Corvel::Binding::Detail {
+
+void ReportInvokingStackOverflow(int32_t maxDeep) {
+    Engine::Log::Error("Invoking stack overflow: " + std::to_string(maxDeep));
+}
+
+}  // namespace Corvel::Binding::Detail

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <list>
+#include <vector>
+
+#include "engine/core/ref.h"
+
+namespace Corvel::Binding {
+
+namespace Detail {
+// Logs the error that ends a chain of passes that kept asking for more.
+void ReportInvokingStackOverflow(int32_t maxDeep);
+}  // namespace Detail
+
+// A list of receivers kept in ascending priority, receivers of equal priority in the
+// order they were added, and run in passes.
+//
+// How re-entrancy works: a pass runs over a snapshot of the list, so receivers added or
+// removed during it change only later passes. A pass asked for while one is running
+// (a receiver changing the source it reads) does not nest: it sets a flag, and the
+// running pass, when done, runs one further full pass however many requests came in.
+// Further requests during that pass chain on, up to `maxDeep` repeat passes; the next
+// request is then dropped with an error. A chain always ends with its counter at zero,
+// so every later chain has the whole allowance, and a receiver that throws ends the
+// chain with the list ready for the next pass.
+//
+// Receivers are held by handle, never owned: one destroyed while a pass holds it in its
+// snapshot is skipped. T is the receiver interface; its objects are engine objects.
+template <typename T>
+class EventReceivers {
+public:
+    // The most repeat passes of one chain.
+    int32_t maxDeep = 100;
+
+    EventReceivers() = default;
+    EventReceivers(const EventReceivers&) = delete;
+    EventReceivers& operator=(const EventReceivers&) = delete;
+    virtual ~EventReceivers() = default;
+
+    // Goes after the last receiver of lower or equal priority; the search runs from the
+    // back, so adding in ascending order costs one step. Adding a receiver twice puts it
+    // in twice.
+    void AddReceiver(const Engine::Ref<T>& receiver) {
+        T* added = receiver.get();
+        if (added == nullptr) return;
+        const int32_t priority = GetPriority(*added);
+        auto at = _receivers.end();
+        while (at != _receivers.begin()) {
+            auto previous = std::prev(at);
+            T* held = previous->get();
+            if (held != nullptr && GetPriority(*held) <= priority) break;
+            at = previous;
+        }
+        _receivers.insert(at, receiver);
+    }
+    void AddReceiver(T& receiver) { AddReceiver(Engine::Ref<T>(&receiver)); }
+
+    // Takes out the first entry of that receiver; nothing when it is not in the list.
+    void RemoverReceiver(const Engine::Ref<T>& receiver) {
+        const int32_t id = receiver.instanceId();
+        if (id == 0) return;
+        for (auto it = _receivers.begin(); it != _receivers.end(); ++it) {
+            if (it->instanceId() == id) {
+                _receivers.erase(it);
+                return;
+            }
+        }
+    }
+    void RemoverReceiver(T& receiver) { RemoverReceiver(Engine::Ref<T>(&receiver)); }
+
+    // Runs a pass over the receivers, or asks the running pass for one more.
+    void Invoke() {
+        if (_receivers.empty()) return;
+        if (_invoking) {
+            _repeat = true;
+            return;
+        }
+        ChainGuard chain(*this);
+        for (;;) {
+            RunPass();
+            if (!_repeat) break;
+            _repeat = false;
+            if (++_deep > maxDeep) {
+                Detail::ReportInvokingStackOverflow(maxDeep);
+                break;
+            }
+            if (_receivers.empty()) break;
+        }
+    }
+
+    int32_t count() const { return static_cast<int32_t>(_receivers.size()); }
+    bool invoking() const { return _invoking; }
+    // The receivers in list order; destroyed ones read as none.
+    const std::list<Engine::Ref<T>>& items() const { return _receivers; }
+
+protected:
+    virtual int32_t GetPriority(T& receiver) {
+        (void)receiver;
+        return 0;
+    }
+    virtual void InvokeReceiver(T& receiver) = 0;
+
+private:
+    // Ends a chain however it ends (done, dropped, or a receiver's error on its way out).
+    struct ChainGuard {
+        EventReceivers& list;
+        explicit ChainGuard(EventReceivers& owner) : list(owner) {}
+        ~ChainGuard() {
+            list._invoking = false;
+            list._repeat = false;
+            list._deep = 0;
+            list._invoke.clear();
+        }
+    };
+
+    void RunPass() {
+        _invoking = true;
+        _invoke.clear();
+        _invoke.insert(_invoke.end(), _receivers.begin(), _receivers.end());
+        // By index: the snapshot is only refilled by the next pass, never inside this one.
+        for (size_t i = 0; i < _invoke.size(); ++i) {
+            if (T* receiver = _invoke[i].get()) InvokeReceiver(*receiver);
+        }
+        _invoking = false;
+    }
+
+    std::list<Engine::Ref<T>> _receivers;
+    std::vector<Engine::Ref<T>> _invoke;
+    bool _invoking = false;
+    bool _repeat = false;
+    int32_t _deep = 0;
+};
+
+}  // namespace Corvel::Binding

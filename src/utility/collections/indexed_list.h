@@ -63,11 +63,6 @@ ListElement<L> ListAt(const L& list, int32_t index) {
     return IndexedListTraits<std::remove_cvref_t<L>>::Get(list, index);
 }
 
-template <typename T>
-void CheckIndex(const std::vector<T>& list, int32_t index) {
-    if (index < 0 || index >= ClampCount(list.size())) RaiseIndexOutOfRange();
-}
-
 // Anything with a count: a member Count() (the engine's collections, views) or size().
 template <typename C>
 concept Countable = requires(const C& c) {

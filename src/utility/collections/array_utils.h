@@ -1,0 +1,23 @@
+#pragma once
+
+#include "utility/collections/list_editing.h"
+#include "utility/collections/list_reading.h"
+#include "utility/collections/ordering.h"
+#include "utility/collections/sequence_operators.h"
+
+namespace Corvel::Utils {
+
+// The system's own library of collection algorithms over lists, arrays, sequences and
+// dictionaries, in groups by subject (each group's header says what it holds). Names that
+// two groups share are brought together here so that overloads resolve as one set.
+class ArrayUtils : public ListReading, public ListEditing, public Ordering, public SequenceOperators {
+public:
+    ArrayUtils() = delete;
+
+    using ListEditing::AsReadOnly;
+    using ListEditing::AsReadOnlyOrEmpty;
+    using SequenceOperators::AsReadOnly;
+    using SequenceOperators::AsReadOnlyOrEmpty;
+};
+
+}  // namespace Corvel::Utils

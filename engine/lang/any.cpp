@@ -1,0 +1,49 @@
+#include "engine/lang/any.h"
+
+#include <atomic>
+
+#include "engine/lang/number_text.h"
+#include "engine/lang/utf.h"
+
+namespace Engine {
+
+namespace {
+std::atomic<Any::EnumTextSource> enumTextSource{nullptr};
+}  // namespace
+
+void Any::SetEnumTextSource(EnumTextSource source) { enumTextSource.store(source, std::memory_order_release); }
+
+void Any::ThrowCast(const TypeIdentity* target, bool reference) const {
+    if (!reference) throw InvalidCastException();
+    const TypeIdentity* held = Type();
+    throw InvalidCastException("Unable to cast object of type '" + std::string(held ? held->name : "null") +
+                               "' to type '" + std::string(target->name) + "'.");
+}
+
+namespace Detail {
+
+bool EnumTextFromSource(const TypeIdentity& type, int64_t value, std::string_view format, std::string& out) {
+    auto source = enumTextSource.load(std::memory_order_acquire);
+    return source && source(type, value, format, out);
+}
+
+std::string ScalarText(bool value, std::string_view) { return value ? "True" : "False"; }
+std::string ScalarText(char16_t value, std::string_view) {
+    std::string text;
+    Utf::AppendCodePoint(text, value);
+    return text;
+}
+std::string ScalarText(int8_t value, std::string_view format) { return Number::ToString(value, format); }
+std::string ScalarText(uint8_t value, std::string_view format) { return Number::ToString(value, format); }
+std::string ScalarText(int16_t value, std::string_view format) { return Number::ToString(value, format); }
+std::string ScalarText(uint16_t value, std::string_view format) { return Number::ToString(value, format); }
+std::string ScalarText(int32_t value, std::string_view format) { return Number::ToString(value, format); }
+std::string ScalarText(uint32_t value, std::string_view format) { return Number::ToString(value, format); }
+std::string ScalarText(int64_t value, std::string_view format) { return Number::ToString(value, format); }
+std::string ScalarText(uint64_t value, std::string_view format) { return Number::ToString(value, format); }
+std::string ScalarText(float value, std::string_view format) { return Number::ToString(value, format); }
+std::string ScalarText(double value, std::string_view format) { return Number::ToString(value, format); }
+
+}  // namespace Detail
+
+}  // namespace Engine

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/lang/any.h"
 #include "engine/lang/enumerable.h"
 #include "engine/lang/equality.h"
 #include "engine/lang/errors.h"
@@ -118,6 +119,17 @@ public:
     [[noreturn]] void Add(const T&) { throw Engine::NotImplementedException(); }
     [[noreturn]] void Clear() { throw Engine::NotImplementedException(); }
     [[noreturn]] bool Remove(const T&) { throw Engine::NotImplementedException(); }
+
+    // The untyped side. Lookups first convert `value` to T as Engine::Any::As does: none
+    // looks for none when T is a reference kind and is the null-reference error when T is
+    // a value type; a value of another kind is the invalid-cast error.
+    Engine::Any GetUntyped(int32_t index) const { return Engine::Any((*this)[index]); }
+    int32_t IndexOfUntyped(const Engine::Any& value) const { return IndexOf(value.As<T>()); }
+    bool ContainsUntyped(const Engine::Any& value) const { return IndexOfUntyped(value) >= 0; }
+    [[noreturn]] void SetUntyped(int32_t, const Engine::Any&) { throw Engine::NotImplementedException(); }
+    [[noreturn]] void AddUntyped(const Engine::Any&) { throw Engine::NotImplementedException(); }
+    [[noreturn]] void InsertUntyped(int32_t, const Engine::Any&) { throw Engine::NotImplementedException(); }
+    [[noreturn]] void RemoveUntyped(const Engine::Any&) { throw Engine::NotImplementedException(); }
 
     // Enumerates from index 0 while the index is below Count(), read before every step, so
     // items added to the inner list meanwhile are reached.

@@ -27,9 +27,9 @@ concept BoxedValue = requires(const T& value) {
     { value.template As<R>() } -> std::convertible_to<R>;
 };
 
-// Converts one item to TResult by its run-time type: a shared or raw pointer to an object
-// of TResult's class or one derived from it, a boxed value holding a TResult, or a TResult
-// itself. Missing items are told apart from items of another type.
+// Converts one item to TResult by its run-time type: a shared or raw pointer, or an engine
+// handle, to an object of TResult's class or one derived from it; a boxed value holding a
+// TResult; or a TResult itself. Missing items are told apart from items of another type.
 template <typename TResult, typename T>
 CastOutcome TryCastItem(const T& item, TResult& out) {
     if constexpr (std::is_same_v<T, TResult>) {
@@ -40,6 +40,14 @@ CastOutcome TryCastItem(const T& item, TResult& out) {
         if (item == nullptr) return CastOutcome::Missing;
         auto cast = std::dynamic_pointer_cast<typename SharedPointee<TResult>::Type>(item);
         if (cast == nullptr) return CastOutcome::Mismatch;
+        out = std::move(cast);
+        return CastOutcome::Converted;
+    } else if constexpr (IsEngineRef<T>::value && IsEngineRef<TResult>::value) {
+        // A destroyed handle's type can no longer be asked; it passes as a destroyed
+        // handle of the target type.
+        if (!item.IsAssigned()) return CastOutcome::Missing;
+        TResult cast = item.template As<typename TResult::element_type>();
+        if (item.IsAlive() && !cast.IsAlive()) return CastOutcome::Mismatch;
         out = std::move(cast);
         return CastOutcome::Converted;
     } else if constexpr (std::is_pointer_v<T> && std::is_pointer_v<TResult>) {

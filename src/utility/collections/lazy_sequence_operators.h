@@ -10,7 +10,9 @@
 #include "engine/lang/equality.h"
 #include "engine/lang/errors.h"
 #include "engine/lang/generator.h"
+#include "utility/collections/item_cast.h"
 #include "utility/collections/sequence.h"
+#include "utility/scene/engine_object_utils.h"
 
 namespace Corvel::Utils {
 
@@ -71,6 +73,17 @@ public:
         using T = SequenceElement<S>;
         return Engine::Enumerable<T>::FromGenerator(&TakeWhileSteps<T, F>, AsEnumerable(std::forward<S>(enumerable)),
                                                     std::move(predicate));
+    }
+
+    // Each untyped item converted to TResult at its step. A missing item passes as missing
+    // to a nullable TResult (references, handles, optionals) and is the null-reference
+    // error for a value type; an item of another type is the invalid-cast error. Boxed
+    // values convert as Engine::Any::As says (an enum over int passes from an int); other
+    // items by their run-time type.
+    template <typename TResult, Sequence S>
+    static Engine::Enumerable<TResult> Cast(S&& list) {
+        using T = SequenceElement<S>;
+        return Engine::Enumerable<TResult>::FromGenerator(&CastSteps<T, TResult>, AsEnumerable(std::forward<S>(list)));
     }
 
     // The first of every run of equal items (default equality), in its own position. The
@@ -145,6 +158,28 @@ private:
         while (e.MoveNext()) {
             if (!std::invoke(predicate, e.Current())) co_return;
             co_yield e.Current();
+        }
+    }
+
+    template <typename T, typename R>
+    static Engine::Generator<R> CastSteps(Engine::Enumerable<T> source) {
+        auto e = source.GetEnumerator();
+        while (e.MoveNext()) {
+            if constexpr (Detail::BoxedValue<T, R>) {
+                co_yield e.Current().template As<R>();
+            } else {
+                R cast{};
+                switch (Detail::TryCastItem(e.Current(), cast)) {
+                    case Detail::CastOutcome::Converted:
+                        break;
+                    case Detail::CastOutcome::Missing:
+                        if constexpr (!Detail::kNullable<R>) throw Engine::NullReferenceException();
+                        break;
+                    case Detail::CastOutcome::Mismatch:
+                        throw Engine::InvalidCastException();
+                }
+                co_yield std::move(cast);
+            }
         }
     }
 

@@ -5,9 +5,11 @@
 #include <functional>
 #include <limits>
 
+#include "engine/core/random.h"
 #include "engine/lang/equality.h"
 #include "utility/collections/indexed_list.h"
 #include "utility/collections/sequence.h"
+#include "utility/collections/sequence_queries.h"
 
 namespace Corvel::Utils {
 
@@ -112,6 +114,22 @@ public:
         if (std::isnan(rounded)) return std::numeric_limits<int32_t>::min();
         if (rounded >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
         return static_cast<int32_t>(rounded);
+    }
+
+    // An item at a position drawn uniformly from [0, count) with the engine's shared random
+    // source; the default of T, with nothing drawn, when there is no item. A collection
+    // without positions is stepped through that many items.
+    template <IndexedList L>
+    static ListElement<L> RandomItem(const L& items) {
+        const int32_t count = Detail::ListCount(items);
+        if (count <= 0) return ListElement<L>{};
+        return Detail::ListAt(items, Engine::Random::Range(0, count));
+    }
+    template <Sequence C>
+    requires(Detail::Countable<C> && !IndexedList<C>) static SequenceElement<C> RandomItem(const C& items) {
+        const int32_t count = Detail::CountOf(items);
+        if (count <= 0) return SequenceElement<C>{};
+        return SequenceQueries::ElementAt(items, Engine::Random::Range(0, count));
     }
 
     // Same count and equal items position by position (default equality, `first`'s item

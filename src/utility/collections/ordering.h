@@ -3,12 +3,16 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <iterator>
 #include <numeric>
 #include <optional>
+#include <queue>
 #include <utility>
 #include <vector>
 
+#include "engine/core/random.h"
 #include "utility/collections/empty_list_exception.h"
 #include "utility/collections/indexed_list.h"
 #include "utility/collections/introspective_sort.h"
@@ -29,7 +33,8 @@ template <typename F, typename T>
 concept KeySelector = ItemSelector<F, T> && !std::invocable<F&, const T&, const T&>;
 
 // ArrayUtils' ordering: sorts in place, sorted copies, the items with the smallest and
-// largest keys; reach them through ArrayUtils. All sorts are ascending and unstable.
+// largest keys, shuffles; reach them through ArrayUtils. All sorts are ascending and
+// unstable.
 // Keys compare as Detail::CompareKeys says (NaN below every number).
 class Ordering {
 public:
@@ -126,6 +131,45 @@ public:
     template <IndexedList L, KeySelector<ListElement<L>> F>
     static ListElement<L> MaxElementOrDefault(const L& list, F predicate) {
         return BestOfList<true>(list, predicate).value_or(ListElement<L>{});
+    }
+
+    // Puts the `count` items from `startIndex` into random order in place (Fisher-Yates
+    // from the back, one draw from the engine's shared random source per position but the
+    // first, so n items take n - 1 draws and 0 or 1 items none). A range reaching outside
+    // the list is the out-of-range error at the first swap that touches it; earlier swaps
+    // stay.
+    template <typename T>
+    static void Shuffle(std::vector<T>& list, int32_t startIndex, int32_t count) {
+        int64_t end = static_cast<int64_t>(startIndex) + count;
+        while (end > static_cast<int64_t>(startIndex) + 1) {
+            const int32_t j = Engine::Random::Range(startIndex, static_cast<int32_t>(end));
+            --end;
+            if (j == end) continue;
+            const int32_t last = static_cast<int32_t>(end);
+            const int32_t size = Detail::ClampCount(list.size());
+            if (j < 0 || j >= size || last < 0 || last >= size) Detail::RaiseIndexOutOfRange();
+            std::swap(list[static_cast<std::size_t>(j)], list[static_cast<std::size_t>(last)]);
+        }
+    }
+    template <typename T>
+    static void Shuffle(std::vector<T>& list, int32_t startIndex) {
+        // count - startIndex in wrapping 32-bit arithmetic, as every count here is.
+        const uint32_t rest =
+            static_cast<uint32_t>(Detail::ClampCount(list.size())) - static_cast<uint32_t>(startIndex);
+        Shuffle(list, startIndex, static_cast<int32_t>(rest));
+    }
+    template <typename T>
+    static void Shuffle(std::vector<T>& list) {
+        Shuffle(list, 0, Detail::ClampCount(list.size()));
+    }
+
+    // A new queue of the items in random order; the source is not changed.
+    template <Sequence S>
+    static std::queue<SequenceElement<S>> ToRandomQueue(const S& list) {
+        auto copy = SequenceQueries::ToList(list);
+        Shuffle(copy);
+        return std::queue<SequenceElement<S>>(
+            std::deque<SequenceElement<S>>(std::make_move_iterator(copy.begin()), std::make_move_iterator(copy.end())));
     }
 
 private:

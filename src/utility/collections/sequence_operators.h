@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/lang/dictionary.h"
 #include "engine/lang/enumerable.h"
 #include "engine/lang/equality.h"
 #include "engine/lang/errors.h"
@@ -190,6 +191,17 @@ public:
                                                                  AsEnumerable(std::forward<S>(source)), count);
     }
 
+    // One pair (key, array of its items in source order) per distinct key, in the order the
+    // keys first appear; the whole source is read at the first step. A missing key is the
+    // argument error there.
+    template <Sequence S, ItemSelector<SequenceElement<S>> F>
+    static auto DivideByFunc(S&& source, F func) {
+        using T = SequenceElement<S>;
+        using K = SelectedType<F, T>;
+        return Engine::Enumerable<std::pair<K, std::vector<T>>>::FromGenerator(
+            &DivideByFuncSteps<T, K, F>, AsEnumerable(std::forward<S>(source)), std::move(func));
+    }
+
 private:
     template <Sequence S, typename F>
     static int32_t FirstIndex(const S& list, F func) {
@@ -332,6 +344,26 @@ private:
             buffer.push_back(e.Current());
         }
         if (!buffer.empty()) co_yield std::vector<T>(buffer);
+    }
+
+    template <typename T, typename K, typename F>
+    static Engine::Generator<std::pair<K, std::vector<T>>> DivideByFuncSteps(Engine::Enumerable<T> source, F func) {
+        std::vector<std::pair<K, std::vector<T>>> groups;
+        {
+            Engine::Dictionary<K, int32_t> groupOfKey;
+            auto e = source.GetEnumerator();
+            while (e.MoveNext()) {
+                K key = std::invoke(func, e.Current());
+                if (!EngineObjectUtils::IsAssigned(key)) throw Engine::ArgumentNullException();
+                if (const int32_t* group = groupOfKey.Find(key)) {
+                    groups[static_cast<std::size_t>(*group)].second.push_back(e.Current());
+                    continue;
+                }
+                groupOfKey.Add(key, static_cast<int32_t>(groups.size()));
+                groups.emplace_back(std::move(key), std::vector<T>{e.Current()});
+            }
+        }
+        for (auto& group : groups) co_yield std::move(group);
     }
 };
 

@@ -9,12 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/lang/dictionary.h"
 #include "engine/lang/enumerable.h"
 #include "engine/lang/equality.h"
 #include "engine/lang/errors.h"
 #include "utility/collections/empty_list_exception.h"
 #include "utility/collections/lazy_sequence_operators.h"
 #include "utility/collections/sequence.h"
+#include "utility/scene/engine_object_utils.h"
 
 namespace Corvel::Utils {
 
@@ -310,6 +312,28 @@ public:
         std::vector<T> result;
         auto e = items.GetEnumerator();
         while (e.MoveNext()) result.push_back(e.Current());
+        return result;
+    }
+
+    // A new dictionary of every item under `keySelector(item)` (and, in the three-argument
+    // form, of `valueSelector(item)`, taken after the key), added in order with plain
+    // adding: a repeated key is the duplicate-key error, a missing key the argument error.
+    template <Sequence S, ItemSelector<SequenceElement<S>> FK>
+    static auto ToDictionary(const S& list, FK keySelector) {
+        using T = SequenceElement<S>;
+        return ToDictionary(list, std::move(keySelector), [](const T& item) { return item; });
+    }
+    template <Sequence S, ItemSelector<SequenceElement<S>> FK, ItemSelector<SequenceElement<S>> FV>
+    static auto ToDictionary(const S& list, FK keySelector, FV valueSelector) {
+        using T = SequenceElement<S>;
+        Engine::Dictionary<SelectedType<FK, T>, SelectedType<FV, T>> result;
+        auto e = Open(list);
+        while (e.MoveNext()) {
+            auto key = std::invoke(keySelector, e.Current());
+            auto value = std::invoke(valueSelector, e.Current());
+            if (!EngineObjectUtils::IsAssigned(key)) throw Engine::ArgumentNullException();
+            result.Add(std::move(key), std::move(value));
+        }
         return result;
     }
 

@@ -6,6 +6,9 @@
 #include <optional>
 #include <type_traits>
 
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+
 namespace Corvel::Utils {
 
 namespace Detail {
@@ -21,16 +24,28 @@ template <typename T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 
 template <typename T>
+struct IsEngineRef : std::false_type {};
+template <typename T>
+struct IsEngineRef<Engine::Ref<T>> : std::true_type {};
+
+template <typename T>
 concept HasIsNull = requires(const T& value) {
     { value.IsNull() } -> std::convertible_to<bool>;
 };
 
+// Kinds whose default value is "none": references of every sort, optionals, boxed values.
+template <typename T>
+inline constexpr bool kNullable =
+    std::is_pointer_v<T> || std::is_same_v<T, std::nullptr_t> || IsSharedPointer<T>::value || IsOptional<T>::value ||
+    IsEngineRef<T>::value || HasIsNull<T>;
+
 }  // namespace Detail
 
-// One set of tests for references that may be missing, or set but pointing at an engine
-// object the engine has destroyed. Every test accepts any kind of value: plain values are
-// always set and never destroyed; shared and raw pointers, optionals and boxed values
-// are missing when empty.
+// One set of tests for references that may be missing, or set but naming an engine
+// object the engine has destroyed (an Engine::Ref stays set after its object is gone).
+// Every test takes any kind of value: plain values are always set and never destroyed;
+// shared and raw pointers, optionals and boxed values are missing when empty and are
+// never destroyed engine objects.
 class EngineObjectUtils {
 public:
     EngineObjectUtils() = delete;
@@ -40,6 +55,8 @@ public:
     static bool IsAssigned(const T& obj) {
         if constexpr (std::is_same_v<T, std::nullptr_t>) {
             return false;
+        } else if constexpr (Detail::IsEngineRef<T>::value) {
+            return obj.IsAssigned();
         } else if constexpr (std::is_pointer_v<T> || Detail::IsSharedPointer<T>::value) {
             return obj != nullptr;
         } else if constexpr (Detail::IsOptional<T>::value) {
@@ -54,8 +71,12 @@ public:
     // True when the reference is set and its engine object has been destroyed.
     template <typename T>
     static bool IsDestroyed(const T& obj) {
-        (void)obj;
-        return false;
+        if constexpr (Detail::IsEngineRef<T>::value) {
+            return obj.IsDestroyed();
+        } else {
+            (void)obj;
+            return false;
+        }
     }
 
     // True when the reference is set and its engine object is not destroyed.
@@ -64,10 +85,36 @@ public:
         return IsAssigned(obj) && !IsDestroyed(obj);
     }
 
+    // True when the reference is set, its engine object is gone, and it still carries the
+    // object's (non-zero) instance id.
+    template <typename T>
+    static bool IsMissing(const T& obj) {
+        if constexpr (Detail::IsEngineRef<T>::value) {
+            return obj.IsDestroyed() && obj.instanceId() != 0;
+        } else {
+            (void)obj;
+            return false;
+        }
+    }
+
     // True for none; for an engine object, whether it is destroyed; false for any other.
     template <typename T>
     static bool IsNull(const T& obj) {
         return !IsAssigned(obj) || IsDestroyed(obj);
+    }
+
+    // Destroys the object at the end of the frame, or at once when `forceImmediate`; a
+    // none or destroyed reference does nothing. Until a deferred destruction is carried
+    // out the object stays alive.
+    template <typename T>
+    requires std::convertible_to<T*, Engine::Object*>
+    static void DestroySelf(const Engine::Ref<T>& obj, bool forceImmediate = false) {
+        const Engine::Ref<Engine::Object> target(obj);
+        if (forceImmediate) {
+            Engine::Object::DestroyImmediate(target);
+        } else {
+            Engine::Object::Destroy(target);
+        }
     }
 };
 

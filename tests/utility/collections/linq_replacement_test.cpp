@@ -1,5 +1,8 @@
 #include "utility/collections/linq_replacement.h"
 
+#include "engine/lang/any.h"
+#include "engine/lang/shared_object.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -460,6 +463,44 @@ TEST(LinqReplacement, ToArrayAndToList) {
     EXPECT_EQ(LinqReplacement::ToList(lazy), (Ints{1, 4, 9, 16, 25}));
     EXPECT_THROW(LinqReplacement::ToList(Engine::Enumerable<int32_t>()), Engine::ArgumentNullException);
     EXPECT_THROW(LinqReplacement::ToArray(Engine::Enumerable<int32_t>()), Engine::NullReferenceException);
+}
+
+}  // namespace
+
+namespace {
+
+enum class Mode : int32_t { Off = 0, On = 1 };
+
+struct Animal : Engine::SharedObject {};
+struct Cat : Animal {};
+struct Stone : Engine::SharedObject {};
+
+TEST(LinqReplacement, CastConvertsUntypedItemsAtTheirStep) {
+    auto cat = std::make_shared<Cat>();
+    const std::vector<Engine::Any> refs{Engine::Any(cat), Engine::Any(), Engine::Any(cat)};
+    const auto animals = Drain(LinqReplacement::Cast<std::shared_ptr<Animal>>(refs));
+    ASSERT_EQ(animals.size(), 3u);
+    EXPECT_EQ(animals[0], cat);
+    EXPECT_EQ(animals[1], nullptr);  // a missing item passes as missing
+
+    // An item of an unrelated type: the items before it come, then the invalid-cast error.
+    const std::vector<Engine::Any> mixed{Engine::Any(cat), Engine::Any(std::make_shared<Stone>())};
+    auto e = LinqReplacement::Cast<std::shared_ptr<Animal>>(mixed).GetEnumerator();
+    ASSERT_TRUE(e.MoveNext());
+    EXPECT_THROW(e.MoveNext(), Engine::InvalidCastException);
+
+    // To a value type: a missing item is the null-reference error, an int passes as an enum.
+    EXPECT_EQ(Drain(LinqReplacement::Cast<Mode>(std::vector<Engine::Any>{Engine::Any(1), Engine::Any(Mode::Off)})),
+              (std::vector<Mode>{Mode::On, Mode::Off}));
+    auto none = LinqReplacement::Cast<int32_t>(std::vector<Engine::Any>{Engine::Any()}).GetEnumerator();
+    EXPECT_THROW(none.MoveNext(), Engine::NullReferenceException);
+    auto text = LinqReplacement::Cast<int32_t>(std::vector<Engine::Any>{Engine::Any("1")}).GetEnumerator();
+    EXPECT_THROW(text.MoveNext(), Engine::InvalidCastException);
+
+    // Typed items convert by their run-time type.
+    const std::vector<std::shared_ptr<Animal>> typed{cat, nullptr};
+    EXPECT_EQ(Drain(LinqReplacement::Cast<std::shared_ptr<Cat>>(typed)),
+              (std::vector<std::shared_ptr<Cat>>{cat, nullptr}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/lang/generator.h"
 #include "utility/collections/item_cast.h"
 #include "utility/collections/sequence.h"
+#include "utility/collections/source_cursor.h"
 #include "utility/scene/engine_object_utils.h"
 
 namespace Corvel::Utils {
@@ -118,7 +119,7 @@ public:
 private:
     template <typename T, typename F>
     static Engine::Generator<T> WhereSteps(Engine::Enumerable<T> source, F selector) {
-        auto e = source.GetEnumerator();
+        Detail::SourceCursor<T> e(source);
         while (e.MoveNext()) {
             if (std::invoke(selector, e.Current())) co_yield e.Current();
         }
@@ -126,7 +127,7 @@ private:
 
     template <typename T, typename F>
     static Engine::Generator<T> WherePositionSteps(Engine::Enumerable<T> source, F selector) {
-        auto e = source.GetEnumerator();
+        Detail::SourceCursor<T> e(source);
         // Counted unsigned: past 2^31 items the position wraps as a 32-bit int would.
         uint32_t position = 0;
         while (e.MoveNext()) {
@@ -138,23 +139,23 @@ private:
 
     template <typename T, typename R, typename F>
     static Engine::Generator<R> SelectSteps(Engine::Enumerable<T> source, F selector) {
-        auto e = source.GetEnumerator();
+        Detail::SourceCursor<T> e(source);
         while (e.MoveNext()) co_yield std::invoke(selector, e.Current());
     }
 
     template <typename T, typename R, typename F>
     static Engine::Generator<R> SelectManySteps(Engine::Enumerable<T> source, F selector) {
-        auto outer = source.GetEnumerator();
+        Detail::SourceCursor<T> outer(source);
         while (outer.MoveNext()) {
             const Engine::Enumerable<R> items = AsEnumerable(std::invoke(selector, outer.Current()));
-            auto inner = items.GetEnumerator();
+            Detail::SourceCursor<R> inner(items);
             while (inner.MoveNext()) co_yield inner.Current();
         }
     }
 
     template <typename T, typename F>
     static Engine::Generator<T> TakeWhileSteps(Engine::Enumerable<T> source, F predicate) {
-        auto e = source.GetEnumerator();
+        Detail::SourceCursor<T> e(source);
         while (e.MoveNext()) {
             if (!std::invoke(predicate, e.Current())) co_return;
             co_yield e.Current();
@@ -163,7 +164,7 @@ private:
 
     template <typename T, typename R>
     static Engine::Generator<R> CastSteps(Engine::Enumerable<T> source) {
-        auto e = source.GetEnumerator();
+        Detail::SourceCursor<T> e(source);
         while (e.MoveNext()) {
             if constexpr (Detail::BoxedValue<T, R>) {
                 co_yield e.Current().template As<R>();
@@ -186,7 +187,7 @@ private:
     template <typename T>
     static Engine::Generator<T> DistinctSteps(Engine::Enumerable<T> source) {
         std::vector<T> seen;
-        auto e = source.GetEnumerator();
+        Detail::SourceCursor<T> e(source);
         while (e.MoveNext()) {
             const T& item = e.Current();
             bool repeat = false;
@@ -206,7 +207,7 @@ private:
     static Engine::Generator<T> ExceptSteps(Engine::Enumerable<T> first, Engine::Enumerable<T> second) {
         if (second.IsNull()) throw Engine::ArgumentNullException();
         const std::vector<T> snapshot = second.ToVector();
-        auto e = first.GetEnumerator();
+        Detail::SourceCursor<T> e(first);
         while (e.MoveNext()) {
             const T& item = e.Current();
             bool excluded = false;
@@ -223,10 +224,10 @@ private:
     template <typename T>
     static Engine::Generator<T> UnionSteps(Engine::Enumerable<T> list, Engine::Enumerable<T> second) {
         {
-            auto e = list.GetEnumerator();
+            Detail::SourceCursor<T> e(list);
             while (e.MoveNext()) co_yield e.Current();
         }
-        auto e = second.GetEnumerator();
+        Detail::SourceCursor<T> e(second);
         while (e.MoveNext()) co_yield e.Current();
     }
 };

@@ -17,6 +17,7 @@
 #include "utility/collections/indexed_list.h"
 #include "utility/collections/item_cast.h"
 #include "utility/collections/sequence.h"
+#include "utility/collections/source_cursor.h"
 #include "utility/scene/engine_object_utils.h"
 
 namespace Corvel::Utils {
@@ -60,8 +61,8 @@ public:
     template <Sequence S1, Sequence S2, typename F>
     requires std::predicate < F&, const SequenceElement<S1>
     &, const SequenceElement<S2>& > static bool IsSameSequence(const S1& list, const S2& other, F compare) {
-        auto a = AsEnumerable(list).GetEnumerator();
-        auto b = AsEnumerable(other).GetEnumerator();
+        Detail::SourceCursor<SequenceElement<S1>> a(AsEnumerable(list));
+        Detail::SourceCursor<SequenceElement<S2>> b(AsEnumerable(other));
         while (true) {
             const bool moreA = a.MoveNext();
             const bool moreB = b.MoveNext();
@@ -205,7 +206,7 @@ public:
 private:
     template <Sequence S, typename F>
     static int32_t FirstIndex(const S& list, F func) {
-        auto e = AsEnumerable(list).GetEnumerator();
+        Detail::SourceCursor<SequenceElement<S>> e(AsEnumerable(list));
         uint32_t position = 0;
         while (e.MoveNext()) {
             if (std::invoke(func, e.Current())) return static_cast<int32_t>(position);
@@ -215,7 +216,7 @@ private:
     }
     template <Sequence S, typename F>
     static int32_t LastIndex(const S& list, F func) {
-        auto e = AsEnumerable(list).GetEnumerator();
+        Detail::SourceCursor<SequenceElement<S>> e(AsEnumerable(list));
         uint32_t position = 0;
         int32_t last = -1;
         while (e.MoveNext()) {
@@ -235,13 +236,13 @@ private:
 
     template <typename T>
     static Engine::Generator<T> PassSteps(Engine::Enumerable<T> source) {
-        auto e = source.GetEnumerator();
+        Detail::SourceCursor<T> e(source);
         while (e.MoveNext()) co_yield e.Current();
     }
 
     template <typename T, typename R>
     static Engine::Generator<R> CastSteps(Engine::Enumerable<T> source) {
-        auto e = source.GetEnumerator();
+        Detail::SourceCursor<T> e(source);
         while (e.MoveNext()) {
             R cast{};
             if (Detail::TryCastItem(e.Current(), cast) == Detail::CastOutcome::Mismatch) {
@@ -253,7 +254,7 @@ private:
 
     template <typename T, typename R>
     static Engine::Generator<R> OfTypeSteps(Engine::Enumerable<T> source) {
-        auto e = source.GetEnumerator();
+        Detail::SourceCursor<T> e(source);
         while (e.MoveNext()) {
             R cast{};
             if (Detail::TryCastItem(e.Current(), cast) == Detail::CastOutcome::Converted) co_yield std::move(cast);
@@ -262,7 +263,7 @@ private:
 
     template <typename T>
     static Engine::Generator<T> NotNullSteps(Engine::Enumerable<T> source) {
-        auto e = source.GetEnumerator();
+        Detail::SourceCursor<T> e(source);
         while (e.MoveNext()) {
             if (!EngineObjectUtils::IsNull(e.Current())) co_yield e.Current();
         }
@@ -270,7 +271,7 @@ private:
 
     template <typename T, typename R, typename F>
     static Engine::Generator<R> SelectAssignedSteps(Engine::Enumerable<T> source, F selector) {
-        auto e = source.GetEnumerator();
+        Detail::SourceCursor<T> e(source);
         while (e.MoveNext()) {
             R result = std::invoke(selector, e.Current());
             if (EngineObjectUtils::IsAssigned(result)) co_yield std::move(result);
@@ -279,7 +280,7 @@ private:
 
     template <typename T>
     static Engine::Generator<T> ExceptSteps(Engine::Enumerable<T> source, T execpt) {
-        auto e = source.GetEnumerator();
+        Detail::SourceCursor<T> e(source);
         while (e.MoveNext()) {
             if (!Engine::Equals(e.Current(), execpt)) co_yield e.Current();
         }
@@ -287,7 +288,7 @@ private:
 
     template <typename T, typename F>
     static Engine::Generator<int32_t> IndexesSteps(Engine::Enumerable<T> source, F func) {
-        auto e = source.GetEnumerator();
+        Detail::SourceCursor<T> e(source);
         uint32_t position = 0;
         while (e.MoveNext()) {
             if (std::invoke(func, e.Current())) co_yield static_cast<int32_t>(position);
@@ -298,7 +299,7 @@ private:
     template <typename T>
     static Engine::Generator<T> InsertToEndSteps(Engine::Enumerable<T> source, T element) {
         {
-            auto e = source.GetEnumerator();
+            Detail::SourceCursor<T> e(source);
             while (e.MoveNext()) co_yield e.Current();
         }
         co_yield element;
@@ -307,7 +308,7 @@ private:
     template <typename T>
     static Engine::Generator<T> InsertToStartSteps(Engine::Enumerable<T> source, T element) {
         co_yield element;
-        auto e = source.GetEnumerator();
+        Detail::SourceCursor<T> e(source);
         while (e.MoveNext()) co_yield e.Current();
     }
 
@@ -315,7 +316,7 @@ private:
     static Engine::Generator<T> InsertAtSteps(Engine::Enumerable<T> source, T element, int32_t index) {
         int64_t count = 0;
         {
-            auto e = source.GetEnumerator();
+            Detail::SourceCursor<T> e(source);
             while (e.MoveNext()) {
                 if (count == index) co_yield element;
                 co_yield e.Current();
@@ -335,7 +336,7 @@ private:
         std::vector<T> buffer;
         // Reserved up front, but never more than a modest block for a huge count.
         buffer.reserve(static_cast<std::size_t>(std::min(count, 1024)));
-        auto e = source.GetEnumerator();
+        Detail::SourceCursor<T> e(source);
         while (e.MoveNext()) {
             if (static_cast<int32_t>(buffer.size()) == count) {
                 co_yield std::vector<T>(buffer);
@@ -351,7 +352,7 @@ private:
         std::vector<std::pair<K, std::vector<T>>> groups;
         {
             Engine::Dictionary<K, int32_t> groupOfKey;
-            auto e = source.GetEnumerator();
+            Detail::SourceCursor<T> e(source);
             while (e.MoveNext()) {
                 K key = std::invoke(func, e.Current());
                 if (!EngineObjectUtils::IsAssigned(key)) throw Engine::ArgumentNullException();

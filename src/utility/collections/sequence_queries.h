@@ -16,6 +16,7 @@
 #include "utility/collections/empty_list_exception.h"
 #include "utility/collections/lazy_sequence_operators.h"
 #include "utility/collections/sequence.h"
+#include "utility/collections/source_cursor.h"
 #include "utility/scene/engine_object_utils.h"
 
 namespace Corvel::Utils {
@@ -38,18 +39,18 @@ public:
     // The first item; a missing or empty source is the empty-sequence error.
     template <Sequence S>
     static SequenceElement<S> First(const S& enumerable) {
-        const auto source = AsEnumerable(enumerable);
+        auto source = AsEnumerable(enumerable);
         if (source.IsNull()) throw EmptyListException();
-        auto e = source.GetEnumerator();
+        Detail::SourceCursor<SequenceElement<S>> e(std::move(source));
         if (!e.MoveNext()) throw EmptyListException();
         return e.Current();
     }
 
     template <Sequence S, ItemPredicate<SequenceElement<S>> F>
     static SequenceElement<S> First(const S& enumerable, F selector) {
-        const auto source = AsEnumerable(enumerable);
+        auto source = AsEnumerable(enumerable);
         if (source.IsNull()) throw EmptyListException();
-        auto e = source.GetEnumerator();
+        Detail::SourceCursor<SequenceElement<S>> e(std::move(source));
         while (e.MoveNext()) {
             if (std::invoke(selector, e.Current())) return e.Current();
         }
@@ -339,8 +340,8 @@ public:
 
 private:
     template <Sequence S>
-    static Engine::Enumerator<SequenceElement<S>> Open(const S& source) {
-        return AsEnumerable(source).GetEnumerator();
+    static Detail::SourceCursor<SequenceElement<S>> Open(const S& source) {
+        return Detail::SourceCursor<SequenceElement<S>>(AsEnumerable(source));
     }
 
     template <typename V, Sequence S, typename F>

@@ -15,6 +15,7 @@
 #include "engine/core/player_context.h"
 #include "engine/core/random_source.h"
 #include "engine/core/test_player.h"
+#include "engine/lang/date_time.h"
 #include "utility/collections/array_utils.h"
 
 namespace {
@@ -56,6 +57,21 @@ TEST(ArrayUtils, SortByNaturalOrderComparisonAndKey) {
     EXPECT_TRUE(std::isnan(floats[0]) && std::isnan(floats[1]));
     EXPECT_EQ(floats[2], -1);
     EXPECT_EQ(floats[3], 2);
+}
+
+TEST(ArrayUtils, KeysOfTypesWithTheirOwnOrder) {
+    struct Event {
+        std::string name;
+        Engine::DateTime at;
+    };
+    std::vector<Event> events{{"late", Engine::DateTime(2024, 5, 2)}, {"early", Engine::DateTime(2023, 1, 1)}};
+    ArrayUtils::Sort(events, [](const Event& e) { return e.at; });
+    EXPECT_EQ(events[0].name, "early");
+    EXPECT_EQ(ArrayUtils::MaxElement(events, [](const Event& e) { return e.at; }).name, "late");
+    // Texts order by code point.
+    std::vector<std::string> names{"b", "B", "a", "\xC3\xA9", "A"};
+    ArrayUtils::Sort(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "a", "b", "\xC3\xA9"}));
 }
 
 TEST(ArrayUtils, SortAgreesWithTheStandardSortOnLargeInputs) {

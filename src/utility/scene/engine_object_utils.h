@@ -6,8 +6,15 @@
 #include <optional>
 #include <type_traits>
 
+#include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/core/scene_cloner.h"
+#include "engine/core/scene_node.h"
+#include "engine/core/transform.h"
+#include "engine/lang/any.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector3.h"
 
 namespace Corvel::Utils {
 
@@ -29,6 +36,16 @@ template <typename T>
 struct IsEngineRef<Engine::Ref<T>> : std::true_type {};
 
 template <typename T>
+concept Cloneable = std::is_base_of_v<Engine::SceneNode, T> || std::is_base_of_v<Engine::Component, T>;
+
+// The engine object behind a boxed handle; an empty handle when the value holds none.
+inline Engine::Ref<Engine::Object> BoxedHandle(const Engine::Any& value) {
+    Engine::Ref<Engine::Object> handle;
+    if (value.Kind() == Engine::AnyKind::Handle) value.TryGet(handle);
+    return handle;
+}
+
+template <typename T>
 concept HasIsNull = requires(const T& value) {
     { value.IsNull() } -> std::convertible_to<bool>;
 };
@@ -42,10 +59,11 @@ inline constexpr bool kNullable =
 }  // namespace Detail
 
 // One set of tests for references that may be missing, or set but naming an engine
-// object the engine has destroyed (an Engine::Ref stays set after its object is gone).
-// Every test takes any kind of value: plain values are always set and never destroyed;
-// shared and raw pointers, optionals and boxed values are missing when empty and are
-// never destroyed engine objects.
+// object the engine has destroyed (an Engine::Ref stays set after its object is gone, and
+// so does a handle boxed in an Engine::Any). Every test takes any kind of value: plain
+// values are always set and never destroyed; shared and raw pointers, optionals and
+// boxed values are missing when empty. With the clone and destroy operations, thin forms
+// of the engine's own, all accepting none.
 class EngineObjectUtils {
 public:
     EngineObjectUtils() = delete;
@@ -73,6 +91,8 @@ public:
     static bool IsDestroyed(const T& obj) {
         if constexpr (Detail::IsEngineRef<T>::value) {
             return obj.IsDestroyed();
+        } else if constexpr (std::is_same_v<T, Engine::Any>) {
+            return Detail::BoxedHandle(obj).IsDestroyed();
         } else {
             (void)obj;
             return false;
@@ -91,6 +111,8 @@ public:
     static bool IsMissing(const T& obj) {
         if constexpr (Detail::IsEngineRef<T>::value) {
             return obj.IsDestroyed() && obj.instanceId() != 0;
+        } else if constexpr (std::is_same_v<T, Engine::Any>) {
+            return IsMissing(Detail::BoxedHandle(obj));
         } else {
             (void)obj;
             return false;
@@ -101,6 +123,29 @@ public:
     template <typename T>
     static bool IsNull(const T& obj) {
         return !IsAssigned(obj) || IsDestroyed(obj);
+    }
+
+    // The engine's clone of a node (placed at the root of the active scene, at the
+    // original's pose) or of a component (its node cloned, the copy's component returned);
+    // none for none or a destroyed original.
+    template <Detail::Cloneable T>
+    static Engine::Ref<T> Clone(const Engine::Ref<T>& source) {
+        if (!source) return Engine::Ref<T>();
+        return Engine::Ref<T>(&Engine::Object::Instantiate(*source));
+    }
+    // A clone placed at the world `position` and `rotation`.
+    template <Detail::Cloneable T>
+    static Engine::Ref<T> Clone(const Engine::Ref<T>& source, const Engine::Vector3& position,
+                                const Engine::Quaternion& rotation) {
+        if (!source) return Engine::Ref<T>();
+        return Engine::Ref<T>(&Engine::Object::Instantiate(*source, position, rotation));
+    }
+    // A clone under `parent`, keeping the original's local pose; at the root of the scene
+    // when `parent` is none.
+    template <Detail::Cloneable T>
+    static Engine::Ref<T> CloneTo(const Engine::Ref<T>& source, const Engine::Ref<Engine::Transform>& parent) {
+        if (!source) return Engine::Ref<T>();
+        return Engine::Ref<T>(&Engine::Object::Instantiate(*source, parent.get(), false));
     }
 
     // Destroys the object at the end of the frame, or at once when `forceImmediate`; a

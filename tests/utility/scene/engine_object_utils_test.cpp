@@ -10,7 +10,10 @@
 #include "engine/core/ref.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
+#include "engine/core/transform.h"
 #include "engine/lang/any.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector3.h"
 
 namespace {
 
@@ -65,9 +68,50 @@ TEST_F(EngineObjectUtilsTest, AnswersForEveryKindOfReference) {
     Expect(Ask(42), live);
 
     const Ref<Part> part = MakePart();
+    const Engine::Any boxed(part);
     Expect(Ask(part), live);
+    Expect(Ask(boxed), live);
     EngineObjectUtils::DestroySelf(part, true);
     Expect(Ask(part), dead);
+    Expect(Ask(boxed), dead);  // a boxed handle still counts as set
+}
+
+TEST_F(EngineObjectUtilsTest, ClonesAcceptNone) {
+    EXPECT_FALSE(EngineObjectUtils::IsAssigned(EngineObjectUtils::Clone(Ref<Part>())));
+    EXPECT_FALSE(EngineObjectUtils::IsAssigned(EngineObjectUtils::CloneTo(Ref<Part>(), nullptr)));
+    const Ref<Part> dead = MakePart();
+    EngineObjectUtils::DestroySelf(dead, true);
+    EXPECT_FALSE(
+        EngineObjectUtils::IsAssigned(EngineObjectUtils::Clone(dead, Engine::Vector3(), Engine::Quaternion::identity)));
+}
+
+TEST_F(EngineObjectUtilsTest, ClonesArePlacedAsAsked) {
+    auto& original = Engine::SceneNode::Create("original");
+    original.transform().set_localPosition(Engine::Vector3(1, 2, 3));
+    original.AddComponent<Part>();
+    const Ref<Engine::SceneNode> source(&original);
+
+    const Ref<Engine::SceneNode> top = EngineObjectUtils::Clone(source);
+    ASSERT_TRUE(EngineObjectUtils::IsAlive(top));
+    EXPECT_NE(top.get(), source.get());
+    EXPECT_EQ(top->transform().parent(), nullptr);
+
+    const Ref<Engine::SceneNode> placed =
+        EngineObjectUtils::Clone(source, Engine::Vector3(5, 0, 0), Engine::Quaternion::identity);
+    EXPECT_EQ(placed->transform().position(), Engine::Vector3(5, 0, 0));
+
+    auto& parent = Engine::SceneNode::Create("parent");
+    parent.transform().set_localPosition(Engine::Vector3(10, 0, 0));
+    const Ref<Engine::SceneNode> child =
+        EngineObjectUtils::CloneTo(source, Ref<Engine::Transform>(&parent.transform()));
+    EXPECT_EQ(child->transform().parent(), &parent.transform());
+    EXPECT_EQ(child->transform().localPosition(), Engine::Vector3(1, 2, 3));  // the original's local values
+
+    // A component's clone is the copy's component.
+    const Ref<Part> part(original.GetComponent<Part>());
+    const Ref<Part> copy = EngineObjectUtils::Clone(part);
+    ASSERT_TRUE(EngineObjectUtils::IsAlive(copy));
+    EXPECT_NE(&copy->sceneNode(), &original);
 }
 
 TEST_F(EngineObjectUtilsTest, DeferredDestructionWaitsForTheEndOfTheFrame) {

@@ -22,7 +22,7 @@ namespace Corvel::Utils {
 //
 // Each operator only captures its arguments. Every enumeration of the result runs one
 // generator frame that opens the source at its first step, reads only as far as the
-// consumer asks, and holds the source's enumerator as a local: ending, failing or
+// consumer asks, and holds its cursor over the source as a local: ending, failing or
 // abandoning the enumeration destroys the frame and so closes every source it had open
 // (inner before outer, as locals go).
 class LazySequenceOperators {

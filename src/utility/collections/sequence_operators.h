@@ -28,7 +28,7 @@ namespace Corvel::Utils {
 //
 // The lazy operators capture their arguments only. Each enumeration runs a generator
 // frame that opens the source at its first step (InsertToStart at its second), holds its
-// enumerator as a local and so closes it on end, error and abandon; argument and cast
+// cursor over it as a local and so closes it on end, error and abandon; argument and cast
 // errors come at the step that meets them.
 class SequenceOperators {
 public:

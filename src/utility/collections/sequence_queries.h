@@ -119,9 +119,9 @@ public:
     template <Sequence S>
     static SequenceElement<S> ElementAt(const S& enumerable, int32_t index) {
         auto e = Open(enumerable);
-        int32_t position = 0;
+        uint32_t position = 0;  // unsigned, so a sequence past 2^31 items cannot overflow it
         while (e.MoveNext()) {
-            if (position == index) return e.Current();
+            if (index >= 0 && position == static_cast<uint32_t>(index)) return e.Current();
             ++position;
         }
         throw Engine::ArgumentException("no elemenet at " + std::to_string(index));
@@ -130,9 +130,9 @@ public:
     template <Sequence S>
     static SequenceElement<S> ElementAtOrDefault(const S& enumerable, int32_t index) {
         auto e = Open(enumerable);
-        int32_t position = 0;
+        uint32_t position = 0;
         while (e.MoveNext()) {
-            if (position == index) return e.Current();
+            if (index >= 0 && position == static_cast<uint32_t>(index)) return e.Current();
             ++position;
         }
         return SequenceElement<S>{};

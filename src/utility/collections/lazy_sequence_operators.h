@@ -17,7 +17,7 @@
 
 namespace Corvel::Utils {
 
-// The lazy operators of LinqReplacement (filter, projection, flattening, prefix, distinct
+// The lazy operators of LinqReplacement (filter, projection, flattening, prefix, cast, distinct
 // items, difference, concatenation); reach them through LinqReplacement.
 //
 // Each operator only captures its arguments. Every enumeration of the result runs one

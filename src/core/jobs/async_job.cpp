@@ -1,0 +1,31 @@
+#include "core/jobs/async_job.h"
+
+namespace Corvel::Jobs {
+
+float AsyncJob::progress() const {
+    if (done()) {
+        return 1.0f;
+    }
+    return started() ? GetActiveProgress() : 0.0f;
+}
+
+bool AsyncJob::Start() {
+    if (started_) {
+        return false;
+    }
+    _done = false;
+    started_ = StartJob();
+    return started_;
+}
+
+void AsyncJob::OnCompleted() {
+    if (_done) {
+        return;
+    }
+    // A handler may drop the last outside share of the job while it is being raised.
+    const auto keep = weak_from_this().lock();
+    _done = true;
+    completed_.Invoke();
+}
+
+}  // namespace Corvel::Jobs

@@ -1,72 +1,37 @@
 #include "utility/values/enum_utils.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "engine/lang/errors.h"
-#include "engine/lang/number_text.h"
 #include "engine/lang/text.h"
 
 namespace Corvel::Utils {
 
-namespace {
-
-bool SameName(std::string_view a, std::string_view b, bool ignoreCase) {
-    return ignoreCase ? Engine::Text::EqualsIgnoreCase(a, b) : a == b;
+const Engine::Reflect::EnumInfo& EnumUtils::InfoOf(const Engine::Reflect::Type* type) {
+    const Engine::Reflect::EnumInfo* info = type != nullptr ? type->Enumeration() : nullptr;
+    if (info == nullptr) {
+        throw Engine::ArgumentException("Type provided must be a registered enumeration. (Parameter 'enumType')");
+    }
+    return *info;
 }
 
-bool LooksNumeric(std::string_view text) {
-    const char first = text.front();
-    return (first >= '0' && first <= '9') || first == '-' || first == '+';
-}
-
-[[noreturn]] void NotFound(std::string_view name) {
-    throw Engine::ArgumentException("Requested value '" + std::string(name) + "' was not found.");
-}
-
-}  // namespace
-
-int32_t EnumUtils::EnumFromName(std::span<const EnumMember> members, std::optional<std::string_view> name,
-                                bool ignoreCase) {
+int64_t EnumUtils::FromName(const Engine::Reflect::EnumInfo& info, std::optional<std::string_view> name,
+                            bool ignoreCase) {
     if (!name.has_value()) {
         throw Engine::ArgumentNullException("Value cannot be null. (Parameter 'value')");
     }
-    const std::string text = Engine::Text::Trim(*name);
-    if (text.empty()) {
-        throw Engine::ArgumentException("Must specify valid information for parsing in the string.");
-    }
-    if (LooksNumeric(text)) {
-        int64_t number = 0;
-        if (Engine::Number::TryParse(text, number) && number >= std::numeric_limits<int32_t>::min() &&
-            number <= static_cast<int64_t>(std::numeric_limits<uint32_t>::max())) {
-            // An unsigned 32-bit number keeps its bits.
-            return static_cast<int32_t>(static_cast<uint32_t>(number));
-        }
-    }
-    uint32_t combined = 0;
-    for (const std::string& part : Engine::Text::Split(text, u',')) {
-        const std::string member = Engine::Text::Trim(part);
-        const auto found = std::find_if(members.begin(), members.end(),
-                                        [&](const EnumMember& m) { return SameName(m.name, member, ignoreCase); });
-        if (member.empty() || found == members.end()) {
-            NotFound(*name);
-        }
-        combined |= static_cast<uint32_t>(found->value);
-    }
-    return static_cast<int32_t>(combined);
+    return info.Parse(*name, ignoreCase);
 }
 
-bool EnumUtils::TryParseEnum(std::span<const EnumMember> members, std::optional<std::string_view> name, bool ignoreCase,
-                             int32_t& result) {
+bool EnumUtils::TryParse(const Engine::Reflect::EnumInfo& info, std::optional<std::string_view> name, bool ignoreCase,
+                         int64_t& result) {
     result = 0;
     if (!name.has_value() || name->empty()) {
         return false;
     }
-    for (const EnumMember& member : members) {
-        // The text of the value: a later member sharing it is not found under its own name.
-        const auto text =
-            std::find_if(members.begin(), members.end(), [&](const EnumMember& m) { return m.value == member.value; });
-        if (SameName(text->name, *name, ignoreCase)) {
+    for (const auto& member : info.MembersByValue()) {
+        // Compared through the value's text, so a member that shares its value with an
+        // earlier one is not found under its own name.
+        const std::string text = info.ToText(member.value);
+        if (ignoreCase ? Engine::Text::EqualsIgnoreCase(text, *name) : text == *name) {
             result = member.value;
             return true;
         }
@@ -74,11 +39,13 @@ bool EnumUtils::TryParseEnum(std::span<const EnumMember> members, std::optional<
     return false;
 }
 
-std::vector<EnumMember> EnumUtils::InEnumOrder(std::vector<EnumMember> members) {
-    std::stable_sort(members.begin(), members.end(), [](const EnumMember& a, const EnumMember& b) {
-        return static_cast<uint32_t>(a.value) < static_cast<uint32_t>(b.value);
-    });
-    return members;
+std::vector<std::string> EnumUtils::Names(const Engine::Reflect::EnumInfo& info) {
+    std::vector<std::string> names;
+    names.reserve(info.MembersByValue().size());
+    for (const auto& member : info.MembersByValue()) {
+        names.push_back(member.name);
+    }
+    return names;
 }
 
 }  // namespace Corvel::Utils

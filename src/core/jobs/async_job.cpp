@@ -1,5 +1,7 @@
 #include "core/jobs/async_job.h"
 
+#include "core/jobs/common_utils.h"
+
 namespace Corvel::Jobs {
 
 float AsyncJob::progress() const {
@@ -25,7 +27,7 @@ void AsyncJob::OnCompleted() {
     // A handler may drop the last outside share of the job while it is being raised.
     const auto keep = weak_from_this().lock();
     _done = true;
-    completed_.Invoke();
+    Utils::CommonUtils::SafeInvoke(completed_);
 }
 
 }  // namespace Corvel::Jobs

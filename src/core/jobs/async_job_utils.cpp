@@ -41,7 +41,7 @@ std::shared_ptr<IAsyncJob> AsyncJobUtils::JobFromAction(std::function<void(std::
 std::shared_ptr<IAsyncJob> AsyncJobUtils::JobFromAction(std::function<void()> action) {
     return std::make_shared<CallbackJob<Engine::Any>>(
         [action = std::move(action)](const std::function<void(Engine::Any)>& done) {
-            if (action) action();
+            Utils::CommonUtils::SafeInvoke(action);
             done(Engine::Any());
         });
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/jobs/async_job.h"
+#include "core/jobs/common_utils.h"
 #include "core/jobs/i_async_job.h"
 #include "engine/core/wait_instruction.h"
 #include "engine/lang/any.h"
@@ -50,8 +51,7 @@ public:
         // A weak hold: the handler lives in the job, and a strong one would keep it forever.
         std::weak_ptr<T> weak = job;
         job->completed().Add([weak, cb] {
-            if (!cb) return;
-            if (auto self = weak.lock()) cb(std::move(self));
+            if (auto self = weak.lock()) Utils::CommonUtils::SafeInvoke(cb, std::move(self));
         });
         return job->Start();
     }
@@ -65,7 +65,7 @@ public:
         std::weak_ptr<TJob> weak = job;
         job->completed().Add([weak, cb] {
             if (!cb) return;
-            if (auto self = weak.lock()) cb(self->result());
+            if (auto self = weak.lock()) Utils::CommonUtils::SafeInvoke(cb, self->result());
         });
         return job->Start();
     }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/jobs/async_job.h"
+#include "core/jobs/common_utils.h"
 #include "core/jobs/job_loop_budget.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
@@ -63,9 +64,7 @@ private:
         }
     }
 
-    void Handle() {
-        if (elementHandler) elementHandler(loop.Current());
-    }
+    void Handle() { Utils::CommonUtils::SafeInvoke(elementHandler, loop.Current()); }
 
     static Engine::Routine C_Async(std::shared_ptr<AsyncJobLoop> self) {
         if (self->immediate) {

@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "core/jobs/common_utils.h"
+
 namespace Corvel::Utils {
 
 Engine::Routine ConvertUtils::ToIEnumerator(std::function<void()> action) {
-    if (action) {
-        action();
-    }
+    CommonUtils::SafeInvoke(action);
     co_return;
 }
 

@@ -60,7 +60,7 @@ public:
     int32_t runningRoutineCount() const { return static_cast<int32_t>(routines_.size()); }
 
 protected:
-    Behaviour() = default;
+    Behaviour() { isBehaviour_ = true; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -82,6 +82,7 @@ private:
     friend class SceneRuntime;
     friend class BehaviourSchedule;
     friend class RoutineScheduler;
+    friend class SceneCloner;
 
     enum Pass : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kGUI = 8 };
 

@@ -82,7 +82,7 @@ private:
             }
             self->Handle();
             if (budget.StepTaken()) {
-                co_yield nullptr;
+                co_yield 0;
                 budget.Resumed();
             }
         }

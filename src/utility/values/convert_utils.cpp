@@ -19,7 +19,7 @@ Engine::Routine ConvertUtils::ToIEnumerator(Engine::RoutineHandle handle) {
 
 Engine::Routine ConvertUtils::ToIEnumerator(std::shared_ptr<const Engine::AsyncOperation> operation) {
     while (operation != nullptr && !operation->isDone()) {
-        co_yield nullptr;
+        co_yield 0;
     }
 }
 

@@ -23,7 +23,7 @@ public:
     // Its first step yields `handle` (waiting until that routine ends) and its next step
     // ends; an empty handle ends at the first step.
     static Engine::Routine ToIEnumerator(Engine::RoutineHandle handle);
-    // Waits frame by frame until `operation` is done; none ends at once.
+    // Yields the plain value 0 (the next frame) until `operation` is done; none ends at once.
     static Engine::Routine ToIEnumerator(std::shared_ptr<const Engine::AsyncOperation> operation);
     // Yields each present handle of `handles`, one per step and in order, skipping empty
     // ones. The sequence is enumerated step by step and closed when the routine ends or is

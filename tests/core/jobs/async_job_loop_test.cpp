@@ -117,20 +117,28 @@ Engine::Routine WaitsInsteadOfNull(std::shared_ptr<int> steps) {
     co_yield nullptr;
 }
 
+Engine::Routine ZeroInsteadOfNull(std::shared_ptr<int> steps) {
+    ++*steps;
+    co_yield 0;
+    ++*steps;
+    co_yield nullptr;
+}
+
 TEST_F(AsyncJobLoopTest, AStepThatYieldsAValueEndsTheLoopWithAnError) {
-    for (bool immediate : {false, true}) {
+    for (int run = 0; run < 4; ++run) {
+        const bool immediate = run % 2 == 1;
         player.log().Clear();
         auto steps = std::make_shared<int>(0);
-        auto job = Loop(WaitsInsteadOfNull(steps), immediate);
+        auto job = Loop(run < 2 ? WaitsInsteadOfNull(steps) : ZeroInsteadOfNull(steps), immediate);
         int completions = 0;
         job->completed().Add([&] { ++completions; });
         job->Start();
         player.Frames(3);
-        EXPECT_EQ(*steps, 1) << immediate;
-        EXPECT_TRUE(job->done()) << immediate;
-        EXPECT_EQ(completions, 1) << immediate;
-        EXPECT_EQ(player.log().Count(Engine::LogType::Error), 1u) << immediate;
-        EXPECT_TRUE(player.log().Has(Engine::LogType::Error, "Loop should work only with NULL")) << immediate;
+        EXPECT_EQ(*steps, 1) << run;
+        EXPECT_TRUE(job->done()) << run;
+        EXPECT_EQ(completions, 1) << run;
+        EXPECT_EQ(player.log().Count(Engine::LogType::Error), 1u) << run;
+        EXPECT_TRUE(player.log().Has(Engine::LogType::Error, "Loop should work only with NULL")) << run;
     }
 }
 

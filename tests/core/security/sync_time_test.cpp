@@ -7,7 +7,6 @@
 #include "core/security/system_local_timer.h"
 #include "engine/core/test_player.h"
 #include "engine/core/time_source.h"
-#include "engine/lang/clock.h"
 #include "engine/lang/time_span.h"
 
 namespace {
@@ -18,17 +17,11 @@ using Engine::DateTime;
 constexpr int64_t kSecond = Engine::TimeSpan::TicksPerSecond;
 constexpr int64_t kHour = Engine::TimeSpan::TicksPerHour;
 
-// A test player whose manual clock is also the wall clock that DateTime reads.
+// The test player's manual clock is also the wall clock that DateTime reads.
 class SyncTimeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Engine::Clock::SetUtcNowSource([this] { return player.clock().UtcTicks(); });
-        SyncTime::Reset();
-    }
-    void TearDown() override {
-        SyncTime::Reset();
-        Engine::Clock::ResetUtcNowSource();
-    }
+    void SetUp() override { SyncTime::Reset(); }
+    void TearDown() override { SyncTime::Reset(); }
 
     Engine::TestPlayer player;
 };

@@ -82,6 +82,7 @@ TEST_F(ConvertUtilsTest, OperationIsWaitedForFrameByFrame) {
     for (int frame = 0; frame < 3; ++frame) {
         ASSERT_TRUE(stepped.MoveNext());
         EXPECT_EQ(stepped.Current().kind(), Yield::Kind::Next);
+        EXPECT_EQ(stepped.Current().value(), Engine::Any(0));
     }
     operation->MarkDone();
     EXPECT_FALSE(stepped.MoveNext());

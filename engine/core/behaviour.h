@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -53,8 +55,9 @@ public:
     // name the registry knows the method by (none when it is not registered).
     template <typename T>
     RoutineHandle StartRoutine(Routine (T::*method)());
-    template <typename T, typename P, typename A>
-    RoutineHandle StartRoutine(Routine (T::*method)(P), A&& argument);
+    // The same with the method's one argument.
+    template <typename T, typename A>
+    RoutineHandle StartRoutine(Routine (T::*method)(A), std::type_identity_t<A> arg);
     void StopRoutine(const RoutineHandle& handle);
     // Stops every running routine started under `methodName`.
     void StopRoutine(std::string_view methodName);
@@ -131,10 +134,10 @@ RoutineHandle Behaviour::StartRoutine(Routine (T::*method)()) {
     return StartNamedRoutine((self.*method)(), std::string(Reflect::Registry::NameOf(method)));
 }
 
-template <typename T, typename P, typename A>
-RoutineHandle Behaviour::StartRoutine(Routine (T::*method)(P), A&& argument) {
+template <typename T, typename A>
+RoutineHandle Behaviour::StartRoutine(Routine (T::*method)(A), std::type_identity_t<A> arg) {
     T& self = Self<T>();
-    return StartNamedRoutine((self.*method)(std::forward<A>(argument)), std::string(Reflect::Registry::NameOf(method)));
+    return StartNamedRoutine((self.*method)(std::forward<A>(arg)), std::string(Reflect::Registry::NameOf(method)));
 }
 
 }  // namespace Engine

@@ -2,10 +2,15 @@
 
 #include "binding/data_receiver.h"
 #include "binding/data_source.h"
+#include "binding/data_source_constants.h"
+#include "binding/data_source_smooth_value.h"
 #include "binding/data_translator.h"
+#include "binding/data_translator_source_enabled.h"
 #include "binding/i_data_receiver.h"
 #include "binding/i_data_source.h"
 #include "binding/i_editor_script.h"
+#include "binding/i_item_model.h"
+#include "binding/item_model.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
 
@@ -19,6 +24,8 @@ void DescribeInterfaces(Engine::Reflect::Module& module) {
         .Property("priority", &IDataReceiver::priority)
         .Property("receiverEnabled", &IDataReceiver::receiverEnabled)
         .Method("UpdateReceiver", &IDataReceiver::UpdateReceiver);
+    module.Interface<IItemModel>("Corvel.Binding.IItemModel")
+        .Property("item", &IItemModel::item, &IItemModel::set_item);
     module.Interface<IEditorScript>("Corvel.Binding.IEditorScript")
         .Property("isEnabledInEditor", &IEditorScript::isEnabledInEditor);
 }
@@ -29,6 +36,13 @@ void RegisterBindingLibrary() {
     DataSource::DescribeType(binding);
     DataReceiver::DescribeType(binding);
     DataTranslator::DescribeType(binding);
+    ItemModel::DescribeType(binding);
+    DataSourceConstantFloat::DescribeType(binding);
+    DataSourceConstantInt::DescribeType(binding);
+    DataSourceConstantString::DescribeType(binding);
+    DataSourceConstantEngineObject::DescribeType(binding);
+    DataSourceSmoothValue::DescribeType(binding);
+    DataTranslatorSourceEnabled::DescribeType(binding);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "binding/binding_names.h"
 #include "binding/data_binding_utils.h"
 #include "engine/core/application.h"
+#include "engine/core/component_factory.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_node.h"
 #include "engine/lang/any.h"
@@ -135,7 +136,8 @@ void DataReceiver::ClearDataSourceList() {
 }
 
 void DataReceiver::DescribeType(Engine::Reflect::Module& module) {
-    module.Class<DataReceiver>("Corvel.Binding.DataReceiver")
+    Engine::ComponentClass<DataReceiver>(module, "Corvel.Binding.DataReceiver")
+        .Base<Engine::Behaviour>()
         .Interface<IDataReceiver>()
         .Interface<IEditorScript>()
         .Field("priority", &DataReceiver::priority_, Engine::Reflect::Stored)

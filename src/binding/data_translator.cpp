@@ -1,6 +1,7 @@
 #include "binding/data_translator.h"
 
 #include "binding/data_binding_utils.h"
+#include "engine/core/component_factory.h"
 #include "engine/reflect/module.h"
 
 namespace Corvel::Binding {
@@ -44,7 +45,7 @@ void DataTranslator::OnUpdateReceiver() {
 }
 
 void DataTranslator::DescribeType(Engine::Reflect::Module& module) {
-    module.Class<DataTranslator>("Corvel.Binding.DataTranslator")
+    Engine::ComponentClass<DataTranslator>(module, "Corvel.Binding.DataTranslator")
         .Base<DataReceiver>()
         .Interface<IDataSource>()
         .Property("hasData", &DataTranslator::hasData)

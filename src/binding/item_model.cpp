@@ -1,0 +1,36 @@
+#include "binding/item_model.h"
+
+#include <utility>
+
+#include "engine/core/component_factory.h"
+#include "engine/reflect/module.h"
+
+namespace Corvel::Binding {
+
+void ItemModel::SetItem(Engine::Any value) {
+    _item = std::move(value);
+    UpdateItem();
+    itemChanged.Invoke();
+}
+
+void ItemModel::UpdateItem() {
+    if (!_item.IsNull()) {
+        OnUpdateItem();
+    } else {
+        OnClear();
+    }
+    OnDataChanged();
+}
+
+void ItemModel::DescribeType(Engine::Reflect::Module& module) {
+    Engine::ComponentClass<ItemModel>(module, "Corvel.Binding.ItemModel")
+        .Base<DataSource>()
+        .Interface<IItemModel>()
+        .Event("itemChanged", &ItemModel::itemChanged)
+        .Property("item", &ItemModel::item, &ItemModel::set_item)
+        .Property("sourceEnabled", &ItemModel::sourceEnabled)
+        .Method("UpdateItem", &ItemModel::UpdateItem)
+        .Method("ClearItem", &ItemModel::ClearItem);
+}
+
+}  // namespace Corvel::Binding

@@ -52,9 +52,9 @@ RoutineHandle Behaviour::StartNamedRoutine(Routine routine, std::string name) {
         return {};
     }
     if (!node_->activeInHierarchy()) {
-        Log::Error("Routine '" + name + "' couldn't be started because the scene node '" + node_->name() +
-                       "' is inactive",
-                   Ref<Object>(this));
+        Log::Error(
+            "Routine '" + name + "' couldn't be started because the scene node '" + node_->name() + "' is inactive",
+            Ref<Object>(this));
         return {};
     }
     auto state = std::make_shared<RoutineState>();

@@ -70,7 +70,8 @@ void BehaviourSchedule::Pass(uint8_t passBit, Call&& call) {
         if (b == nullptr || !b->started_ || (b->absentPasses_ & passBit) != 0) {
             continue;
         }
-        Guarded(log_, *b, [&] { call(*b); }, [&] { return active_[i] == b; });
+        Guarded(
+            log_, *b, [&] { call(*b); }, [&] { return active_[i] == b; });
     }
     --passDepth_;
 }
@@ -94,22 +95,32 @@ void BehaviourSchedule::RunStarts() {
             continue;
         }
         b->started_ = true;
-        Guarded(log_, *b, [&] { b->Start(); }, [&] { return ref.IsAlive(); });
+        Guarded(
+            log_, *b, [&] { b->Start(); }, [&] { return ref.IsAlive(); });
     }
     --passDepth_;
 }
 
-void BehaviourSchedule::RunFixedUpdate() { Pass(Behaviour::kFixedUpdate, [](Behaviour& b) { b.FixedUpdate(); }); }
-void BehaviourSchedule::RunUpdate() { Pass(Behaviour::kUpdate, [](Behaviour& b) { b.Update(); }); }
-void BehaviourSchedule::RunLateUpdate() { Pass(Behaviour::kLateUpdate, [](Behaviour& b) { b.LateUpdate(); }); }
-void BehaviourSchedule::RunGUI() { Pass(Behaviour::kGUI, [](Behaviour& b) { b.OnGUI(); }); }
+void BehaviourSchedule::RunFixedUpdate() {
+    Pass(Behaviour::kFixedUpdate, [](Behaviour& b) { b.FixedUpdate(); });
+}
+void BehaviourSchedule::RunUpdate() {
+    Pass(Behaviour::kUpdate, [](Behaviour& b) { b.Update(); });
+}
+void BehaviourSchedule::RunLateUpdate() {
+    Pass(Behaviour::kLateUpdate, [](Behaviour& b) { b.LateUpdate(); });
+}
+void BehaviourSchedule::RunGUI() {
+    Pass(Behaviour::kGUI, [](Behaviour& b) { b.OnGUI(); });
+}
 
 void BehaviourSchedule::SendPause(bool paused) {
     ++passDepth_;
     const size_t count = active_.size();
     for (size_t i = 0; i < count; ++i) {
         if (Behaviour* b = active_[i]) {
-            Guarded(log_, *b, [&] { b->OnApplicationPause(paused); }, [&] { return active_[i] == b; });
+            Guarded(
+                log_, *b, [&] { b->OnApplicationPause(paused); }, [&] { return active_[i] == b; });
         }
     }
     --passDepth_;
@@ -120,7 +131,8 @@ void BehaviourSchedule::SendQuit() {
     const size_t count = active_.size();
     for (size_t i = 0; i < count; ++i) {
         if (Behaviour* b = active_[i]) {
-            Guarded(log_, *b, [&] { b->OnApplicationQuit(); }, [&] { return active_[i] == b; });
+            Guarded(
+                log_, *b, [&] { b->OnApplicationQuit(); }, [&] { return active_[i] == b; });
         }
     }
     --passDepth_;

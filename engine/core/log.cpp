@@ -18,7 +18,9 @@ Logger& Current() {
 
 }  // namespace
 
-void Log::Info(std::string_view message, const Ref<Object>& context) { Current().Write(LogType::Log, message, context); }
+void Log::Info(std::string_view message, const Ref<Object>& context) {
+    Current().Write(LogType::Log, message, context);
+}
 void Log::Warning(std::string_view message, const Ref<Object>& context) {
     Current().Write(LogType::Warning, message, context);
 }
@@ -46,8 +48,6 @@ void Log::set_filterLogType(LogType type) { Current().set_filterLogType(type); }
 bool Log::logEnabled() { return Current().logEnabled(); }
 void Log::set_logEnabled(bool value) { Current().set_logEnabled(value); }
 StackTraceLogType Log::GetStackTraceLogType(LogType type) { return Current().GetStackTraceLogType(type); }
-void Log::SetStackTraceLogType(LogType type, StackTraceLogType value) {
-    Current().SetStackTraceLogType(type, value);
-}
+void Log::SetStackTraceLogType(LogType type, StackTraceLogType value) { Current().SetStackTraceLogType(type, value); }
 
 }  // namespace Engine

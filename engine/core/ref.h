@@ -49,8 +49,8 @@ public:
     // the result still counts as set) but no pointer: converting a pointer to a freed
     // object would read its vtable.
     template <typename U>
-        requires(!std::same_as<U, T> && std::convertible_to<U*, T*>)
-    Ref(const Ref<U>& other) : control_(other.control_) {  // NOLINT(google-explicit-constructor)
+    requires(!std::same_as<U, T> && std::convertible_to<U*, T*>) Ref(const Ref<U>& other)
+        : control_(other.control_) {  // NOLINT(google-explicit-constructor)
         if (U* p = other.get()) {
             ptr_ = p;
         }

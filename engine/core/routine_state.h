@@ -26,8 +26,8 @@ public:
     std::string name;
 
     Wait wait = Wait::None;
-    int32_t yieldFrame = 0;   // the frame the wait began in
-    double until = 0.0;       // seconds on the clock the wait uses
+    int32_t yieldFrame = 0;  // the frame the wait began in
+    double until = 0.0;      // seconds on the clock the wait uses
     std::shared_ptr<WaitInstruction> instruction;
     std::shared_ptr<RoutineState> awaited;
     // Changes with every wait, so an entry left in a wait list by an earlier wait is known stale.

@@ -414,8 +414,7 @@ void SceneRuntime::DestroyComponent(Component& component) {
     }
     SceneNode& node = *component.node_;
     if (&component == node.transform_) {
-        Log::Error("The Transform cannot be destroyed on its own; destroy the node instead",
-                   Ref<Object>(&component));
+        Log::Error("The Transform cannot be destroyed on its own; destroy the node instead", Ref<Object>(&component));
         return;
     }
     Ref<Component> self(&component);

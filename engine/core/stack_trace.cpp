@@ -29,8 +29,8 @@ StackFrame ParseSymbol(const char* line) {
         return frame;
     }
     int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status),
-                                                          &std::free);
+    std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), &std::free);
     frame.function = status == 0 && demangled ? std::string(demangled.get()) : mangled;
     return frame;
 }

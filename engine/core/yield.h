@@ -30,11 +30,11 @@ public:
     Yield() = default;
     Yield(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): `co_yield nullptr`
     template <typename W>
-        requires std::is_base_of_v<WaitInstruction, W>
-    Yield(std::shared_ptr<W> instruction)  // NOLINT(google-explicit-constructor)
+    requires std::is_base_of_v<WaitInstruction, W> Yield(
+        std::shared_ptr<W> instruction)  // NOLINT(google-explicit-constructor)
         : kind_(instruction ? Kind::Instruction : Kind::Next),
           data_(std::shared_ptr<WaitInstruction>(std::move(instruction))) {}
-    Yield(Routine routine) : kind_(Kind::Routine), data_(std::move(routine)) {}  // NOLINT
+    Yield(Routine routine) : kind_(Kind::Routine), data_(std::move(routine)) {}     // NOLINT
     Yield(RoutineHandle handle) : kind_(Kind::Handle), data_(std::move(handle)) {}  // NOLINT
 
     static Yield Seconds(float seconds) { return Yield(Kind::Seconds, seconds); }
@@ -45,7 +45,9 @@ public:
     Kind kind() const { return kind_; }
     // True for a plain next-frame step.
     bool IsNull() const { return kind_ == Kind::Next; }
-    float seconds() const { return kind_ == Kind::Seconds || kind_ == Kind::RealSeconds ? std::get<float>(data_) : 0.0f; }
+    float seconds() const {
+        return kind_ == Kind::Seconds || kind_ == Kind::RealSeconds ? std::get<float>(data_) : 0.0f;
+    }
     const std::shared_ptr<WaitInstruction>& instruction() const;
     const RoutineHandle& handle() const;
     // The yielded routine, moved out; the step then reads as a plain next-frame step.

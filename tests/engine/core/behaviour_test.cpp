@@ -46,9 +46,8 @@ TEST_F(BehaviourTest, LifecycleOrderByHowTheBehaviourArrives) {
              n.AddComponent<Probe>();
          },
          "", "", ""},
-        {"created disabled",
-         [] { SceneNode::Create("A").AddComponent<Probe>().set_enabled(false); }, "A.Awake A.OnEnable A.OnDisable", "",
-         ""},
+        {"created disabled", [] { SceneNode::Create("A").AddComponent<Probe>().set_enabled(false); },
+         "A.Awake A.OnEnable A.OnDisable", "", ""},
         {"parent and child, parent first",
          [] {
              SceneNode& parent = SceneNode::Create("P");

@@ -6,9 +6,8 @@
 
 namespace Engine {
 
-// Scalar helpers of the engine, single precision. Where the runtime the game was written
-// for evaluates a function in double and rounds the result to float (trigonometry, powers,
-// logarithms), these do the same, so results agree to the bit; everything else stays in float.
+// Scalar helpers of the engine, single precision. Trigonometry, powers and logarithms are
+// evaluated in double and rounded once to float; everything else stays in float.
 class Mathf {
 public:
     Mathf() = delete;

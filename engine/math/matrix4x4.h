@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
@@ -73,6 +75,8 @@ struct Matrix4x4 {
 
     bool Equals(const Matrix4x4& other) const;
     int32_t GetHashCode() const;
+    // Debug text, each component in `format` (empty: the type's usual precision).
+    std::string ToString(std::string_view format = {}) const;
 
     // Scale first, then rotation, then translation.
     static Matrix4x4 TRS(const Vector3& position, const Quaternion& rotation, const Vector3& scale);

@@ -9,9 +9,9 @@ namespace Engine {
 
 namespace {
 
-// Below this ratio of the two half-angle pair lengths (see eulerAngles) the X angle is
-// taken as exactly +-90 degrees. It lies above the rounding noise of a float rotation
-// (about 1e-7) and costs at most a few millionths of a degree.
+// Below this ratio of the two half-angle pair lengths (see eulerAngles) the rotation is
+// read as looking straight up or down, with no Z angle. It lies above the rounding noise of a float rotation
+// (a few 1e-7) and bends the read-out by at most a few ten-thousandths of a degree.
 constexpr float kGimbalRatio = 1e-6f;
 
 float EulerReadOut(float radians) {

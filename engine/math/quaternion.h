@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "engine/math/vector3.h"
 
@@ -52,6 +54,8 @@ struct Quaternion {
 
     bool Equals(const Quaternion& other) const;
     int32_t GetHashCode() const;
+    // Debug text, each component in `format` (empty: the type's usual precision).
+    std::string ToString(std::string_view format = {}) const;
 
     static Quaternion Euler(float x, float y, float z);
     static Quaternion Euler(const Vector3& euler) { return Euler(euler.x, euler.y, euler.z); }

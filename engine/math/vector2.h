@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "engine/math/mathf.h"
 
@@ -48,6 +50,8 @@ struct Vector2 {
 
     bool Equals(const Vector2& other) const;
     int32_t GetHashCode() const;
+    // Debug text, each component in `format` (empty: the type's usual precision).
+    std::string ToString(std::string_view format = {}) const;
 
     static constexpr float Dot(const Vector2& a, const Vector2& b) { return a.x * b.x + a.y * b.y; }
     static float Distance(const Vector2& a, const Vector2& b);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "engine/math/mathf.h"
 #include "engine/math/vector2.h"
@@ -32,8 +34,8 @@ struct Vector3 {
     constexpr Vector3() = default;
     constexpr Vector3(float x, float y, float z) : x(x), y(y), z(z) {}
     constexpr Vector3(float x, float y) : x(x), y(y) {}
-    constexpr Vector3(const Vector2& v) : x(v.x), y(v.y) {}  // NOLINT: implicit like the engine's
-    constexpr operator Vector2() const { return {x, y}; }    // NOLINT: implicit like the engine's
+    constexpr Vector3(const Vector2& v) : x(v.x), y(v.y) {}  // NOLINT: implicit on purpose
+    constexpr operator Vector2() const { return {x, y}; }    // NOLINT: implicit on purpose
 
     // 0 is x, 1 is y, 2 is z; ArgumentOutOfRangeException otherwise.
     float operator[](int32_t index) const;
@@ -57,6 +59,8 @@ struct Vector3 {
 
     bool Equals(const Vector3& other) const;
     int32_t GetHashCode() const;
+    // Debug text, each component in `format` (empty: the type's usual precision).
+    std::string ToString(std::string_view format = {}) const;
 
     static Vector3 Normalize(const Vector3& v);
     static float Magnitude(const Vector3& v);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "engine/math/mathf.h"
 #include "engine/math/vector2.h"
@@ -28,10 +30,10 @@ struct Vector4 {
     constexpr Vector4(float x, float y, float z, float w) : x(x), y(y), z(z), w(w) {}
     constexpr Vector4(float x, float y, float z) : x(x), y(y), z(z) {}
     constexpr Vector4(float x, float y) : x(x), y(y) {}
-    constexpr Vector4(const Vector3& v) : x(v.x), y(v.y), z(v.z) {}  // NOLINT: implicit like the engine's
-    constexpr Vector4(const Vector2& v) : x(v.x), y(v.y) {}          // NOLINT: implicit like the engine's
-    constexpr operator Vector3() const { return {x, y, z}; }         // NOLINT: implicit like the engine's
-    constexpr operator Vector2() const { return {x, y}; }            // NOLINT: implicit like the engine's
+    constexpr Vector4(const Vector3& v) : x(v.x), y(v.y), z(v.z) {}  // NOLINT: implicit on purpose
+    constexpr Vector4(const Vector2& v) : x(v.x), y(v.y) {}          // NOLINT: implicit on purpose
+    constexpr operator Vector3() const { return {x, y, z}; }         // NOLINT: implicit on purpose
+    constexpr operator Vector2() const { return {x, y}; }            // NOLINT: implicit on purpose
 
     // 0 to 3 are x, y, z, w; ArgumentOutOfRangeException otherwise.
     float operator[](int32_t index) const;
@@ -57,6 +59,8 @@ struct Vector4 {
 
     bool Equals(const Vector4& other) const;
     int32_t GetHashCode() const;
+    // Debug text, each component in `format` (empty: the type's usual precision).
+    std::string ToString(std::string_view format = {}) const;
 
     static Vector4 Normalize(const Vector4& v);
     static float Magnitude(const Vector4& v);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 #include "engine/lang/errors.h"
 #include "math_test_support.h"
@@ -14,6 +15,8 @@ using Engine::Vector3;
 using MathTest::Near;
 using MathTest::SameAngles;
 using MathTest::SameRotation;
+
+static_assert(std::is_trivially_copyable_v<Quaternion> && sizeof(Quaternion) == 16);
 
 bool InReadOutRange(const Vector3& e) {
     return e.x >= 0 && e.x < 360 && e.y >= 0 && e.y < 360 && e.z >= 0 && e.z < 360;

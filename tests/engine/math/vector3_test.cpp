@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "engine/lang/errors.h"
 #include "math_test_support.h"
@@ -13,6 +14,10 @@ namespace {
 using Engine::Vector2;
 using Engine::Vector3;
 using MathTest::Near;
+
+// Held inline by the boxed-value type, which needs trivially copyable values of 16 bytes or less.
+static_assert(std::is_trivially_copyable_v<Vector3> && sizeof(Vector3) == 12);
+static_assert(std::is_trivially_copyable_v<Vector2> && sizeof(Vector2) == 8);
 
 TEST(Vector3, EqualityIsApproximateAndEqualsIsExact) {
     const Vector3 a{1, 2, 3};
@@ -24,6 +29,10 @@ TEST(Vector3, EqualityIsApproximateAndEqualsIsExact) {
     EXPECT_TRUE(Vector3(nan, 0, 0).Equals(Vector3(nan, 0, 0)));
     EXPECT_FALSE(Vector3(nan, 0, 0) == Vector3(nan, 0, 0));
     EXPECT_TRUE(Vector3(0, 0, 0).Equals(Vector3(-0.0f, 0, 0)));
+    // The threshold is 1e-5 squared in float, 9.99999944e-11.
+    EXPECT_EQ(Vector3::kEpsilon * Vector3::kEpsilon, 9.99999944e-11f);
+    EXPECT_TRUE(Vector3(9.99e-6f, 0, 0) == Vector3::zero);
+    EXPECT_FALSE(Vector3(1.0001e-5f, 0, 0) == Vector3::zero);
 }
 
 TEST(Vector3, NormalizeGivesZeroBelowTheEpsilon) {

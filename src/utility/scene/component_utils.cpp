@@ -9,6 +9,7 @@
 #include "engine/reflect/instance.h"
 #include "engine/reflect/property_info.h"
 #include "engine/reflect/type.h"
+#include "utility/scene/scene_node_utils.h"
 
 namespace Corvel::Utils {
 
@@ -27,6 +28,10 @@ void ComponentUtils::DestroySceneNode(const Ref<Engine::Component>& component, b
     }
     // The parent-changed callbacks may already have destroyed it; Destroy ignores that.
     Engine::Object::Destroy(node);
+}
+
+void ComponentUtils::InstantiateNode(SceneNode& prototype, const std::function<void(SceneNode&)>& hook) {
+    SceneNodeUtils::Instantiate(prototype, hook);
 }
 
 void ComponentUtils::CopyPublicState(Engine::Object& to, const Engine::Object& from, bool debug,

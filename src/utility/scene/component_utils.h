@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,21 @@ public:
         return top->GetComponent<T>();
     }
 
+    // Clones the node of the template component with SceneNodeUtils::Instantiate; the
+    // hook takes the clone's T (the first on the clone's root) and hands it to
+    // `beforeAwake` when that is set. Returns that T, or null when the clone has none.
+    template <typename T>
+    static T* Instantiate(T& prototype, const std::function<void(T&)>& beforeAwake = nullptr) {
+        Engine::Ref<T> found;
+        InstantiateNode(prototype.sceneNode(), [&](Engine::SceneNode& clone) {
+            found = Engine::Ref<T>(clone.GetComponent<T>());
+            if (found && beforeAwake) {
+                beforeAwake(*found);
+            }
+        });
+        return found.get();
+    }
+
     // Copies public state from `from` to `to` through the reflection registry: every
     // public instance field of `from`'s registered type in its listing order, then every
     // public property that can be read and written but "name" and "tag", skipping the
@@ -71,6 +87,7 @@ public:
     }
 
 private:
+    static void InstantiateNode(Engine::SceneNode& prototype, const std::function<void(Engine::SceneNode&)>& hook);
     static void CopyPublicState(Engine::Object& to, const Engine::Object& from, bool debug,
                                 const std::vector<std::string>& ignore);
 };

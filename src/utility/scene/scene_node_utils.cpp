@@ -20,6 +20,57 @@ bool SceneNodeUtils::ChangeActive(SceneNode& go, bool active) {
 
 bool SceneNodeUtils::GetActive(const Ref<SceneNode>& go) { return go && go->activeInHierarchy(); }
 
+SceneNode& SceneNodeUtils::CloneTo(const SceneNode& source, Engine::Transform* parent) {
+    return Engine::Object::Instantiate(source, parent, false);
+}
+
+SceneNode& SceneNodeUtils::Instantiate(SceneNode& prototype, const std::function<void(SceneNode&)>& beforeAwake) {
+    const bool active = prototype.activeSelf();
+    const Ref<SceneNode> source(&prototype);
+    prototype.SetActive(false);
+    Ref<SceneNode> clone;
+    try {
+        clone = Ref<SceneNode>(&Engine::Object::Instantiate(prototype));
+        if (beforeAwake) {
+            beforeAwake(*clone);
+        }
+    } catch (...) {
+        if (source) {
+            source->SetActive(active);
+        }
+        throw;
+    }
+    if (source) {
+        source->SetActive(active);
+    }
+    SceneNode& result = *clone;
+    result.SetActive(active);
+    return result;
+}
+
+SceneNode& SceneNodeUtils::CreateChild(SceneNode& parent, std::string name) {
+    SceneNode& child = SceneNode::Create(std::move(name));
+    child.set_layer(parent.layer());
+    TransformUtils::ResetPRS(child.transform(), &parent.transform());
+    return child;
+}
+
+SceneNode& SceneNodeUtils::RecreateChild(SceneNode& parent, Ref<SceneNode>& child, std::string name) {
+    if (SceneNode* old = child.get()) {
+        if (name.empty()) {
+            name = old->name();
+        }
+        const Ref<SceneNode> doomed(old);
+        old->transform().SetParent(nullptr, true);
+        Engine::Object::Destroy(doomed);
+    }
+    SceneNode& fresh = SceneNode::Create(name.empty() ? std::string("child") : std::move(name));
+    child = Ref<SceneNode>(&fresh);
+    fresh.set_layer(parent.layer());
+    TransformUtils::ResetPRS(fresh.transform(), &parent.transform());
+    return fresh;
+}
+
 void SceneNodeUtils::DestroyChildren(SceneNode& obj) { TransformUtils::DestroyChildren(obj.transform(), true); }
 
 void SceneNodeUtils::SendToReceiverOrSelf(SceneNode& node, const Ref<SceneNode>& receiver, std::string_view function) {

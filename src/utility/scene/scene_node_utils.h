@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -22,6 +23,26 @@ public:
     static bool ChangeActive(Engine::SceneNode& go, bool active);
     // True when `go` is set, not destroyed and active in the hierarchy.
     static bool GetActive(const Engine::Ref<Engine::SceneNode>& go);
+
+    // A clone of `source` under `parent`, keeping the template's local pose.
+    static Engine::SceneNode& CloneTo(const Engine::SceneNode& source, Engine::Transform* parent);
+    // A clone at the top of the active scene whose start-up runs after `beforeAwake`: the
+    // template is deactivated while it is cloned, so the clone arrives inactive with none
+    // of its components woken; the hook runs on it; then the template gets its own flag
+    // back and the clone takes that flag, waking now when it is on. A clone of an
+    // inactive template stays inactive. If the hook throws, the template still gets its
+    // flag back and the clone is left inactive.
+    static Engine::SceneNode& Instantiate(Engine::SceneNode& prototype,
+                                          const std::function<void(Engine::SceneNode&)>& beforeAwake);
+    // A new node named `name` under `parent`, on the parent's layer, posed at zero with
+    // unit scale.
+    static Engine::SceneNode& CreateChild(Engine::SceneNode& parent, std::string name);
+    // Replaces the node held in `child` by a fresh empty child of `parent`: a live old
+    // child is taken out of its parent (keeping its world pose) and destroyed, and lends
+    // its name when `name` is empty; without either the new node is named "child". The
+    // new node takes the parent's layer and is posed at zero with unit scale.
+    static Engine::SceneNode& RecreateChild(Engine::SceneNode& parent, Engine::Ref<Engine::SceneNode>& child,
+                                            std::string name = {});
 
     // Destroys the node's children at the end of the frame, detaching them at once.
     static void DestroyChildren(Engine::SceneNode& obj);

@@ -1,9 +1,7 @@
 #include "utility/scene/scene_utils.h"
 
-#include <vector>
-
 #include "engine/core/player_context.h"
-#include "engine/core/scene_registry.h"
+#include "engine/core/scene_manager.h"
 
 namespace Corvel::SceneManagement {
 
@@ -11,20 +9,12 @@ using Engine::PlayerContext;
 using Engine::Ref;
 using Engine::SceneNode;
 
+// Without a player there are no scenes to walk.
 int32_t SceneUtils::SceneCount() {
-    PlayerContext* context = PlayerContext::Current();
-    return context != nullptr ? static_cast<int32_t>(context->scenes().loadedScenes().size()) : 0;
+    return PlayerContext::Current() != nullptr ? Engine::SceneManager::sceneCount() : 0;
 }
 
-Engine::Scene SceneUtils::GetSceneAt(int32_t index) {
-    PlayerContext* context = PlayerContext::Current();
-    if (context == nullptr) {
-        return Engine::Scene();
-    }
-    const std::vector<Engine::Scene> scenes = context->scenes().loadedScenes();
-    return index >= 0 && index < static_cast<int32_t>(scenes.size()) ? scenes[static_cast<size_t>(index)]
-                                                                     : Engine::Scene();
-}
+Engine::Scene SceneUtils::GetSceneAt(int32_t index) { return Engine::SceneManager::GetSceneAt(index); }
 
 Engine::Enumerable<SceneNode*> SceneUtils::GetRootSceneNodes() {
     return Engine::Enumerable<SceneNode*>::FromGenerator(&WalkRoots);

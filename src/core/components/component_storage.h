@@ -2,11 +2,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
+#include "core/pooling/selection_collection.h"
 #include "engine/lang/equality.h"
 #include "engine/lang/shared_object.h"
+#include "engine/lang/type_id.h"
+#include "engine/reflect/type.h"
 
 namespace Corvel::Components {
 
@@ -15,9 +21,9 @@ namespace Corvel::Components {
 // more than once. The storage shares its components with their owner and drops only its
 // own references when they are removed.
 //
-// The entry list is made by the first Add and kept for the storage's life; until then
-// the readers see a shared empty list. `ComponentStorage<>` is the storage of plain
-// objects.
+// The entry list and the view of its components are made by the first Add and kept for
+// the storage's life; until then the readers see shared empty lists. `ComponentStorage<>`
+// is the storage of plain objects.
 template <typename TBase = Engine::SharedObject>
 class ComponentStorage : public Engine::SharedObject {
 public:
@@ -30,6 +36,10 @@ public:
     ComponentStorage(const ComponentStorage&) = delete;
     ComponentStorage& operator=(const ComponentStorage&) = delete;
 
+    using View = Collections::SelectionCollection<std::shared_ptr<TBase>>;
+
+    // The components in storage order, live: later changes show.
+    const View& components() const { return _components ? *_components : _defaultEmptyPublicComponentList(); }
     // The storage's own entries in order; callers only read them.
     const std::vector<InternalComponent>& internalComponents() const {
         return _internalComponents != nullptr ? *_internalComponents : _defaultEmptyComponentList();
@@ -39,7 +49,8 @@ public:
     // back: the common case, adding in priority order, finds it at once.
     void Add(std::shared_ptr<TBase> component, int32_t priority = 0) {
         if (_internalComponents == nullptr) {
-            _internalComponents = std::make_unique<std::vector<InternalComponent>>();
+            _internalComponents = std::make_shared<std::vector<InternalComponent>>();
+            _components.emplace(View::SelectCollection(_internalComponents, &ComponentOf));
         }
         std::vector<InternalComponent>& entries = *_internalComponents;
         size_t at = entries.size();
@@ -94,6 +105,39 @@ public:
         }
     }
 
+    // The first component, in storage order, whose run-time type is `type` or derives
+    // from or implements it; null when none is, or `type` is none.
+    std::shared_ptr<TBase> Get(const Engine::Reflect::Type* type) const {
+        for (const InternalComponent& entry : internalComponents()) {
+            if (IsComponentOfType(entry.component, type)) {
+                return entry.component;
+            }
+        }
+        return nullptr;
+    }
+
+    // Empties `result`, then appends every component whose run-time type is assignable
+    // to `type`, in storage order.
+    void GetComponents(const Engine::Reflect::Type* type, std::vector<std::shared_ptr<TBase>>& result) const {
+        result.clear();
+        for (const InternalComponent& entry : internalComponents()) {
+            if (IsComponentOfType(entry.component, type)) {
+                result.push_back(entry.component);
+            }
+        }
+    }
+
+    // Whether the component's run-time type can be stored as a `type`. The run-time type
+    // is the registered type of the object's class, or TBase's when the class itself is
+    // not registered; a component of no registered type matches nothing.
+    static bool IsComponentOfType(const std::shared_ptr<TBase>& component, const Engine::Reflect::Type* type) {
+        if (component == nullptr || type == nullptr) {
+            return false;
+        }
+        const Engine::Reflect::Type* runtime = RuntimeTypeOf(*component);
+        return runtime != nullptr && type->IsAssignableFrom(runtime);
+    }
+
     // Adds each entry of this storage, in order, to `other` with its own priority.
     void InsertComponentsTo(ComponentStorage& other) const {
         if (&other == this) {
@@ -110,12 +154,32 @@ public:
     }
 
 private:
+    static std::shared_ptr<TBase> ComponentOf(const InternalComponent& entry) { return entry.component; }
+
+    static const Engine::Reflect::Type* RuntimeTypeOf(const TBase& component) {
+        if constexpr (std::is_polymorphic_v<TBase>) {
+            if (const Engine::TypeIdentity* identity = Engine::TypeIdentity::Find(typeid(component))) {
+                const auto* dynamic = static_cast<const Engine::Reflect::Type*>(identity->descriptor);
+                if (dynamic != nullptr && dynamic->IsRegistered()) {
+                    return dynamic;
+                }
+            }
+        }
+        const Engine::Reflect::Type* declared = Engine::Reflect::Type::Of<TBase>();
+        return declared != nullptr && declared->IsRegistered() ? declared : nullptr;
+    }
+
     static const std::vector<InternalComponent>& _defaultEmptyComponentList() {
         static const std::vector<InternalComponent> empty;
         return empty;
     }
+    static const View& _defaultEmptyPublicComponentList() {
+        static const View empty = View::SelectCollection(_defaultEmptyComponentList(), &ComponentOf);
+        return empty;
+    }
 
-    std::unique_ptr<std::vector<InternalComponent>> _internalComponents;
+    std::shared_ptr<std::vector<InternalComponent>> _internalComponents;
+    std::optional<View> _components;
 };
 
 }  // namespace Corvel::Components

@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/lang/format.h"
 #include "utility/scene/component_utils.h"
+#include "utility/scene/engine_object_utils.h"
 #include "utility/scene/scene_node_utils.h"
 #include "utility/scene/transform_utils.h"
 
@@ -46,7 +47,7 @@ bool SceneNodePool::Push(SceneNode& instance) {
         item->pool->Push(*item);
         return true;
     }
-    Engine::Object::Destroy(Ref<Engine::Object>(&instance));
+    Utils::EngineObjectUtils::DestroySelf(Ref<SceneNode>(&instance));
     return false;
 }
 
@@ -81,13 +82,12 @@ SceneNode& SceneNodePool::Create(bool put, Transform* root) {
     if (root == nullptr && put) {
         root = &transform();
     }
-    const SceneNode& source = *prototype_;
     SceneNode* clone;
     if (root != nullptr) {
-        clone = &SceneNodeUtils::CloneTo(source, root);
+        clone = &SceneNodeUtils::CloneTo(*prototype_, root);
         Utils::TransformUtils::ResetPR(clone->transform(), root);
     } else {
-        clone = &Engine::Object::Instantiate(source);
+        clone = &*Utils::EngineObjectUtils::Clone(prototype_);
     }
     AddToPool(*clone, put);
     return *clone;

@@ -1,6 +1,7 @@
 #include "core/pooling/scene_node_pool_manager.h"
 
 #include "engine/core/object.h"
+#include "utility/scene/engine_object_utils.h"
 #include "utility/scene/scene_node_utils.h"
 #include "utility/scene/transform_utils.h"
 
@@ -51,7 +52,7 @@ SceneNode& SceneNodePoolManager::PoolClone(SceneNode& prototype, Transform* root
     if (root != nullptr) {
         return Utils::SceneNodeUtils::CloneTo(prototype, root);
     }
-    return Engine::Object::Instantiate(prototype);
+    return *Utils::EngineObjectUtils::Clone(Ref<SceneNode>(&prototype));
 }
 
 void SceneNodePoolManager::Cache(SceneNode& prototype, int32_t minAmount) {

@@ -3,6 +3,7 @@
 #include "core/pooling/list_pool_utils.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "utility/scene/engine_object_utils.h"
 #include "utility/scene/transform_utils.h"
 
 namespace Corvel::Utils {
@@ -30,7 +31,10 @@ SceneNode& SceneNodeUtils::Instantiate(SceneNode& prototype, const std::function
     prototype.SetActive(false);
     Ref<SceneNode> clone;
     try {
-        clone = Ref<SceneNode>(&Engine::Object::Instantiate(prototype));
+        clone = EngineObjectUtils::Clone(source);
+        if (!clone) {
+            throw Engine::NullReferenceException("The template has been destroyed");
+        }
         if (beforeAwake) {
             beforeAwake(*clone);
         }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/lang/shared_object.h"
+#include "engine/reflect/engine_types.h"
+#include "engine/reflect/registry.h"
 
 namespace {
 
@@ -33,6 +35,23 @@ struct Twin : Part {
         return o != nullptr && o->name == name;
     }
 };
+
+// Registered, so that lookups by registered type can see them. Unregistered stays out.
+struct Unregistered : Wheel {
+    using Wheel::Wheel;
+};
+
+void RegisterParts() {
+    namespace Reflect = Engine::Reflect;
+    Reflect::RegisterEngineTypes();
+    Reflect::Registry::RegisterLibrary("component storage tests", [] {
+        Reflect::Module& module = Reflect::Registry::DefineModule("StorageTest");
+        module.Interface<IGlowing>("StorageTest.IGlowing");
+        module.Class<Part>("StorageTest.Part");
+        module.Class<Wheel>("StorageTest.Wheel").Base<Part>();
+        module.Class<Lamp>("StorageTest.Lamp").Base<Part>().Interface<IGlowing>();
+    });
+}
 
 template <typename TBase>
 std::string Order(const ComponentStorage<TBase>& storage) {
@@ -107,6 +126,49 @@ TEST(ComponentStorage, TypedLookupsFindBasesAndInterfacesInStorageOrder) {
     std::vector<std::shared_ptr<Twin>> none{std::make_shared<Twin>("stale")};
     storage.GetComponents<Twin>(none);
     EXPECT_TRUE(none.empty());
+}
+
+TEST(ComponentStorage, TheComponentsViewIsLiveAndMadeOnce) {
+    ComponentStorage<Part> storage;
+    EXPECT_EQ(storage.components().Count(), 0);
+    auto a = P("A");
+    storage.Add(a, 1);
+    const auto& view = storage.components();
+    auto b = P("B");
+    storage.Add(b, 0);
+    ASSERT_EQ(view.Count(), 2);
+    EXPECT_EQ(view[0], b);
+    EXPECT_EQ(view.IndexOf(a), 1);
+    storage.Clear();
+    EXPECT_EQ(&storage.components(), &view);
+    EXPECT_EQ(view.Count(), 0);
+}
+
+TEST(ComponentStorage, LookupsByRegisteredTypeFindBasesAndInterfaces) {
+    RegisterParts();
+    namespace Reflect = Engine::Reflect;
+    ComponentStorage<> storage;
+    storage.Add(std::make_shared<Lamp>("L"), 3);
+    storage.Add(std::make_shared<Wheel>("W"), 2);
+    storage.Add(std::make_shared<Part>("P"), 1);
+    storage.Add(std::make_shared<Unregistered>("U"), 0);
+
+    const auto name = [](const std::shared_ptr<Engine::SharedObject>& c) {
+        return c ? std::dynamic_pointer_cast<Part>(c)->name : std::string("none");
+    };
+    EXPECT_EQ(name(storage.Get(Reflect::Type::Of<Part>())), "P");
+    EXPECT_EQ(name(storage.Get(Reflect::Type::Of<Wheel>())), "W");
+    EXPECT_EQ(name(storage.Get(Reflect::Type::Of<IGlowing>())), "L");
+    EXPECT_EQ(name(storage.Get(Reflect::Type::Object())), "U");  // everything is an object
+    EXPECT_EQ(name(storage.Get(nullptr)), "none");
+
+    std::vector<std::shared_ptr<Engine::SharedObject>> result{std::make_shared<Part>("stale")};
+    storage.GetComponents(Reflect::Type::Of<Part>(), result);
+    ASSERT_EQ(result.size(), 3u);
+    EXPECT_EQ(name(result[0]), "P");
+    EXPECT_EQ(name(result[2]), "L");
+    storage.GetComponents(Reflect::Type::Of<Lamp>(), result);
+    EXPECT_EQ(result.size(), 1u);
 }
 
 TEST(ComponentStorage, ClearEmptiesButKeepsTheStorageUsable) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "scene_fixture.h"
@@ -81,6 +82,26 @@ TEST_F(SceneNodeUtilsTest, ParentSearchesDifferInHowTheyTreatInactiveNodes) {
     EXPECT_EQ(SceneNodeUtils::GetParentComponent<Mark>(leaf), &mark);
     EXPECT_EQ(SceneNodeUtils::GetComponentInParent<Mark>(leaf, false), nullptr);
     EXPECT_EQ(SceneNodeUtils::GetComponentInParent<Mark>(leaf, true), &mark);
+}
+
+// Until a component answers the message, the engine's complaint names the node it went to.
+TEST_F(SceneNodeUtilsTest, SendToReceiverOrSelfPicksALiveReceiverElseTheNode) {
+    SceneNode& self = SceneNode::Create("Self");
+    SceneNode& receiver = SceneNode::Create("Receiver");
+    const auto lastTarget = [&]() -> Engine::Object* { return player.log().entries().back().context.get(); };
+
+    SceneNodeUtils::SendToReceiverOrSelf(self, &receiver, "OnPing");
+    ASSERT_EQ(player.log().entries().size(), 1u);
+    EXPECT_EQ(lastTarget(), &receiver);
+    SceneNodeUtils::SendToReceiverOrSelf(self, Ref<SceneNode>(), "OnPing");
+    EXPECT_EQ(lastTarget(), &self);
+    SceneNodeUtils::SendToReceiverOrSelf(self, &receiver, "");
+    EXPECT_EQ(player.log().entries().size(), 2u);
+
+    Ref<SceneNode> gone(&receiver);
+    Engine::Object::DestroyImmediate(&receiver);
+    SceneNodeUtils::SendToReceiverOrSelf(self, gone, "OnPing");
+    EXPECT_EQ(lastTarget(), &self);
 }
 
 TEST_F(SceneNodeUtilsTest, InLayerTestsTheLayersBit) {

@@ -9,6 +9,10 @@
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
 
+namespace Engine::Reflect {
+class Module;
+}  // namespace Engine::Reflect
+
 namespace Corvel::Pooling::Private {
 
 // Ready-made clones of one template node, kept on the pool's own node. Free instances
@@ -56,6 +60,8 @@ public:
     void Preload();
     // Destroys every free instance (detached at once). Taken instances keep their pool.
     void ClearCache();
+
+    static void DescribeType(Engine::Reflect::Module& module);
 
     // Instances Preload makes.
     int32_t startCount = 0;

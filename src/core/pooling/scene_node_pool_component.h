@@ -3,6 +3,10 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 
+namespace Engine::Reflect {
+class Module;
+}  // namespace Engine::Reflect
+
 namespace Corvel::Pooling::Private {
 
 class SceneNodePool;
@@ -14,6 +18,8 @@ class SceneNodePoolComponent : public Engine::Behaviour {
 public:
     Engine::Ref<SceneNodePool> pool;
     Engine::Ref<SceneNodePoolComponent> next;
+
+    static void DescribeType(Engine::Reflect::Module& module);
 };
 
 }  // namespace Corvel::Pooling::Private

@@ -4,6 +4,10 @@
 
 #include "engine/core/behaviour.h"
 
+namespace Engine::Reflect {
+class Module;
+}  // namespace Engine::Reflect
+
 namespace Corvel::Utils::Editor {
 
 // Marks a node for the editor tooling; nothing reads these at run time.
@@ -12,6 +16,8 @@ public:
     std::string id;
     bool destroyOnSceneChange = true;
     bool destroyOnPlayModeChange = true;
+
+    static void DescribeType(Engine::Reflect::Module& module);
 };
 
 }  // namespace Corvel::Utils::Editor

@@ -85,6 +85,15 @@ void SceneNodeUtils::SendToReceiverOrSelf(SceneNode& node, const Ref<SceneNode>&
     target.SendMessage(function);
 }
 
+void SceneNodeUtils::SendToReceiverOrSelf(SceneNode& node, const Ref<SceneNode>& receiver, std::string_view function,
+                                          const Engine::Any& arg) {
+    if (function.empty()) {
+        return;
+    }
+    SceneNode& target = receiver ? *receiver : node;
+    target.SendMessage(function, arg);
+}
+
 bool SceneNodeUtils::InLayer(const SceneNode& obj, int32_t mask) {
     return (static_cast<uint32_t>(mask) & (1u << static_cast<uint32_t>(obj.layer()))) != 0;
 }

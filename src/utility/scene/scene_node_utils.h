@@ -9,6 +9,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
+#include "engine/lang/any.h"
 #include "engine/lang/text.h"
 
 namespace Corvel::Utils {
@@ -93,6 +94,9 @@ public:
     // none or destroyed; an empty `function` does nothing.
     static void SendToReceiverOrSelf(Engine::SceneNode& node, const Engine::Ref<Engine::SceneNode>& receiver,
                                      std::string_view function);
+    // The same, calling the methods of that name that take one argument with `arg`.
+    static void SendToReceiverOrSelf(Engine::SceneNode& node, const Engine::Ref<Engine::SceneNode>& receiver,
+                                     std::string_view function, const Engine::Any& arg);
 
     // True when `mask` has the bit of the node's layer.
     static bool InLayer(const Engine::SceneNode& obj, int32_t mask);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/pooling/pool_utils.h"
+#include "core/pooling/pooling_types.h"
 #include "core/pooling/scene_node_pool_manager.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/object.h"
@@ -226,6 +227,45 @@ TEST_F(SceneNodePoolTest, PoolCloneWithoutAPoolGivesAPlainClone) {
     EXPECT_NE(pooled.GetComponent<SceneNodePoolComponent>(), nullptr);
     EXPECT_EQ(manager.pools().Count(), 1);
     EXPECT_EQ(manager.PoolClone(prototype, nullptr, false).transform().parent(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneNodePoolTest, AClonedPoolStartsWithItsFreeInstancesLinked) {
+    Corvel::Pooling::RegisterPoolingTypes();
+    SceneNodePool& pool = SceneNodePool::CreateLocalPool(prototype);
+    pool.FillElements(2, true);
+    pool.startCount = 4;
+
+    SceneNodePool& copy = *Engine::Object::Instantiate(pool.sceneNode()).GetComponent<SceneNodePool>();
+    EXPECT_EQ(copy.prototype().get(), &prototype);
+    EXPECT_EQ(copy.startCount, 4);
+    EXPECT_EQ(copy.totalCount(), 0);  // not stored
+    ASSERT_TRUE(copy.frees);
+    EXPECT_EQ(&copy.frees->sceneNode().transform().parent()->sceneNode(), &copy.sceneNode());
+    EXPECT_EQ(copy.frees->pool.get(), &copy);
+
+    SceneNode* first = copy.Pop(root, false);
+    SceneNode* second = copy.Pop(root, false);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(copy.Pop(root, false), nullptr);
+    EXPECT_EQ(pool.transform().childCount(), 2);  // the original's instances stay put
+}
+
+TEST_F(SceneNodePoolTest, AnInstanceClonedFromAPooledOneKeepsOneMarker) {
+    Corvel::Pooling::RegisterPoolingTypes();
+    SceneNodePool& first = manager.CreatePool(prototype);
+    SceneNode& instance = *first.Pop(root, true);
+    SceneNodePool& second = manager.CreatePool(instance);
+    SceneNode& clone = *second.Pop(root, true);
+    EXPECT_EQ(clone.GetComponents<SceneNodePoolComponent>().size(), 1u);
+    EXPECT_EQ(clone.GetComponent<SceneNodePoolComponent>()->pool.get(), &second);
+    EXPECT_TRUE(PoolUtils::Recycle(clone));
+    EXPECT_EQ(clone.transform().parent(), &second.transform());
 }
 
 }  // namespace

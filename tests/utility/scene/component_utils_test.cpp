@@ -8,9 +8,8 @@
 #include "engine/core/log_sink.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/reflect/engine_types.h"
-#include "engine/reflect/registry.h"
 #include "scene_fixture.h"
+#include "scene_test_types.h"
 
 namespace {
 
@@ -21,43 +20,7 @@ using SceneTest::ChildOf;
 
 struct Mark : Engine::Behaviour {};
 
-// A light-like component whose settings are copied through the registry.
-class Lamp : public Engine::Behaviour {
-public:
-    float intensity = 1.0f;
-    int32_t mode = 0;
-    std::string cookie;
-    int32_t hidden = 0;  // registered as private: never copied
-
-    float range() const { return range_; }
-    void set_range(float value) { range_ = value; }
-    int32_t readOnly() const { return readOnly_; }
-    const std::string& label() const { return label_; }
-    void set_label(const std::string& value) { label_ = value; }
-
-    int32_t readOnly_ = 0;
-
-    static void DescribeType(Engine::Reflect::Module& module) {
-        module.Class<Lamp>("SceneUtilsTest.Lamp")
-            .Field("intensity", &Lamp::intensity)
-            .Field("mode", &Lamp::mode)
-            .Field("cookie", &Lamp::cookie)
-            .Field("hidden", &Lamp::hidden, Engine::Reflect::Private)
-            .Property("range", &Lamp::range, &Lamp::set_range)
-            .Property("readOnly", &Lamp::readOnly)
-            .Property("tag", &Lamp::label, &Lamp::set_label);
-    }
-
-private:
-    float range_ = 10.0f;
-    std::string label_ = "lamp";
-};
-
-void RegisterLamp() {
-    Engine::Reflect::RegisterEngineTypes();
-    Engine::Reflect::Registry::RegisterLibrary(
-        "scene utils tests", [] { Lamp::DescribeType(Engine::Reflect::Registry::DefineModule("SceneUtilsTest")); });
-}
+using SceneTest::Lamp;
 
 class ComponentUtilsTest : public ::testing::Test {
 protected:
@@ -114,7 +77,7 @@ TEST_F(ComponentUtilsTest, ComponentSearchesUpAndDown) {
 }
 
 TEST_F(ComponentUtilsTest, CopyComponentFromCopiesPublicStateButNameTagAndIgnored) {
-    RegisterLamp();
+    SceneTest::RegisterSceneTestTypes();
     Lamp& from = SceneNode::Create("From").AddComponent<Lamp>();
     Lamp& to = SceneNode::Create("To").AddComponent<Lamp>();
     from.intensity = 2.5f;
@@ -124,6 +87,7 @@ TEST_F(ComponentUtilsTest, CopyComponentFromCopiesPublicStateButNameTagAndIgnore
     from.set_range(40.0f);
     from.readOnly_ = 9;
     from.set_label("source");
+    from.set_enabled(false);  // a property of the base class
 
     ComponentUtils::CopyComponentFrom(to, from, false, {"mode"});
     EXPECT_FLOAT_EQ(to.intensity, 2.5f);
@@ -134,16 +98,18 @@ TEST_F(ComponentUtilsTest, CopyComponentFromCopiesPublicStateButNameTagAndIgnore
     EXPECT_EQ(to.readOnly(), 0);
     EXPECT_EQ(to.label(), "lamp");
     EXPECT_EQ(to.name(), "To");
+    EXPECT_FALSE(to.enabled());
 }
 
 TEST_F(ComponentUtilsTest, CopyComponentFromLogsEachCopyWhenDebugging) {
-    RegisterLamp();
+    SceneTest::RegisterSceneTestTypes();
     Lamp& from = SceneNode::Create("From").AddComponent<Lamp>();
     Lamp& to = SceneNode::Create("To").AddComponent<Lamp>();
     from.mode = 4;
     ComponentUtils::CopyComponentFrom(to, from, true, {"intensity", "cookie", "range"});
     EXPECT_TRUE(player.log().Has(Engine::LogType::Log, "Change field mode value from 0 to 4"));
-    EXPECT_EQ(player.log().Count(Engine::LogType::Log), 1u);
+    EXPECT_TRUE(player.log().Has(Engine::LogType::Log, "Change property enabled value from True to True"));
+    EXPECT_EQ(player.log().Count(Engine::LogType::Log), 2u);
 }
 
 TEST_F(ComponentUtilsTest, CopyComponentFromAnUnregisteredTypeFails) {

@@ -10,6 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "scene_fixture.h"
+#include "scene_test_types.h"
 
 namespace {
 
@@ -102,6 +103,19 @@ TEST_F(SceneNodeUtilsTest, SendToReceiverOrSelfPicksALiveReceiverElseTheNode) {
     Engine::Object::DestroyImmediate(&receiver);
     SceneNodeUtils::SendToReceiverOrSelf(self, gone, "OnPing");
     EXPECT_EQ(lastTarget(), &self);
+}
+
+TEST_F(SceneNodeUtilsTest, SendToReceiverOrSelfCallsTheMethodsOfThatName) {
+    SceneTest::RegisterSceneTestTypes();
+    auto& self = SceneNode::Create("Self").AddComponent<SceneTest::Pinger>();
+    auto& receiver = SceneNode::Create("Receiver").AddComponent<SceneTest::Pinger>();
+    SceneNodeUtils::SendToReceiverOrSelf(self.sceneNode(), &receiver.sceneNode(), "OnPing");
+    SceneNodeUtils::SendToReceiverOrSelf(self.sceneNode(), &receiver.sceneNode(), "OnPing", Engine::Any(int32_t{7}));
+    SceneNodeUtils::SendToReceiverOrSelf(self.sceneNode(), Ref<SceneNode>(), "OnPing", Engine::Any(int32_t{3}));
+    SceneNodeUtils::SendToReceiverOrSelf(self.sceneNode(), Ref<SceneNode>(), "", Engine::Any(int32_t{4}));
+    EXPECT_EQ(receiver.heard, "ping ping 7 ");
+    EXPECT_EQ(self.heard, "ping 3 ");
+    EXPECT_EQ(player.log().entries().size(), 0u);
 }
 
 TEST_F(SceneNodeUtilsTest, InLayerTestsTheLayersBit) {

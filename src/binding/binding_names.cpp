@@ -1,10 +1,8 @@
 #include "binding/binding_names.h"
 
 #include <typeinfo>
-#include <vector>
 
 #include "engine/core/object.h"
-#include "engine/core/scene_node.h"
 #include "engine/lang/type_id.h"
 #include "engine/reflect/type.h"
 
@@ -20,17 +18,6 @@ std::string RuntimeClassName(const Engine::Object& object) {
     const size_t open = text.rfind(" (");
     if (open == std::string::npos || text.size() < open + 3) return text;
     return text.substr(open + 2, text.size() - open - 3);
-}
-
-std::string NodePath(const Engine::SceneNode& node) {
-    std::vector<const Engine::SceneNode*> chain;
-    for (const Engine::SceneNode* at = &node; at != nullptr; at = at->parentNode()) chain.push_back(at);
-    std::string path;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (!path.empty()) path += '/';
-        path += (*it)->name();
-    }
-    return path;
 }
 
 }  // namespace Corvel::Binding::Detail

@@ -4,21 +4,27 @@
 #include <vector>
 
 #include "binding/binding_names.h"
+#include "core/pooling/object_pool.h"
 #include "binding/data_binding_utils.h"
 #include "engine/core/application.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_node.h"
 #include "engine/lang/any.h"
+#include "utility/scene/transform_utils.h"
 #include "engine/reflect/module.h"
 
 namespace Corvel::Binding {
 
 namespace {
 
-std::vector<std::shared_ptr<DataReceiver::InternalDataSourceApplier>>& FreeAppliers() {
-    static std::vector<std::shared_ptr<DataReceiver::InternalDataSourceApplier>> free;
-    return free;
+using ApplierPool = Pooling::ObjectPool<DataReceiver::InternalDataSourceApplier>;
+
+ApplierPool& Appliers() {
+    static ApplierPool pool(nullptr, ApplierPool::Hook([](DataReceiver::InternalDataSourceApplier& applier) {
+                                applier.Clear();
+                            }));
+    return pool;
 }
 
 // Gives the applier back however the collection ends.
@@ -54,17 +60,11 @@ void DataReceiver::InternalDataSourceApplier::ApplyResultToArray(
 }
 
 std::shared_ptr<DataReceiver::InternalDataSourceApplier> DataReceiver::InternalDataSourceApplierPool::Get() {
-    auto& free = FreeAppliers();
-    if (free.empty()) return std::make_shared<InternalDataSourceApplier>();
-    auto applier = std::move(free.back());
-    free.pop_back();
-    return applier;
+    return Appliers().Get();
 }
 
 void DataReceiver::InternalDataSourceApplierPool::Release(const std::shared_ptr<InternalDataSourceApplier>& applier) {
-    if (applier == nullptr) return;
-    applier->Clear();
-    FreeAppliers().push_back(applier);
+    Appliers().Release(applier);
 }
 
 bool DataReceiver::receiverEnabled() const { return _initialized && isActiveAndEnabled(); }
@@ -104,7 +104,7 @@ void DataReceiver::Initialize() {
     // A receiver that fails after an earlier success must not stay in its old lists.
     ClearDataSourceList();
     Engine::Log::Error(
-        "Cant initialize receiver " + Detail::RuntimeClassName(*this) + "\n" + Detail::NodePath(sceneNode()),
+        "Cant initialize receiver " + Detail::RuntimeClassName(*this) + "\n" + Utils::TransformUtils::GetPath(transform()),
         Engine::Ref<Engine::Object>(this));
 }
 

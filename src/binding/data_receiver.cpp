@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "binding/binding_names.h"
-#include "core/pooling/object_pool.h"
+#include "binding/binding_detail.h"
 #include "binding/data_binding_utils.h"
+#include "core/pooling/object_pool.h"
 #include "engine/core/application.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_node.h"
 #include "engine/lang/any.h"
-#include "utility/scene/transform_utils.h"
 #include "engine/reflect/module.h"
+#include "utility/scene/transform_utils.h"
 
 namespace Corvel::Binding {
 
@@ -21,9 +21,8 @@ namespace {
 using ApplierPool = Pooling::ObjectPool<DataReceiver::InternalDataSourceApplier>;
 
 ApplierPool& Appliers() {
-    static ApplierPool pool(nullptr, ApplierPool::Hook([](DataReceiver::InternalDataSourceApplier& applier) {
-                                applier.Clear();
-                            }));
+    static ApplierPool pool(
+        nullptr, ApplierPool::Hook([](DataReceiver::InternalDataSourceApplier& applier) { applier.Clear(); }));
     return pool;
 }
 
@@ -103,9 +102,9 @@ void DataReceiver::Initialize() {
     }
     // A receiver that fails after an earlier success must not stay in its old lists.
     ClearDataSourceList();
-    Engine::Log::Error(
-        "Cant initialize receiver " + Detail::RuntimeClassName(*this) + "\n" + Utils::TransformUtils::GetPath(transform()),
-        Engine::Ref<Engine::Object>(this));
+    Engine::Log::Error("Cant initialize receiver " + Detail::RuntimeClassName(*this) + "\n" +
+                           Utils::TransformUtils::GetPath(transform()),
+                       Engine::Ref<Engine::Object>(this));
 }
 
 void DataReceiver::HandleEnabled() {

@@ -47,6 +47,8 @@ void RegisterBody() {
         .Method("Sum5", &Meter::Sum5)
         .Method("MakeLink", &Meter::MakeLink)
         .Method("Square", &Meter::Square)
+        .Method("MAEZuRdVyo", &Meter::First)
+        .Method("MBjzNnhqIX", &Meter::Second)
         .Method<int32_t(int32_t)>("Combine", &Meter::Combine)
         .Method<int32_t(int32_t, int32_t)>("Combine", &Meter::Combine)
         .Event("changed", &Meter::changed)

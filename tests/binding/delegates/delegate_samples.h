@@ -71,6 +71,9 @@ public:
     int32_t Sum5(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) { return a + b + c + d + e; }
     std::shared_ptr<Link> MakeLink() { return std::make_shared<Link>(); }
     static int32_t Square(int32_t value) { return value * value; }
+    // Registered under two names whose (name, parameter count) keys hash alike.
+    int32_t First() { return -1; }
+    int32_t Second(int32_t value) { return value; }
     static int32_t Combine(int32_t a) { return a; }
     static int32_t Combine(int32_t a, int32_t b) { return a * 100 + b; }
 

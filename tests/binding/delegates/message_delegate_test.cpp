@@ -11,6 +11,7 @@
 #include "engine/core/log_sink.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
+#include "engine/lang/hash.h"
 #include "engine/reflect/method_info.h"
 #include "engine/reflect/type.h"
 
@@ -132,6 +133,24 @@ TEST_F(MessageDelegateTest, ClearForgetsTheBindingAndTheCacheAnswersAgain) {
     EXPECT_EQ(twice.GetMethodInfo(Reflect::Type::Of<Meter>(), "Twice", 2), nullptr);
     EXPECT_EQ(twice.GetMethodInfo(Reflect::Type::Of<Meter>(), "Twice", 1), found);
     EXPECT_NE(twice.GetMethodInfo(Reflect::Type::Of<Meter>(), "Sum2", 2), nullptr);
+}
+
+TEST_F(MessageDelegateTest, CacheKeysWithEqualHashesStayApart) {
+    // hash + previous * 31: names whose hashes differ by the inverse of 31, one taking a
+    // parameter more than the other, make equal keys' hashes.
+    const auto first = static_cast<uint32_t>(Engine::Hashing::String("MAEZuRdVyo"));
+    const auto second = static_cast<uint32_t>(Engine::Hashing::String("MBjzNnhqIX"));
+    ASSERT_EQ(first * 31u + 0u, second * 31u + 1u);
+
+    MessageDelegate message = On("MAEZuRdVyo");
+    const Reflect::Type* type = Reflect::Type::Of<Meter>();
+    const Reflect::MethodInfo* zero = message.GetMethodInfo(type, "MAEZuRdVyo", 0);
+    const Reflect::MethodInfo* one = message.GetMethodInfo(type, "MBjzNnhqIX", 1);
+    ASSERT_NE(zero, nullptr);
+    ASSERT_NE(one, nullptr);
+    EXPECT_NE(zero, one);
+    EXPECT_EQ(one->ParameterCount(), 1);
+    EXPECT_EQ(message.GetMethodInfo(type, "MAEZuRdVyo", 1), nullptr);
 }
 
 TEST_F(MessageDelegateTest, StaticMethodsBindWithoutTarget) {

@@ -12,8 +12,21 @@
 #include "engine/core/log_sink.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
+#include "engine/lang/hash.h"
 #include "engine/reflect/property_info.h"
 #include "engine/reflect/registry.h"
+
+namespace DelegateSample {
+
+// Two value types whose names hash alike, so their cache keys on one property do too.
+struct TaghUoQIPd {
+    int32_t value = 1;
+};
+struct TagrpXBhIw {
+    int32_t value = 2;
+};
+
+}  // namespace DelegateSample
 
 namespace {
 
@@ -293,6 +306,24 @@ TEST_F(PropertyDelegateTest, OneSharedEntryPerPropertyAndRequestedType) {
     first.Clear();
     EXPECT_EQ(PropertyDelegateBase::delegatesCacheCount(), count);
     EXPECT_EQ(&PropertyDelegateBase::GetOrCreateDelegaetCache<int32_t>(level), asInt);
+}
+
+TEST_F(PropertyDelegateTest, CacheKeysWithEqualHashesStayApart) {
+    using DelegateSample::TaghUoQIPd;
+    using DelegateSample::TagrpXBhIw;
+    ASSERT_EQ(Engine::Hashing::String(Engine::TypeOf<TaghUoQIPd>()->name),
+              Engine::Hashing::String(Engine::TypeOf<TagrpXBhIw>()->name));
+    const Reflect::PropertyInfo& payload = *MeterType()->GetProperty("payload");
+    const auto& first = PropertyDelegateBase::GetOrCreateDelegaetCache<TaghUoQIPd>(payload);
+    const auto& second = PropertyDelegateBase::GetOrCreateDelegaetCache<TagrpXBhIw>(payload);
+    EXPECT_NE(&first, &second);
+    EXPECT_EQ(second.convertType, Engine::TypeOf<TagrpXBhIw>());
+
+    meter->set_payload(Any(TagrpXBhIw{}));
+    PropertyDelegate reference = PropertyDelegate::Create(Any(meter), "payload");
+    ASSERT_TRUE(reference.Initialize<TaghUoQIPd>());
+    ASSERT_TRUE(reference.Initialize<TagrpXBhIw>());
+    EXPECT_EQ(reference.GetValue<TagrpXBhIw>().value, 2);
 }
 
 TEST_F(PropertyDelegateTest, StaticPropertyReadsAndWritesWithoutTarget) {

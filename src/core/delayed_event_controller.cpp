@@ -62,6 +62,7 @@ void DelayedEventController::UpdateEnabled() { set_enabled(!_eventList.empty());
 
 void DelayedEventController::DescribeType(Engine::Reflect::Module& module) {
     module.Class<DelayedEventController>("Corvel.Extended.DelayedEvents.DelayedEventController")
+        .Base<Engine::Behaviour>()
         .Interface<IDelayedEventController>()
         .Method("RemoveEvent", &DelayedEventController::RemoveEvent);
 }

@@ -36,6 +36,7 @@ void EventTranslator::OnDisable() {
 
 void EventTranslator::DescribeType(Engine::Reflect::Module& module) {
     module.Class<EventTranslator>("Corvel.EventTranslator")
+        .Base<Engine::Behaviour>()
         .Field("_event", &EventTranslator::_event, Engine::Reflect::Private | Engine::Reflect::Stored)
         .Field("_messages", &EventTranslator::_messages, Engine::Reflect::Private | Engine::Reflect::Stored)
         .Method("Send", &EventTranslator::Send);

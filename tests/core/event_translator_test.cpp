@@ -33,9 +33,10 @@ void Register() {
     Engine::Reflect::Registry::RegisterLibrary("EventTranslator.Samples", [] {
         auto& module = Engine::Reflect::Registry::DefineModule("EventTranslator.Samples");
         module.Class<Button>("TranslatorSample.Button")
+            .Base<Engine::Behaviour>()
             .Event("clicked", &Button::clicked)
             .Event("pressed", &Button::pressed);
-        module.Class<Lamp>("TranslatorSample.Lamp").Method("Toggle", &Lamp::Toggle);
+        module.Class<Lamp>("TranslatorSample.Lamp").Base<Engine::Behaviour>().Method("Toggle", &Lamp::Toggle);
     });
 }
 
@@ -119,6 +120,19 @@ TEST_F(EventTranslatorTest, EventThatCannotBindIsLoggedOnWakeAndNeverListenedTo)
     translator.set_enabled(true);
     button.clicked.Invoke();
     EXPECT_EQ(lamp.toggles, 0);
+}
+
+TEST_F(EventTranslatorTest, CloneListensToItsOwnCopies) {
+    Wire("clicked");
+    Engine::SceneNode& copy = Engine::Object::Instantiate(node);
+    Button& copiedButton = *copy.GetComponent<Button>();
+    Lamp& copiedLamp = *copy.GetComponent<Lamp>();
+    copiedButton.clicked.Invoke();
+    EXPECT_EQ(copiedLamp.toggles, 2);
+    EXPECT_EQ(lamp.toggles, 0);
+    button.clicked.Invoke();
+    EXPECT_EQ(lamp.toggles, 2);
+    EXPECT_EQ(copiedLamp.toggles, 2);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/lang/errors.h"
 #include "engine/lang/type_id.h"
 #include "engine/reflect/type.h"
+#include "utility/scene/engine_object_utils.h"
 
 namespace Corvel::Delegates {
 
@@ -49,11 +50,7 @@ Ref<Object> MemberTarget::EngineObjectOf(const Any& target) {
     return object;
 }
 
-bool MemberTarget::IsNull(const Any& target) {
-    if (target.IsNull()) return true;
-    Ref<Object> object = EngineObjectOf(target);
-    return object.IsAssigned() && !object.IsAlive();
-}
+bool MemberTarget::IsNull(const Any& target) { return Utils::EngineObjectUtils::IsNull(target); }
 
 const Reflect::Type* MemberTarget::RuntimeTypeOf(const Any& target) {
     if (target.IsNull()) return nullptr;

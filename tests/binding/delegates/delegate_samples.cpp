@@ -57,6 +57,7 @@ void RegisterBody() {
         .Event("announced", &Meter::announced);
     module.Class<SubMeter>("DelegateSample.SubMeter").Base<Meter>();
     module.Class<Dial>("DelegateSample.Dial")
+        .Base<Engine::Behaviour>()
         .Property("value", &Dial::value, &Dial::set_value)
         .Method("Turn", &Dial::Turn)
         .Event("clicked", &Dial::clicked)

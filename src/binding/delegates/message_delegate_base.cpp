@@ -4,8 +4,8 @@
 
 #include "binding/delegates/delegate_reflection.h"
 #include "binding/delegates/member_target.h"
+#include "core/jobs/common_utils.h"
 #include "engine/lang/errors.h"
-#include "engine/lang/hash.h"
 #include "engine/reflect/method_info.h"
 #include "engine/reflect/module.h"
 #include "engine/reflect/type.h"
@@ -16,11 +16,9 @@ using Engine::Any;
 namespace Reflect = Engine::Reflect;
 
 int32_t MessageDelegateBase::MethodKey::GetHashCode() const {
-    // hash + previous * 31 + 16337, wrapping: the type, then the name, then the count.
-    uint32_t hash = static_cast<uint32_t>(type != nullptr ? type->GetHashCode() : 0);
-    hash = static_cast<uint32_t>(Engine::Hashing::String(name)) + hash * 31u + 16337u;
-    hash = static_cast<uint32_t>(argsCount) + hash * 31u + 16337u;
-    return static_cast<int32_t>(hash);
+    using Utils::CommonUtils;
+    const int32_t typeHash = type != nullptr ? type->GetHashCode() : 0;
+    return CommonUtils::MergeHashcode(CommonUtils::MergeHashcode(typeHash, name), argsCount);
 }
 
 bool MessageDelegateBase::Initialize(bool log, int32_t argCount) {

@@ -1,6 +1,7 @@
 #include "binding/delegates/property_delegate_base.h"
 
 #include "binding/delegates/delegate_reflection.h"
+#include "core/jobs/common_utils.h"
 #include "engine/lang/dictionary.h"
 #include "engine/lang/hash.h"
 #include "engine/reflect/module.h"
@@ -19,9 +20,7 @@ struct CacheKey {
 
     bool Equals(const CacheKey& other) const { return property == other.property && type == other.type; }
     int32_t GetHashCode() const {
-        const auto typeHash = static_cast<uint32_t>(Engine::Hashing::String(type->name));
-        const auto propertyHash = static_cast<uint32_t>(property->GetHashCode());
-        return static_cast<int32_t>(typeHash + propertyHash * 31u + 16337u);
+        return Utils::CommonUtils::MergeHashcode(property->GetHashCode(), Engine::Hashing::String(type->name));
     }
 };
 

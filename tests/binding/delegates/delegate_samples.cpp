@@ -34,6 +34,7 @@ void RegisterBody() {
         .Property("duration", &Meter::duration, &Meter::set_duration)
         .Property("mode", &Meter::mode, &Meter::set_mode)
         .Property("link", &Meter::link, &Meter::set_link)
+        .Property("dial", &Meter::dial, &Meter::set_dial)
         .Property("readOnly", &Meter::readOnly)
         .Property("secret", &Meter::secret, &Meter::set_secret, Reflect::PrivateGetter)
         .Property("total", &Meter::total, &Meter::set_total)

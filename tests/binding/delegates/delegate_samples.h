@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
 #include "engine/lang/any.h"
 #include "engine/lang/event.h"
 #include "engine/lang/shared_object.h"
@@ -28,8 +29,12 @@ public:
 };
 class SpecialLink : public Link {};
 
+class Dial;
+
 class Meter : public Engine::SharedObject {
 public:
+    Engine::Ref<Dial> dial() const { return dial_; }
+    void set_dial(Engine::Ref<Dial> value) { dial_ = std::move(value); }
     int32_t count() const { return count_; }
     void set_count(int32_t value) { count_ = value; }
     float level() const { return level_; }
@@ -97,6 +102,7 @@ private:
     Mode mode_ = Mode::Idle;
     std::shared_ptr<Link> link_;
     int32_t secret_ = 0;
+    Engine::Ref<Dial> dial_;
 };
 
 // Declares nothing of its own: members are found on its base.

@@ -26,6 +26,8 @@ struct TagrpXBhIw {
     int32_t value = 2;
 };
 
+class Plain : public Engine::Behaviour {};
+
 }  // namespace DelegateSample
 
 namespace {
@@ -229,6 +231,25 @@ TEST_F(PropertyDelegateTest, ClassPropertyReadsAsBaseOrObjectAndRefusesOtherKind
     reference.SetValue(Any(special));
     EXPECT_EQ(meter->link(), special);
     EXPECT_THROW(reference.SetValue(Any(std::make_shared<Meter>())), Engine::InvalidCastException);
+}
+
+TEST_F(PropertyDelegateTest, EngineObjectPropertyReadsAsBaseHandleAndChecksWrites) {
+    auto& dial = Engine::SceneNode::Create("dial").AddComponent<DelegateSample::Dial>();
+    meter->set_dial(Engine::RefTo(dial));
+    PropertyDelegate asObject = PropertyDelegate::Create(Any(meter), "dial");
+    ASSERT_TRUE(asObject.Initialize<Engine::Ref<Engine::Object>>());
+    EXPECT_EQ(asObject.GetValue<Engine::Ref<Engine::Object>>().get(), &dial);
+    asObject.SetValue(Engine::Ref<Engine::Object>());
+    EXPECT_FALSE(meter->dial().IsAssigned());
+    asObject.SetValue(Engine::Ref<Engine::Object>(&dial));
+    EXPECT_EQ(meter->dial().get(), &dial);
+    // An engine object of another class is refused by the write.
+    auto& other = Engine::SceneNode::Create("other").AddComponent<DelegateSample::Plain>();
+    EXPECT_THROW(asObject.SetValue(Engine::Ref<Engine::Object>(&other)), Engine::InvalidCastException);
+
+    PropertyDelegate asAny = PropertyDelegate::Create(Any(meter), "dial");
+    ASSERT_TRUE(asAny.Initialize<Any>());
+    EXPECT_EQ(asAny.GetValue<Any>().As<Engine::Ref<DelegateSample::Dial>>().get(), &dial);
 }
 
 TEST_F(PropertyDelegateTest, AccessorsFollowThePublicAccessors) {

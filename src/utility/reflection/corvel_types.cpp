@@ -1,0 +1,23 @@
+#include "utility/reflection/corvel_types.h"
+
+#include "engine/reflect/engine_types.h"
+#include "engine/reflect/registry.h"
+#include "utility/reflection/reflection_utils.h"
+
+namespace Corvel {
+
+namespace {
+
+void RegisterCorvelLibrary() {
+    Engine::Reflect::Module& utils = Engine::Reflect::Registry::DefineModule("Corvel.Utils");
+    Reflection::ReflectionUtils::DescribeType(utils);
+}
+
+}  // namespace
+
+void RegisterCorvelTypes() {
+    Engine::Reflect::RegisterEngineTypes();
+    Engine::Reflect::Registry::RegisterLibrary("corvel", &RegisterCorvelLibrary);
+}
+
+}  // namespace Corvel

@@ -2,6 +2,10 @@
 
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
+#include "utility/debugging/debug_performance.h"
+#include "utility/debugging/engine_debug_utils.h"
+#include "utility/debugging/print_utils.h"
+#include "utility/debugging/profiler_utils.h"
 #include "utility/reflection/reflection_utils.h"
 
 namespace Corvel {
@@ -11,6 +15,10 @@ namespace {
 void RegisterCorvelLibrary() {
     Engine::Reflect::Module& utils = Engine::Reflect::Registry::DefineModule("Corvel.Utils");
     Reflection::ReflectionUtils::DescribeType(utils);
+    Debugging::PrintUtils::DescribeType(utils);
+    Debugging::EngineDebugUtils::DescribeType(utils);
+    Debugging::ProfilerUtils::DescribeType(utils);
+    Debugging::DebugPerformance::DescribeType(utils);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include "engine/lang/any.h"
 #include "engine/lang/date_time.h"
 #include "engine/lang/event.h"
@@ -140,5 +141,11 @@ class IntPoolChild : public IntPool {};
 
 // Registers the samples once (with the game's own types first).
 void Register();
+
+// The fixture of the ReflectionUtils tests: the samples are registered before each test.
+class ReflectionUtils : public ::testing::Test {
+protected:
+    void SetUp() override { Register(); }
+};
 
 }  // namespace ReflectionSamples

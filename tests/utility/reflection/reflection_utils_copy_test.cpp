@@ -7,40 +7,15 @@
 #include "engine/lang/date_time.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
+#include "utility/fake_object.h"
 #include "utility/reflection/reflection_samples.h"
 #include "utility/reflection/reflection_utils.h"
-
-// A stand-in engine-object handle: the copy and the comparison treat every handle alike.
-struct FakeObject {
-    int32_t id = 0;
-};
-
-template <>
-struct Engine::AnyHandleTraits<FakeObject> {
-    static constexpr bool kEnabled = true;
-    using Root = FakeObject;
-    static bool IsEmpty(const FakeObject& handle) { return handle.id == 0; }
-    static FakeObject ToRoot(const FakeObject& handle) { return handle; }
-    static bool TryFromRoot(const FakeObject& root, FakeObject& out) {
-        out = root;
-        return true;
-    }
-    static bool Equals(const FakeObject& a, const FakeObject& b) { return a.id == b.id; }
-    static int32_t GetHashCode(const FakeObject& handle) { return handle.id; }
-    static std::string ToString(const FakeObject& handle) { return "Object " + std::to_string(handle.id); }
-    static const TypeIdentity* TypeOf(const FakeObject&) { return Engine::TypeOf<FakeObject>(); }
-};
 
 namespace {
 
 using Utils = Corvel::Reflection::ReflectionUtils;
 using Engine::Any;
 using namespace ReflectionSamples;
-
-class ReflectionUtilsCopy : public ::testing::Test {
-protected:
-    void SetUp() override { Register(); }
-};
 
 std::shared_ptr<Part> MakePart(const std::string& label, int32_t count) {
     auto part = std::make_shared<Part>();
@@ -66,7 +41,7 @@ std::shared_ptr<Assembly> MakeAssembly() {
     return assembly;
 }
 
-TEST_F(ReflectionUtilsCopy, CopiesNestedArraysAndListsOfRecords) {
+TEST_F(ReflectionUtils, CopiesNestedArraysAndListsOfRecords) {
     const auto source = MakeAssembly();
     const auto copy = Utils::CloneSerializable(source);
     ASSERT_NE(copy, nullptr);
@@ -109,7 +84,7 @@ TEST_F(ReflectionUtilsCopy, CopiesNestedArraysAndListsOfRecords) {
     EXPECT_EQ(source->table[1][0].value, 2);
 }
 
-TEST_F(ReflectionUtilsCopy, SharedReferencesAndCyclesAreCopiedOnce) {
+TEST_F(ReflectionUtils, SharedReferencesAndCyclesAreCopiedOnce) {
     auto assembly = std::make_shared<Assembly>();
     auto ring = MakePart("ring", 1);
     ring->next = ring;
@@ -123,7 +98,7 @@ TEST_F(ReflectionUtilsCopy, SharedReferencesAndCyclesAreCopiedOnce) {
     copy->parts[0]->next.reset();
 }
 
-TEST_F(ReflectionUtilsCopy, NestingDeeperThanTheLimitRaises) {
+TEST_F(ReflectionUtils, NestingDeeperThanTheLimitRaises) {
     const auto chain = [](int32_t length) {
         auto head = std::make_shared<Part>();
         auto tail = head;
@@ -141,7 +116,7 @@ TEST_F(ReflectionUtilsCopy, NestingDeeperThanTheLimitRaises) {
     EXPECT_TRUE(Utils::FieldEquals(Any(shallow), Utils::CloneField(Any(shallow), 0), 0));
 }
 
-TEST_F(ReflectionUtilsCopy, LeavesAreShared) {
+TEST_F(ReflectionUtils, LeavesAreShared) {
     const Any text(std::string("text"));
     EXPECT_EQ(Utils::CloneField(text, 0), text);
     EXPECT_EQ(Utils::CloneField(Any(int64_t{5}), 0), Any(int64_t{5}));
@@ -158,11 +133,11 @@ TEST_F(ReflectionUtilsCopy, LeavesAreShared) {
     EXPECT_EQ(stat.cache, 0);
 }
 
-TEST_F(ReflectionUtilsCopy, ObjectsTheRegistryCannotMakeRaise) {
+TEST_F(ReflectionUtils, ObjectsTheRegistryCannotMakeRaise) {
     EXPECT_THROW(Utils::CloneField(Any(std::make_shared<Stranger>()), 0), Engine::NotSupportedException);
 }
 
-TEST_F(ReflectionUtilsCopy, FieldEqualsTable) {
+TEST_F(ReflectionUtils, FieldEqualsTable) {
     struct Case {
         const char* what;
         Any first;
@@ -192,7 +167,7 @@ TEST_F(ReflectionUtilsCopy, FieldEqualsTable) {
     }
 }
 
-TEST_F(ReflectionUtilsCopy, UnrelatedTypesRaise) {
+TEST_F(ReflectionUtils, UnrelatedTypesRaise) {
     try {
         Utils::FieldEquals(Any(Engine::Vector3(1, 2, 3)), Any(Engine::Vector2(1, 2)), 0);
         FAIL() << "expected ArgumentException";

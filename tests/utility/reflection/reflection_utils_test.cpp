@@ -18,16 +18,11 @@ using Engine::Reflect::FieldInfo;
 using Engine::Reflect::Type;
 using namespace ReflectionSamples;
 
-class ReflectionUtils : public ::testing::Test {
-protected:
-    void SetUp() override { Register(); }
-
-    static const Type* Named(const char* stored) {
-        const Type* type = Engine::Reflect::Registry::FindType(stored);
-        EXPECT_NE(type, nullptr) << stored;
-        return type;
-    }
-};
+const Type* Named(const char* stored) {
+    const Type* type = Engine::Reflect::Registry::FindType(stored);
+    EXPECT_NE(type, nullptr) << stored;
+    return type;
+}
 
 template <typename T>
 std::vector<std::string> Names(const Engine::Enumerable<const T*>& items) {

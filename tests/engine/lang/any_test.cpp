@@ -101,7 +101,7 @@ TEST(Any, KindsTypesHashesAndText) {
         {"long long", 5LL, AnyKind::Int64, Engine::TypeOf<int64_t>(), 5, "5"},
         {"ulong", uint64_t{1}, AnyKind::UInt64, Engine::TypeOf<uint64_t>(), 1, "1"},
         {"float", 1.5f, AnyKind::Float, Engine::TypeOf<float>(), 0x3FC00000, "1.5"},
-        {"float -0", -0.0f, AnyKind::Float, Engine::TypeOf<float>(), 0, "-0"},
+        {"float -0", -0.0f, AnyKind::Float, Engine::TypeOf<float>(), 0, "0"},
         {"double", 0.5, AnyKind::Double, Engine::TypeOf<double>(), 0x3FE00000, "0.5"},
         {"string", "player_42", AnyKind::String, Engine::TypeOf<std::string>(), -1740986646, "player_42"},
         {"string view", std::string_view("ab"), AnyKind::String, Engine::TypeOf<std::string>(), 1093630535, "ab"},

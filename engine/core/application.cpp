@@ -1,0 +1,24 @@
+#include "engine/core/application.h"
+
+#include "engine/core/application_state.h"
+#include "engine/core/player_context.h"
+
+namespace Engine {
+
+namespace {
+
+ApplicationState& State() { return PlayerContext::Require().application(); }
+
+}  // namespace
+
+void Application::Quit() { State().RequestQuit(); }
+bool Application::isQuitRequested() { return State().quitRequested(); }
+void Application::OpenURL(std::string_view url) { State().OpenURL(std::string(url)); }
+int32_t Application::targetFrameRate() { return State().targetFrameRate(); }
+void Application::set_targetFrameRate(int32_t value) { State().set_targetFrameRate(value); }
+std::string Application::platform() { return State().platform(); }
+bool Application::isPaused() { return State().isPaused(); }
+bool Application::isPlaying() { return PlayerContext::Current() != nullptr; }
+std::string Application::version() { return CORVEL_VERSION; }
+
+}  // namespace Engine

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/routine.h"
+#include "engine/core/routine_handle.h"
+
+namespace Engine {
+
+class RoutineState;
+
+// A component with the frame callbacks and routines. Lifecycle, per behaviour:
+//   Awake       once, when its node is first active in the hierarchy (inside the call
+//               that made it so: creation, AddComponent, cloning, SetActive, SetParent),
+//               whether or not the behaviour is enabled;
+//   OnEnable    each time it becomes active and enabled (right after Awake the first time);
+//   Start       once, before its first FixedUpdate or Update, if it is enabled then;
+//   FixedUpdate, Update, LateUpdate, OnGUI   while active and enabled, after Start;
+//   OnDisable   each time it stops being active and enabled (also before OnDestroy);
+//   OnDestroy   once, when destroyed, if Awake ran.
+// Pause and quit reach active and enabled behaviours. An exception thrown by a callback
+// is logged and the frame goes on.
+//
+// The frame loop learns which of FixedUpdate, Update, LateUpdate and OnGUI a class
+// overrides by calling it: the base versions take the behaviour off that pass. So an
+// override must not call Behaviour's own version.
+class Behaviour : public Component {
+public:
+    ~Behaviour() override;
+
+    bool enabled() const { return enabled_; }
+    // Disabling stops the frame callbacks (OnDisable runs) but not the routines.
+    void set_enabled(bool value);
+    bool isActiveAndEnabled() const;
+
+    // Routines. The first step runs inside the start call. A routine ends on its own,
+    // when stopped, when its behaviour is destroyed or its node deactivated, or when a
+    // step throws (the error is logged). Starting on a node that is not active in the
+    // hierarchy logs an error and returns an empty handle.
+    RoutineHandle StartRoutine(Routine routine);
+    // A routine method by its registered name, with none or one argument.
+    RoutineHandle StartRoutine(std::string_view methodName);
+    // A routine method of this behaviour's class, named by the registry.
+    template <typename T>
+    RoutineHandle StartRoutine(Routine (T::*method)());
+    void StopRoutine(const RoutineHandle& handle);
+    // Stops every running routine started under `methodName`.
+    void StopRoutine(std::string_view methodName);
+    void StopAllRoutines();
+    int32_t runningRoutineCount() const { return static_cast<int32_t>(routines_.size()); }
+
+protected:
+    Behaviour() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
+    virtual void OnGUI();
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
+    virtual void OnApplicationQuit() {}
+    // This node's parent changed (sent down the moved subtree).
+    virtual void OnTransformParentChanged() {}
+    // A direct child was added to or removed from this node.
+    virtual void OnTransformChildrenChanged() {}
+
+private:
+    friend class SceneRuntime;
+    friend class BehaviourSchedule;
+    friend class RoutineScheduler;
+
+    enum Pass : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kGUI = 8 };
+
+    RoutineHandle StartNamedRoutine(Routine routine, std::string name);
+    static std::string RoutineNameOf(const std::type_info& type, const void* member, size_t size);
+
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+    int32_t scheduleIndex_ = -1;  // slot in the frame passes while active and enabled
+    uint8_t absentPasses_ = 0;    // passes whose base version ran: not overridden
+    bool enabled_ = true;
+    bool awake_ = false;
+    bool started_ = false;
+    bool startPending_ = false;
+    bool destroyCalled_ = false;
+};
+
+template <typename T>
+RoutineHandle Behaviour::StartRoutine(Routine (T::*method)()) {
+    static_assert(std::is_base_of_v<Behaviour, T>, "a routine method of a behaviour class");
+    T* self = dynamic_cast<T*>(this);
+    if (self == nullptr) {
+        throw InvalidCastException("The routine method belongs to another class");
+    }
+    std::string name = RoutineNameOf(typeid(T), &method, sizeof(method));
+    return StartNamedRoutine((self->*method)(), std::move(name));
+}
+
+}  // namespace Engine

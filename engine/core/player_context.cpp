@@ -1,0 +1,163 @@
+#include "engine/core/player_context.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/application_state.h"
+#include "engine/core/behaviour_schedule.h"
+#include "engine/core/destroy_queue.h"
+#include "engine/core/frame_time.h"
+#include "engine/core/input_state.h"
+#include "engine/core/logger.h"
+#include "engine/core/random_source.h"
+#include "engine/core/routine_scheduler.h"
+#include "engine/core/scene_node.h"
+#include "engine/core/scene_registry.h"
+#include "engine/core/scene_runtime.h"
+#include "engine/core/time_source.h"
+#include "engine/lang/errors.h"
+
+namespace Engine {
+
+namespace {
+
+PlayerContext* g_current = nullptr;
+
+}  // namespace
+
+PlayerContext::PlayerContext(std::unique_ptr<TimeSource> timeSource, int32_t seed)
+    : previous_(g_current),
+      timeSource_(timeSource ? std::move(timeSource) : std::make_unique<SystemTimeSource>()),
+      time_(std::make_unique<FrameTime>(*timeSource_)),
+      input_(std::make_unique<InputState>()),
+      logger_(std::make_unique<Logger>()),
+      random_(std::make_unique<RandomSource>(seed)),
+      application_(std::make_unique<ApplicationState>()),
+      schedule_(std::make_unique<BehaviourSchedule>(*logger_)),
+      routines_(std::make_unique<RoutineScheduler>(*time_, *logger_)),
+      destroyQueue_(std::make_unique<DestroyQueue>()),
+      scenes_(std::make_unique<SceneRegistry>()) {
+    g_current = this;
+}
+
+PlayerContext::~PlayerContext() {
+    // Tear down while this context is current, so the destruction callbacks still reach it.
+    PlayerContext* outer = g_current;
+    g_current = this;
+    // Roots go last first; a root whose destruction was refused ends the loop for its list.
+    auto destroyAll = [](std::vector<std::unique_ptr<SceneNode>>* roots) {
+        while (roots != nullptr && !roots->empty()) {
+            SceneNode* last = roots->back().get();
+            SceneRuntime::DestroyNode(*last);
+            if (!roots->empty() && roots->back().get() == last) {
+                break;
+            }
+        }
+    };
+    for (const Scene& scene : scenes_->loadedScenes()) {
+        destroyAll(scenes_->Roots(scene.handle()));
+    }
+    if (scenes_->hasKeptScene()) {
+        destroyAll(scenes_->Roots(scenes_->keptScene().handle()));
+    }
+    destroyAll(scenes_->Roots(0));
+    owned_.clear();
+    scenes_.reset();
+    g_current = outer == this ? previous_ : outer;
+}
+
+PlayerContext* PlayerContext::Current() { return g_current; }
+
+PlayerContext& PlayerContext::Require() {
+    if (g_current == nullptr) {
+        throw InvalidOperationException("No player is running: create a PlayerContext (or a TestPlayer) first");
+    }
+    return *g_current;
+}
+
+void PlayerContext::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
+    if (hook) {
+        hooks_[static_cast<size_t>(phase)].push_back(std::move(hook));
+    }
+}
+
+void PlayerContext::RunHooks(FramePhase phase) {
+    for (const auto& hook : hooks_[static_cast<size_t>(phase)]) {
+        try {
+            hook();
+        } catch (const std::exception& error) {
+            logger_->WriteException(error);
+        }
+    }
+}
+
+void PlayerContext::Own(std::unique_ptr<Object> object) {
+    if (object != nullptr) {
+        owned_.push_back(std::move(object));
+    }
+}
+
+bool PlayerContext::ReleaseOwned(Object& object) {
+    auto it = std::find_if(owned_.begin(), owned_.end(), [&](const auto& p) { return p.get() == &object; });
+    if (it == owned_.end()) {
+        return false;
+    }
+    std::unique_ptr<Object> released = std::move(*it);
+    owned_.erase(it);
+    return true;
+}
+
+void PlayerContext::RunFrame() {
+    if (inFrame_) {
+        throw InvalidOperationException("A frame cannot run inside another frame");
+    }
+    inFrame_ = true;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{inFrame_};
+
+    time_->BeginFrame();
+    input_->BeginFrame();
+    RunHooks(FramePhase::EarlyUpdate);
+    schedule_->RunStarts();
+
+    while (time_->NextFixedStep()) {
+        time_->set_inFixedStep(true);
+        schedule_->RunFixedUpdate();
+        RunHooks(FramePhase::FixedStep);
+        routines_->ResumeFixedStepWaits();
+        time_->set_inFixedStep(false);
+        schedule_->Compact();
+    }
+
+    schedule_->RunStarts();
+    schedule_->RunUpdate();
+    routines_->ResumeFrameWaits();
+    schedule_->RunLateUpdate();
+    RunHooks(FramePhase::Render);
+    schedule_->RunGUI();
+    routines_->ResumeEndOfFrameWaits();
+    destroyQueue_->RunDue(time_->frameTime());
+    schedule_->Compact();
+}
+
+void PlayerContext::SetPaused(bool paused) {
+    if (application_->isPaused() == paused) {
+        return;
+    }
+    application_->set_isPaused(paused);
+    schedule_->SendPause(paused);
+    schedule_->Compact();
+}
+
+void PlayerContext::SendQuit() {
+    if (quitSent_) {
+        return;
+    }
+    quitSent_ = true;
+    schedule_->SendQuit();
+    schedule_->Compact();
+}
+
+}  // namespace Engine

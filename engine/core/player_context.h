@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Engine {
+
+class ApplicationState;
+class BehaviourSchedule;
+class DestroyQueue;
+class FrameTime;
+class InputState;
+class Logger;
+class Object;
+class RandomSource;
+class RoutineScheduler;
+class SceneRegistry;
+class TimeSource;
+
+// Points in a frame where engine subsystems (physics, rendering, platform pumps) hook in.
+enum class FramePhase {
+    EarlyUpdate,  // after input, before the first Start pass
+    FixedStep,    // in each fixed step, after FixedUpdate and before the fixed-step waits
+    Render,       // after LateUpdate, before the GUI pass
+};
+
+// Everything one running player holds: clocks, input, log, random source, application
+// stand-in, scenes and their objects, the frame passes and the routines. A test makes
+// one, runs frames on it and tears it down; game code reaches the current one through
+// the static facades (Engine::Time, Engine::Input, ...). Making a context makes it
+// current; destroying it destroys every scene (with their callbacks) and restores the
+// context that was current before.
+class PlayerContext {
+public:
+    // The machine's clocks unless a source is given; the random source starts from `seed`.
+    explicit PlayerContext(std::unique_ptr<TimeSource> timeSource = nullptr, int32_t seed = 0);
+    ~PlayerContext();
+    PlayerContext(const PlayerContext&) = delete;
+    PlayerContext& operator=(const PlayerContext&) = delete;
+
+    // The current context, or null.
+    static PlayerContext* Current();
+    // The current context; InvalidOperationException when there is none.
+    static PlayerContext& Require();
+
+    TimeSource& timeSource() { return *timeSource_; }
+    FrameTime& time() { return *time_; }
+    InputState& input() { return *input_; }
+    Logger& logger() { return *logger_; }
+    RandomSource& random() { return *random_; }
+    ApplicationState& application() { return *application_; }
+    SceneRegistry& scenes() { return *scenes_; }
+    BehaviourSchedule& schedule() { return *schedule_; }
+    RoutineScheduler& routines() { return *routines_; }
+    DestroyQueue& destroyQueue() { return *destroyQueue_; }
+
+    // Runs one frame of the loop (docs/frame_loop.md gives the order).
+    void RunFrame();
+    // Tells active and enabled behaviours the application paused or resumed; sets the flag.
+    void SetPaused(bool paused);
+    // Sends the quit callbacks once (later calls do nothing).
+    void SendQuit();
+    bool quitSent() const { return quitSent_; }
+
+    void AddPhaseHook(FramePhase phase, std::function<void()> hook);
+
+    // Takes ownership of a free object (an asset made at run time) until it is destroyed.
+    void Own(std::unique_ptr<Object> object);
+    // Releases an owned object's memory; false when the context does not own it.
+    bool ReleaseOwned(Object& object);
+
+private:
+    void RunHooks(FramePhase phase);
+
+    PlayerContext* previous_;
+    std::unique_ptr<TimeSource> timeSource_;
+    std::unique_ptr<FrameTime> time_;
+    std::unique_ptr<InputState> input_;
+    std::unique_ptr<Logger> logger_;
+    std::unique_ptr<RandomSource> random_;
+    std::unique_ptr<ApplicationState> application_;
+    std::unique_ptr<BehaviourSchedule> schedule_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<DestroyQueue> destroyQueue_;
+    std::unique_ptr<SceneRegistry> scenes_;
+    std::vector<std::function<void()>> hooks_[3];
+    std::vector<std::unique_ptr<Object>> owned_;
+    bool quitSent_ = false;
+    bool inFrame_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,145 @@
+#include "engine/core/scene_node.h"
+
+#include <algorithm>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/log.h"
+#include "engine/core/player_context.h"
+#include "engine/core/registered_members.h"
+#include "engine/core/scene_registry.h"
+#include "engine/core/scene_runtime.h"
+#include "engine/core/transform.h"
+#include "engine/lang/errors.h"
+
+namespace Engine {
+
+SceneNode::SceneNode(PlayerContext& context, std::string name) : Object(std::move(name)), context_(&context) {}
+
+SceneNode::~SceneNode() {
+    children_.clear();
+    // Last added first, the Transform last, so components never outlive what came before them.
+    while (!components_.empty()) {
+        components_.pop_back();
+    }
+}
+
+SceneNode& SceneNode::Create(std::string name) {
+    PlayerContext& context = PlayerContext::Require();
+    return SceneRuntime::CreateNode(context, std::move(name), context.scenes().activeScene().handle());
+}
+
+SceneNode& SceneNode::CreateTemplate(std::string name) {
+    return SceneRuntime::CreateNode(PlayerContext::Require(), std::move(name), 0);
+}
+
+void SceneNode::SetActive(bool value) {
+    if (activeSelf_ == value) {
+        return;
+    }
+    activeSelf_ = value;
+    SceneRuntime::RefreshActivation(*this);
+}
+
+void SceneNode::set_layer(int32_t layer) {
+    if (layer < 0 || layer > 31) {
+        throw ArgumentOutOfRangeException("A layer is a number from 0 to 31");
+    }
+    layer_ = layer;
+}
+
+Scene SceneNode::scene() const {
+    const SceneNode* top = this;
+    while (top->parent_ != nullptr) {
+        top = top->parent_;
+    }
+    return Scene(top->sceneHandle_);
+}
+
+bool SceneNode::isTemplate() const { return scene().handle() == 0; }
+
+bool SceneNode::keptAcrossLoads() const {
+    const SceneRegistry& scenes = context_->scenes();
+    return scenes.hasKeptScene() && scene() == context_->scenes().keptScene();
+}
+
+bool SceneNode::IsActiveChain() const {
+    for (const SceneNode* n = this; n != nullptr; n = n->parent_) {
+        if (!n->activeSelf_) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SceneNode::Attach(std::unique_ptr<Component> component, std::unique_ptr<Component> (*factory)()) {
+    if (SceneRuntime::IsDestroying(*this)) {
+        throw InvalidOperationException("A component cannot be added to a node that is being destroyed");
+    }
+    Component& added = *component;
+    added.node_ = this;
+    added.factory_ = factory;
+    components_.push_back(std::move(component));
+    if (activeInHierarchy_) {
+        SceneRuntime::ActivateComponent(added);
+    }
+}
+
+Component* SceneNode::AddComponent(std::string_view typeName) {
+    std::unique_ptr<Component> component = RegisteredMembers::CreateComponent(typeName);
+    if (component == nullptr) {
+        Log::Error("Can't add component: no registered component type '" + std::string(typeName) + "'",
+                   Ref<Object>(this));
+        return nullptr;
+    }
+    Component* added = component.get();
+    if (dynamic_cast<Transform*>(added) != nullptr) {
+        Log::Error("Can't add a second Transform to '" + name() + "'", Ref<Object>(this));
+        return nullptr;
+    }
+    Attach(std::move(component), added->factory_);
+    return added;
+}
+
+Component& SceneNode::GetComponentAtIndex(int32_t index) const {
+    if (index < 0 || index >= componentCount()) {
+        throw ArgumentOutOfRangeException("index");
+    }
+    return *components_[static_cast<size_t>(index)];
+}
+
+int32_t SceneNode::GetComponentIndex(const Component& component) const {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        if (components_[i].get() == &component) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+SceneNode& SceneNode::GetChildNode(int32_t index) const {
+    if (index < 0 || index >= childCount()) {
+        throw ArgumentOutOfRangeException("index");
+    }
+    return *children_[static_cast<size_t>(index)];
+}
+
+void SceneNode::SendMessage(std::string_view methodName, SendMessageOptions options) {
+    std::vector<Ref<Component>> targets;
+    targets.reserve(components_.size());
+    for (const auto& c : components_) {
+        targets.emplace_back(c.get());
+    }
+    bool received = false;
+    for (const auto& target : targets) {
+        if (Component* c = target.get()) {
+            received = RegisteredMembers::SendMessage(*c, methodName) || received;
+        }
+    }
+    if (!received && options == SendMessageOptions::RequireReceiver) {
+        Log::Error("SendMessage " + std::string(methodName) + " has no receiver!", Ref<Object>(this));
+    }
+}
+
+std::string SceneNode::ToString() const { return Object::ToString(); }
+
+}  // namespace Engine

@@ -1,0 +1,39 @@
+#include "engine/core/time_source.h"
+
+#include <cmath>
+
+namespace Engine {
+
+namespace {
+
+constexpr int64_t kUnixEpochTicks = 621355968000000000;
+constexpr double kTicksPerSecond = 1e7;
+
+}  // namespace
+
+SystemTimeSource::SystemTimeSource() : origin_(std::chrono::steady_clock::now()) {}
+
+double SystemTimeSource::Seconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
+}
+
+int64_t SystemTimeSource::UtcTicks() const {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return kUnixEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
+}
+
+int64_t ManualTimeSource::UtcTicks() const {
+    return utcStart_ + static_cast<int64_t>(std::llround(seconds_ * kTicksPerSecond));
+}
+
+void ManualTimeSource::Advance(double seconds) {
+    if (seconds > 0.0 && std::isfinite(seconds)) {
+        seconds_ += seconds;
+    }
+}
+
+void ManualTimeSource::SetUtcTicks(int64_t ticks) {
+    utcStart_ = ticks - static_cast<int64_t>(std::llround(seconds_ * kTicksPerSecond));
+}
+
+}  // namespace Engine

@@ -1,0 +1,72 @@
+#include "engine/math/color32.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/lang/errors.h"
+#include "engine/math/mathf.h"
+
+namespace Engine {
+
+namespace {
+
+uint8_t ChannelToByte(float channel) {
+    const float scaled = Mathf::Clamp01(channel) * 255.0f;
+    if (!(scaled >= 0.0f)) return 0;  // NaN
+    return static_cast<uint8_t>(Mathf::Round(scaled));
+}
+
+uint8_t LerpByte(uint8_t a, uint8_t b, float t) {
+    const float value = static_cast<float>(a) + static_cast<float>(b - a) * t;
+    if (!(value > 0.0f)) return 0;
+    if (value >= 255.0f) return 255;
+    return static_cast<uint8_t>(value);
+}
+
+}  // namespace
+
+Color32::Color32(const Color& c)
+    : r(ChannelToByte(c.r)), g(ChannelToByte(c.g)), b(ChannelToByte(c.b)), a(ChannelToByte(c.a)) {}
+
+uint8_t Color32::operator[](int32_t index) const {
+    switch (index) {
+        case 0:
+            return r;
+        case 1:
+            return g;
+        case 2:
+            return b;
+        case 3:
+            return a;
+        default:
+            throw ArgumentOutOfRangeException("Invalid Color32 index(" + std::to_string(index) + ")!");
+    }
+}
+
+uint8_t& Color32::operator[](int32_t index) {
+    switch (index) {
+        case 0:
+            return r;
+        case 1:
+            return g;
+        case 2:
+            return b;
+        case 3:
+            return a;
+        default:
+            throw ArgumentOutOfRangeException("Invalid Color32 index(" + std::to_string(index) + ")!");
+    }
+}
+
+int32_t Color32::GetHashCode() const {
+    return static_cast<int32_t>(static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 |
+                                static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(a) << 24);
+}
+
+Color32 Color32::Lerp(const Color32& x, const Color32& y, float t) { return LerpUnclamped(x, y, Mathf::Clamp01(t)); }
+
+Color32 Color32::LerpUnclamped(const Color32& x, const Color32& y, float t) {
+    return {LerpByte(x.r, y.r, t), LerpByte(x.g, y.g, t), LerpByte(x.b, y.b, t), LerpByte(x.a, y.a, t)};
+}
+
+}  // namespace Engine

@@ -322,7 +322,8 @@ using ObjectRoot = std::shared_ptr<SharedObject>;
 
 template <typename T>
 const TypeIdentity* ObjectDynamicType(const AnyStorage& s) {
-    const std::type_info& info = typeid(*Slot<ObjectRoot>(s));
+    const SharedObject& object = *Slot<ObjectRoot>(s);
+    const std::type_info& info = typeid(object);
     if (info == typeid(T)) return TypeOf<T>();
     const TypeIdentity* found = TypeIdentity::Find(info);
     return found ? found : TypeOf<T>();

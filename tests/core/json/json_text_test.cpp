@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/json/json_describe.h"
 #include "engine/lang/date_time.h"
 #include "engine/lang/errors.h"
+#include "engine/lang/number_text.h"
 
 namespace {
 
@@ -174,6 +176,20 @@ TEST(JsonText, WriterNumberTable) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(JsonText::Serialize(c.value), c.expected) << c.name;
+    }
+}
+
+TEST(JsonText, WrittenNumbersAreTheGeneralNumberText) {
+    // The writer formats numbers itself for speed; it must agree with the text form
+    // that the value conversions read.
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<int> exponent(-320, 300);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    for (int i = 0; i < 2000; ++i) {
+        const double d = mantissa(random) * std::pow(10.0, exponent(random));
+        const float f = static_cast<float>(mantissa(random) * std::pow(10.0, exponent(random) % 38));
+        EXPECT_EQ(JsonText::Serialize(d), Engine::Number::ToString(d)) << d;
+        EXPECT_EQ(JsonText::Serialize(f), Engine::Number::ToString(f)) << f;
     }
 }
 

@@ -80,6 +80,10 @@ constexpr bool IsEquatable() {
         return true;
     } else if constexpr (OptionalTraits<T>::kIs) {
         return IsEquatable<typename OptionalTraits<T>::Element>();
+    } else if constexpr (
+        requires { typename T::value_type; } && requires(const T& c) { c.begin(); }) {
+        // Containers declare == whatever their items are; it compiles only when the items have one.
+        return HasEqualityOperator<T> && HasEqualityOperator<typename T::value_type>;
     } else {
         return HasEqualityOperator<T>;
     }

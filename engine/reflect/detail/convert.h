@@ -1,0 +1,39 @@
+#pragma once
+
+#include <type_traits>
+
+#include "engine/lang/any.h"
+
+namespace Engine::Reflect::Detail {
+
+template <typename T>
+inline constexpr bool kBoxable = std::is_constructible_v<Any, const T&>;
+
+// A value taken out of an Any for a field, parameter or item of type T: the Any itself
+// for T = Any; the default of T for a null Any, as reflective writes of a missing value
+// into a value-typed slot give; otherwise exactly what Any::As allows, so a value of
+// another type raises InvalidCastException. Converting between kinds is the caller's
+// business, never the registry's.
+template <typename T>
+T FromAny(const Any& value) {
+    if constexpr (std::is_same_v<T, Any>) {
+        return value;
+    } else {
+        if constexpr (std::is_default_constructible_v<T>) {
+            if (value.IsNull()) return T{};
+        }
+        return value.template As<T>();
+    }
+}
+
+// Boxes a result, copying it.
+template <typename T>
+Any ToAny(const T& value) {
+    if constexpr (std::is_same_v<T, Any>) {
+        return value;
+    } else {
+        return Any(value);
+    }
+}
+
+}  // namespace Engine::Reflect::Detail

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <string>
+
+#include "engine/lang/any.h"
+#include "engine/lang/type_id.h"
+#include "engine/reflect/instance.h"
+#include "engine/reflect/member_info.h"
+
+namespace Engine::Reflect {
+
+template <typename P>
+class PropertyOf;
+
+// A property: a getter named like the property and/or a setter `set_` + name,
+// `.Property("value", &DataSource::value, &DataSource::set_value)`.
+class PropertyInfo : public MemberInfo {
+public:
+    const Type* PropertyType() const { return propertyType_; }
+    const TypeIdentity* ValueIdentity() const { return identity_; }
+    bool CanRead() const { return canRead_; }
+    bool CanWrite() const { return canWrite_; }
+    Visibility GetterVisibility() const { return getterVisibility_; }
+    Visibility SetterVisibility() const { return setterVisibility_; }
+    bool HasPublicGetter() const { return canRead_ && getterVisibility_ == Visibility::Public; }
+    bool HasPublicSetter() const { return canWrite_ && setterVisibility_ == Visibility::Public; }
+
+    // ArgumentException when the property cannot be read.
+    Any GetValue(const Instance& object) const;
+    // ArgumentException when it cannot be written; InvalidCastException for a value of
+    // another type. Runs the after-set hook.
+    void SetValue(const Instance& object, const Any& value) const;
+
+    // Typed access; InvalidCastException unless the property's type is exactly P.
+    template <typename P>
+    const PropertyOf<P>& As() const;
+
+protected:
+    PropertyInfo(std::string name, MemberFlags flags, const Type* propertyType, const TypeIdentity* identity,
+                 bool canRead, bool canWrite)
+        : MemberInfo(MemberKind::Property, std::move(name), flags),
+          propertyType_(propertyType),
+          identity_(identity),
+          canRead_(canRead),
+          canWrite_(canWrite) {}
+
+    virtual Any Read(void* target) const = 0;
+    virtual void Write(void* target, const Any& value) const = 0;
+    [[noreturn]] void ThrowNotReadable() const;
+    [[noreturn]] void ThrowNotWritable() const;
+
+    template <typename P>
+    friend class PropertyOf;
+
+private:
+    friend class RegistryWriter;
+    const Type* propertyType_;
+    const TypeIdentity* identity_;
+    bool canRead_;
+    bool canWrite_;
+    Visibility getterVisibility_ = Visibility::Public;
+    Visibility setterVisibility_ = Visibility::Public;
+};
+
+// A property read through a cached accessor: resolved and bound to its object once,
+// then each call is one indirect call of the property's getter.
+template <typename P>
+class Getter {
+public:
+    Getter() = default;
+    Getter(const PropertyOf<P>* property, void* target) : property_(property), target_(target) {}
+    explicit operator bool() const { return property_ != nullptr; }
+    P operator()() const { return property_->GetDirect(target_); }
+
+private:
+    const PropertyOf<P>* property_ = nullptr;
+    void* target_ = nullptr;
+};
+
+template <typename P>
+class Setter {
+public:
+    Setter() = default;
+    Setter(const PropertyOf<P>* property, void* target) : property_(property), target_(target) {}
+    explicit operator bool() const { return property_ != nullptr; }
+    void operator()(P value) const { property_->SetDirect(target_, std::move(value)); }
+
+private:
+    const PropertyOf<P>* property_ = nullptr;
+    void* target_ = nullptr;
+};
+
+template <typename P>
+class PropertyOf : public PropertyInfo {
+public:
+    P Get(const Instance& object) const { return GetDirect(Target(object, false)); }
+    void Set(const Instance& object, P value) const { SetDirect(Target(object, true), std::move(value)); }
+
+    // Accessors bound to `object` (the object must outlive them). ArgumentException when
+    // the property cannot be read / written.
+    Getter<P> BindGetter(const Instance& object) const {
+        if (!CanRead()) ThrowNotReadable();
+        return Getter<P>(this, Target(object, false));
+    }
+    Setter<P> BindSetter(const Instance& object) const {
+        if (!CanWrite()) ThrowNotWritable();
+        return Setter<P>(this, Target(object, true));
+    }
+
+    // `target` already converted to the declaring type (null for a static property).
+    virtual P GetDirect(void* target) const = 0;
+    // Runs the after-set hook.
+    virtual void SetDirect(void* target, P value) const = 0;
+
+protected:
+    using PropertyInfo::PropertyInfo;
+};
+
+template <typename P>
+const PropertyOf<P>& PropertyInfo::As() const {
+    if (identity_ != TypeOf<P>()) throw InvalidCastException();
+    return static_cast<const PropertyOf<P>&>(*this);
+}
+
+}  // namespace Engine::Reflect

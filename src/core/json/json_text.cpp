@@ -43,6 +43,35 @@ int HexValue(char c) {
     return -1;
 }
 
+// Eight bytes at a time: whether a word holds a byte below `n` (n <= 128), above `n`
+// (n <= 127) or equal to `c`. Exact for the question "is there any such byte".
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
+constexpr uint64_t HasLess(uint64_t w, uint64_t n) { return (w - kOnes * n) & ~w & kHighs; }
+constexpr uint64_t HasMore(uint64_t w, uint64_t n) { return ((w + kOnes * (127 - n)) | w) & kHighs; }
+constexpr uint64_t HasByte(uint64_t w, uint64_t c) {
+    const uint64_t x = w ^ (kOnes * c);
+    return (x - kOnes) & ~x & kHighs;
+}
+inline uint64_t LoadWord(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Index of the first quote, backslash or non-ASCII byte at or after `i`, or `n`.
+size_t SkipPlainTextBytes(const char* p, size_t i, size_t n) {
+    for (; i + 8 <= n; i += 8) {
+        const uint64_t w = LoadWord(p + i);
+        if ((HasByte(w, '"') | HasByte(w, '\\') | (w & kHighs)) != 0) break;
+    }
+    for (; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c == '"' || c == '\\' || c >= 0x80) break;
+    }
+    return i;
+}
+
 constexpr bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 constexpr bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
@@ -196,9 +225,22 @@ bool ReadDouble(std::string_view word, double& value) {
 
 // --- Parser ---
 
+struct JsonText::Parser::Scratch {
+    std::vector<std::pair<std::string, Engine::Any>> members;
+    std::vector<Engine::Any> items;
+    std::string text;
+};
+
 Engine::Any JsonText::Parser::Parse(std::string_view jsonString) {
-    Parser parser(jsonString);
-    return parser.ParseRoot();
+    thread_local Scratch scratch;
+    Parser parser(jsonString, scratch);
+    Engine::Any root = parser.ParseRoot();
+    // A huge object or list leaves no huge buffers behind.
+    constexpr size_t kKeep = 4096;
+    if (scratch.members.empty() && scratch.members.capacity() > kKeep) scratch.members = {};
+    if (scratch.items.empty() && scratch.items.capacity() > kKeep) scratch.items = {};
+    if (scratch.text.capacity() > kKeep * 16) scratch.text = {};
+    return root;
 }
 
 Engine::Any JsonText::Parser::ParseRoot() {
@@ -293,9 +335,9 @@ Engine::Any JsonText::Parser::ParseObject() {
         size_t base;
         ~Leave() {
             --parser.depth_;
-            parser.members_.resize(base);
+            parser.scratch_.members.resize(base);
         }
-    } leave{*this, members_.size()};
+    } leave{*this, scratch_.members.size()};
     if (!Enter()) return {};
     ++pos_;  // the opening brace
     while (true) {
@@ -306,9 +348,9 @@ Engine::Any JsonText::Parser::ParseObject() {
                 continue;
             case TOKEN::CURLY_CLOSE: {
                 auto hash = std::make_shared<Hash>();
-                hash->EnsureCapacity(static_cast<int32_t>(members_.size() - leave.base));
-                for (size_t i = leave.base; i < members_.size(); ++i) {
-                    (*hash)[std::move(members_[i].first)] = std::move(members_[i].second);
+                hash->EnsureCapacity(static_cast<int32_t>(scratch_.members.size() - leave.base));
+                for (size_t i = leave.base; i < scratch_.members.size(); ++i) {
+                    (*hash)[std::move(scratch_.members[i].first)] = std::move(scratch_.members[i].second);
                 }
                 return Engine::Any(std::move(hash));
             }
@@ -319,7 +361,7 @@ Engine::Any JsonText::Parser::ParseObject() {
                 ++pos_;  // the colon
                 Engine::Any value = ParseValue();
                 if (failed_) return {};
-                members_.emplace_back(std::move(name), std::move(value));
+                scratch_.members.emplace_back(std::move(name), std::move(value));
                 break;
             }
         }
@@ -332,9 +374,9 @@ Engine::Any JsonText::Parser::ParseList() {
         size_t base;
         ~Leave() {
             --parser.depth_;
-            parser.items_.resize(base);
+            parser.scratch_.items.resize(base);
         }
-    } leave{*this, items_.size()};
+    } leave{*this, scratch_.items.size()};
     if (!Enter()) return {};
     ++pos_;  // the opening bracket
     while (true) {
@@ -346,20 +388,21 @@ Engine::Any JsonText::Parser::ParseList() {
                 continue;
             case TOKEN::SQUARED_CLOSE: {
                 auto list = std::make_shared<JsonList>();
-                list->reserve(items_.size() - leave.base);
-                for (size_t i = leave.base; i < items_.size(); ++i) list->push_back(std::move(items_[i]));
+                list->reserve(scratch_.items.size() - leave.base);
+                for (size_t i = leave.base; i < scratch_.items.size(); ++i)
+                    list->push_back(std::move(scratch_.items[i]));
                 return Engine::Any(std::move(list));
             }
             case TOKEN::COLON:
                 // A colon is no value and the token reader leaves it in place; taking it
                 // here as a null item keeps the loop moving through text like "[:".
                 ++pos_;
-                items_.emplace_back();
+                scratch_.items.emplace_back();
                 break;
             default: {
                 Engine::Any value = ParseByToken(token);
                 if (failed_) return {};
-                items_.push_back(std::move(value));
+                scratch_.items.push_back(std::move(value));
                 break;
             }
         }
@@ -368,7 +411,7 @@ Engine::Any JsonText::Parser::ParseList() {
 
 std::string JsonText::Parser::ParseString() {
     // The opening unit is taken whatever it is (the object reader relies on that).
-    scratch_.clear();
+    scratch_.text.clear();
     if (pos_ < text_.size()) {
         if (static_cast<unsigned char>(text_[pos_]) < 0x80) {
             ++pos_;
@@ -377,30 +420,24 @@ std::string JsonText::Parser::ParseString() {
             const Decoded d = DecodeForeign(text_, pos_);
             pos_ = d.end;
             if (d.kind == Decoded::Valid && d.codePoint >= 0x10000) {
-                Engine::Utf::AppendCodePoint(scratch_, 0xDC00 + ((d.codePoint - 0x10000) & 0x3FF));
+                Engine::Utf::AppendCodePoint(scratch_.text, 0xDC00 + ((d.codePoint - 0x10000) & 0x3FF));
             }
         }
     }
-    if (scratch_.empty()) {
+    if (scratch_.text.empty()) {
         // Plain ASCII up to the closing quote needs no builder.
         const size_t start = pos_;
-        size_t i = start;
         const char* p = text_.data();
-        const size_t n = text_.size();
-        while (i < n) {
-            const auto c = static_cast<unsigned char>(p[i]);
-            if (c == '"') {
-                pos_ = i + 1;
-                return std::string(p + start, i - start);
-            }
-            if (c == '\\' || c >= 0x80) break;
-            ++i;
+        const size_t i = SkipPlainTextBytes(p, start, text_.size());
+        if (i < text_.size() && p[i] == '"') {
+            pos_ = i + 1;
+            return std::string(p + start, i - start);
         }
-        scratch_.assign(p + start, i - start);
+        scratch_.text.assign(p + start, i - start);
         pos_ = i;
     }
-    ReadStringInto(scratch_);
-    return scratch_;
+    ReadStringInto(scratch_.text);
+    return scratch_.text;
 }
 
 void JsonText::Parser::ReadStringInto(std::string& out) {
@@ -562,6 +599,10 @@ void WriteString(std::string& out, std::string_view text) {
     size_t i = 0;
     while (i < n) {
         size_t run = i;
+        for (; run + 8 <= n; run += 8) {
+            const uint64_t w = LoadWord(p + run);
+            if ((HasLess(w, 0x20) | HasMore(w, 0x7E) | HasByte(w, '"') | HasByte(w, '\\')) != 0) break;
+        }
         while (run < n && IsPlain(static_cast<unsigned char>(p[run]))) ++run;
         out.append(p + i, run - i);
         i = run;
@@ -712,12 +753,14 @@ void WriteValue(std::string& out, const Engine::Any& value, int depth) {
 
 std::string JsonText::Serializer::Serialize(const Engine::Any& obj) {
     std::string out;
+    out.reserve(256);
     SerializeTo(out, obj);
     return out;
 }
 
 std::string JsonText::Serializer::Serialize(const JsonObject& obj) {
     std::string out;
+    out.reserve(256);
     SerializeTo(out, obj);
     return out;
 }

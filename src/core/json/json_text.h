@@ -60,7 +60,8 @@ public:
         static Engine::Any Parse(std::string_view jsonString);
 
     private:
-        explicit Parser(std::string_view text) : text_(text) {}
+        struct Scratch;
+        Parser(std::string_view text, Scratch& scratch) : text_(text), scratch_(scratch) {}
 
         Engine::Any ParseRoot();
         Engine::Any ParseByToken(TOKEN token);
@@ -79,11 +80,10 @@ public:
         size_t pos_ = 0;
         int depth_ = 0;
         bool failed_ = false;
-        // Members and items of the open objects and lists, moved into each container
-        // once it is complete so that it is allocated at its final size.
-        std::vector<std::pair<std::string, Engine::Any>> members_;
-        std::vector<Engine::Any> items_;
-        std::string scratch_;
+        // The members and items of the open objects and lists, kept per thread and
+        // moved into each container once it is complete, so that containers are
+        // allocated at their final size and a parse allocates no stacks of its own.
+        Scratch& scratch_;
     };
 
     // Writes one value.

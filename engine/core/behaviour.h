@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -48,6 +50,9 @@ public:
     // A routine method of this behaviour's class, named by the registry.
     template <typename T>
     RoutineHandle StartRoutine(Routine (T::*method)());
+    // The same with the method's one argument.
+    template <typename T, typename A>
+    RoutineHandle StartRoutine(Routine (T::*method)(A), std::type_identity_t<A> arg);
     void StopRoutine(const RoutineHandle& handle);
     // Stops every running routine started under `methodName`.
     void StopRoutine(std::string_view methodName);
@@ -55,7 +60,7 @@ public:
     int32_t runningRoutineCount() const { return static_cast<int32_t>(routines_.size()); }
 
 protected:
-    Behaviour() = default;
+    Behaviour() { isBehaviour_ = true; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -77,6 +82,7 @@ private:
     friend class SceneRuntime;
     friend class BehaviourSchedule;
     friend class RoutineScheduler;
+    friend class SceneCloner;
 
     enum Pass : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kGUI = 8 };
 
@@ -102,6 +108,17 @@ RoutineHandle Behaviour::StartRoutine(Routine (T::*method)()) {
     }
     std::string name = RoutineNameOf(typeid(T), &method, sizeof(method));
     return StartNamedRoutine((self->*method)(), std::move(name));
+}
+
+template <typename T, typename A>
+RoutineHandle Behaviour::StartRoutine(Routine (T::*method)(A), std::type_identity_t<A> arg) {
+    static_assert(std::is_base_of_v<Behaviour, T>, "a routine method of a behaviour class");
+    T* self = dynamic_cast<T*>(this);
+    if (self == nullptr) {
+        throw InvalidCastException("The routine method belongs to another class");
+    }
+    std::string name = RoutineNameOf(typeid(T), &method, sizeof(method));
+    return StartNamedRoutine((self->*method)(std::forward<A>(arg)), std::move(name));
 }
 
 }  // namespace Engine

@@ -49,7 +49,13 @@ private:
     friend class SceneNode;
     friend class SceneRuntime;
     friend class Behaviour;
+    friend class SceneCloner;
 
+protected:
+    // Set by Behaviour, so the lifecycle walks need no cast to tell.
+    bool isBehaviour_ = false;
+
+private:
     template <typename T>
     static std::unique_ptr<Component> MakeDefaultOf() {
         return std::make_unique<T>();
@@ -57,6 +63,7 @@ private:
 
     SceneNode* node_ = nullptr;
     std::unique_ptr<Component> (*factory_)() = nullptr;
+    bool activeNotified_ = false;  // OnActiveInHierarchyChanged(true) was the last call
 };
 
 }  // namespace Engine

@@ -3,12 +3,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 namespace Engine {
 
 class Object;
 template <typename T>
 class Ref;
+class Transform;
+struct CloneOptions;
+struct Quaternion;
+struct Vector3;
 
 namespace detail {
 
@@ -17,6 +22,9 @@ namespace detail {
 struct ObjectControl {
     Object* object = nullptr;
     int32_t instanceId = 0;
+    // The object's class, noted the first time a handle to it is boxed, so a boxed
+    // handle still names its type after the object is gone.
+    const std::type_info* type = nullptr;
 };
 
 }  // namespace detail
@@ -51,6 +59,19 @@ public:
     // the root of its tree, since a tree never spans two scenes.
     static void DontDestroyOnLoad(const Ref<Object>& obj);
 
+    // Deep clones of a node, or of a component's node returning the copy's component
+    // (see SceneCloner and CloneOptions). Defined with SceneCloner.
+    template <typename T>
+    static T& Instantiate(const T& original, const CloneOptions& options);
+    template <typename T>
+    static T& Instantiate(const T& original);
+    template <typename T>
+    static T& Instantiate(const T& original, const Vector3& position, const Quaternion& rotation);
+    template <typename T>
+    static T& Instantiate(const T& original, Transform* parent, bool worldPositionStays = false);
+    template <typename T>
+    static T& Instantiate(const T& original, const Vector3& position, const Quaternion& rotation, Transform* parent);
+
 protected:
     Object();
     explicit Object(std::string name);
@@ -75,3 +96,6 @@ private:
 };
 
 }  // namespace Engine
+
+// Every user of objects handles them through Ref.
+#include "engine/core/ref.h"

@@ -12,6 +12,17 @@ std::unique_ptr<Component> RegisteredMembers::CreateComponent(std::string_view t
     return nullptr;
 }
 
+std::unique_ptr<Component> RegisteredMembers::CreateLike(const Component& like) {
+    (void)like;
+    return nullptr;
+}
+
+void RegisteredMembers::CopyStoredFields(const Component& from, Component& to, const CloneMap& clones) {
+    (void)from;
+    (void)to;
+    (void)clones;
+}
+
 std::optional<Routine> RegisteredMembers::CallRoutineMethod(Behaviour& behaviour, std::string_view name) {
     (void)behaviour;
     (void)name;

@@ -79,6 +79,7 @@ void SceneNode::Attach(std::unique_ptr<Component> component, std::unique_ptr<Com
     added.node_ = this;
     added.factory_ = factory;
     components_.push_back(std::move(component));
+    ++version_;
     if (activeInHierarchy_) {
         SceneRuntime::ActivateComponent(added);
     }

@@ -106,6 +106,7 @@ public:
 
 private:
     friend class SceneRuntime;
+    friend class SceneCloner;
     friend class Transform;
 
     explicit SceneNode(PlayerContext& context, std::string name);
@@ -128,6 +129,10 @@ private:
     int32_t layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
+    bool activationHeld_ = false;  // a clone being put in place: stays asleep until released
+    // Changes whenever the component or child list changes, so walks that call game code
+    // can tell whether their place in a list still holds.
+    uint32_t version_ = 0;
 };
 
 template <typename T, typename... A>
@@ -260,4 +265,5 @@ std::vector<T*> SceneNode::GetComponentsInParent(bool includeInactive) const {
 }  // namespace Engine
 
 #include "engine/core/component.h"
+#include "engine/core/scene_cloner.h"
 #include "engine/core/transform.h"

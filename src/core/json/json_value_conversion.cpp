@@ -7,6 +7,7 @@
 #include "core/json/json_values_utils.h"
 #include "engine/lang/number_text.h"
 #include "engine/lang/text.h"
+#include "utility/values/color_utils.h"
 
 namespace Corvel::Json {
 
@@ -176,6 +177,14 @@ bool JsonValuesUtils::ConvertToBytes(const Engine::Any& jsonValue, std::vector<u
     return true;
 }
 
+bool JsonValuesUtils::ConvertToColor(const Engine::Any& jsonValue, Engine::Color& value) {
+    value = Engine::Color();
+    std::string text;
+    if (TryGetTextForm(jsonValue, text) && Utils::ColorUtils::TryParse(text, value)) return true;
+    value = Engine::Color();
+    return false;
+}
+
 bool JsonValuesUtils::ConvertToVector3(const Engine::Any& jsonValue, Engine::Vector3& value) {
     value = Engine::Vector3();
     float xyz[3] = {0, 0, 0};
@@ -199,6 +208,11 @@ bool JsonValuesUtils::ConvertFromDateTime(const Engine::DateTime& value, Engine:
 
 bool JsonValuesUtils::ConvertFromBytes(const std::vector<uint8_t>& value, Engine::Any& jsonValue) {
     jsonValue = Engine::Text::ToBase64(value);
+    return true;
+}
+
+bool JsonValuesUtils::ConvertFromColor(const Engine::Color& value, Engine::Any& jsonValue) {
+    jsonValue = Utils::ColorUtils::ColorToString(value);
     return true;
 }
 

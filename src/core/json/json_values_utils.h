@@ -18,6 +18,7 @@
 #include "engine/lang/enumerable.h"
 #include "engine/lang/errors.h"
 #include "engine/lang/generator.h"
+#include "engine/math/color.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 
@@ -35,7 +36,7 @@ namespace Corvel::Json {
 // culture.
 //
 // Each kind has a from-JSON converter (ConvertTo...), a get with a default, a try-get
-// with a default (TryGet overloaded on the value's type) and, where it needs one, a
+// with a default (TryGet overloaded on the value's type; none for colours) and, where it needs one, a
 // to-JSON converter (ConvertFrom...) and a Set. Texts, flags and numbers are stored as
 // they are with JsonBaseUtils::Set (or Set(object, key, Any) here).
 class JsonValuesUtils {
@@ -114,6 +115,9 @@ public:
     static bool ConvertToDateTime(const Engine::Any& jsonValue, Engine::DateTime& value);
     // The text form decoded from base64; FormatException when it is not base64.
     static bool ConvertToBytes(const Engine::Any& jsonValue, std::vector<uint8_t>& value);
+    // The text form read as the colour text (6 or 8 hexadecimal digits); on failure the
+    // zero colour (0, 0, 0, 0).
+    static bool ConvertToColor(const Engine::Any& jsonValue, Engine::Color& value);
     // A list of plain values (numbers, texts, flags, nulls) with at least three items:
     // the first three as floats (texts read as numbers, true 1, false 0, null 0).
     // InvalidCastException for an object or a list among the items, FormatException for
@@ -136,6 +140,9 @@ public:
     // nothing for unspecified.
     static bool ConvertFromDateTime(const Engine::DateTime& value, Engine::Any& jsonValue);
     static bool ConvertFromBytes(const std::vector<uint8_t>& value, Engine::Any& jsonValue);
+    // The colour text without alpha, six upper-case digits: the alpha is not stored, so a
+    // colour read back is opaque.
+    static bool ConvertFromColor(const Engine::Color& value, Engine::Any& jsonValue);
     // A fixed array of the three floats.
     static bool ConvertFromVector3(const Engine::Vector3& value, Engine::Any& jsonValue);
     // A fixed array of x, y and 0.
@@ -171,6 +178,10 @@ public:
     static std::vector<uint8_t> GetBytes(JsonView jsonObject, std::string_view key,
                                          std::vector<uint8_t> defaultValue = {}) {
         return JsonBaseUtils::GetValue(jsonObject, &ConvertToBytes, key, std::move(defaultValue));
+    }
+    static Engine::Color GetColor(JsonView jsonObject, std::string_view key,
+                                  Engine::Color defaultValue = Engine::Color()) {
+        return JsonBaseUtils::GetValue(jsonObject, &ConvertToColor, key, defaultValue);
     }
     static Engine::Vector3 GetVector3(JsonView jsonObject, std::string_view key,
                                       Engine::Vector3 defaultValue = Engine::Vector3()) {
@@ -246,6 +257,9 @@ public:
     }
     static void Set(JsonRef jsonObject, std::string_view key, const std::vector<uint8_t>& value) {
         JsonBaseUtils::Set(jsonObject, &ConvertFromBytes, key, value, Engine::Any());
+    }
+    static void Set(JsonRef jsonObject, std::string_view key, const Engine::Color& value) {
+        JsonBaseUtils::Set(jsonObject, &ConvertFromColor, key, value, Engine::Any());
     }
     static void Set(JsonRef jsonObject, std::string_view key, const Engine::Vector3& value) {
         JsonBaseUtils::Set(jsonObject, &ConvertFromVector3, key, value, Engine::Any());

@@ -166,6 +166,20 @@ TEST(JsonValuesUtils, Vectors) {
     EXPECT_TRUE(out.Equals(Engine::Vector3(5, 5, 5)));
 }
 
+TEST(JsonValuesUtils, ColoursAreStoredWithoutAlpha) {
+    Hash hash;
+    JsonValuesUtils::Set(hash, "c", Engine::Color(1.0f, 0.5f, 0.0f, 0.5f));
+    EXPECT_EQ(hash.ToString(), R"({"c":"FF7F00"})");
+    const Engine::Color back = JsonValuesUtils::GetColor(hash, "c");
+    EXPECT_TRUE(back.Equals(Engine::Color(1.0f, 127.0f / 255.0f, 0.0f, 1.0f)));
+    EXPECT_EQ(JsonValuesUtils::GetColor(With("ff800080"), "v").a, 128.0f / 255.0f);
+    const Engine::Color fallback(0.1f, 0.2f, 0.3f, 0.4f);
+    EXPECT_TRUE(JsonValuesUtils::GetColor(With("#FF8000"), "v", fallback).Equals(fallback));
+    Engine::Color converted(1, 1, 1, 1);
+    EXPECT_FALSE(JsonValuesUtils::ConvertToColor(Any("GG0000"), converted));
+    EXPECT_TRUE(converted.Equals(Engine::Color(0, 0, 0, 0)));
+}
+
 TEST(JsonValuesUtils, Arrays) {
     EXPECT_EQ(JsonValuesUtils::GetArray<int64_t>(Read("[1,2,null]"), "v"), (std::vector<int64_t>{1, 2, 0}));
     EXPECT_EQ(JsonValuesUtils::GetArray<std::string>(Read(R"(["a",null])"), "v"), (std::vector<std::string>{"a", ""}));

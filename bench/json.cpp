@@ -14,6 +14,7 @@
 
 #include "core/json/hash.h"
 #include "core/json/json_text.h"
+#include "core/json/json_values_utils.h"
 
 // The JSON reader and writer against the libraries a C++ programmer would pick instead:
 // RapidJSON's DOM, nlohmann's ordered_json (insertion-ordered like Hash) and simdjson
@@ -197,6 +198,22 @@ void WriteNlohmann(benchmark::State& state, const std::string& text) {
     Report(state, text, AllocationsOf([&] { benchmark::DoNotOptimize(document.dump()); }));
 }
 
+// Typed reads of present keys, as modules read a reply: no allocation.
+void BM_ReadRaceEventFields_Ours(benchmark::State& state) {
+    using Corvel::Json::JsonValuesUtils;
+    const auto event = Corvel::Json::Hash::FromString(RaceEvent());
+    auto read = [&] {
+        benchmark::DoNotOptimize(JsonValuesUtils::GetInt32(event, "p"));
+        benchmark::DoNotOptimize(JsonValuesUtils::GetInt64(event, "ts"));
+        benchmark::DoNotOptimize(JsonValuesUtils::GetDouble(event, "rot"));
+        benchmark::DoNotOptimize(JsonValuesUtils::GetSingle(event, "rot"));
+        benchmark::DoNotOptimize(JsonValuesUtils::GetBool(event, "boost"));
+        benchmark::DoNotOptimize(JsonValuesUtils::GetVector3(event, "x"));
+    };
+    for (auto _ : state) read();
+    state.counters["allocs"] = AllocationsOf(read);
+}
+
 void BM_ParseProfile_Ours(benchmark::State& state) { ParseOurs(state, Profile()); }
 void BM_ParseProfile_RapidJson(benchmark::State& state) { ParseRapidJson(state, Profile()); }
 void BM_ParseProfile_NlohmannOrdered(benchmark::State& state) { ParseNlohmann(state, Profile()); }
@@ -228,5 +245,6 @@ BENCHMARK(BM_WriteProfile_NlohmannOrdered);
 BENCHMARK(BM_WriteRaceEvent_Ours);
 BENCHMARK(BM_WriteRaceEvent_RapidJson);
 BENCHMARK(BM_WriteRaceEvent_NlohmannOrdered);
+BENCHMARK(BM_ReadRaceEventFields_Ours);
 
 BENCHMARK_MAIN();

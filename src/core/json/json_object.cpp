@@ -1,5 +1,7 @@
 #include "core/json/json_object.h"
 
+#include "core/json/hash.h"
+
 namespace Corvel::Json {
 
 std::shared_ptr<JsonObject> JsonObject::CreateEmpty() const { return std::make_shared<JsonObject>(); }
@@ -12,7 +14,19 @@ void JsonObject::SetValue(std::string_view key, Engine::Any value) {
     }
 }
 
-const JsonObject* AsJsonObject(const Engine::Any& value) { return value.GetIfShared<JsonObject>(); }
+const JsonObject* AsJsonObject(const Engine::Any& value) {
+    if (value.Kind() != Engine::AnyKind::Object) return nullptr;
+    // The kinds the reader and the helpers make are known by their exact type, which
+    // spares the writer and every child read a dynamic cast.
+    const Engine::TypeIdentity* type = value.Type();
+    if (type == Engine::TypeOf<Hash>()) {
+        return static_cast<const Hash*>(value.GetIfShared<Engine::SharedObject>());
+    }
+    if (type == Engine::TypeOf<JsonObject>()) {
+        return static_cast<const JsonObject*>(value.GetIfShared<Engine::SharedObject>());
+    }
+    return value.GetIfShared<JsonObject>();
+}
 
 JsonObjectPtr ToJsonObjectPtr(const Engine::Any& value) {
     JsonObjectPtr object;

@@ -664,20 +664,27 @@ void WriteObject(std::string& out, const JsonObject& object, int depth) {
     out.push_back('}');
 }
 
-void WriteList(std::string& out, const JsonListView& list, int depth) {
+void WritePlainList(std::string& out, const JsonList& list, int depth) {
     if (depth > kMaxWriteDepth) throw Engine::DepthLimitException();
     out.push_back('[');
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i > 0) out.push_back(',');
+        WriteValue(out, list[i], depth + 1);
+    }
+    out.push_back(']');
+}
+
+void WriteList(std::string& out, const JsonListView& list, int depth) {
     if (const JsonList* plain = list.Plain()) {
-        for (size_t i = 0; i < plain->size(); ++i) {
-            if (i > 0) out.push_back(',');
-            WriteValue(out, (*plain)[i], depth + 1);
-        }
-    } else {
-        const int32_t count = list.Count();
-        for (int32_t i = 0; i < count; ++i) {
-            if (i > 0) out.push_back(',');
-            WriteValue(out, list.Get(i), depth + 1);
-        }
+        WritePlainList(out, *plain, depth);
+        return;
+    }
+    if (depth > kMaxWriteDepth) throw Engine::DepthLimitException();
+    out.push_back('[');
+    const int32_t count = list.Count();
+    for (int32_t i = 0; i < count; ++i) {
+        if (i > 0) out.push_back(',');
+        WriteValue(out, list.Get(i), depth + 1);
     }
     out.push_back(']');
 }
@@ -728,13 +735,17 @@ void WriteValue(std::string& out, const Engine::Any& value, int depth) {
             WriteString(out, *value.GetIf<std::string>());
             return;
         case AnyKind::Object:
-            if (const JsonObject* object = value.GetIfShared<JsonObject>()) {
+            if (const JsonObject* object = AsJsonObject(value)) {
                 WriteObject(out, *object, depth);
                 return;
             }
             break;
         case AnyKind::Value:
         case AnyKind::Pointer: {
+            if (const JsonList* plain = value.GetIfShared<JsonList>()) {
+                WritePlainList(out, *plain, depth);
+                return;
+            }
             JsonListView list;
             if (JsonListView::TryFrom(value, list)) {
                 WriteList(out, list, depth);

@@ -140,6 +140,10 @@ TEST(JsonValuesUtils, EnumerationsAreStoredAsTheirNumber) {
     EXPECT_EQ(hash.ToString(), R"({"slot":3})");
     EXPECT_TRUE(hash.Get("slot")->Is<int32_t>());
     EXPECT_EQ(JsonValuesUtils::GetEnum(hash, "slot", Slot::None), Slot::Engine);
+    // Values without a converter of their own are stored as they are.
+    JsonValuesUtils::Set(hash, "n", 5);
+    JsonValuesUtils::Set(hash, "t", "text");
+    EXPECT_EQ(hash.ToString(), R"({"slot":3,"n":5,"t":"text"})");
 }
 
 TEST(JsonValuesUtils, Vectors) {

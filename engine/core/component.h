@@ -37,6 +37,9 @@ public:
     const std::string& name() const override;
     void set_name(std::string name) override;
 
+    // The registration block (see RegisterCoreTypes).
+    static void DescribeType(Reflect::Module& module);
+
 protected:
     Component() = default;
 

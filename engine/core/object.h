@@ -5,6 +5,10 @@
 #include <string>
 #include <typeinfo>
 
+namespace Engine::Reflect {
+class Module;
+}  // namespace Engine::Reflect
+
 namespace Engine {
 
 class Object;
@@ -49,6 +53,9 @@ public:
 
     // "name (Type)", the type's name without namespace.
     virtual std::string ToString() const;
+
+    // The registration block (see RegisterCoreTypes).
+    static void DescribeType(Reflect::Module& module);
 
     // Deferred destruction: carried out at the end of the frame, or once `delay` seconds
     // of game time have passed. A none or destroyed reference does nothing.

@@ -10,6 +10,11 @@
 #include "engine/lang/any.h"
 #include "engine/lang/errors.h"
 
+namespace Engine::Reflect {
+template <typename H>
+struct ReferenceTraits;
+}  // namespace Engine::Reflect
+
 namespace Engine {
 
 // A handle to an engine object, or to an interface an engine object implements. It
@@ -194,6 +199,17 @@ struct AnyHandleTraits<Ref<T>> {
         return true;
     }
 };
+
+}  // namespace Engine
+
+// For the registry a handle field refers to an object of its target type.
+template <typename T>
+struct Engine::Reflect::ReferenceTraits<Engine::Ref<T>> {
+    static constexpr bool kEnabled = true;
+    using Target = T;
+};
+
+namespace Engine {
 
 // A handle to an object from inside one of its member functions.
 template <typename T>

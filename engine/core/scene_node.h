@@ -91,11 +91,18 @@ public:
     template <typename T>
     std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
 
-    // Calls the registered method `methodName` (no parameters) on every component of the
-    // node that has one, in component order.
+    // Calls the registered method `methodName` on every component of the node that has
+    // one, in component order: one taking no parameter, or with `argument` one taking one
+    // parameter of its exact type (else one taking none). An error from a call is logged
+    // and the others still run; no receiver at all is an error unless told otherwise.
     void SendMessage(std::string_view methodName, SendMessageOptions options = SendMessageOptions::RequireReceiver);
+    void SendMessage(std::string_view methodName, const Any& argument,
+                     SendMessageOptions options = SendMessageOptions::RequireReceiver);
 
     std::string ToString() const override;
+
+    // The registration block (see RegisterCoreTypes).
+    static void DescribeType(Reflect::Module& module);
 
     // Node tree access for the engine and the scene helpers.
     SceneNode* parentNode() const { return parent_; }
@@ -110,6 +117,7 @@ private:
     friend class Transform;
 
     explicit SceneNode(PlayerContext& context, std::string name);
+    void Send(std::string_view methodName, const Any* argument, SendMessageOptions options);
     void Attach(std::unique_ptr<Component> component, std::unique_ptr<Component> (*factory)());
     bool SearchActive(bool includeInactive) const {
         return includeInactive || (isTemplate() ? IsActiveChain() : activeInHierarchy_);

@@ -7,6 +7,7 @@
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_runtime.h"
 #include "engine/lang/errors.h"
+#include "engine/reflect/module.h"
 
 namespace Engine {
 
@@ -206,6 +207,28 @@ void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
     if (direction.sqrMagnitude() > 0.0f) {
         set_rotation(Quaternion::LookRotation(direction, worldUp));
     }
+}
+
+}  // namespace Engine
+
+namespace Engine {
+
+void Transform::DescribeType(Reflect::Module& module) {
+    module.Class<Transform>("Engine.Transform")
+        .Base<Component>()
+        .NoFactory()
+        .Property("position", &Transform::position, &Transform::set_position)
+        .Property("localPosition", &Transform::localPosition, &Transform::set_localPosition)
+        .Property("rotation", &Transform::rotation, &Transform::set_rotation)
+        .Property("localRotation", &Transform::localRotation, &Transform::set_localRotation)
+        .Property("eulerAngles", &Transform::eulerAngles, &Transform::set_eulerAngles)
+        .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::set_localEulerAngles)
+        .Property("localScale", &Transform::localScale, &Transform::set_localScale)
+        .Property("lossyScale", &Transform::lossyScale)
+        .Property("forward", &Transform::forward, &Transform::set_forward)
+        .Property("up", &Transform::up, &Transform::set_up)
+        .Property("right", &Transform::right, &Transform::set_right)
+        .Property("childCount", &Transform::childCount);
 }
 
 }  // namespace Engine

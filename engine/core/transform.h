@@ -94,6 +94,9 @@ public:
     // Turns the forward axis towards `worldPosition`, the up axis as close to `worldUp` as it can.
     void LookAt(const Vector3& worldPosition, const Vector3& worldUp = Vector3::up);
 
+    // The registration block (see RegisterCoreTypes).
+    static void DescribeType(Reflect::Module& module);
+
 private:
     friend class SceneNode;
     friend class SceneRuntime;

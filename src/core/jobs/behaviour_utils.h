@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
-#include "engine/core/registered_members.h"
 #include "engine/core/routine.h"
 #include "engine/core/routine_handle.h"
 #include "engine/lang/delegate.h"
@@ -42,8 +41,7 @@ public:
     // was started as an object).
     template <typename T, typename M>
     static void StopRoutine(Engine::Behaviour& script, M T::*routine) {
-        const std::string name = Engine::RegisteredMembers::MethodName(typeid(T), &routine, sizeof(routine));
-        if (!name.empty()) script.StopRoutine(name);
+        script.StopRoutine(routine);
     }
     template <typename T>
     static Engine::RoutineHandle RestartRoutine(Engine::Behaviour& script, Engine::Routine (T::*routine)()) {

@@ -7,12 +7,15 @@
 
 #include "core/jobs/routine_host.h"
 #include "core/jobs/wait_for_realtime_seconds.h"
+#include "engine/core/component_factory.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
 #include "engine/core/time.h"
 #include "engine/core/yield.h"
+#include "engine/reflect/engine_types.h"
+#include "engine/reflect/registry.h"
 
 namespace {
 
@@ -194,6 +197,42 @@ TEST(BehaviourUtils, StartsRoutineMethodsWithAndWithoutAnArgument) {
     EXPECT_EQ(host.value, 3);
     const Engine::RoutineHandle restarted = BehaviourUtils::RestartRoutine(host, &Host::C_Count, 1);
     EXPECT_TRUE(restarted.isRunning());
+}
+
+// Routine methods are started and stopped under their registered names.
+void RegisterHost() {
+    Engine::Reflect::RegisterEngineTypes();
+    Engine::Reflect::Registry::RegisterLibrary("behaviour utils tests", [] {
+        Engine::Reflect::Module& module = Engine::Reflect::Registry::DefineModule("JobsTests");
+        Engine::ComponentClass<Host>(module, "JobsTest.Host")
+            .Base<Engine::Behaviour>()
+            .Method("C_Count", &Host::C_Count)
+            .Method("C_Forever", &Host::C_Forever);
+    });
+}
+
+TEST(BehaviourUtils, StopAndRestartByRegisteredName) {
+    RegisterHost();
+    Engine::TestPlayer player;
+    Host& host = Host::Make();
+    BehaviourUtils::StartRoutine(host, &Host::C_Forever);
+    BehaviourUtils::StartRoutine(host, &Host::C_Forever);
+    const Engine::RoutineHandle counting = BehaviourUtils::StartRoutine(host, &Host::C_Count, 100);
+    // A routine started as an object carries no name and is never stopped by one.
+    const Engine::RoutineHandle anonymous = host.StartRoutine(host.C_Forever());
+    EXPECT_EQ(host.runningRoutineCount(), 4);
+
+    BehaviourUtils::StopRoutine(host, &Host::C_Forever);
+    EXPECT_EQ(host.runningRoutineCount(), 2);
+    EXPECT_TRUE(counting.isRunning());
+    EXPECT_TRUE(anonymous.isRunning());
+
+    const Engine::RoutineHandle restarted = BehaviourUtils::RestartRoutine(host, &Host::C_Count, 1);
+    EXPECT_FALSE(counting.isRunning());
+    EXPECT_TRUE(restarted.isRunning());
+    EXPECT_EQ(host.runningRoutineCount(), 2);
+    player.Step(kFrame);
+    EXPECT_TRUE(restarted.isDone());
 }
 
 TEST(WaitForRealtimeSeconds, WaitsOnTheRealClock) {

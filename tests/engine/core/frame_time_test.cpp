@@ -7,6 +7,7 @@
 #include "engine/core/test_player.h"
 #include "engine/core/time.h"
 #include "engine/core/time_source.h"
+#include "engine/lang/date_time.h"
 
 namespace {
 
@@ -138,6 +139,19 @@ TEST(Time, FacadeReadsTheCurrentPlayer) {
     EXPECT_FLOAT_EQ(Engine::Time::fixedDeltaTime(), 0.02f);
     EXPECT_FLOAT_EQ(Engine::Time::fixedUnscaledDeltaTime(), 0.01f);
     EXPECT_FLOAT_EQ(Engine::Time::maximumDeltaTime(), 1.0f / 3.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Time, TheWallClockFollowsThePlayersClock) {
+    Engine::TestPlayer player;
+    const int64_t start = Engine::DateTime::UtcNow().Ticks();
+    EXPECT_EQ(start, Engine::ManualTimeSource::kDefaultUtcStart);
+    player.Step(2.0f);
+    EXPECT_EQ(Engine::DateTime::UtcNow().Ticks() - start, 20000000);
+    EXPECT_EQ(Engine::Time::utcNowTicks(), Engine::DateTime::UtcNow().Ticks());
 }
 
 }  // namespace

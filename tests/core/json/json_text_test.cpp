@@ -240,14 +240,14 @@ TEST(JsonText, WriterValueKinds) {
 }
 
 TEST(JsonText, EnumerationIsWrittenAsItsMemberName) {
-    Engine::Any::SetEnumTextSource(
+    const auto previous = Engine::Any::SetEnumTextSource(
         [](const Engine::TypeIdentity& type, int64_t value, std::string_view, std::string& out) {
             if (&type != Engine::TypeOf<Medal>() || value != 3) return false;
             out = "Gold";
             return true;
         });
     const std::string text = JsonText::Serialize(Medal::Gold);
-    Engine::Any::SetEnumTextSource(nullptr);
+    Engine::Any::SetEnumTextSource(previous);
     EXPECT_EQ(text, "\"Gold\"");
 }
 

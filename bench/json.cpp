@@ -68,7 +68,7 @@ std::string ProfileDocument() {
     out += R"({"user":{"id":1234567,"name":"Rider \"One\"","level":42,"xp":0.75,"coins":125000,"gems":350,)";
     out += R"("created":"2024-05-01T10:20:30.1234567Z","settings":{"sound":true,"music":false,"lang":"en"}},)";
     out += R"("bikes":[)";
-    for (int b = 0; b < 400; ++b) {
+    for (int b = 0; b < 500; ++b) {
         if (b > 0) out += ',';
         out += R"({"id":"bike_)" + std::to_string(b) + R"(","name":"Mud Runner )" + std::to_string(b) +
                R"(","level":)" + std::to_string(number(20)) + R"(,"parts":[)";
@@ -82,26 +82,26 @@ std::string ProfileDocument() {
                fraction() + R"(],"owned":true})";
     }
     out += R"(],"inventory":[)";
-    for (int i = 0; i < 2500; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         if (i > 0) out += ',';
         out += R"({"item":"item_)" + std::to_string(i) + R"(","count":)" + std::to_string(number(99)) + R"(,"new":)" +
                (number(2) ? "true" : "false") + "}";
     }
     out += R"(],"friends":[)";
-    for (int f = 0; f < 1500; ++f) {
+    for (int f = 0; f < 1900; ++f) {
         if (f > 0) out += ',';
         out += R"({"id":)" + std::to_string(1000000 + number(9000000)) + R"(,"name":"friend_)" + std::to_string(f) +
                R"(","online":)" + (number(2) ? "true" : "false") + R"(,"lastSeen":"2024-04-)" +
                std::to_string(10 + number(18)) + R"(T08:00:00.0000000Z"})";
     }
     out += R"(],"achievements":{)";
-    for (int a = 0; a < 1500; ++a) {
+    for (int a = 0; a < 1900; ++a) {
         if (a > 0) out += ',';
         out += R"("achievement_)" + std::to_string(a) + R"(":{"done":)" + (number(2) ? "true" : "false") +
                R"(,"progress":)" + fraction() + "}";
     }
     out += R"(},"texts":{)";
-    for (int t = 0; t < 2000; ++t) {
+    for (int t = 0; t < 2500; ++t) {
         if (t > 0) out += ',';
         out += R"("text_key_)" + std::to_string(t) +
                R"(":"Win \"three\" races in a row on the desert track to unlock caf\u00e9 racer )" + std::to_string(t) +
@@ -135,6 +135,7 @@ const std::string& RaceEvent() {
 void Report(benchmark::State& state, const std::string& text, double allocs) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
     state.counters["allocs"] = allocs;
+    state.counters["bytes"] = static_cast<double>(text.size());
 }
 
 // --- Parsing ---

@@ -8,6 +8,7 @@
 #include "engine/core/routine_state.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/scene_runtime.h"
+#include "engine/reflect/module.h"
 
 namespace Engine {
 
@@ -32,19 +33,28 @@ void Behaviour::OnGUI() { absentPasses_ |= kGUI; }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) { return StartNamedRoutine(std::move(routine), {}); }
 
-RoutineHandle Behaviour::StartRoutine(std::string_view methodName) {
-    std::optional<Routine> routine = RegisteredMembers::CallRoutineMethod(*this, methodName);
+RoutineHandle Behaviour::StartRoutine(std::string_view methodName) { return StartByName(methodName, nullptr); }
+
+RoutineHandle Behaviour::StartRoutine(std::string_view methodName, const Any& argument) {
+    return StartByName(methodName, &argument);
+}
+
+RoutineHandle Behaviour::StartByName(std::string_view methodName, const Any* argument) {
+    std::optional<Routine> routine;
+    try {
+        routine = RegisteredMembers::CallRoutineMethod(*this, methodName, argument);
+    } catch (const std::exception& error) {
+        Log::Exception(error, Ref<Object>(this));
+        return {};
+    }
     if (!routine) {
-        Log::Error("Routine '" + std::string(methodName) + "' couldn't be started: no registered routine method of " +
-                       ToString(),
+        Log::Error("Routine '" + std::string(methodName) + "' couldn't be started: " + ToString() +
+                       " has no registered routine method of that name taking " + (argument != nullptr ? "one" : "no") +
+                       " argument",
                    Ref<Object>(this));
         return {};
     }
     return StartNamedRoutine(std::move(*routine), std::string(methodName));
-}
-
-std::string Behaviour::RoutineNameOf(const std::type_info& type, const void* member, size_t size) {
-    return RegisteredMembers::MethodName(type, member, size);
 }
 
 RoutineHandle Behaviour::StartNamedRoutine(Routine routine, std::string name) {
@@ -91,6 +101,19 @@ void Behaviour::StopAllRoutines() {
     for (const auto& state : running) {
         node_->context().routines().Stop(state);
     }
+}
+
+}  // namespace Engine
+
+namespace Engine {
+
+void Behaviour::DescribeType(Reflect::Module& module) {
+    module.Class<Behaviour>("Engine.Behaviour")
+        .Base<Component>()
+        .NoFactory()
+        .Property("enabled", &Behaviour::enabled, &Behaviour::set_enabled)
+        .Property("isActiveAndEnabled", &Behaviour::isActiveAndEnabled)
+        .Method("StopAllRoutines", &Behaviour::StopAllRoutines);
 }
 
 }  // namespace Engine

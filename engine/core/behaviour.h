@@ -4,11 +4,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 #include "engine/core/routine_handle.h"
+#include "engine/reflect/registry.h"
 
 namespace Engine {
 
@@ -43,19 +46,38 @@ public:
     // step throws (the error is logged). Starting on a node that is not active in the
     // hierarchy logs an error and returns an empty handle.
     RoutineHandle StartRoutine(Routine routine);
-    // A routine method by its registered name, with none or one argument.
+    // A registered routine method by name, taking no parameter, or one parameter of the
+    // argument's exact type. An unknown name, or a failing call, is logged and gives an
+    // empty handle.
     RoutineHandle StartRoutine(std::string_view methodName);
-    // A routine method of this behaviour's class, named by the registry.
+    RoutineHandle StartRoutine(std::string_view methodName, const Any& argument);
+    // A routine method of this behaviour's class, called directly; the routine takes the
+    // name the registry knows the method by (none when it is not registered).
     template <typename T>
     RoutineHandle StartRoutine(Routine (T::*method)());
+    // The same with the method's one argument.
+    template <typename T, typename A>
+    RoutineHandle StartRoutine(Routine (T::*method)(A), std::type_identity_t<A> arg);
     void StopRoutine(const RoutineHandle& handle);
     // Stops every running routine started under `methodName`.
     void StopRoutine(std::string_view methodName);
+    // Stops every running routine started under the registered name of `method`.
+    template <typename M>
+    requires std::is_member_function_pointer_v<M>
+    void StopRoutine(M method) {
+        const std::string_view name = Reflect::Registry::NameOf(method);
+        if (!name.empty()) {
+            StopRoutine(name);
+        }
+    }
     void StopAllRoutines();
     int32_t runningRoutineCount() const { return static_cast<int32_t>(routines_.size()); }
 
+    // The registration block (see RegisterCoreTypes).
+    static void DescribeType(Reflect::Module& module);
+
 protected:
-    Behaviour() = default;
+    Behaviour() { isBehaviour_ = true; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -77,11 +99,14 @@ private:
     friend class SceneRuntime;
     friend class BehaviourSchedule;
     friend class RoutineScheduler;
+    friend class SceneCloner;
 
     enum Pass : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kGUI = 8 };
 
     RoutineHandle StartNamedRoutine(Routine routine, std::string name);
-    static std::string RoutineNameOf(const std::type_info& type, const void* member, size_t size);
+    RoutineHandle StartByName(std::string_view methodName, const Any* argument);
+    template <typename T>
+    T& Self();
 
     std::vector<std::shared_ptr<RoutineState>> routines_;
     int32_t scheduleIndex_ = -1;  // slot in the frame passes while active and enabled
@@ -94,14 +119,25 @@ private:
 };
 
 template <typename T>
-RoutineHandle Behaviour::StartRoutine(Routine (T::*method)()) {
+T& Behaviour::Self() {
     static_assert(std::is_base_of_v<Behaviour, T>, "a routine method of a behaviour class");
     T* self = dynamic_cast<T*>(this);
     if (self == nullptr) {
         throw InvalidCastException("The routine method belongs to another class");
     }
-    std::string name = RoutineNameOf(typeid(T), &method, sizeof(method));
-    return StartNamedRoutine((self->*method)(), std::move(name));
+    return *self;
+}
+
+template <typename T>
+RoutineHandle Behaviour::StartRoutine(Routine (T::*method)()) {
+    T& self = Self<T>();
+    return StartNamedRoutine((self.*method)(), std::string(Reflect::Registry::NameOf(method)));
+}
+
+template <typename T, typename A>
+RoutineHandle Behaviour::StartRoutine(Routine (T::*method)(A), std::type_identity_t<A> arg) {
+    T& self = Self<T>();
+    return StartNamedRoutine((self.*method)(std::forward<A>(arg)), std::string(Reflect::Registry::NameOf(method)));
 }
 
 }  // namespace Engine

@@ -26,12 +26,17 @@ void Guarded(Logger& log, Behaviour& behaviour, Call&& call, Alive&& alive) {
 
 }  // namespace
 
+uint8_t BehaviourSchedule::PassesOf(const Behaviour& behaviour) {
+    constexpr uint8_t kAll = Behaviour::kFixedUpdate | Behaviour::kUpdate | Behaviour::kLateUpdate | Behaviour::kGUI;
+    return behaviour.started_ ? static_cast<uint8_t>(kAll & ~behaviour.absentPasses_) : 0;
+}
+
 void BehaviourSchedule::Add(Behaviour& behaviour) {
     if (behaviour.scheduleIndex_ >= 0) {
         return;
     }
     behaviour.scheduleIndex_ = static_cast<int32_t>(active_.size());
-    active_.push_back(&behaviour);
+    active_.push_back({&behaviour, PassesOf(behaviour)});
     ++live_;
     if (!behaviour.started_ && !behaviour.startPending_) {
         behaviour.startPending_ = true;
@@ -44,7 +49,7 @@ void BehaviourSchedule::Remove(Behaviour& behaviour) {
     if (index < 0) {
         return;
     }
-    active_[static_cast<size_t>(index)] = nullptr;
+    active_[static_cast<size_t>(index)] = {nullptr, 0};
     behaviour.scheduleIndex_ = -1;
     --live_;
     ++holes_;
@@ -54,9 +59,9 @@ void BehaviourSchedule::Compact() {
     if (passDepth_ > 0 || holes_ == 0) {
         return;
     }
-    active_.erase(std::remove(active_.begin(), active_.end(), nullptr), active_.end());
+    std::erase_if(active_, [](const Entry& e) { return e.behaviour == nullptr; });
     for (size_t i = 0; i < active_.size(); ++i) {
-        active_[i]->scheduleIndex_ = static_cast<int32_t>(i);
+        active_[i].behaviour->scheduleIndex_ = static_cast<int32_t>(i);
     }
     holes_ = 0;
 }
@@ -66,12 +71,16 @@ void BehaviourSchedule::Pass(uint8_t passBit, Call&& call) {
     ++passDepth_;
     const size_t count = active_.size();
     for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = active_[i];
-        if (b == nullptr || !b->started_ || (b->absentPasses_ & passBit) != 0) {
+        if ((active_[i].passes & passBit) == 0) {
             continue;
         }
+        Behaviour* b = active_[i].behaviour;
         Guarded(
-            log_, *b, [&] { call(*b); }, [&] { return active_[i] == b; });
+            log_, *b, [&] { call(*b); }, [&] { return active_[i].behaviour == b; });
+        // The base versions mark the passes a class does not override.
+        if (active_[i].behaviour == b && (b->absentPasses_ & passBit) != 0) {
+            active_[i].passes = PassesOf(*b);
+        }
     }
     --passDepth_;
 }
@@ -95,6 +104,7 @@ void BehaviourSchedule::RunStarts() {
             continue;
         }
         b->started_ = true;
+        active_[static_cast<size_t>(b->scheduleIndex_)].passes = PassesOf(*b);
         Guarded(
             log_, *b, [&] { b->Start(); }, [&] { return ref.IsAlive(); });
     }
@@ -118,9 +128,9 @@ void BehaviourSchedule::SendPause(bool paused) {
     ++passDepth_;
     const size_t count = active_.size();
     for (size_t i = 0; i < count; ++i) {
-        if (Behaviour* b = active_[i]) {
+        if (Behaviour* b = active_[i].behaviour) {
             Guarded(
-                log_, *b, [&] { b->OnApplicationPause(paused); }, [&] { return active_[i] == b; });
+                log_, *b, [&] { b->OnApplicationPause(paused); }, [&] { return active_[i].behaviour == b; });
         }
     }
     --passDepth_;
@@ -130,9 +140,9 @@ void BehaviourSchedule::SendQuit() {
     ++passDepth_;
     const size_t count = active_.size();
     for (size_t i = 0; i < count; ++i) {
-        if (Behaviour* b = active_[i]) {
+        if (Behaviour* b = active_[i].behaviour) {
             Guarded(
-                log_, *b, [&] { b->OnApplicationQuit(); }, [&] { return active_[i] == b; });
+                log_, *b, [&] { b->OnApplicationQuit(); }, [&] { return active_[i].behaviour == b; });
         }
     }
     --passDepth_;

@@ -39,8 +39,16 @@ private:
     template <typename Call>
     void Pass(uint8_t passBit, Call&& call);
 
+    // The passes an entry takes part in sit beside its pointer, so a pass reads one
+    // contiguous list and touches only the behaviours it calls.
+    struct Entry {
+        Behaviour* behaviour;
+        uint8_t passes;  // none until started; then every pass the class overrides
+    };
+    static uint8_t PassesOf(const Behaviour& behaviour);
+
     Logger& log_;
-    std::vector<Behaviour*> active_;
+    std::vector<Entry> active_;
     std::vector<Ref<Behaviour>> pendingStarts_;
     size_t live_ = 0;
     size_t holes_ = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
+#include "engine/reflect/module.h"
 
 namespace Engine {
 
@@ -16,6 +17,10 @@ void Component::set_name(std::string name) {
     } else {
         Object::set_name(std::move(name));
     }
+}
+
+void Component::DescribeType(Reflect::Module& module) {
+    module.Class<Component>("Engine.Component").Base<Object>().NoFactory().Property("tag", &Component::tag);
 }
 
 }  // namespace Engine

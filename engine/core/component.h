@@ -37,6 +37,9 @@ public:
     const std::string& name() const override;
     void set_name(std::string name) override;
 
+    // The registration block (see RegisterCoreTypes).
+    static void DescribeType(Reflect::Module& module);
+
 protected:
     Component() = default;
 
@@ -49,7 +52,13 @@ private:
     friend class SceneNode;
     friend class SceneRuntime;
     friend class Behaviour;
+    friend class SceneCloner;
 
+protected:
+    // Set by Behaviour, so the lifecycle walks need no cast to tell.
+    bool isBehaviour_ = false;
+
+private:
     template <typename T>
     static std::unique_ptr<Component> MakeDefaultOf() {
         return std::make_unique<T>();
@@ -57,6 +66,7 @@ private:
 
     SceneNode* node_ = nullptr;
     std::unique_ptr<Component> (*factory_)() = nullptr;
+    bool activeNotified_ = false;  // OnActiveInHierarchyChanged(true) was the last call
 };
 
 }  // namespace Engine

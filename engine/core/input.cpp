@@ -2,6 +2,7 @@
 
 #include "engine/core/input_state.h"
 #include "engine/core/player_context.h"
+#include "engine/lang/errors.h"
 
 namespace Engine {
 
@@ -19,5 +20,17 @@ bool Input::GetMouseButtonDown(int32_t button) { return State().GetMouseButtonDo
 bool Input::GetMouseButtonUp(int32_t button) { return State().GetMouseButtonUp(button); }
 bool Input::anyKey() { return State().anyKey(); }
 bool Input::anyKeyDown() { return State().anyKeyDown(); }
+Vector3 Input::mousePosition() { return State().mousePosition(); }
+int32_t Input::touchCount() { return static_cast<int32_t>(State().touches().size()); }
+std::vector<Touch> Input::touches() { return State().touches(); }
+Vector3 Input::acceleration() { return State().acceleration(); }
+
+Touch Input::GetTouch(int32_t index) {
+    const auto& touches = State().touches();
+    if (index < 0 || index >= static_cast<int32_t>(touches.size())) {
+        throw ArgumentOutOfRangeException("index");
+    }
+    return touches[static_cast<size_t>(index)];
+}
 
 }  // namespace Engine

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/key_code.h"
+#include "engine/core/touch.h"
+#include "engine/math/vector3.h"
 
 namespace Engine {
 
@@ -19,6 +22,12 @@ public:
     static bool GetMouseButtonUp(int32_t button);
     static bool anyKey();
     static bool anyKeyDown();
+    static Vector3 mousePosition();
+    static int32_t touchCount();
+    // ArgumentOutOfRangeException outside 0 to touchCount() - 1.
+    static Touch GetTouch(int32_t index);
+    static std::vector<Touch> touches();
+    static Vector3 acceleration();
 };
 
 }  // namespace Engine

@@ -1,5 +1,7 @@
 #include "engine/core/input_state.h"
 
+#include <algorithm>
+
 namespace Engine {
 
 namespace {
@@ -52,6 +54,61 @@ void InputState::BeginFrame() {
         }
     }
     pending_.clear();
+    ApplyTouches();
+}
+
+void InputState::BeginTouch(int32_t fingerId, const Vector2& position) {
+    pendingTouches_.push_back({fingerId, position, TouchPhase::Began});
+}
+
+void InputState::MoveTouch(int32_t fingerId, const Vector2& position) {
+    pendingTouches_.push_back({fingerId, position, TouchPhase::Moved});
+}
+
+void InputState::EndTouch(int32_t fingerId, bool canceled) {
+    pendingTouches_.push_back({fingerId, Vector2(), canceled ? TouchPhase::Canceled : TouchPhase::Ended});
+}
+
+void InputState::ApplyTouches() {
+    // Fingers that ended last frame are gone; the rest start the frame at rest.
+    std::erase_if(touches_,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::vector<Vector2> previous;
+    previous.reserve(touches_.size());
+    for (Touch& t : touches_) {
+        previous.push_back(t.position);
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = Vector2();
+    }
+    for (const TouchEvent& e : pendingTouches_) {
+        auto it =
+            std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
+        if (e.phase == TouchPhase::Began) {
+            if (it == touches_.end()) {
+                Touch touch;
+                touch.fingerId = e.fingerId;
+                touch.position = e.position;
+                touch.phase = TouchPhase::Began;
+                touches_.push_back(touch);
+                previous.push_back(e.position);
+            }
+            continue;
+        }
+        if (it == touches_.end()) {
+            continue;  // a move or end of a finger that never went down
+        }
+        if (e.phase == TouchPhase::Moved) {
+            const Vector2 before = previous[static_cast<size_t>(it - touches_.begin())];
+            it->position = e.position;
+            it->deltaPosition = e.position - before;
+            if (it->phase != TouchPhase::Began) {
+                it->phase = TouchPhase::Moved;
+            }
+        } else {
+            it->phase = e.phase;
+        }
+    }
+    pendingTouches_.clear();
 }
 
 }  // namespace Engine

@@ -16,6 +16,7 @@
 #include "engine/core/scene_node.h"
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_runtime.h"
+#include "engine/reflect/module.h"
 
 namespace Engine {
 
@@ -110,6 +111,18 @@ void Object::DontDestroyOnLoad(const Ref<Object>& obj) {
         return;
     }
     SceneRuntime::MoveRoot(*node, node->context().scenes().keptScene().handle());
+}
+
+}  // namespace Engine
+
+namespace Engine {
+
+void Object::DescribeType(Reflect::Module& module) {
+    module.Class<Object>("Engine.Object")
+        .NoFactory()
+        .Property("name", &Object::name, &Object::set_name)
+        .Method("GetInstanceID", &Object::GetInstanceID)
+        .Method("ToString", &Object::ToString);
 }
 
 }  // namespace Engine

@@ -3,12 +3,21 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
+
+namespace Engine::Reflect {
+class Module;
+}  // namespace Engine::Reflect
 
 namespace Engine {
 
 class Object;
 template <typename T>
 class Ref;
+class Transform;
+struct CloneOptions;
+struct Quaternion;
+struct Vector3;
 
 namespace detail {
 
@@ -17,6 +26,9 @@ namespace detail {
 struct ObjectControl {
     Object* object = nullptr;
     int32_t instanceId = 0;
+    // The object's class, noted the first time a handle to it is boxed, so a boxed
+    // handle still names its type after the object is gone.
+    const std::type_info* type = nullptr;
 };
 
 }  // namespace detail
@@ -42,6 +54,9 @@ public:
     // "name (Type)", the type's name without namespace.
     virtual std::string ToString() const;
 
+    // The registration block (see RegisterCoreTypes).
+    static void DescribeType(Reflect::Module& module);
+
     // Deferred destruction: carried out at the end of the frame, or once `delay` seconds
     // of game time have passed. A none or destroyed reference does nothing.
     static void Destroy(const Ref<Object>& obj, float delay = 0.0f);
@@ -50,6 +65,19 @@ public:
     // Keeps a scene node (or the node of a component) across scene loads. Applies to
     // the root of its tree, since a tree never spans two scenes.
     static void DontDestroyOnLoad(const Ref<Object>& obj);
+
+    // Deep clones of a node, or of a component's node returning the copy's component
+    // (see SceneCloner and CloneOptions). Defined with SceneCloner.
+    template <typename T>
+    static T& Instantiate(const T& original, const CloneOptions& options);
+    template <typename T>
+    static T& Instantiate(const T& original);
+    template <typename T>
+    static T& Instantiate(const T& original, const Vector3& position, const Quaternion& rotation);
+    template <typename T>
+    static T& Instantiate(const T& original, Transform* parent, bool worldPositionStays = false);
+    template <typename T>
+    static T& Instantiate(const T& original, const Vector3& position, const Quaternion& rotation, Transform* parent);
 
 protected:
     Object();
@@ -75,3 +103,6 @@ private:
 };
 
 }  // namespace Engine
+
+// Every user of objects handles them through Ref.
+#include "engine/core/ref.h"

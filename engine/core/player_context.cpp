@@ -15,6 +15,7 @@
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_runtime.h"
 #include "engine/core/time_source.h"
+#include "engine/lang/clock.h"
 #include "engine/lang/errors.h"
 
 namespace Engine {
@@ -22,6 +23,16 @@ namespace Engine {
 namespace {
 
 PlayerContext* g_current = nullptr;
+
+// DateTime's "now" reads the current player's time source, so a manual clock drives it.
+void InstallWallClock(PlayerContext* context) {
+    if (context == nullptr) {
+        Clock::ResetUtcNowSource();
+        return;
+    }
+    const TimeSource* source = &context->timeSource();
+    Clock::SetUtcNowSource([source] { return source->UtcTicks(); });
+}
 
 }  // namespace
 
@@ -38,6 +49,7 @@ PlayerContext::PlayerContext(std::unique_ptr<TimeSource> timeSource, int32_t see
       destroyQueue_(std::make_unique<DestroyQueue>()),
       scenes_(std::make_unique<SceneRegistry>()) {
     g_current = this;
+    InstallWallClock(this);
 }
 
 PlayerContext::~PlayerContext() {
@@ -64,6 +76,7 @@ PlayerContext::~PlayerContext() {
     owned_.clear();
     scenes_.reset();
     g_current = outer == this ? previous_ : outer;
+    InstallWallClock(g_current);
 }
 
 PlayerContext* PlayerContext::Current() { return g_current; }

@@ -7,7 +7,13 @@
 #include <type_traits>
 
 #include "engine/core/object.h"
+#include "engine/lang/any.h"
 #include "engine/lang/errors.h"
+
+namespace Engine::Reflect {
+template <typename H>
+struct ReferenceTraits;
+}  // namespace Engine::Reflect
 
 namespace Engine {
 
@@ -113,6 +119,8 @@ public:
 private:
     template <typename U>
     friend class Ref;
+    template <typename H>
+    friend struct AnyHandleTraits;
 
     T& Checked() const {
         T* p = get();
@@ -126,6 +134,82 @@ private:
     std::shared_ptr<detail::ObjectControl> control_;
     T* ptr_ = nullptr;
 };
+
+namespace detail {
+
+// What an Any holds for any Ref: the shared control block alone (the typed pointer is
+// found again by a checked cast when the Any is read back).
+struct ObjectHandle {
+    std::shared_ptr<ObjectControl> control;
+};
+
+}  // namespace detail
+
+// Handles box into an Any as engine-object handles. A handle to a destroyed object still
+// counts as set, reads back as a destroyed handle of any handle type, and names the class
+// it had when it was first boxed alive.
+template <>
+struct AnyHandleTraits<detail::ObjectHandle> {
+    static constexpr bool kEnabled = true;
+    using Root = detail::ObjectHandle;
+    static bool IsEmpty(const Root& h) { return h.control == nullptr; }
+    static Root ToRoot(const Root& h) { return h; }
+    static bool TryFromRoot(const Root& root, Root& out) {
+        out = root;
+        return true;
+    }
+    static bool Equals(const Root& a, const Root& b) {
+        return a.control == b.control || (a.control->object == nullptr && b.control->object == nullptr);
+    }
+    static int32_t GetHashCode(const Root& r) { return r.control->instanceId; }
+    static std::string ToString(const Root& r) {
+        return r.control->object != nullptr ? r.control->object->ToString() : "null";
+    }
+    static const TypeIdentity* TypeOf(const Root& r) {
+        const TypeIdentity* type = r.control->type != nullptr ? TypeIdentity::Find(*r.control->type) : nullptr;
+        return type != nullptr ? type : Engine::TypeOf<Object>();
+    }
+};
+
+template <typename T>
+struct AnyHandleTraits<Ref<T>> {
+    static constexpr bool kEnabled = true;
+    using Root = detail::ObjectHandle;
+    static bool IsEmpty(const Ref<T>& h) { return h.control_ == nullptr; }
+    static Root ToRoot(const Ref<T>& h) {
+        (void)Engine::TypeOf<T>();  // so the static type can be named as a dynamic one
+        if (Object* object = h.object(); object != nullptr && h.control_->type == nullptr) {
+            h.control_->type = &typeid(*object);
+        }
+        return Root{h.control_};
+    }
+    static bool TryFromRoot(const Root& root, Ref<T>& out) {
+        Object* object = root.control->object;
+        if (object == nullptr) {
+            out.control_ = root.control;
+            out.ptr_ = nullptr;
+            return true;
+        }
+        T* typed = dynamic_cast<T*>(object);
+        if (typed == nullptr) {
+            return false;
+        }
+        out.control_ = root.control;
+        out.ptr_ = typed;
+        return true;
+    }
+};
+
+}  // namespace Engine
+
+// For the registry a handle field refers to an object of its target type.
+template <typename T>
+struct Engine::Reflect::ReferenceTraits<Engine::Ref<T>> {
+    static constexpr bool kEnabled = true;
+    using Target = T;
+};
+
+namespace Engine {
 
 // A handle to an object from inside one of its member functions.
 template <typename T>

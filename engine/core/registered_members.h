@@ -1,36 +1,43 @@
 #pragma once
 
-#include <cstddef>
 #include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <typeinfo>
 
 namespace Engine {
 
+class Any;
 class Behaviour;
+class CloneMap;
 class Component;
 class Routine;
 
-// Where the scene runtime reaches members by name. Only what the reflection registry
-// lists can be reached, so scene data can never name arbitrary code.
+// Where the scene runtime reaches types and members by name, through the reflection
+// registry. Only what the registry lists can be reached, so scene data can never name
+// arbitrary code; names that match nothing do nothing (the callers report them).
 class RegisteredMembers {
 public:
     RegisteredMembers() = delete;
 
-    // A new component of the registered type `typeName`; null when there is no such
-    // registered component type.
+    // A new component of the registered component type `typeName` (a stored name
+    // "Full.Name,Module", or a full name); null when there is none.
     static std::unique_ptr<Component> CreateComponent(std::string_view typeName);
-    // Calls the registered routine method `name` taking no parameters; none when the
+    // A new component of the same registered type as `like`; null when none.
+    static std::unique_ptr<Component> CreateLike(const Component& like);
+    // Copies the registered stored fields of `from` into `to` (of the same type), every
+    // level of its class. Handles to originals found in `clones` become handles to their
+    // copies, in handle fields, in lists of handles and in records held by value; other
+    // handles are kept. A type that is not registered copies nothing.
+    static void CopyStoredFields(const Component& from, Component& to, const CloneMap& clones);
+    // Calls the registered routine method `name` with no argument, or with `argument`
+    // when given (one parameter, of the argument's exact type); none when the
     // behaviour's type has no such method.
-    static std::optional<Routine> CallRoutineMethod(Behaviour& behaviour, std::string_view name);
-    // Calls the registered method `name` taking no parameters on the component; false
-    // when its type has none.
-    static bool SendMessage(Component& component, std::string_view name);
-    // The registered name of a member function of `type`, given as the bytes of its
-    // member pointer; empty when it is not registered.
-    static std::string MethodName(const std::type_info& type, const void* member, size_t size);
+    static std::optional<Routine> CallRoutineMethod(Behaviour& behaviour, std::string_view name, const Any* argument);
+    // Calls the registered method `name` on the component: with `argument`, one taking
+    // one parameter of the argument's exact type (else one taking none); without, one
+    // taking none. False when its type has no such method. Errors from the call pass to
+    // the caller.
+    static bool SendMessage(Component& component, std::string_view name, const Any* argument);
 };
 
 }  // namespace Engine

@@ -10,6 +10,7 @@
 #include "engine/core/scene_runtime.h"
 #include "engine/core/transform.h"
 #include "engine/lang/errors.h"
+#include "engine/reflect/module.h"
 
 namespace Engine {
 
@@ -79,6 +80,7 @@ void SceneNode::Attach(std::unique_ptr<Component> component, std::unique_ptr<Com
     added.node_ = this;
     added.factory_ = factory;
     components_.push_back(std::move(component));
+    ++version_;
     if (activeInHierarchy_) {
         SceneRuntime::ActivateComponent(added);
     }
@@ -124,6 +126,14 @@ SceneNode& SceneNode::GetChildNode(int32_t index) const {
 }
 
 void SceneNode::SendMessage(std::string_view methodName, SendMessageOptions options) {
+    Send(methodName, nullptr, options);
+}
+
+void SceneNode::SendMessage(std::string_view methodName, const Any& argument, SendMessageOptions options) {
+    Send(methodName, &argument, options);
+}
+
+void SceneNode::Send(std::string_view methodName, const Any* argument, SendMessageOptions options) {
     std::vector<Ref<Component>> targets;
     targets.reserve(components_.size());
     for (const auto& c : components_) {
@@ -131,8 +141,15 @@ void SceneNode::SendMessage(std::string_view methodName, SendMessageOptions opti
     }
     bool received = false;
     for (const auto& target : targets) {
-        if (Component* c = target.get()) {
-            received = RegisteredMembers::SendMessage(*c, methodName) || received;
+        Component* c = target.get();
+        if (c == nullptr) {
+            continue;
+        }
+        try {
+            received = RegisteredMembers::SendMessage(*c, methodName, argument) || received;
+        } catch (const std::exception& error) {
+            received = true;
+            Log::Exception(error, target);
         }
     }
     if (!received && options == SendMessageOptions::RequireReceiver) {
@@ -141,5 +158,20 @@ void SceneNode::SendMessage(std::string_view methodName, SendMessageOptions opti
 }
 
 std::string SceneNode::ToString() const { return Object::ToString(); }
+
+}  // namespace Engine
+
+namespace Engine {
+
+void SceneNode::DescribeType(Reflect::Module& module) {
+    module.Class<SceneNode>("Engine.SceneNode")
+        .Base<Object>()
+        .NoFactory()
+        .Property("activeSelf", &SceneNode::activeSelf)
+        .Property("activeInHierarchy", &SceneNode::activeInHierarchy)
+        .Property("layer", &SceneNode::layer, &SceneNode::set_layer)
+        .Property("tag", &SceneNode::tag, &SceneNode::set_tag)
+        .Method("SetActive", &SceneNode::SetActive);
+}
 
 }  // namespace Engine

@@ -91,11 +91,18 @@ public:
     template <typename T>
     std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
 
-    // Calls the registered method `methodName` (no parameters) on every component of the
-    // node that has one, in component order.
+    // Calls the registered method `methodName` on every component of the node that has
+    // one, in component order: one taking no parameter, or with `argument` one taking one
+    // parameter of its exact type (else one taking none). An error from a call is logged
+    // and the others still run; no receiver at all is an error unless told otherwise.
     void SendMessage(std::string_view methodName, SendMessageOptions options = SendMessageOptions::RequireReceiver);
+    void SendMessage(std::string_view methodName, const Any& argument,
+                     SendMessageOptions options = SendMessageOptions::RequireReceiver);
 
     std::string ToString() const override;
+
+    // The registration block (see RegisterCoreTypes).
+    static void DescribeType(Reflect::Module& module);
 
     // Node tree access for the engine and the scene helpers.
     SceneNode* parentNode() const { return parent_; }
@@ -106,9 +113,11 @@ public:
 
 private:
     friend class SceneRuntime;
+    friend class SceneCloner;
     friend class Transform;
 
     explicit SceneNode(PlayerContext& context, std::string name);
+    void Send(std::string_view methodName, const Any* argument, SendMessageOptions options);
     void Attach(std::unique_ptr<Component> component, std::unique_ptr<Component> (*factory)());
     bool SearchActive(bool includeInactive) const {
         return includeInactive || (isTemplate() ? IsActiveChain() : activeInHierarchy_);
@@ -128,6 +137,10 @@ private:
     int32_t layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
+    bool activationHeld_ = false;  // a clone being put in place: stays asleep until released
+    // Changes whenever the component or child list changes, so walks that call game code
+    // can tell whether their place in a list still holds.
+    uint32_t version_ = 0;
 };
 
 template <typename T, typename... A>
@@ -260,4 +273,5 @@ std::vector<T*> SceneNode::GetComponentsInParent(bool includeInactive) const {
 }  // namespace Engine
 
 #include "engine/core/component.h"
+#include "engine/core/scene_cloner.h"
 #include "engine/core/transform.h"

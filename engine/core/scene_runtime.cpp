@@ -17,10 +17,10 @@ namespace Engine {
 
 namespace {
 
-// Runs one callback of game code; a throw is logged with the object as context.
+// Runs one callback of game code; a throw is logged with the object as context (when it
+// still exists: `ref` is taken before the call).
 template <typename Call>
-void Guarded(Object& target, Call&& call) {
-    Ref<Object> ref(&target);
+void Guarded(const Ref<Object>& ref, Call&& call) {
     try {
         call();
     } catch (const std::exception& error) {
@@ -28,6 +28,11 @@ void Guarded(Object& target, Call&& call) {
     } catch (...) {
         Log::Write(LogType::Exception, "A callback threw a non-standard exception", ref);
     }
+}
+
+template <typename Call>
+void Guarded(Object& target, Call&& call) {
+    Guarded(Ref<Object>(&target), std::forward<Call>(call));
 }
 
 std::vector<Ref<Component>> Snapshot(const std::vector<std::unique_ptr<Component>>& components) {
@@ -71,7 +76,7 @@ bool SceneRuntime::IsDestroying(const Object& object) { return object.destroying
 
 void SceneRuntime::RefreshActivation(SceneNode& node) {
     const bool parentActive = node.parent_ != nullptr ? node.parent_->activeInHierarchy_ : node.sceneHandle_ != 0;
-    const bool should = node.activeSelf_ && parentActive && !node.destroying_;
+    const bool should = node.activeSelf_ && parentActive && !node.destroying_ && !node.activationHeld_;
     if (should && !node.activeInHierarchy_) {
         Activate(node);
     } else if (!should && node.activeInHierarchy_) {
@@ -80,26 +85,32 @@ void SceneRuntime::RefreshActivation(SceneNode& node) {
 }
 
 void SceneRuntime::Activate(SceneNode& node) {
+    // Walks by index: a callback that changes a list bumps its version, and the walk then
+    // starts that list over; waking is idempotent, so what was done is skipped.
     node.activeInHierarchy_ = true;
     Ref<SceneNode> self(&node);
-    for (const auto& ref : Snapshot(node.components_)) {
+    for (size_t i = 0; i < node.components_.size(); ++i) {
+        const uint32_t version = node.version_;
+        ActivateComponent(*node.components_[i]);
         if (!self || !node.activeInHierarchy_) {
             return;
         }
-        if (Component* c = ref.get()) {
-            ActivateComponent(*c);
+        if (node.version_ != version) {
+            i = static_cast<size_t>(-1);
         }
     }
-    if (!self || !node.activeInHierarchy_) {
-        return;
-    }
-    for (const auto& child : Snapshot(node.children_)) {
+    for (size_t i = 0; i < node.children_.size(); ++i) {
+        SceneNode& child = *node.children_[i];
+        if (!child.activeSelf_ || child.activeInHierarchy_ || child.activationHeld_) {
+            continue;
+        }
+        const uint32_t version = node.version_;
+        Activate(child);
         if (!self || !node.activeInHierarchy_) {
             return;
         }
-        SceneNode* c = child.get();
-        if (c != nullptr && c->parent_ == &node && c->activeSelf_ && !c->activeInHierarchy_) {
-            Activate(*c);
+        if (node.version_ != version) {
+            i = static_cast<size_t>(-1);
         }
     }
 }
@@ -108,20 +119,26 @@ void SceneRuntime::ActivateComponent(Component& component) {
     if (component.destroying_ || !component.node_->activeInHierarchy_) {
         return;
     }
-    Ref<Component> ref(&component);
-    component.OnActiveInHierarchyChanged(true);
-    auto* behaviour = dynamic_cast<Behaviour*>(&component);
-    if (behaviour == nullptr || !ref) {
+    Ref<Object> ref(&component);
+    if (!component.activeNotified_) {
+        component.activeNotified_ = true;
+        component.OnActiveInHierarchyChanged(true);
+        if (!ref) {
+            return;
+        }
+    }
+    if (!component.isBehaviour_) {
         return;
     }
+    auto* behaviour = static_cast<Behaviour*>(&component);
     if (!behaviour->awake_) {
         behaviour->awake_ = true;
-        Guarded(*behaviour, [&] { behaviour->Awake(); });
+        Guarded(ref, [&] { behaviour->Awake(); });
     }
     if (ref && behaviour->enabled_ && behaviour->scheduleIndex_ < 0 && behaviour->node_->activeInHierarchy_ &&
         !behaviour->destroying_) {
         behaviour->node_->context_->schedule().Add(*behaviour);
-        Guarded(*behaviour, [&] { behaviour->OnEnable(); });
+        Guarded(ref, [&] { behaviour->OnEnable(); });
     }
 }
 
@@ -134,36 +151,44 @@ void SceneRuntime::DisableBehaviour(Behaviour& behaviour) {
 }
 
 void SceneRuntime::Deactivate(SceneNode& node) {
+    // The same walk as Activate; stopping routines, disabling and the engine hook each
+    // happen once however often the walk starts over.
     node.activeInHierarchy_ = false;
     Ref<SceneNode> self(&node);
-    for (const auto& ref : Snapshot(node.components_)) {
-        if (!self || node.activeInHierarchy_) {
-            return;
-        }
-        Component* c = ref.get();
-        if (c == nullptr) {
-            continue;
-        }
-        if (auto* behaviour = dynamic_cast<Behaviour*>(c)) {
-            behaviour->StopAllRoutines();
+    for (size_t i = 0; i < node.components_.size(); ++i) {
+        Component& c = *node.components_[i];
+        const uint32_t version = node.version_;
+        Ref<Object> ref(&c);
+        if (c.isBehaviour_) {
+            auto& behaviour = static_cast<Behaviour&>(c);
+            behaviour.StopAllRoutines();
             if (ref) {
-                DisableBehaviour(*behaviour);
+                DisableBehaviour(behaviour);
             }
         }
-        if (ref) {
-            c->OnActiveInHierarchyChanged(false);
+        if (ref && c.activeNotified_ && !node.activeInHierarchy_) {
+            c.activeNotified_ = false;
+            c.OnActiveInHierarchyChanged(false);
         }
-    }
-    if (!self || node.activeInHierarchy_) {
-        return;
-    }
-    for (const auto& child : Snapshot(node.children_)) {
         if (!self || node.activeInHierarchy_) {
             return;
         }
-        SceneNode* c = child.get();
-        if (c != nullptr && c->parent_ == &node && c->activeInHierarchy_) {
-            Deactivate(*c);
+        if (node.version_ != version) {
+            i = static_cast<size_t>(-1);
+        }
+    }
+    for (size_t i = 0; i < node.children_.size(); ++i) {
+        SceneNode& child = *node.children_[i];
+        if (!child.activeInHierarchy_) {
+            continue;
+        }
+        const uint32_t version = node.version_;
+        Deactivate(child);
+        if (!self || node.activeInHierarchy_) {
+            return;
+        }
+        if (node.version_ != version) {
+            i = static_cast<size_t>(-1);
         }
     }
 }
@@ -195,11 +220,13 @@ std::unique_ptr<SceneNode> SceneRuntime::Detach(SceneNode& node) {
     }
     std::unique_ptr<SceneNode> owned = std::move(*it);
     list->erase(it);
+    if (node.parent_ != nullptr) {
+        ++node.parent_->version_;
+    }
     return owned;
 }
 
 void SceneRuntime::SetParent(SceneNode& node, SceneNode* parent, bool worldPositionStays) {
-    (void)worldPositionStays;
     if (node.parent_ == parent || node.destroying_) {
         return;
     }
@@ -228,6 +255,10 @@ void SceneRuntime::SetParent(SceneNode& node, SceneNode* parent, bool worldPosit
         }
         scene = top->sceneHandle_;
     }
+    Transform& transform = *node.transform_;
+    const Vector3 worldPosition = transform.position();
+    const Quaternion worldRotation = transform.rotation();
+    const Vector3 worldScale = transform.lossyScale();
     std::unique_ptr<SceneNode> owned = Detach(node);
     if (owned == nullptr) {
         return;
@@ -236,11 +267,20 @@ void SceneRuntime::SetParent(SceneNode& node, SceneNode* parent, bool worldPosit
         node.parent_ = parent;
         node.sceneHandle_ = 0;
         parent->children_.push_back(std::move(owned));
+        ++parent->version_;
     } else {
         node.parent_ = nullptr;
         node.sceneHandle_ = scene;
         auto* roots = node.context_->scenes().Roots(scene);
         roots->push_back(std::move(owned));
+    }
+    if (worldPositionStays) {
+        transform.set_position(worldPosition);
+        transform.set_rotation(worldRotation);
+        const Vector3 parentScale = parent != nullptr ? parent->transform_->lossyScale() : Vector3::one;
+        auto divide = [](float v, float by) { return by == 0.0f ? 0.0f : v / by; };
+        transform.set_localScale(Vector3(divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+                                         divide(worldScale.z, parentScale.z)));
     }
     Ref<SceneNode> self(&node);
     Ref<SceneNode> oldRef(oldParent);
@@ -290,6 +330,9 @@ void SceneRuntime::SetSiblingIndex(SceneNode& node, int32_t index) {
     std::unique_ptr<SceneNode> owned = std::move(*it);
     list->erase(it);
     list->insert(list->begin() + to, std::move(owned));
+    if (node.parent_ != nullptr) {
+        ++node.parent_->version_;
+    }
     NotifyChildrenChanged(node.parent_);
 }
 
@@ -430,7 +473,8 @@ void SceneRuntime::DestroyComponent(Component& component) {
     if (!self) {
         return;
     }
-    if (node.activeInHierarchy_) {
+    if (component.activeNotified_) {
+        component.activeNotified_ = false;
         component.OnActiveInHierarchyChanged(false);
     }
     component.MarkDead();
@@ -439,6 +483,7 @@ void SceneRuntime::DestroyComponent(Component& component) {
     if (it != node.components_.end()) {
         std::unique_ptr<Component> owned = std::move(*it);
         node.components_.erase(it);
+        ++node.version_;
     }
 }
 

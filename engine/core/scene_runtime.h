@@ -40,6 +40,8 @@ public:
     static void DestroyComponent(Component& component);
 
     static bool IsDestroying(const Object& object);
+    // Tells the node's behaviours that a direct child came or went.
+    static void NotifyChildrenChanged(SceneNode* node);
 
 private:
     static void Activate(SceneNode& node);
@@ -50,7 +52,6 @@ private:
     static void MarkDead(SceneNode& node);
     static std::unique_ptr<SceneNode> Detach(SceneNode& node);
     static void NotifyParentChanged(SceneNode& node);
-    static void NotifyChildrenChanged(SceneNode* node);
 };
 
 }  // namespace Engine

@@ -3,6 +3,8 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 
@@ -42,11 +44,20 @@ std::vector<StackFrame> StackTrace::Capture(int skipFrames) {
     const int count = backtrace(addresses, kMaxFrames);
     std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(addresses, count), &std::free);
     std::vector<StackFrame> frames;
-    // Frame 0 is Capture itself.
-    const int first = 1 + (skipFrames > 0 ? skipFrames : 0);
-    for (int i = first; i < count; ++i) {
+    frames.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
         frames.push_back(symbols ? ParseSymbol(symbols.get()[i]) : StackFrame{});
     }
+    // Drop everything up to this function's own frame (a sanitizer may add frames above it).
+    size_t first = 0;
+    for (size_t i = 0; i < frames.size() && i < 4; ++i) {
+        if (frames[i].function.find("Engine::StackTrace::Capture") != std::string::npos) {
+            first = i + 1;
+            break;
+        }
+    }
+    first += static_cast<size_t>(skipFrames > 0 ? skipFrames : 0);
+    frames.erase(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(std::min(first, frames.size())));
     return frames;
 }
 

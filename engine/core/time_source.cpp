@@ -23,17 +23,17 @@ int64_t SystemTimeSource::UtcTicks() const {
 }
 
 int64_t ManualTimeSource::UtcTicks() const {
-    return utcStart_ + static_cast<int64_t>(std::llround(seconds_ * kTicksPerSecond));
+    return utcStart_.load(std::memory_order_relaxed) + static_cast<int64_t>(std::llround(Seconds() * kTicksPerSecond));
 }
 
 void ManualTimeSource::Advance(double seconds) {
     if (seconds > 0.0 && std::isfinite(seconds)) {
-        seconds_ += seconds;
+        seconds_.store(Seconds() + seconds, std::memory_order_relaxed);  // one writer: the main thread
     }
 }
 
 void ManualTimeSource::SetUtcTicks(int64_t ticks) {
-    utcStart_ = ticks - static_cast<int64_t>(std::llround(seconds_ * kTicksPerSecond));
+    utcStart_.store(ticks - static_cast<int64_t>(std::llround(Seconds() * kTicksPerSecond)), std::memory_order_relaxed);
 }
 
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -26,7 +27,8 @@ private:
     std::chrono::steady_clock::time_point origin_;
 };
 
-// A clock that moves only when told; UTC advances with it.
+// A clock that moves only when told; UTC advances with it. Readable from any thread
+// (the wall clock is read by the network threads too).
 class ManualTimeSource final : public TimeSource {
 public:
     // 2025-01-01T00:00:00Z.
@@ -34,7 +36,7 @@ public:
 
     explicit ManualTimeSource(int64_t utcStartTicks = kDefaultUtcStart) : utcStart_(utcStartTicks) {}
 
-    double Seconds() const override { return seconds_; }
+    double Seconds() const override { return seconds_.load(std::memory_order_relaxed); }
     int64_t UtcTicks() const override;
 
     // Moves the clock forward; a negative step is ignored (the clock is monotonic).
@@ -43,8 +45,8 @@ public:
     void SetUtcTicks(int64_t ticks);
 
 private:
-    double seconds_ = 0.0;
-    int64_t utcStart_;
+    std::atomic<double> seconds_{0.0};
+    std::atomic<int64_t> utcStart_;
 };
 
 }  // namespace Engine

@@ -11,7 +11,9 @@ namespace {
 std::atomic<Any::EnumTextSource> enumTextSource{nullptr};
 }  // namespace
 
-void Any::SetEnumTextSource(EnumTextSource source) { enumTextSource.store(source, std::memory_order_release); }
+Any::EnumTextSource Any::SetEnumTextSource(EnumTextSource source) {
+    return enumTextSource.exchange(source, std::memory_order_acq_rel);
+}
 
 void Any::ThrowCast(const TypeIdentity* target, bool reference) const {
     if (!reference) throw InvalidCastException();

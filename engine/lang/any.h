@@ -493,8 +493,9 @@ public:
     }
 
     // Where enum names come from once the reflection registry is up; it writes the
-    // text into `out` and answers true, or false to fall back to the number.
-    static void SetEnumTextSource(EnumTextSource source);
+    // text into `out` and answers true, or false to fall back to the number. Returns the
+    // source it replaces, so a test can put it back.
+    static EnumTextSource SetEnumTextSource(EnumTextSource source);
 
 private:
     template <typename D, typename T>

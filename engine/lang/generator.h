@@ -32,6 +32,11 @@ public:
         std::optional<T> value;
         std::exception_ptr error;
 
+        // Declared so the promise is no aggregate: for a lambda coroutine the compiler first
+        // tries to build the promise from (closure, arguments...), and aggregate
+        // initialisation would then test conversions from the still-incomplete closure type.
+        promise_type() noexcept {}
+
         Generator get_return_object() noexcept {
             return Generator(std::coroutine_handle<promise_type>::from_promise(*this));
         }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/core_types.h"
 #include "engine/lang/any.h"
 #include "engine/reflect/detail/engine_blocks.h"
 #include "engine/reflect/enum_info.h"
@@ -25,6 +26,7 @@ void RegisterEngineLibrary() {
     Module& engine = Registry::DefineModule("Engine");
     Detail::RegisterLanguageTypes(engine);
     Detail::RegisterMathTypes(engine);
+    RegisterCoreTypes(engine);
     Any::SetEnumTextSource(&EnumText);
 }
 

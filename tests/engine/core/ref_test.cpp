@@ -117,3 +117,34 @@ TEST(Ref, InstanceIdsAreUniqueAndNonZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Ref, BoxesIntoAnAnyAsAHandle) {
+    Engine::TestPlayer player;
+    SceneNode& node = SceneNode::Create("n");
+    Marked& marked = node.AddComponent<Marked>();
+    const Engine::Any boxed = Ref<Marked>(&marked);
+    EXPECT_EQ(boxed.Kind(), Engine::AnyKind::Handle);
+    EXPECT_TRUE(boxed.StoredInline());
+    EXPECT_EQ(boxed.Type(), Engine::TypeOf<Marked>());
+    EXPECT_EQ(boxed.As<Ref<Object>>().get(), static_cast<Object*>(&marked));
+    EXPECT_EQ(boxed.As<Ref<Engine::Behaviour>>().get(), &marked);
+    EXPECT_EQ(boxed.As<Ref<Marker>>()->Mark(), 7);
+    EXPECT_FALSE(boxed.Is<Ref<Plain>>());
+    EXPECT_THROW((void)boxed.As<Ref<Plain>>(), Engine::InvalidCastException);
+    EXPECT_TRUE(boxed.Equals(Engine::Any(Ref<Object>(&marked))));
+    EXPECT_FALSE(boxed.Equals(Engine::Any(Ref<Object>(&node))));
+    EXPECT_EQ(boxed.GetHashCode(), marked.GetInstanceID());
+    EXPECT_EQ(boxed.ToString(), "n (Marked)");
+    EXPECT_TRUE(Engine::Any(Ref<Object>()).IsNull());
+
+    // A destroyed object in an Any still counts as set and reads back destroyed.
+    Object::DestroyImmediate(Ref<Object>(&node));
+    EXPECT_FALSE(boxed.IsNull());
+    EXPECT_TRUE(boxed.As<Ref<Plain>>().IsDestroyed());
+    EXPECT_EQ(boxed.Type(), Engine::TypeOf<Marked>());
+    EXPECT_EQ(boxed.ToString(), "null");
+}
+
+}  // namespace

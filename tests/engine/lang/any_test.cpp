@@ -380,15 +380,17 @@ TEST(Any, TryGetAndGetIf) {
 }
 
 TEST(Any, EnumTextComesFromTheSourceWhenSet) {
-    Any::SetEnumTextSource([](const Engine::TypeIdentity& type, int64_t value, std::string_view, std::string& out) {
-        if (&type != Engine::TypeOf<Color>()) return false;
-        out = value == 1 ? "Red" : "Green";
-        return true;
-    });
+    const Any::EnumTextSource previous =
+        Any::SetEnumTextSource([](const Engine::TypeIdentity& type, int64_t value, std::string_view, std::string& out) {
+            if (&type != Engine::TypeOf<Color>()) return false;
+            out = value == 1 ? "Red" : "Green";
+            return true;
+        });
     EXPECT_EQ(Any(Color::Red).ToString(), "Red");
     EXPECT_EQ(Any(Tier::One).ToString(), "1");
     Any::SetEnumTextSource(nullptr);
     EXPECT_EQ(Any(Color::Red).ToString(), "1");
+    Any::SetEnumTextSource(previous);  // the registry's, when another test registered it
 }
 
 // A stand-in for the scene runtime's engine-object handles: a family rooted at

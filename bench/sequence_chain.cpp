@@ -1,0 +1,94 @@
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "utility/collections/linq_replacement.h"
+
+// A 10,000-item Where -> Select -> ToArray chain over a list against the same filter and
+// projection written as a loop, with the heap allocations of one walk for each. The chain
+// is built anew in every walk, as callers do.
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVEL_COUNT_ALLOCATIONS 0
+#else
+#define CORVEL_COUNT_ALLOCATIONS 1
+#endif
+
+namespace {
+
+std::atomic<int64_t> gAllocations{0};
+
+constexpr int32_t kCount = 10000;
+
+const std::vector<int32_t>& Items() {
+    static const std::vector<int32_t> items = [] {
+        std::vector<int32_t> v(kCount);
+        for (int32_t i = 0; i < kCount; ++i) v[static_cast<size_t>(i)] = i * 7 % 1000;
+        return v;
+    }();
+    return items;
+}
+
+bool Keep(int32_t v) { return v % 3 != 0; }
+int64_t Project(int32_t v) { return static_cast<int64_t>(v) * 5 + 1; }
+
+template <typename Walk>
+void Measure(benchmark::State& state, Walk walk) {
+    const std::vector<int32_t>& items = Items();
+    int64_t allocations = 0;
+    for (auto _ : state) {
+        const int64_t before = gAllocations.load(std::memory_order_relaxed);
+        auto result = walk(items);
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        benchmark::DoNotOptimize(result.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+    if (CORVEL_COUNT_ALLOCATIONS) {
+        state.counters["allocs_per_walk"] =
+            benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    }
+}
+
+void BM_HandWrittenLoop(benchmark::State& state) {
+    Measure(state, [](const std::vector<int32_t>& items) {
+        std::vector<int64_t> out;
+        for (int32_t v : items) {
+            if (Keep(v)) out.push_back(Project(v));
+        }
+        return out;
+    });
+}
+BENCHMARK(BM_HandWrittenLoop);
+
+void BM_WhereSelectToArray(benchmark::State& state) {
+    using Corvel::Utils::LinqReplacement;
+    Measure(state, [](const std::vector<int32_t>& items) {
+        return LinqReplacement::ToArray(LinqReplacement::Select(
+            LinqReplacement::Where(items, [](int32_t v) { return Keep(v); }), [](int32_t v) { return Project(v); }));
+    });
+}
+BENCHMARK(BM_WhereSelectToArray);
+
+}  // namespace
+
+#if CORVEL_COUNT_ALLOCATIONS
+// The replacements pair malloc with free themselves; GCC cannot see that through the
+// replaced operators and warns.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+#endif
+
+BENCHMARK_MAIN();

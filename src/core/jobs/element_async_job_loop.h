@@ -1,0 +1,94 @@
+#pragma once
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "core/jobs/async_job.h"
+#include "core/jobs/common_utils.h"
+#include "core/jobs/job_loop_budget.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/lang/any.h"
+#include "engine/lang/enumerable.h"
+#include "engine/lang/generator.h"
+
+namespace Corvel::Brolt {
+
+// Works through a sequence of elements on `context`, as many per frame as fit in the
+// budget of Jobs::JobLoopBudget, handing each to `elementHandler` when one is set. It
+// reports its end only through `done` (its `completed` is never raised); wait on it with
+// the game side's AsyncJobUtils::AsYieldInstruction. With `immediate` every element is
+// taken in the routine's first step, which runs inside Start.
+//
+// An exception from the sequence or the handler ends the routine and the job stays not
+// done. Destroying or deactivating `context` leaves it forever running. The sequence is
+// consumed.
+template <typename TElement>
+class AsyncJobLoop : public Corvel::AsyncJob<Engine::Any> {
+public:
+    AsyncJobLoop(Engine::Ref<Engine::Behaviour> context, Engine::Enumerator<TElement> loop, bool immediate)
+        : context(std::move(context)), loop(std::move(loop)), immediate(immediate) {}
+    // Untyped elements, converted to TElement as they are taken (see ToGeneric).
+    AsyncJobLoop(Engine::Ref<Engine::Behaviour> context, Engine::Enumerator<Engine::Any> loop,
+                 bool immediate) requires(!std::same_as<TElement, Engine::Any>)
+        : AsyncJobLoop(std::move(context), ToGeneric(std::move(loop)), immediate) {}
+
+    // The untyped sequence's values as TElement: a missing value gives an empty object
+    // reference, and a value of another type raises InvalidCastException at its step.
+    static Engine::Enumerator<TElement> ToGeneric(Engine::Enumerator<Engine::Any> loop) {
+        return Engine::Enumerator<TElement>(Convert(std::move(loop)));
+    }
+
+    bool done() const override { return _done; }
+    Engine::Any result() const override { return Engine::Any(); }
+
+    Engine::Ref<Engine::Behaviour> context;
+    Engine::Enumerator<TElement> loop;
+    bool immediate;
+    std::function<void(const TElement&)> elementHandler;
+    float targetFPS = 30.0f;
+
+protected:
+    bool StartJob() override {
+        context->StartRoutine(C_Async(this->template SharedSelf<AsyncJobLoop>()));
+        return true;
+    }
+
+private:
+    static Engine::Generator<TElement> Convert(Engine::Enumerator<Engine::Any> loop) {
+        while (loop.MoveNext()) {
+            co_yield loop.Current().template As<TElement>();
+        }
+    }
+
+    void Handle() { Utils::CommonUtils::SafeInvoke(elementHandler, loop.Current()); }
+
+    static Engine::Routine C_Async(std::shared_ptr<AsyncJobLoop> self) {
+        if (self->immediate) {
+            while (self->loop.MoveNext()) {
+                self->Handle();
+            }
+            self->_done = true;
+            co_return;
+        }
+        Jobs::JobLoopBudget budget(self->targetFPS);
+        for (;;) {
+            if (!self->loop.MoveNext()) {
+                self->_done = true;
+                co_return;
+            }
+            self->Handle();
+            if (budget.StepTaken()) {
+                co_yield 0;
+                budget.Resumed();
+            }
+        }
+    }
+
+    bool _done = false;
+};
+
+}  // namespace Corvel::Brolt

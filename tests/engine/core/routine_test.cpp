@@ -1,0 +1,309 @@
+#include "engine/core/routine.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/frame_time.h"
+#include "engine/core/log_sink.h"
+#include "engine/core/player_context.h"
+#include "engine/core/scene_node.h"
+#include "engine/core/test_player.h"
+#include "engine/core/time.h"
+#include "engine/core/yield.h"
+
+namespace {
+
+using Engine::Routine;
+using Engine::RoutineHandle;
+using Engine::SceneNode;
+using Engine::Yield;
+
+std::vector<std::string>& Trace() {
+    static std::vector<std::string> trace;
+    return trace;
+}
+
+std::string TakeTrace() {
+    std::string text;
+    for (const auto& t : Trace()) {
+        text += (text.empty() ? "" : " ") + t;
+    }
+    Trace().clear();
+    return text;
+}
+
+void Mark(const std::string& what) { Trace().push_back(what + "@" + std::to_string(Engine::Time::frameCount())); }
+
+class Host : public Engine::Behaviour {
+public:
+    static Routine Frames(std::string tag, int count) {
+        Mark(tag + ".begin");
+        for (int i = 0; i < count; ++i) {
+            co_yield nullptr;
+            Mark(tag + "." + std::to_string(i + 1));
+        }
+    }
+    static Routine Wait(std::string tag, Yield step) {
+        Mark(tag + ".begin");
+        co_yield std::move(step);
+        Mark(tag + ".end");
+    }
+    static Routine Nested(std::string tag) {
+        Mark(tag + ".begin");
+        co_yield Frames(tag + ".inner", 2);
+        Mark(tag + ".after");
+        co_yield Frames(tag + ".empty", 0);  // ends at once: no frame
+        Mark(tag + ".end");
+    }
+    static Routine Throws() {
+        Mark("throws.begin");
+        co_yield nullptr;
+        throw std::runtime_error("routine failed");
+    }
+
+protected:
+    void Update() override { Mark("Update"); }
+    void LateUpdate() override { Mark("LateUpdate"); }
+};
+
+class RoutineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Trace().clear();
+        host = &SceneNode::Create("H").AddComponent<Host>();
+    }
+    Engine::TestPlayer player;
+    Host* host = nullptr;
+};
+
+TEST_F(RoutineTest, TheFirstStepRunsInsideTheStartCall) {
+    RoutineHandle handle = host->StartRoutine(Host::Frames("r", 2));
+    EXPECT_EQ(TakeTrace(), "r.begin@0");
+    EXPECT_TRUE(handle.isRunning());
+    player.Frames(3);
+    EXPECT_EQ(TakeTrace(), "Update@1 r.1@1 LateUpdate@1 Update@2 r.2@2 LateUpdate@2 Update@3 LateUpdate@3");
+    EXPECT_TRUE(handle.isDone());
+    EXPECT_EQ(host->runningRoutineCount(), 0);
+}
+
+TEST_F(RoutineTest, ARoutineStartedInUpdateWaitsForTheNextFrame) {
+    player.Step();
+    TakeTrace();
+    struct Starter : Engine::Behaviour {
+        Host* host = nullptr;
+        void Update() override {
+            host->StartRoutine(Host::Frames("late", 1));
+            set_enabled(false);
+        }
+    };
+    SceneNode::Create("S").AddComponent<Starter>().host = host;
+    player.Frames(2);
+    EXPECT_EQ(TakeTrace(), "Update@2 late.begin@2 LateUpdate@2 Update@3 late.1@3 LateUpdate@3");
+}
+
+TEST_F(RoutineTest, SecondsOfScaledTime) {
+    struct Case {
+        float timeScale;
+        int framesOfTenth;
+        bool ended;
+    };
+    const Case cases[] = {{1.0f, 4, false}, {1.0f, 5, true}, {0.5f, 9, false}, {0.5f, 10, true}, {0.0f, 50, false}};
+    for (const auto& c : cases) {
+        Engine::TestPlayer local;
+        Host& h = SceneNode::Create("H").AddComponent<Host>();
+        Engine::Time::set_timeScale(c.timeScale);
+        RoutineHandle handle = h.StartRoutine(Host::Wait("w", Engine::WaitForSeconds(0.5f)));
+        local.Frames(c.framesOfTenth, 0.1f);
+        EXPECT_EQ(handle.isDone(), c.ended) << "scale " << c.timeScale << " frames " << c.framesOfTenth;
+    }
+}
+
+TEST_F(RoutineTest, SecondsOfRealTimeIgnoreTheTimeScale) {
+    Engine::Time::set_timeScale(0.0f);
+    RoutineHandle handle = host->StartRoutine(Host::Wait("w", Engine::WaitForSecondsRealtime(0.3f)));
+    player.Frames(2, 0.1f);
+    EXPECT_TRUE(handle.isRunning());
+    player.Step(0.1f);
+    EXPECT_TRUE(handle.isDone());
+}
+
+TEST_F(RoutineTest, ANestedRoutineRunsInlineAndAnEmptyOneCostsNoFrame) {
+    RoutineHandle handle = host->StartRoutine(Host::Nested("n"));
+    EXPECT_EQ(TakeTrace(), "n.begin@0 n.inner.begin@0");
+    player.Frames(3);
+    EXPECT_EQ(TakeTrace(),
+              "Update@1 n.inner.1@1 LateUpdate@1 "
+              "Update@2 n.inner.2@2 n.after@2 n.empty.begin@2 n.end@2 LateUpdate@2 "
+              "Update@3 LateUpdate@3");
+    EXPECT_TRUE(handle.isDone());
+}
+
+TEST_F(RoutineTest, WaitingOnAHandleResumesWhenItEnds) {
+    RoutineHandle inner = host->StartRoutine(Host::Frames("inner", 2));
+    host->StartRoutine(Host::Wait("outer", inner));
+    player.Frames(3);
+    EXPECT_EQ(TakeTrace(),
+              "inner.begin@0 outer.begin@0 Update@1 inner.1@1 LateUpdate@1 "
+              "Update@2 inner.2@2 outer.end@2 LateUpdate@2 Update@3 LateUpdate@3");
+    // A finished routine's handle costs no frame.
+    host->StartRoutine(Host::Wait("again", inner));
+    EXPECT_EQ(TakeTrace(), "again.begin@3 again.end@3");
+}
+
+TEST_F(RoutineTest, WaitingOnAStoppedRoutineResumesInTheNextPass) {
+    RoutineHandle inner = host->StartRoutine(Host::Frames("inner", 5));
+    RoutineHandle outer = host->StartRoutine(Host::Wait("outer", inner));
+    host->StopRoutine(inner);
+    EXPECT_TRUE(outer.isRunning());
+    player.Step();
+    EXPECT_TRUE(outer.isDone());
+    EXPECT_EQ(TakeTrace(), "inner.begin@0 outer.begin@0 Update@1 outer.end@1 LateUpdate@1");
+}
+
+TEST_F(RoutineTest, StopAllStopsEveryRoutine) {
+    RoutineHandle a = host->StartRoutine(Host::Frames("a", 5));
+    RoutineHandle b = host->StartRoutine(Host::Frames("b", 5));
+    // Named starts go through the registry; by object they carry no name.
+    EXPECT_EQ(a.name(), "");
+    host->StopRoutine(std::string_view("nothing"));
+    EXPECT_TRUE(a.isRunning());
+    host->StopAllRoutines();
+    EXPECT_TRUE(a.isDone());
+    EXPECT_TRUE(b.isDone());
+}
+
+TEST_F(RoutineTest, RoutinesEndWhenTheNodeIsDeactivatedOrDestroyed) {
+    RoutineHandle first = host->StartRoutine(Host::Frames("a", 5));
+    host->set_enabled(false);  // disabling alone keeps routines
+    player.Step();
+    EXPECT_TRUE(first.isRunning());
+    host->sceneNode().SetActive(false);
+    EXPECT_TRUE(first.isDone());
+    host->sceneNode().SetActive(true);
+    host->set_enabled(true);
+    RoutineHandle second = host->StartRoutine(Host::Frames("b", 5));
+    Engine::Object::DestroyImmediate(Engine::Ref<SceneNode>(&host->sceneNode()));
+    EXPECT_TRUE(second.isDone());
+    player.Frames(3);
+    EXPECT_EQ(TakeTrace(), "a.begin@0 a.1@1 b.begin@1");
+}
+
+TEST_F(RoutineTest, StartingOnAnInactiveNodeIsRefused) {
+    host->sceneNode().SetActive(false);
+    RoutineHandle handle = host->StartRoutine(Host::Frames("r", 1));
+    EXPECT_FALSE(handle);
+    EXPECT_TRUE(handle.isDone());
+    EXPECT_TRUE(player.log().Contains(Engine::LogType::Error, "is inactive"));
+    EXPECT_EQ(TakeTrace(), "");
+}
+
+TEST_F(RoutineTest, AThrowingRoutineEndsAloneAndIsLogged) {
+    RoutineHandle bad = host->StartRoutine(Host::Throws());
+    RoutineHandle good = host->StartRoutine(Host::Frames("good", 2));
+    player.Frames(2);
+    EXPECT_TRUE(bad.isDone());
+    EXPECT_TRUE(good.isDone());
+    EXPECT_TRUE(player.log().Has(Engine::LogType::Exception, "routine failed"));
+    EXPECT_EQ(player.log().entries().front().context.get(), host);
+}
+
+TEST_F(RoutineTest, AWaitInstructionIsAskedOncePerFrame) {
+    struct Countdown : Engine::WaitInstruction {
+        int left;
+        int asked = 0;
+        explicit Countdown(int n) : left(n) {}
+        bool keepWaiting() override {
+            ++asked;
+            return left-- > 0;
+        }
+    };
+    auto wait = std::make_shared<Countdown>(2);
+    RoutineHandle handle = host->StartRoutine(Host::Wait("w", wait));
+    EXPECT_EQ(wait->asked, 1);
+    player.Step();
+    EXPECT_EQ(wait->asked, 2);
+    EXPECT_TRUE(handle.isRunning());
+    player.Step();
+    EXPECT_EQ(wait->asked, 3);
+    EXPECT_TRUE(handle.isDone());
+    // A wait that is over when yielded costs no frame.
+    auto done = std::make_shared<Countdown>(0);
+    EXPECT_TRUE(host->StartRoutine(Host::Wait("d", done)).isDone());
+}
+
+TEST_F(RoutineTest, EndOfFrameAndFixedStepWaits) {
+    host->StartRoutine(Host::Wait("eof", Engine::WaitForEndOfFrame()));
+    host->StartRoutine(Host::Wait("fixed", Engine::WaitForFixedUpdate()));
+    player.Step(0.01f);  // no fixed step yet
+    player.Step(0.01f);
+    EXPECT_EQ(TakeTrace(),
+              "eof.begin@0 fixed.begin@0 Update@1 LateUpdate@1 eof.end@1 fixed.end@2 Update@2 LateUpdate@2");
+}
+
+TEST_F(RoutineTest, StoppingItselfInsideAStep) {
+    struct SelfStop : Engine::Behaviour {
+        Routine Run() {
+            Mark("self.begin");
+            co_yield nullptr;
+            StopAllRoutines();
+            Mark("self.after-stop");  // the step still finishes
+            co_yield nullptr;
+            Mark("self.never");
+        }
+    };
+    auto& stopper = SceneNode::Create("S").AddComponent<SelfStop>();
+    RoutineHandle handle = stopper.StartRoutine(stopper.Run());
+    player.Frames(3);
+    EXPECT_TRUE(handle.isDone());
+    EXPECT_EQ(TakeTrace().find("self.never"), std::string::npos);
+}
+
+TEST_F(RoutineTest, ARoutineCanBeSteppedByHand) {
+    Routine routine = Host::Frames("hand", 2);
+    int steps = 0;
+    while (routine.MoveNext()) {
+        EXPECT_TRUE(routine.Current().IsNull());
+        ++steps;
+    }
+    EXPECT_EQ(steps, 2);
+    EXPECT_FALSE(routine.IsOpen());
+    EXPECT_EQ(TakeTrace(), "hand.begin@0 hand.1@0 hand.2@0");
+}
+
+}  // namespace
+
+namespace {
+
+Routine Values() {
+    co_yield 0;
+    co_yield std::string("text");
+    co_yield nullptr;
+}
+
+TEST(Yield, PlainValuesAreNextFrameStepsThatKeepTheirValue) {
+    Routine routine = Values();
+    ASSERT_TRUE(routine.MoveNext());
+    EXPECT_EQ(routine.Current().kind(), Yield::Kind::Next);
+    EXPECT_FALSE(routine.Current().IsNull());
+    EXPECT_EQ(routine.Current().value().As<int32_t>(), 0);
+    ASSERT_TRUE(routine.MoveNext());
+    EXPECT_EQ(routine.Current().value().As<std::string>(), "text");
+    ASSERT_TRUE(routine.MoveNext());
+    EXPECT_TRUE(routine.Current().IsNull());
+    EXPECT_FALSE(routine.MoveNext());
+}
+
+TEST_F(RoutineTest, PlainValuesWaitOneFrame) {
+    RoutineHandle handle = host->StartRoutine(Values());
+    player.Frames(2);
+    EXPECT_TRUE(handle.isRunning());
+    player.Step();
+    EXPECT_TRUE(handle.isDone());
+}
+
+}  // namespace

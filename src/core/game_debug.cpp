@@ -1,5 +1,6 @@
 #include "core/game_debug.h"
 
+#include "engine/core/component_factory.h"
 #include "engine/core/log.h"
 #include "engine/reflect/module.h"
 
@@ -9,10 +10,9 @@ void GameDebug::InitFilter() { Engine::Log::set_filterLogType(filterLogType); }
 
 void GameDebug::ResetFilter() { Engine::Log::set_filterLogType(Engine::LogType::Log); }
 
-// The engine's Behaviour is not in the registry yet, so the class stands on the root
-// object type until it is.
 void GameDebug::DescribeType(Engine::Reflect::Module& module) {
-    module.Class<GameDebug>("Corvel.GameDebug")
+    Engine::ComponentClass<GameDebug>(module, "Corvel.GameDebug")
+        .Base<Engine::Behaviour>()
         .Field("filterLogType", &GameDebug::filterLogType)
         .Method("InitFilter", &GameDebug::InitFilter)
         .Method("ResetFilter", &GameDebug::ResetFilter);

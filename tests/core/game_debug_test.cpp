@@ -10,6 +10,8 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
+#include "utility/reflection/corvel_types.h"
+#include "utility/reflection/reflection_utils.h"
 
 namespace {
 
@@ -54,6 +56,20 @@ TEST(GameDebug, FilterCanBeSetAndResetByHand) {
     EXPECT_EQ(Log::filterLogType(), LogType::Warning);
     debug.ResetFilter();
     EXPECT_EQ(Log::filterLogType(), LogType::Log);
+}
+
+// As scene data makes it: by its stored name, its filter set through the registry.
+TEST(GameDebug, MadeByNameAndConfiguredThroughTheRegistry) {
+    Corvel::RegisterCorvelTypes();
+    Engine::TestPlayer player;
+    Engine::SceneNode& node = Engine::SceneNode::Create("debug");
+    node.SetActive(false);
+    Engine::Component* component = node.AddComponent("Corvel.GameDebug,Corvel.Utils");
+    ASSERT_NE(dynamic_cast<GameDebug*>(component), nullptr);
+    EXPECT_TRUE(Corvel::Reflection::ReflectionUtils::SetFieldValue(Engine::Reflect::Instance::Of(component),
+                                                                   "filterLogType", Engine::Any(LogType::Warning)));
+    node.SetActive(true);
+    EXPECT_EQ(Log::filterLogType(), LogType::Warning);
 }
 
 }  // namespace

@@ -27,5 +27,7 @@ function(corvel_test_binary name dir lib)
   # makes local-time mistakes show.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "TZ=CET-1CEST,M3.5.0,M10.5.0/3;CORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    # One value per property: a list here would be split into property names.
+    PROPERTIES ENVIRONMENT "TZ=CET-1CEST,M3.5.0,M10.5.0/3"
+               ENVIRONMENT_MODIFICATION "CORVEL_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
 endfunction()

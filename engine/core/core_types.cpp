@@ -1,6 +1,10 @@
 #include "engine/core/core_types.h"
 
+#include "engine/core/animation.h"
+#include "engine/core/animation_clip.h"
+#include "engine/core/animator.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/component_factory.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
@@ -19,6 +23,28 @@ Reflect::Instance HandleTarget(const Any& handle) {
     return Reflect::Instance::Of(object);
 }
 
+// The animation stand-ins, as scene data and bindings name them.
+void DescribeAnimationTypes(Reflect::Module& engine) {
+    engine.Class<AnimationClip>("Engine.AnimationClip")
+        .Base<Object>()
+        .NoFactory()
+        .Property("length", &AnimationClip::length, &AnimationClip::set_length)
+        .Property("frameRate", &AnimationClip::frameRate, &AnimationClip::set_frameRate);
+    ComponentClass<Animation>(engine, "Engine.Animation")
+        .Base<Behaviour>()
+        .Property("clip", &Animation::clip, &Animation::set_clip)
+        .Property("isPlaying", &Animation::isPlaying)
+        .Method<bool()>("Play", &Animation::Play)
+        .Method<bool(std::string_view)>("Play", &Animation::Play)
+        .Method<void()>("Stop", &Animation::Stop)
+        .Method<void(std::string_view)>("Stop", &Animation::Stop)
+        .Method("Sample", &Animation::Sample);
+    ComponentClass<Animator>(engine, "Engine.Animator")
+        .Base<Behaviour>()
+        .Method("SetInteger", &Animator::SetInteger)
+        .Method("GetInteger", &Animator::GetInteger);
+}
+
 }  // namespace
 
 void RegisterCoreTypes(Reflect::Module& engine) {
@@ -27,6 +53,7 @@ void RegisterCoreTypes(Reflect::Module& engine) {
     Behaviour::DescribeType(engine);
     Transform::DescribeType(engine);
     SceneNode::DescribeType(engine);
+    DescribeAnimationTypes(engine);
     Reflect::Instance::SetHandleAccess(&HandleTarget);
 }
 

@@ -16,14 +16,14 @@ SceneRegistry& Scenes() { return PlayerContext::Require().scenes(); }
 Scene SceneManager::GetActiveScene() { return Scenes().activeScene(); }
 bool SceneManager::SetActiveScene(Scene scene) { return Scenes().SetActiveScene(scene); }
 Scene SceneManager::CreateScene(std::string name) { return Scenes().CreateScene(std::move(name)); }
-int32_t SceneManager::sceneCount() { return static_cast<int32_t>(Scenes().loadedScenes().size()); }
+int32_t SceneManager::sceneCount() { return static_cast<int32_t>(Scenes().loadedSceneCount()); }
 
 Scene SceneManager::GetSceneAt(int32_t index) {
-    const auto scenes = Scenes().loadedScenes();
-    if (index < 0 || index >= static_cast<int32_t>(scenes.size())) {
+    const SceneRegistry& scenes = Scenes();
+    if (index < 0 || static_cast<size_t>(index) >= scenes.loadedSceneCount()) {
         throw ArgumentOutOfRangeException("index");
     }
-    return scenes[static_cast<size_t>(index)];
+    return scenes.loadedSceneAt(static_cast<size_t>(index));
 }
 
 Scene SceneManager::GetSceneByName(std::string_view name) {

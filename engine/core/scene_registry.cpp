@@ -42,6 +42,8 @@ std::vector<Scene> SceneRegistry::loadedScenes() const {
     return result;
 }
 
+Scene SceneRegistry::loadedSceneAt(size_t index) const { return Scene(scenes_.at(index)->handle); }
+
 Scene SceneRegistry::keptScene() {
     if (kept_ == nullptr) {
         kept_ = std::make_unique<SceneData>();

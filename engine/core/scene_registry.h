@@ -34,6 +34,9 @@ public:
     bool SetActiveScene(Scene scene);
     // The loaded scenes in load order, the kept-across-loads scene not among them.
     std::vector<Scene> loadedScenes() const;
+    // Count and indexed access without building the list (scene walks ask per scene).
+    size_t loadedSceneCount() const { return scenes_.size(); }
+    Scene loadedSceneAt(size_t index) const;
     Scene keptScene();
     bool hasKeptScene() const { return kept_ != nullptr; }
 

@@ -322,7 +322,8 @@ using ObjectRoot = std::shared_ptr<SharedObject>;
 
 template <typename T>
 const TypeIdentity* ObjectDynamicType(const AnyStorage& s) {
-    const std::type_info& info = typeid(*Slot<ObjectRoot>(s));
+    const SharedObject& object = *Slot<ObjectRoot>(s);
+    const std::type_info& info = typeid(object);
     if (info == typeid(T)) return TypeOf<T>();
     const TypeIdentity* found = TypeIdentity::Find(info);
     return found ? found : TypeOf<T>();
@@ -476,6 +477,11 @@ public:
     // or value type); null otherwise. Valid while this Any is unchanged.
     template <typename T>
     const T* GetIf() const;
+    // The object a boxed std::shared_ptr<U> points to, without copying the shared_ptr:
+    // for shared objects when it is a U (checked downcast), for other class types when U
+    // is exactly their type; null otherwise. Valid while this Any is unchanged.
+    template <typename U>
+    U* GetIfShared() const;
 
     bool Equals(const Any& other) const;
     int32_t GetHashCode() const { return ops_ ? ops_->hash(storage_) : 0; }
@@ -699,6 +705,19 @@ const T* Any::GetIf() const {
         return ops_ == &Detail::kValueOps<T> ? &Detail::ValueRef<T>(storage_) : nullptr;
     } else {
         static_assert(category == C::Value, "GetIf reads scalars, strings, enums and value types");
+    }
+}
+
+template <typename U>
+U* Any::GetIfShared() const {
+    static_assert(std::is_class_v<U> && !std::is_const_v<U>, "name the class the shared_ptr points to");
+    if (!ops_) return nullptr;
+    if constexpr (std::is_base_of_v<SharedObject, U>) {
+        if (ops_->kind != AnyKind::Object) return nullptr;
+        return dynamic_cast<U*>(Detail::Slot<Detail::ObjectRoot>(storage_).get());
+    } else {
+        if (ops_ != &Detail::kPointerOps<U>) return nullptr;
+        return Detail::Slot<std::shared_ptr<U>>(storage_).get();
     }
 }
 

@@ -82,8 +82,10 @@ constexpr bool IsEquatable() {
         return IsEquatable<typename OptionalTraits<T>::Element>();
     } else if constexpr (
         requires { typename T::value_type; } && requires(const T& c) { c.begin(); }) {
-        // Containers declare == whatever their items are; it compiles only when the items have one.
-        return HasEqualityOperator<T> && HasEqualityOperator<typename T::value_type>;
+        // Containers declare == whatever their items are; it compiles only when the items have one,
+        // down to the innermost items of nested containers.
+        return HasEqualityOperator<T> && HasEqualityOperator<typename T::value_type> &&
+               IsEquatable<typename T::value_type>();
     } else {
         return HasEqualityOperator<T>;
     }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "engine/lang/any.h"
+#include "engine/lang/errors.h"
 
 namespace Engine::Reflect::Detail {
 
@@ -13,11 +16,16 @@ inline constexpr bool kBoxable = std::is_constructible_v<Any, const T&>;
 // for T = Any; the default of T for a null Any, as reflective writes of a missing value
 // into a value-typed slot give; otherwise exactly what Any::As allows, so a value of
 // another type raises InvalidCastException. Converting between kinds is the caller's
-// business, never the registry's.
+// business, never the registry's. A text parameter taken as std::string_view views the
+// string boxed in the argument, which outlives the call it is passed to.
 template <typename T>
 T FromAny(const Any& value) {
     if constexpr (std::is_same_v<T, Any>) {
         return value;
+    } else if constexpr (std::is_same_v<T, std::string_view>) {
+        if (value.IsNull()) return {};
+        if (const std::string* text = value.template GetIf<std::string>()) return *text;
+        throw InvalidCastException();
     } else {
         if constexpr (std::is_default_constructible_v<T>) {
             if (value.IsNull()) return T{};

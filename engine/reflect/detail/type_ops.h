@@ -31,6 +31,9 @@ struct TypeOps {
     void (*deleteValue)(void* value);
     // Polymorphic classes: the most derived object `object` is part of, and its C++ type.
     void* (*dynamic)(void* object, const std::type_info*& info);
+    // A default value held by a new std::shared_ptr (values and lists shared between
+    // owners); null for class objects, which `create` already makes that way.
+    Any (*createShared)();
 };
 
 // Item access of an array or list. Indexes out of range raise ArgumentOutOfRangeException,
@@ -156,6 +159,10 @@ constexpr TypeOps MakeTypeOps() {
         ops.deleteValue = &DeleteValue<T>;
     }
     if constexpr (std::is_polymorphic_v<T>) ops.dynamic = &DynamicObject<T>;
+    if constexpr (!kIsObjectType<T> && std::is_class_v<T> && std::is_default_constructible_v<T> &&
+                  kBoxable<std::shared_ptr<T>>) {
+        ops.createShared = &CreateObject<T>;
+    }
     return ops;
 }
 

@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/animation_clip.h"
+#include "engine/core/animator.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
+#include "engine/reflect/engine_types.h"
+#include "engine/reflect/instance.h"
+#include "engine/reflect/method_info.h"
+#include "engine/reflect/registry.h"
+#include "engine/reflect/type.h"
 
 namespace {
 
@@ -91,6 +97,43 @@ TEST_F(AnimationTest, AStateOutlivesItsDestroyedClip) {
     EXPECT_FALSE(animation["Jump"]->clip());
     EXPECT_FLOAT_EQ(animation["Jump"]->length(), 0.0f);
     EXPECT_FLOAT_EQ(animation["Jump"]->normalizedTime(), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Scene data and bindings reach the stand-ins by their registered names.
+TEST(AnimationRegistration, StandInsAreReachableByName) {
+    Engine::Reflect::RegisterEngineTypes();
+    Engine::TestPlayer player;
+    AnimationClip& run = AnimationClip::Create("Run", 2.0f);
+    SceneNode& rider = SceneNode::Create("Rider");
+    auto& animation = rider.AddComponent<Animation>();
+    animation.AddClip(run, "Run");
+
+    const Engine::Reflect::Type* animationType = Engine::Reflect::Registry::FindType("Engine.Animation,Engine");
+    ASSERT_NE(animationType, nullptr);
+    const Engine::Reflect::MethodInfo* play = animationType->GetMethod("Play", 1);
+    ASSERT_NE(play, nullptr);
+    EXPECT_TRUE(play->Call(Engine::Reflect::Instance::Of(&animation), std::string("Run")).As<bool>());
+    EXPECT_TRUE(animation.IsPlaying("Run"));
+    EXPECT_FALSE(play->Call(Engine::Reflect::Instance::Of(&animation), std::string("Walk")).As<bool>());
+
+    rider.SendMessage("Stop");
+    EXPECT_FALSE(animation.isPlaying());
+
+    auto& animator = rider.AddComponent<Engine::Animator>();
+    const Engine::Reflect::Type* animatorType = Engine::Reflect::Registry::FindType("Engine.Animator,Engine");
+    ASSERT_NE(animatorType, nullptr);
+    ASSERT_NE(animatorType->GetMethod("SetInteger", 2), nullptr);
+    animatorType->GetMethod("SetInteger", 2)
+        ->Call(Engine::Reflect::Instance::Of(&animator), std::string("gear"), int32_t{3});
+    EXPECT_EQ(animator.GetInteger("gear"), 3);
+
+    const Engine::Reflect::Type* clipType = Engine::Reflect::Registry::FindType("Engine.AnimationClip,Engine");
+    ASSERT_NE(clipType, nullptr);
+    EXPECT_NE(clipType->GetProperty("length"), nullptr);
 }
 
 }  // namespace

@@ -293,6 +293,21 @@ TEST(Any, PlainClassObjectsCastToTheirExactType) {
     EXPECT_THROW((void)held.As<Job>(), Engine::InvalidCastException);
 }
 
+TEST(Any, GetIfSharedPointsAtTheHeldObjectWithoutSharingIt) {
+    auto box = std::make_shared<Box>();
+    const Any object = std::shared_ptr<Shape>(box);
+    EXPECT_EQ(object.GetIfShared<Box>(), box.get());
+    EXPECT_EQ(object.GetIfShared<Shape>(), box.get());
+    EXPECT_EQ(object.GetIfShared<Other>(), nullptr);
+    EXPECT_EQ(box.use_count(), 2);
+    auto job = std::make_shared<Job>();
+    const Any pointer = job;
+    EXPECT_EQ(pointer.GetIfShared<Job>(), job.get());
+    EXPECT_EQ(pointer.GetIfShared<Box>(), nullptr);
+    EXPECT_EQ(Any(5).GetIfShared<Job>(), nullptr);
+    EXPECT_EQ(Any().GetIfShared<Box>(), nullptr);
+}
+
 TEST(Any, OptionalsBoxAsTheirValueOrNull) {
     EXPECT_TRUE(Any(std::optional<int>()).IsNull());
     const Any five = std::optional<int>(5);

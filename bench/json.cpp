@@ -1,0 +1,251 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <string>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
+
+#include "core/json/hash.h"
+#include "core/json/json_text.h"
+#include "core/json/json_values_utils.h"
+
+// The JSON reader and writer against the libraries a C++ programmer would pick instead:
+// RapidJSON's DOM, nlohmann's ordered_json (insertion-ordered like Hash) and simdjson
+// (parsing only), on a generated 1 MB profile-like document and on a 200-byte race
+// event. Throughput is in bytes per second of JSON text; "allocs" is the number of heap
+// allocations one document takes (counted only in builds without AddressSanitizer).
+
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
+thread_local int64_t allocations = 0;
+void* CountedAllocate(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+void* operator new(std::size_t size) { return CountedAllocate(size); }
+void* operator new[](std::size_t size) { return CountedAllocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
+
+namespace {
+
+int64_t AllocationCount() {
+#if !defined(__SANITIZE_ADDRESS__)
+    return allocations;
+#else
+    return -1;
+#endif
+}
+
+// Allocations that one call of `work` makes.
+template <typename F>
+double AllocationsOf(F&& work) {
+    const int64_t before = AllocationCount();
+    work();
+    return static_cast<double>(AllocationCount() - before);
+}
+
+// A player's profile as the game server sends it: the rider, bikes with their parts,
+// inventory, friends, achievements by key and localised texts, ~1 MB in all.
+std::string ProfileDocument() {
+    std::mt19937 random(20240501);
+    auto number = [&](int limit) { return static_cast<int>(random() % static_cast<unsigned>(limit)); };
+    auto fraction = [&] { return std::to_string(number(100000) / 100.0); };
+    std::string out;
+    out.reserve(1100000);
+    out += R"({"user":{"id":1234567,"name":"Rider \"One\"","level":42,"xp":0.75,"coins":125000,"gems":350,)";
+    out += R"("created":"2024-05-01T10:20:30.1234567Z","settings":{"sound":true,"music":false,"lang":"en"}},)";
+    out += R"("bikes":[)";
+    for (int b = 0; b < 500; ++b) {
+        if (b > 0) out += ',';
+        out += R"({"id":"bike_)" + std::to_string(b) + R"(","name":"Mud Runner )" + std::to_string(b) +
+               R"(","level":)" + std::to_string(number(20)) + R"(,"parts":[)";
+        for (int p = 0; p < 6; ++p) {
+            if (p > 0) out += ',';
+            out += R"({"slot":"part_)" + std::to_string(p) + R"(","level":)" + std::to_string(number(10)) +
+                   R"(,"color":"FF7F00","stats":{"power":)" + fraction() + R"(,"grip":)" + fraction() +
+                   R"(,"weight":)" + fraction() + "}}";
+        }
+        out += R"(],"wins":)" + std::to_string(number(500)) + R"(,"best":[)" + fraction() + "," + fraction() + "," +
+               fraction() + R"(],"owned":true})";
+    }
+    out += R"(],"inventory":[)";
+    for (int i = 0; i < 3000; ++i) {
+        if (i > 0) out += ',';
+        out += R"({"item":"item_)" + std::to_string(i) + R"(","count":)" + std::to_string(number(99)) + R"(,"new":)" +
+               (number(2) ? "true" : "false") + "}";
+    }
+    out += R"(],"friends":[)";
+    for (int f = 0; f < 1900; ++f) {
+        if (f > 0) out += ',';
+        out += R"({"id":)" + std::to_string(1000000 + number(9000000)) + R"(,"name":"friend_)" + std::to_string(f) +
+               R"(","online":)" + (number(2) ? "true" : "false") + R"(,"lastSeen":"2024-04-)" +
+               std::to_string(10 + number(18)) + R"(T08:00:00.0000000Z"})";
+    }
+    out += R"(],"achievements":{)";
+    for (int a = 0; a < 1900; ++a) {
+        if (a > 0) out += ',';
+        out += R"("achievement_)" + std::to_string(a) + R"(":{"done":)" + (number(2) ? "true" : "false") +
+               R"(,"progress":)" + fraction() + "}";
+    }
+    out += R"(},"texts":{)";
+    for (int t = 0; t < 2500; ++t) {
+        if (t > 0) out += ',';
+        out += R"("text_key_)" + std::to_string(t) +
+               R"(":"Win \"three\" races in a row on the desert track to unlock caf\u00e9 racer )" + std::to_string(t) +
+               "\"";
+    }
+    out += "}}";
+    return out;
+}
+
+// Strict JSON, which every library here reads.
+const std::string& Checked(const std::string& text) {
+    rapidjson::Document document;
+    document.Parse(text.data(), text.size());
+    if (document.HasParseError()) std::abort();
+    return text;
+}
+
+const std::string& Profile() {
+    static const std::string text = Checked(ProfileDocument());
+    return text;
+}
+
+// One position update of another rider in a room, ~200 bytes.
+const std::string& RaceEvent() {
+    static const std::string text =
+        R"({"t":"pos","room":"r_7f3a9c21","p":3,"id":"a1b2c3d4e5","x":[1234.5625,3.25,0],"v":[30.125,-1.5,0],)"
+        R"("rot":12.75,"lap":2,"cp":17,"ts":638500000123456789,"boost":true,"air":false,"n":"Rider_42"})";
+    return Checked(text);
+}
+
+void Report(benchmark::State& state, const std::string& text, double allocs) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.counters["allocs"] = allocs;
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+
+// --- Parsing ---
+
+void ParseOurs(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) benchmark::DoNotOptimize(Corvel::Json::Hash::FromString(text));
+    Report(state, text, AllocationsOf([&] { benchmark::DoNotOptimize(Corvel::Json::Hash::FromString(text)); }));
+}
+
+void ParseRapidJson(benchmark::State& state, const std::string& text) {
+    auto parse = [&] {
+        rapidjson::Document document;
+        document.Parse(text.data(), text.size());
+        benchmark::DoNotOptimize(document.HasParseError());
+    };
+    for (auto _ : state) parse();
+    Report(state, text, AllocationsOf(parse));
+}
+
+void ParseNlohmann(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::ordered_json::parse(text));
+    Report(state, text, AllocationsOf([&] { benchmark::DoNotOptimize(nlohmann::ordered_json::parse(text)); }));
+}
+
+// simdjson's parser is made once and reused, as it is meant to be used.
+void ParseSimdjson(benchmark::State& state, const std::string& text) {
+    const simdjson::padded_string padded(text);
+    simdjson::dom::parser parser;
+    auto parse = [&] {
+        simdjson::dom::element root;
+        benchmark::DoNotOptimize(parser.parse(padded).get(root));
+    };
+    for (auto _ : state) parse();
+    Report(state, text, AllocationsOf(parse));
+}
+
+// --- Writing ---
+
+void WriteOurs(benchmark::State& state, const std::string& text) {
+    const auto hash = Corvel::Json::Hash::FromString(text);
+    for (auto _ : state) benchmark::DoNotOptimize(hash->ToString());
+    Report(state, text, AllocationsOf([&] { benchmark::DoNotOptimize(hash->ToString()); }));
+}
+
+void WriteRapidJson(benchmark::State& state, const std::string& text) {
+    rapidjson::Document document;
+    document.Parse(text.data(), text.size());
+    auto write = [&] {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        document.Accept(writer);
+        benchmark::DoNotOptimize(buffer.GetString());
+    };
+    for (auto _ : state) write();
+    Report(state, text, AllocationsOf(write));
+}
+
+void WriteNlohmann(benchmark::State& state, const std::string& text) {
+    const auto document = nlohmann::ordered_json::parse(text);
+    for (auto _ : state) benchmark::DoNotOptimize(document.dump());
+    Report(state, text, AllocationsOf([&] { benchmark::DoNotOptimize(document.dump()); }));
+}
+
+// Typed reads of present keys, as modules read a reply: no allocation.
+void BM_ReadRaceEventFields_Ours(benchmark::State& state) {
+    using Corvel::Json::JsonValuesUtils;
+    const auto event = Corvel::Json::Hash::FromString(RaceEvent());
+    auto read = [&] {
+        benchmark::DoNotOptimize(JsonValuesUtils::GetInt32(event, "p"));
+        benchmark::DoNotOptimize(JsonValuesUtils::GetInt64(event, "ts"));
+        benchmark::DoNotOptimize(JsonValuesUtils::GetDouble(event, "rot"));
+        benchmark::DoNotOptimize(JsonValuesUtils::GetSingle(event, "rot"));
+        benchmark::DoNotOptimize(JsonValuesUtils::GetBool(event, "boost"));
+        benchmark::DoNotOptimize(JsonValuesUtils::GetVector3(event, "x"));
+    };
+    for (auto _ : state) read();
+    state.counters["allocs"] = AllocationsOf(read);
+}
+
+void BM_ParseProfile_Ours(benchmark::State& state) { ParseOurs(state, Profile()); }
+void BM_ParseProfile_RapidJson(benchmark::State& state) { ParseRapidJson(state, Profile()); }
+void BM_ParseProfile_NlohmannOrdered(benchmark::State& state) { ParseNlohmann(state, Profile()); }
+void BM_ParseProfile_Simdjson(benchmark::State& state) { ParseSimdjson(state, Profile()); }
+void BM_ParseRaceEvent_Ours(benchmark::State& state) { ParseOurs(state, RaceEvent()); }
+void BM_ParseRaceEvent_RapidJson(benchmark::State& state) { ParseRapidJson(state, RaceEvent()); }
+void BM_ParseRaceEvent_NlohmannOrdered(benchmark::State& state) { ParseNlohmann(state, RaceEvent()); }
+void BM_ParseRaceEvent_Simdjson(benchmark::State& state) { ParseSimdjson(state, RaceEvent()); }
+void BM_WriteProfile_Ours(benchmark::State& state) { WriteOurs(state, Profile()); }
+void BM_WriteProfile_RapidJson(benchmark::State& state) { WriteRapidJson(state, Profile()); }
+void BM_WriteProfile_NlohmannOrdered(benchmark::State& state) { WriteNlohmann(state, Profile()); }
+void BM_WriteRaceEvent_Ours(benchmark::State& state) { WriteOurs(state, RaceEvent()); }
+void BM_WriteRaceEvent_RapidJson(benchmark::State& state) { WriteRapidJson(state, RaceEvent()); }
+void BM_WriteRaceEvent_NlohmannOrdered(benchmark::State& state) { WriteNlohmann(state, RaceEvent()); }
+
+}  // namespace
+
+BENCHMARK(BM_ParseProfile_Ours);
+BENCHMARK(BM_ParseProfile_RapidJson);
+BENCHMARK(BM_ParseProfile_NlohmannOrdered);
+BENCHMARK(BM_ParseProfile_Simdjson);
+BENCHMARK(BM_ParseRaceEvent_Ours);
+BENCHMARK(BM_ParseRaceEvent_RapidJson);
+BENCHMARK(BM_ParseRaceEvent_NlohmannOrdered);
+BENCHMARK(BM_ParseRaceEvent_Simdjson);
+BENCHMARK(BM_WriteProfile_Ours);
+BENCHMARK(BM_WriteProfile_RapidJson);
+BENCHMARK(BM_WriteProfile_NlohmannOrdered);
+BENCHMARK(BM_WriteRaceEvent_Ours);
+BENCHMARK(BM_WriteRaceEvent_RapidJson);
+BENCHMARK(BM_WriteRaceEvent_NlohmannOrdered);
+BENCHMARK(BM_ReadRaceEventFields_Ours);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/lang/any.h"
+
+namespace Corvel::Json {
+
+// A JSON list: the growable list of values that the reader makes and the helpers
+// append to, stored in an Any as std::shared_ptr<JsonList>.
+using JsonList = std::vector<Engine::Any>;
+using JsonListPtr = std::shared_ptr<JsonList>;
+
+// Positional read access to every kind of list a JSON value may hold: a JsonList, and
+// the fixed arrays code stores directly, std::vector<T> (by value or through a
+// shared_ptr) for T bool, char16_t, the integer kinds, float, double, std::string,
+// Any and object pointers, and std::array<float, 3> (the stored form of vectors).
+// Items come out as Anys holding exactly the element type.
+class JsonListView {
+public:
+    JsonListView() = default;
+
+    // False, leaving `view` empty, when `value` holds no list.
+    static bool TryFrom(const Engine::Any& value, JsonListView& view);
+    static bool IsList(const Engine::Any& value);
+
+    int32_t Count() const { return ops_ ? ops_->count(items_) : 0; }
+    Engine::Any Get(int32_t index) const { return ops_->get(items_, index); }
+    // The JsonList itself when the value is one, for paths that need no boxing.
+    const JsonList* Plain() const { return plain_; }
+
+    struct Ops {
+        int32_t (*count)(const void* items);
+        Engine::Any (*get)(const void* items, int32_t index);
+    };
+
+private:
+    Engine::Any owner_;  // keeps the items alive
+    const void* items_ = nullptr;
+    const Ops* ops_ = nullptr;
+    const JsonList* plain_ = nullptr;
+};
+
+}  // namespace Corvel::Json

@@ -1,0 +1,783 @@
+#include "core/json/json_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "core/json/hash.h"
+#include "core/json/json_list.h"
+#include "core/json/json_number_text.h"
+#include "engine/lang/utf.h"
+
+namespace Corvel::Json {
+
+namespace {
+
+constexpr bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+constexpr bool IsWordBreak(char c) {
+    switch (c) {
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\r':
+        case '{':
+        case '}':
+        case '[':
+        case ']':
+        case ',':
+        case ':':
+        case '"':
+            return true;
+        default:
+            return false;
+    }
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Eight bytes at a time: whether a word holds a byte below `n` (n <= 128), above `n`
+// (n <= 127) or equal to `c`. Exact for the question "is there any such byte".
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
+constexpr uint64_t HasLess(uint64_t w, uint64_t n) { return (w - kOnes * n) & ~w & kHighs; }
+constexpr uint64_t HasMore(uint64_t w, uint64_t n) { return ((w + kOnes * (127 - n)) | w) & kHighs; }
+constexpr uint64_t HasByte(uint64_t w, uint64_t c) {
+    const uint64_t x = w ^ (kOnes * c);
+    return (x - kOnes) & ~x & kHighs;
+}
+inline uint64_t LoadWord(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Index of the first quote, backslash or non-ASCII byte at or after `i`, or `n`.
+size_t SkipPlainTextBytes(const char* p, size_t i, size_t n) {
+    for (; i + 8 <= n; i += 8) {
+        const uint64_t w = LoadWord(p + i);
+        if ((HasByte(w, '"') | HasByte(w, '\\') | (w & kHighs)) != 0) break;
+    }
+    for (; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c == '"' || c == '\\' || c >= 0x80) break;
+    }
+    return i;
+}
+
+constexpr bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// Builds one text from UTF-16 code units and verified UTF-8 runs: a high surrogate
+// waits for the unit after it, so a pair becomes one code point and a lone half its
+// WTF-8 form.
+class UnitBuilder {
+public:
+    explicit UnitBuilder(std::string& out) : out_(out) {}
+    ~UnitBuilder() { Flush(); }
+
+    void Unit(char32_t unit) {
+        if (pendingHigh_ != 0) {
+            if (IsLowSurrogate(unit)) {
+                Engine::Utf::AppendCodePoint(out_, 0x10000 + ((pendingHigh_ - 0xD800) << 10) + (unit - 0xDC00));
+                pendingHigh_ = 0;
+                return;
+            }
+            Flush();
+        }
+        if (IsHighSurrogate(unit)) {
+            pendingHigh_ = unit;
+        } else if (unit < 0x80) {
+            out_.push_back(static_cast<char>(unit));
+        } else {
+            Engine::Utf::AppendCodePoint(out_, unit);
+        }
+    }
+    void Bytes(std::string_view bytes) {
+        Flush();
+        out_.append(bytes);
+    }
+    void Replacement() {
+        Flush();
+        out_.append("\xEF\xBF\xBD");
+    }
+    void Flush() {
+        if (pendingHigh_ != 0) {
+            Engine::Utf::AppendCodePoint(out_, pendingHigh_);
+            pendingHigh_ = 0;
+        }
+    }
+
+private:
+    std::string& out_;
+    char32_t pendingHigh_ = 0;
+};
+
+// The outcome of reading the character at `pos` of foreign UTF-8 text as UTF-16 units.
+struct Decoded {
+    enum Kind { Valid, Invalid } kind;
+    char32_t codePoint;
+    size_t end;  // one past the bytes it covers
+};
+
+// Strict UTF-8: encoded surrogates (ED A0..BF xx) and every other ill-formed subpart
+// read as U+FFFD, one per maximal subpart (one per byte for an encoded surrogate).
+Decoded DecodeForeign(std::string_view text, size_t pos) {
+    size_t next = pos;
+    const char32_t cp = Engine::Utf::DecodeNext(text, next);
+    if (cp >= 0xD800 && cp <= 0xDFFF) return {Decoded::Invalid, Engine::Utf::kReplacement, pos + 1};
+    if (cp == Engine::Utf::kReplacement && !(next - pos == 3 && static_cast<unsigned char>(text[pos]) == 0xEF)) {
+        return {Decoded::Invalid, cp, next};
+    }
+    return {Decoded::Valid, cp, next};
+}
+
+// --- Numbers ---
+
+// sign? digits ("." digits?)? ([eE] sign? digits)?, at least one mantissa digit; and
+// the decimal exponent of its first significant digit, to tell overflow from underflow.
+bool ScanFloat(std::string_view word, bool& hasDot, bool& hasExponent, int64_t& leadExponent, bool& allZero) {
+    size_t i = 0;
+    const size_t n = word.size();
+    if (i < n && (word[i] == '-' || word[i] == '+')) ++i;
+    int64_t intDigits = 0;
+    int64_t leadingFractionZeros = 0;
+    bool seenNonZero = false;
+    int64_t firstNonZeroInt = -1;
+    size_t digits = 0;
+    for (; i < n && word[i] >= '0' && word[i] <= '9'; ++i, ++digits) {
+        if (word[i] != '0' && firstNonZeroInt < 0) firstNonZeroInt = intDigits;
+        ++intDigits;
+    }
+    if (firstNonZeroInt >= 0) seenNonZero = true;
+    hasDot = false;
+    if (i < n && word[i] == '.') {
+        hasDot = true;
+        ++i;
+        for (; i < n && word[i] >= '0' && word[i] <= '9'; ++i, ++digits) {
+            if (!seenNonZero) {
+                if (word[i] == '0') {
+                    ++leadingFractionZeros;
+                } else {
+                    seenNonZero = true;
+                }
+            }
+        }
+    }
+    if (digits == 0) return false;
+    hasExponent = false;
+    int64_t exponent = 0;
+    if (i < n && (word[i] == 'e' || word[i] == 'E')) {
+        hasExponent = true;
+        ++i;
+        bool negative = false;
+        if (i < n && (word[i] == '-' || word[i] == '+')) negative = word[i++] == '-';
+        size_t expDigits = 0;
+        for (; i < n && word[i] >= '0' && word[i] <= '9'; ++i, ++expDigits) {
+            if (exponent < 1000000000) exponent = exponent * 10 + (word[i] - '0');
+        }
+        if (expDigits == 0) return false;
+        if (negative) exponent = -exponent;
+    }
+    if (i != n) return false;
+    allZero = !seenNonZero;
+    if (firstNonZeroInt >= 0) {
+        leadExponent = exponent + (intDigits - firstNonZeroInt - 1);
+    } else {
+        leadExponent = exponent - leadingFractionZeros - 1;
+    }
+    return true;
+}
+
+// White space the integer and float readers allow after the digits; only these two can
+// sit inside a word.
+std::string_view TrimTrailingSpace(std::string_view word) {
+    while (!word.empty() && (word.back() == '\v' || word.back() == '\f')) word.remove_suffix(1);
+    return word;
+}
+
+bool ReadDouble(std::string_view word, double& value) {
+    bool hasDot = false;
+    bool hasExponent = false;
+    int64_t leadExponent = 0;
+    bool allZero = false;
+    if (!ScanFloat(word, hasDot, hasExponent, leadExponent, allZero)) return false;
+    const bool negative = word[0] == '-';
+    const char* first = word.data() + ((word[0] == '-' || word[0] == '+') ? 1 : 0);
+    const auto result = std::from_chars(first, word.data() + word.size(), value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        value = (allZero || leadExponent < 0) ? 0.0 : std::numeric_limits<double>::infinity();
+    } else if (result.ec != std::errc() || result.ptr != word.data() + word.size()) {
+        return false;
+    }
+    if (negative) value = -value;
+    return true;
+}
+
+}  // namespace
+
+// --- Parser ---
+
+struct JsonText::Parser::Scratch {
+    std::vector<std::pair<std::string, Engine::Any>> members;
+    std::vector<Engine::Any> items;
+    std::string text;
+};
+
+Engine::Any JsonText::Parser::Parse(std::string_view jsonString) {
+    thread_local Scratch scratch;
+    Parser parser(jsonString, scratch);
+    Engine::Any root = parser.ParseRoot();
+    // A huge object or list leaves no huge buffers behind.
+    constexpr size_t kKeep = 4096;
+    if (scratch.members.empty() && scratch.members.capacity() > kKeep) scratch.members = {};
+    if (scratch.items.empty() && scratch.items.capacity() > kKeep) scratch.items = {};
+    if (scratch.text.capacity() > kKeep * 16) scratch.text = {};
+    return root;
+}
+
+Engine::Any JsonText::Parser::ParseRoot() {
+    Engine::Any value = ParseValue();
+    if (failed_) return {};
+    return value;
+}
+
+void JsonText::Parser::EatWhitespace() {
+    while (pos_ < text_.size() && IsWhiteSpace(text_[pos_])) ++pos_;
+}
+
+std::string_view JsonText::Parser::NextWord() {
+    const size_t start = pos_;
+    while (pos_ < text_.size() && !IsWordBreak(text_[pos_])) ++pos_;
+    return text_.substr(start, pos_ - start);
+}
+
+JsonText::TOKEN JsonText::Parser::NextToken() {
+    EatWhitespace();
+    if (pos_ >= text_.size()) return TOKEN::NONE;
+    switch (text_[pos_]) {
+        case '{':
+            return TOKEN::CURLY_OPEN;
+        case '}':
+            ++pos_;
+            return TOKEN::CURLY_CLOSE;
+        case '[':
+            return TOKEN::SQUARED_OPEN;
+        case ']':
+            ++pos_;
+            return TOKEN::SQUARED_CLOSE;
+        case ',':
+            ++pos_;
+            return TOKEN::COMMA;
+        case '"':
+            return TOKEN::STRING;
+        case ':':
+            return TOKEN::COLON;
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9':
+            return TOKEN::NUMBER;
+        default:
+            break;
+    }
+    const std::string_view word = NextWord();
+    if (word == "false") return TOKEN::FALSE;
+    if (word == "true") return TOKEN::TRUE;
+    if (word == "null") return TOKEN::NULL_;
+    return TOKEN::NONE;
+}
+
+Engine::Any JsonText::Parser::ParseByToken(TOKEN token) {
+    switch (token) {
+        case TOKEN::STRING:
+            return Engine::Any(ParseString());
+        case TOKEN::NUMBER:
+            return ParseNumber();
+        case TOKEN::CURLY_OPEN:
+            return ParseObject();
+        case TOKEN::SQUARED_OPEN:
+            return ParseList();
+        case TOKEN::TRUE:
+            return Engine::Any(true);
+        case TOKEN::FALSE:
+            return Engine::Any(false);
+        default:
+            return {};
+    }
+}
+
+bool JsonText::Parser::Enter() {
+    if (++depth_ > kMaxDepth) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+Engine::Any JsonText::Parser::ParseObject() {
+    struct Leave {
+        Parser& parser;
+        size_t base;
+        ~Leave() {
+            --parser.depth_;
+            parser.scratch_.members.resize(base);
+        }
+    } leave{*this, scratch_.members.size()};
+    if (!Enter()) return {};
+    ++pos_;  // the opening brace
+    while (true) {
+        switch (NextToken()) {
+            case TOKEN::NONE:
+                return {};
+            case TOKEN::COMMA:
+                continue;
+            case TOKEN::CURLY_CLOSE: {
+                auto hash = std::make_shared<Hash>();
+                hash->EnsureCapacity(static_cast<int32_t>(scratch_.members.size() - leave.base));
+                for (size_t i = leave.base; i < scratch_.members.size(); ++i) {
+                    (*hash)[std::move(scratch_.members[i].first)] = std::move(scratch_.members[i].second);
+                }
+                return Engine::Any(std::move(hash));
+            }
+            default: {
+                std::string name = ParseString();
+                if (failed_) return {};
+                if (NextToken() != TOKEN::COLON) return {};
+                ++pos_;  // the colon
+                Engine::Any value = ParseValue();
+                if (failed_) return {};
+                scratch_.members.emplace_back(std::move(name), std::move(value));
+                break;
+            }
+        }
+    }
+}
+
+Engine::Any JsonText::Parser::ParseList() {
+    struct Leave {
+        Parser& parser;
+        size_t base;
+        ~Leave() {
+            --parser.depth_;
+            parser.scratch_.items.resize(base);
+        }
+    } leave{*this, scratch_.items.size()};
+    if (!Enter()) return {};
+    ++pos_;  // the opening bracket
+    while (true) {
+        const TOKEN token = NextToken();
+        switch (token) {
+            case TOKEN::NONE:
+                return {};
+            case TOKEN::COMMA:
+                continue;
+            case TOKEN::SQUARED_CLOSE: {
+                auto list = std::make_shared<JsonList>();
+                list->reserve(scratch_.items.size() - leave.base);
+                for (size_t i = leave.base; i < scratch_.items.size(); ++i)
+                    list->push_back(std::move(scratch_.items[i]));
+                return Engine::Any(std::move(list));
+            }
+            case TOKEN::COLON:
+                // A colon is no value and the token reader leaves it in place; taking it
+                // here as a null item keeps the loop moving through text like "[:".
+                ++pos_;
+                scratch_.items.emplace_back();
+                break;
+            default: {
+                Engine::Any value = ParseByToken(token);
+                if (failed_) return {};
+                scratch_.items.push_back(std::move(value));
+                break;
+            }
+        }
+    }
+}
+
+std::string JsonText::Parser::ParseString() {
+    // The opening unit is taken whatever it is (the object reader relies on that).
+    scratch_.text.clear();
+    if (pos_ < text_.size()) {
+        if (static_cast<unsigned char>(text_[pos_]) < 0x80) {
+            ++pos_;
+        } else {
+            // A character of two UTF-16 units loses only its first.
+            const Decoded d = DecodeForeign(text_, pos_);
+            pos_ = d.end;
+            if (d.kind == Decoded::Valid && d.codePoint >= 0x10000) {
+                Engine::Utf::AppendCodePoint(scratch_.text, 0xDC00 + ((d.codePoint - 0x10000) & 0x3FF));
+            }
+        }
+    }
+    if (scratch_.text.empty()) {
+        // Plain ASCII up to the closing quote needs no builder.
+        const size_t start = pos_;
+        const char* p = text_.data();
+        const size_t i = SkipPlainTextBytes(p, start, text_.size());
+        if (i < text_.size() && p[i] == '"') {
+            pos_ = i + 1;
+            return std::string(p + start, i - start);
+        }
+        scratch_.text.assign(p + start, i - start);
+        pos_ = i;
+    }
+    ReadStringInto(scratch_.text);
+    return scratch_.text;
+}
+
+void JsonText::Parser::ReadStringInto(std::string& out) {
+    UnitBuilder builder(out);
+    const size_t n = text_.size();
+    while (pos_ < n) {
+        const char c = text_[pos_];
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"') {
+            ++pos_;
+            return;
+        }
+        if (byte >= 0x80) {
+            const Decoded d = DecodeForeign(text_, pos_);
+            if (d.kind == Decoded::Invalid) {
+                builder.Replacement();
+            } else {
+                builder.Bytes(text_.substr(pos_, d.end - pos_));
+            }
+            pos_ = d.end;
+            continue;
+        }
+        ++pos_;
+        if (c != '\\') {
+            builder.Unit(byte);
+            continue;
+        }
+        if (pos_ >= n) return;
+        const char e = text_[pos_];
+        switch (e) {
+            case '"':
+            case '\\':
+            case '/':
+                builder.Unit(static_cast<unsigned char>(e));
+                ++pos_;
+                break;
+            case 'b':
+                builder.Unit('\b');
+                ++pos_;
+                break;
+            case 'f':
+                builder.Unit('\f');
+                ++pos_;
+                break;
+            case 'n':
+                builder.Unit('\n');
+                ++pos_;
+                break;
+            case 'r':
+                builder.Unit('\r');
+                ++pos_;
+                break;
+            case 't':
+                builder.Unit('\t');
+                ++pos_;
+                break;
+            case 'u': {
+                ++pos_;
+                char32_t unit = 0;
+                for (int k = 0; k < 4; ++k) {
+                    if (pos_ >= n) return;  // the text ends inside the escape
+                    const int digit = HexValue(text_[pos_]);
+                    if (digit < 0) {
+                        failed_ = true;
+                        return;
+                    }
+                    unit = (unit << 4) | static_cast<char32_t>(digit);
+                    ++pos_;
+                }
+                builder.Unit(unit);
+                break;
+            }
+            default:
+                // Any other escaped unit is dropped with its backslash; of a character
+                // of two UTF-16 units only the first goes.
+                if (static_cast<unsigned char>(e) < 0x80) {
+                    ++pos_;
+                } else {
+                    const Decoded d = DecodeForeign(text_, pos_);
+                    pos_ = d.end;
+                    if (d.kind == Decoded::Valid && d.codePoint >= 0x10000) {
+                        builder.Unit(0xDC00 + ((d.codePoint - 0x10000) & 0x3FF));
+                    }
+                }
+                break;
+        }
+    }
+}
+
+Engine::Any JsonText::Parser::ParseNumber() {
+    const std::string_view word = TrimTrailingSpace(NextWord());
+    if (word.find('.') == std::string_view::npos) {
+        int64_t integer = 0;
+        const auto result = std::from_chars(word.data(), word.data() + word.size(), integer);
+        if (result.ec == std::errc() && result.ptr == word.data() + word.size()) return Engine::Any(integer);
+        // An exponent form or an integer beyond 64 bits is the double it stands for.
+        double number = 0;
+        if (ReadDouble(word, number)) return Engine::Any(number);
+        return Engine::Any(int64_t{0});
+    }
+    double number = 0;
+    if (!ReadDouble(word, number)) number = 0;
+    return Engine::Any(number);
+}
+
+// --- Serializer ---
+
+namespace {
+
+constexpr int kMaxWriteDepth = 1000;
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void AppendUnitEscape(std::string& out, char32_t unit) {
+    char escape[6] = {'\\',
+                      'u',
+                      kHexDigits[(unit >> 12) & 0xF],
+                      kHexDigits[(unit >> 8) & 0xF],
+                      kHexDigits[(unit >> 4) & 0xF],
+                      kHexDigits[unit & 0xF]};
+    out.append(escape, sizeof escape);
+}
+
+// The safe printable ASCII bytes, written as they are.
+constexpr bool IsPlain(unsigned char c) { return c >= 32 && c <= 126 && c != '"' && c != '\\'; }
+
+void AppendEscapedAscii(std::string& out, char c) {
+    switch (c) {
+        case '"':
+            out.append("\\\"");
+            break;
+        case '\\':
+            out.append("\\\\");
+            break;
+        case '\b':
+            out.append("\\b");
+            break;
+        case '\t':
+            out.append("\\t");
+            break;
+        case '\n':
+            out.append("\\n");
+            break;
+        case '\f':
+            out.append("\\f");
+            break;
+        case '\r':
+            out.append("\\r");
+            break;
+        default:
+            AppendUnitEscape(out, static_cast<unsigned char>(c));
+            break;
+    }
+}
+
+void WriteString(std::string& out, std::string_view text) {
+    out.push_back('"');
+    const char* p = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        size_t run = i;
+        for (; run + 8 <= n; run += 8) {
+            const uint64_t w = LoadWord(p + run);
+            if ((HasLess(w, 0x20) | HasMore(w, 0x7E) | HasByte(w, '"') | HasByte(w, '\\')) != 0) break;
+        }
+        while (run < n && IsPlain(static_cast<unsigned char>(p[run]))) ++run;
+        out.append(p + i, run - i);
+        i = run;
+        if (i >= n) break;
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c < 0x80) {
+            AppendEscapedAscii(out, static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        // Every non-ASCII UTF-16 unit (surrogates included) as \u; a byte that is not
+        // UTF-8 as U+FFFD.
+        char32_t cp = Engine::Utf::DecodeNext(text, i);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            AppendUnitEscape(out, 0xD800 + (cp >> 10));
+            AppendUnitEscape(out, 0xDC00 + (cp & 0x3FF));
+        } else {
+            AppendUnitEscape(out, cp);
+        }
+    }
+    out.push_back('"');
+}
+
+void WriteChar(std::string& out, char16_t c) {
+    out.push_back('"');
+    if (c < 0x80) {
+        if (IsPlain(static_cast<unsigned char>(c))) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            AppendEscapedAscii(out, static_cast<char>(c));
+        }
+    } else {
+        AppendUnitEscape(out, c);
+    }
+    out.push_back('"');
+}
+
+template <typename I>
+void WriteInteger(std::string& out, I value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void WriteValue(std::string& out, const Engine::Any& value, int depth);
+
+void WriteObject(std::string& out, const JsonObject& object, int depth) {
+    if (depth > kMaxWriteDepth) throw Engine::DepthLimitException();
+    out.push_back('{');
+    bool first = true;
+    for (const auto& [key, item] : object) {
+        if (!first) out.push_back(',');
+        first = false;
+        WriteString(out, key);
+        out.push_back(':');
+        WriteValue(out, item, depth + 1);
+    }
+    out.push_back('}');
+}
+
+void WritePlainList(std::string& out, const JsonList& list, int depth) {
+    if (depth > kMaxWriteDepth) throw Engine::DepthLimitException();
+    out.push_back('[');
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i > 0) out.push_back(',');
+        WriteValue(out, list[i], depth + 1);
+    }
+    out.push_back(']');
+}
+
+void WriteList(std::string& out, const JsonListView& list, int depth) {
+    if (const JsonList* plain = list.Plain()) {
+        WritePlainList(out, *plain, depth);
+        return;
+    }
+    if (depth > kMaxWriteDepth) throw Engine::DepthLimitException();
+    out.push_back('[');
+    const int32_t count = list.Count();
+    for (int32_t i = 0; i < count; ++i) {
+        if (i > 0) out.push_back(',');
+        WriteValue(out, list.Get(i), depth + 1);
+    }
+    out.push_back(']');
+}
+
+void WriteValue(std::string& out, const Engine::Any& value, int depth) {
+    using Engine::AnyKind;
+    switch (value.Kind()) {
+        case AnyKind::Null:
+            out.append("null");
+            return;
+        case AnyKind::Bool:
+            out.append(*value.GetIf<bool>() ? "true" : "false");
+            return;
+        case AnyKind::Char:
+            WriteChar(out, *value.GetIf<char16_t>());
+            return;
+        case AnyKind::Int8:
+            WriteInteger(out, *value.GetIf<int8_t>());
+            return;
+        case AnyKind::UInt8:
+            WriteInteger(out, *value.GetIf<uint8_t>());
+            return;
+        case AnyKind::Int16:
+            WriteInteger(out, *value.GetIf<int16_t>());
+            return;
+        case AnyKind::UInt16:
+            WriteInteger(out, *value.GetIf<uint16_t>());
+            return;
+        case AnyKind::Int32:
+            WriteInteger(out, *value.GetIf<int32_t>());
+            return;
+        case AnyKind::UInt32:
+            WriteInteger(out, *value.GetIf<uint32_t>());
+            return;
+        case AnyKind::Int64:
+            WriteInteger(out, *value.GetIf<int64_t>());
+            return;
+        case AnyKind::UInt64:
+            WriteInteger(out, *value.GetIf<uint64_t>());
+            return;
+        case AnyKind::Float:
+            JsonNumberText::AppendFloat(out, *value.GetIf<float>());
+            return;
+        case AnyKind::Double:
+            JsonNumberText::AppendDouble(out, *value.GetIf<double>());
+            return;
+        case AnyKind::String:
+            WriteString(out, *value.GetIf<std::string>());
+            return;
+        case AnyKind::Object:
+            if (const JsonObject* object = AsJsonObject(value)) {
+                WriteObject(out, *object, depth);
+                return;
+            }
+            break;
+        case AnyKind::Value:
+        case AnyKind::Pointer: {
+            if (const JsonList* plain = value.GetIfShared<JsonList>()) {
+                WritePlainList(out, *plain, depth);
+                return;
+            }
+            JsonListView list;
+            if (JsonListView::TryFrom(value, list)) {
+                WriteList(out, list, depth);
+                return;
+            }
+            break;
+        }
+        case AnyKind::Enum:
+        case AnyKind::Handle:
+            break;
+    }
+    WriteString(out, value.ToString());
+}
+
+}  // namespace
+
+std::string JsonText::Serializer::Serialize(const Engine::Any& obj) {
+    std::string out;
+    out.reserve(256);
+    SerializeTo(out, obj);
+    return out;
+}
+
+std::string JsonText::Serializer::Serialize(const JsonObject& obj) {
+    std::string out;
+    out.reserve(256);
+    SerializeTo(out, obj);
+    return out;
+}
+
+void JsonText::Serializer::SerializeTo(std::string& out, const Engine::Any& obj) { WriteValue(out, obj, 0); }
+
+void JsonText::Serializer::SerializeTo(std::string& out, const JsonObject& obj) { WriteObject(out, obj, 0); }
+
+}  // namespace Corvel::Json

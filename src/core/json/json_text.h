@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/json/json_object.h"
+#include "engine/lang/any.h"
+
+namespace Corvel::Json {
+
+// The system's JSON text: a lenient reader that turns text into Hash objects, JsonLists
+// and values, and a writer of compact text. Text the writer makes reads back with the
+// reader; ordinary JSON from other software reads correctly.
+//
+// The reader never raises. It reads the first value of the text and ignores the rest;
+// what it does not understand becomes null (an unknown word, a broken member), and an
+// unfinished object or list is null. Text nested deeper than kMaxDepth, or a \u escape
+// with a unit that is not a hexadecimal digit, makes the whole text read as none, so
+// outside input can neither blow the stack nor smuggle a half-read value in. Numbers
+// without "." or an exponent are int64, all others double; a number too big for int64
+// reads as a double. Texts are kept as UTF-8: invalid bytes become U+FFFD, a \u
+// surrogate pair one code point, a lone surrogate its WTF-8 form.
+//
+// The writer puts no white space anywhere; integers are plain digits, floats have 7 and
+// doubles 15 significant digits (the "G" text of engine/lang/number_text.h), NaN and
+// the infinities are written null (they have no JSON form); non-ASCII text is written
+// as \u escapes, so the output is pure ASCII. Values of no JSON kind (enums, dates,
+// records) are written as their quoted text form.
+class JsonText {
+public:
+    JsonText() = delete;
+
+    static constexpr int kMaxDepth = 512;
+
+    enum class TOKEN {
+        NONE = 0,
+        CURLY_OPEN = 1,
+        CURLY_CLOSE = 2,
+        SQUARED_OPEN = 3,
+        SQUARED_CLOSE = 4,
+        COLON = 5,
+        COMMA = 6,
+        STRING = 7,
+        NUMBER = 8,
+        TRUE = 9,
+        FALSE = 10,
+        NULL_ = 11,
+    };
+
+    static constexpr std::string_view WHITE_SPACE = " \t\n\r";
+    static constexpr std::string_view WORD_BREAK = " \t\n\r{}[],:\"";
+
+    // Reads one text. A parser is used for one Parse only.
+    class Parser {
+    public:
+        // The first value of the text, or none (see above).
+        static Engine::Any Parse(std::string_view jsonString);
+
+    private:
+        struct Scratch;
+        Parser(std::string_view text, Scratch& scratch) : text_(text), scratch_(scratch) {}
+
+        Engine::Any ParseRoot();
+        Engine::Any ParseByToken(TOKEN token);
+        Engine::Any ParseValue() { return ParseByToken(NextToken()); }
+        Engine::Any ParseObject();
+        Engine::Any ParseList();
+        std::string ParseString();
+        void ReadStringInto(std::string& out);
+        Engine::Any ParseNumber();
+        TOKEN NextToken();
+        std::string_view NextWord();
+        void EatWhitespace();
+        bool Enter();
+
+        std::string_view text_;
+        size_t pos_ = 0;
+        int depth_ = 0;
+        bool failed_ = false;
+        // The members and items of the open objects and lists, kept per thread and
+        // moved into each container once it is complete, so that containers are
+        // allocated at their final size and a parse allocates no stacks of its own.
+        Scratch& scratch_;
+    };
+
+    // Writes one value.
+    class Serializer {
+    public:
+        static std::string Serialize(const Engine::Any& obj);
+        static std::string Serialize(const JsonObject& obj);
+        // Appends the text to `out`.
+        static void SerializeTo(std::string& out, const Engine::Any& obj);
+        static void SerializeTo(std::string& out, const JsonObject& obj);
+    };
+
+    static Engine::Any Deserialize(std::string_view json) { return Parser::Parse(json); }
+    static Engine::Any jsonDecode(std::string_view json) { return Parser::Parse(json); }
+    static std::string Serialize(const Engine::Any& obj) { return Serializer::Serialize(obj); }
+    static std::string jsonEncode(const Engine::Any& obj) { return Serializer::Serialize(obj); }
+};
+
+}  // namespace Corvel::Json

@@ -1,0 +1,39 @@
+#include "utility/reflection/corvel_types.h"
+
+#include "core/debug_settings.h"
+#include "core/debuggable_utils.h"
+#include "core/game_debug.h"
+#include "core/i_debuggable.h"
+#include "engine/reflect/engine_types.h"
+#include "engine/reflect/registry.h"
+#include "utility/debugging/debug_performance.h"
+#include "utility/debugging/engine_debug_utils.h"
+#include "utility/debugging/print_utils.h"
+#include "utility/debugging/profiler_utils.h"
+#include "utility/reflection/reflection_utils.h"
+
+namespace Corvel {
+
+namespace {
+
+void RegisterCorvelLibrary() {
+    Engine::Reflect::Module& utils = Engine::Reflect::Registry::DefineModule("Corvel.Utils");
+    Reflection::ReflectionUtils::DescribeType(utils);
+    Debugging::PrintUtils::DescribeType(utils);
+    Debugging::EngineDebugUtils::DescribeType(utils);
+    Debugging::ProfilerUtils::DescribeType(utils);
+    Debugging::DebugPerformance::DescribeType(utils);
+    DebugSettings::DescribeType(utils);
+    IDebuggable::DescribeType(utils);
+    DebuggableUtils::DescribeType(utils);
+    GameDebug::DescribeType(utils);
+}
+
+}  // namespace
+
+void RegisterCorvelTypes() {
+    Engine::Reflect::RegisterEngineTypes();
+    Engine::Reflect::Registry::RegisterLibrary("corvel", &RegisterCorvelLibrary);
+}
+
+}  // namespace Corvel

@@ -1,0 +1,75 @@
+#include "core/json/json_convert_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "core/json/hash.h"
+#include "core/json/json_describe.h"
+#include "engine/lang/errors.h"
+
+namespace {
+
+using CoreTests::Describe;
+using Corvel::Json::AsJsonObject;
+using Corvel::Json::Hash;
+using Corvel::Json::JsonConvertUtils;
+using Corvel::Json::JsonList;
+using Corvel::Json::JsonObject;
+
+TEST(JsonConvertUtils, MergeFromReplacesOneLevelDeepWithCopies) {
+    const auto target = Hash::FromString(R"({"a":{"y":2},"b":1})");
+    const auto source = Hash::FromString(R"({"a":{"x":1}})");
+    JsonConvertUtils::MergeFrom(target, source);
+    EXPECT_EQ(target->ToString(), R"({"a":{"x":1},"b":1})");
+    EXPECT_NE(AsJsonObject(*target->Get("a")), AsJsonObject(*source->Get("a")));
+}
+
+TEST(JsonConvertUtils, DeepCopyIsIndependentOfItsSource) {
+    const auto source = Hash::FromString(R"({"n":1,"o":{"l":[1,{"deep":true}]},"t":"text"})");
+    const auto copy = JsonConvertUtils::CloneJsonObject(source);
+    EXPECT_EQ(copy->ToString(), source->ToString());
+    auto copiedList = AsJsonObject(*copy->Get("o"))->Get("l")->As<std::shared_ptr<JsonList>>();
+    copiedList->push_back(Engine::Any(2));
+    EXPECT_EQ(source->ToString(), R"({"n":1,"o":{"l":[1,{"deep":true}]},"t":"text"})");
+    EXPECT_NE(AsJsonObject(*copy->Get("o")), AsJsonObject(*source->Get("o")));
+
+    // Copies take the asked kind of object.
+    const auto plain = JsonConvertUtils::ConvertJsonObject<JsonObject>(source);
+    EXPECT_EQ(std::dynamic_pointer_cast<Hash>(plain), nullptr);
+    EXPECT_EQ(dynamic_cast<const Hash*>(AsJsonObject(*plain->Get("o"))), nullptr);
+    EXPECT_EQ(Describe(Engine::Any(plain)), Describe(Engine::Any(source)));
+}
+
+TEST(JsonConvertUtils, CopyListMakesPlainListsAndSharesOtherValues) {
+    const auto list = JsonConvertUtils::CopyList(Engine::Any(std::array<float, 3>{1.5f, 0.0f, -2.0f}));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->size(), 3u);
+    EXPECT_TRUE((*list)[0].Is<float>());
+    EXPECT_EQ((*list)[2].As<float>(), -2.0f);
+    EXPECT_EQ(JsonConvertUtils::CopyList(Engine::Any(5)), nullptr);
+    const Engine::Any text = std::string(100, 'x');
+    EXPECT_EQ(JsonConvertUtils::CopyValue(text).GetIf<std::string>(), text.GetIf<std::string>());
+}
+
+TEST(JsonConvertUtils, CopyFromReplacesTheContents) {
+    const auto target = Hash::FromString(R"({"old":1})");
+    JsonConvertUtils::CopyFrom(target, Hash::FromString(R"({"a":[1],"b":{}})"));
+    EXPECT_EQ(target->ToString(), R"({"a":[1],"b":{}})");
+    // Onto itself nothing is lost.
+    JsonConvertUtils::CopyFrom(target, target);
+    EXPECT_EQ(target->ToString(), R"({"a":[1],"b":{}})");
+}
+
+TEST(JsonConvertUtils, ACycleRaisesInsteadOfOverflowingTheStack) {
+    auto hash = std::make_shared<Hash>();
+    auto list = std::make_shared<JsonList>();
+    list->push_back(Engine::Any(hash));
+    hash->SetValue("loop", list);
+    EXPECT_THROW(JsonConvertUtils::CloneJsonObject(hash), Engine::DepthLimitException);
+    hash->Clear();
+}
+
+}  // namespace

@@ -52,17 +52,35 @@ bool Remapped(const Any& value, const CloneMap& clones, Any& out) {
     return true;
 }
 
+// A value held in place whose fields may carry handles: a record of a value type, or an
+// object of a class a component holds by value (a member delegate, say).
 bool IsRecord(const Type* type) {
-    return type != nullptr && type->IsValueType() && !type->IsPrimitive() && !type->IsEnum() &&
-           !type->DeclaredFields().empty();
+    if (type == nullptr || type->IsPrimitive() || type->IsEnum() || !(type->IsValueType() || type->IsClass())) {
+        return false;
+    }
+    for (const Type* level = type; level != nullptr; level = level->BaseType()) {
+        if (!level->DeclaredFields().empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a list's items are records it holds itself: a list of a class's handles or
+// shared pointers names that class as its element type too, but its items are no records.
+bool HoldsRecords(const Reflect::ListView& view) {
+    const Type* element = view.ElementType();
+    if (!IsRecord(element)) {
+        return false;
+    }
+    return element->IsValueType() || (view.Count() > 0 && view.Get(0).Kind() == AnyKind::Value);
 }
 
 void RemapInPlace(const Instance& value, const CloneMap& clones, int depth);
 
 void RemapList(const Instance& list, const CloneMap& clones, int depth) {
     Reflect::ListView view(list);
-    const Type* element = view.ElementType();
-    const bool records = IsRecord(element);
+    const bool records = HoldsRecords(view);
     for (int32_t i = 0; i < view.Count(); ++i) {
         if (records) {
             RemapInPlace(view.ItemInstance(i), clones, depth + 1);
@@ -89,17 +107,19 @@ void RemapInPlace(const Instance& value, const CloneMap& clones, int depth) {
     if (!IsRecord(type)) {
         return;
     }
-    for (const FieldInfo* field : type->DeclaredFields()) {
-        if (field->IsStatic() || !field->IsEngineSerialized()) {
-            continue;
-        }
-        if (field->GetStorage() == FieldInfo::Storage::Value) {
-            RemapInPlace(field->ValueInstance(value), clones, depth + 1);
-            continue;
-        }
-        Any remapped;
-        if (Remapped(field->GetValue(value), clones, remapped)) {
-            field->SetValue(value, remapped);
+    for (const Type* level = type; level != nullptr; level = level->BaseType()) {
+        for (const FieldInfo* field : level->DeclaredFields()) {
+            if (field->IsStatic() || !field->IsEngineSerialized()) {
+                continue;
+            }
+            if (field->GetStorage() == FieldInfo::Storage::Value) {
+                RemapInPlace(field->ValueInstance(value), clones, depth + 1);
+                continue;
+            }
+            Any remapped;
+            if (Remapped(field->GetValue(value), clones, remapped)) {
+                field->SetValue(value, remapped);
+            }
         }
     }
 }

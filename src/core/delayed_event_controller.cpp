@@ -1,0 +1,70 @@
+#include "core/delayed_event_controller.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+
+#include "engine/core/log.h"
+#include "engine/lang/errors.h"
+#include "engine/reflect/module.h"
+
+namespace Corvel::Extended::DelayedEvents {
+
+int32_t DelayedEventController::AddEvent(std::shared_ptr<IDelayedEvent> delayedEvent, const void* owner) {
+    if (delayedEvent == nullptr)
+        throw Engine::ArgumentNullException("Value cannot be null. (Parameter 'delayedEvent')");
+    const int32_t id = ++_idCounter;
+    _eventList.push_back({id, owner, std::move(delayedEvent)});
+    UpdateEnabled();
+    return id;
+}
+
+bool DelayedEventController::RemoveEvent(int32_t id) {
+    const auto removed = std::erase_if(_eventList, [id](const InternalEvent& e) { return e.id == id; });
+    UpdateEnabled();
+    return removed > 0;
+}
+
+bool DelayedEventController::RemoveEvents(const void* owner) {
+    const auto removed = std::erase_if(_eventList, [owner](const InternalEvent& e) { return e.owner == owner; });
+    UpdateEnabled();
+    return removed > 0;
+}
+
+void DelayedEventController::Awake() { UpdateEnabled(); }
+
+void DelayedEventController::Update() {
+    _updateCache.clear();
+    for (size_t i = 0; i < _eventList.size();) {
+        if (_eventList[i].delayedEvent->isReady()) {
+            _updateCache.push_back(std::move(_eventList[i]));
+            _eventList.erase(_eventList.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    // Fired from a list of their own, so an event that adds events (or throws) cannot
+    // disturb the walk.
+    std::vector<InternalEvent> released;
+    released.swap(_updateCache);
+    for (const InternalEvent& e : released) {
+        try {
+            e.delayedEvent->InvokeEvent();
+        } catch (const std::exception& error) {
+            Engine::Log::Exception(error, Engine::RefTo(*this));
+        }
+    }
+    _updateCache.clear();
+    UpdateEnabled();
+}
+
+void DelayedEventController::UpdateEnabled() { set_enabled(!_eventList.empty()); }
+
+void DelayedEventController::DescribeType(Engine::Reflect::Module& module) {
+    module.Class<DelayedEventController>("Corvel.Extended.DelayedEvents.DelayedEventController")
+        .Base<Engine::Behaviour>()
+        .Interface<IDelayedEventController>()
+        .Method("RemoveEvent", &DelayedEventController::RemoveEvent);
+}
+
+}  // namespace Corvel::Extended::DelayedEvents

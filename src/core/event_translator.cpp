@@ -1,0 +1,45 @@
+#include "core/event_translator.h"
+
+#include "binding/delegates/message_delegate_utils.h"
+#include "engine/lang/delegate.h"
+#include "engine/reflect/module.h"
+
+namespace Corvel {
+
+void EventTranslator::Send() { Delegates::MessageDelegateUtils::Invoke(_messages); }
+
+void EventTranslator::SendValue(Engine::Any value) {
+    (void)value;
+    Send();
+}
+
+void EventTranslator::Awake() { _event.Initialize(); }
+
+void EventTranslator::OnEnable() {
+    // A binding that failed has been logged when waking; there is nothing to listen to.
+    if (!_event.isInitialized()) return;
+    if (_event.hasArg()) {
+        _event.AddReceiver(Engine::Action<Engine::Any>(this, &EventTranslator::SendValue));
+    } else {
+        _event.AddReceiver(Engine::Action<>(this, &EventTranslator::Send));
+    }
+}
+
+void EventTranslator::OnDisable() {
+    if (!_event.isInitialized()) return;
+    if (_event.hasArg()) {
+        _event.RemoveReceiver(Engine::Action<Engine::Any>(this, &EventTranslator::SendValue));
+    } else {
+        _event.RemoveReceiver(Engine::Action<>(this, &EventTranslator::Send));
+    }
+}
+
+void EventTranslator::DescribeType(Engine::Reflect::Module& module) {
+    module.Class<EventTranslator>("Corvel.EventTranslator")
+        .Base<Engine::Behaviour>()
+        .Field("_event", &EventTranslator::_event, Engine::Reflect::Private | Engine::Reflect::Stored)
+        .Field("_messages", &EventTranslator::_messages, Engine::Reflect::Private | Engine::Reflect::Stored)
+        .Method("Send", &EventTranslator::Send);
+}
+
+}  // namespace Corvel

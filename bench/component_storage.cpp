@@ -11,7 +11,8 @@
 #include "core/pooling/list_pool_utils.h"
 
 // InvokeComponents over a storage of 32 components (16 of the type asked for), with a
-// handler and with an action, against a bare loop over the entries with the same casts.
+// handler, with an action and with an action under the per-type profiler samplers,
+// against a bare loop over the entries with the same casts.
 // Every benchmark reports the heap allocations it made per iteration ("allocs"); the
 // pooled forms must show 0 once warm. Allocations are counted by replacing the global
 // operator new in this binary.
@@ -88,6 +89,22 @@ void BM_InvokeComponentsAction(benchmark::State& state) {
     ReportAllocations(state, before);
 }
 BENCHMARK(BM_InvokeComponentsAction);
+
+void BM_InvokeComponentsWithProfilerAction(benchmark::State& state) {
+    Corvel::Components::ComponentStorage<Part> storage;
+    Fill(storage);
+    int64_t local = 0;
+    auto action = [&local](WheelPtr wheel) { local += wheel->value; };
+    // Warms the pools and makes the sampler of the type.
+    Corvel::Components::ComponentStorageUtils::InvokeComponentsWithProfiler<Wheel>(storage, nullptr, action);
+    const int64_t before = gAllocations;
+    for (auto _ : state) {
+        Corvel::Components::ComponentStorageUtils::InvokeComponentsWithProfiler<Wheel>(storage, nullptr, action);
+    }
+    benchmark::DoNotOptimize(local);
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_InvokeComponentsWithProfilerAction);
 
 void BM_ListPoolRequest(benchmark::State& state) {
     { auto warm = Corvel::Pooling::ListPoolUtils::Get<int>(); }

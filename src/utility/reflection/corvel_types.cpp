@@ -1,5 +1,9 @@
 #include "utility/reflection/corvel_types.h"
 
+#include "core/debug_settings.h"
+#include "core/debuggable_utils.h"
+#include "core/game_debug.h"
+#include "core/i_debuggable.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
 #include "utility/debugging/debug_performance.h"
@@ -19,6 +23,10 @@ void RegisterCorvelLibrary() {
     Debugging::EngineDebugUtils::DescribeType(utils);
     Debugging::ProfilerUtils::DescribeType(utils);
     Debugging::DebugPerformance::DescribeType(utils);
+    DebugSettings::DescribeType(utils);
+    IDebuggable::DescribeType(utils);
+    DebuggableUtils::DescribeType(utils);
+    GameDebug::DescribeType(utils);
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ void Dog::DescribeType(Reflect::Module& module) {
         .Field("_bones", &Dog::_bones, Reflect::Private)
         .Field("fetched", &Dog::fetched)
         .Method("Fetch", &Dog::Fetch)
+        .Method("TryLookup", &Dog::TryLookup)
+        .Method("Bark", &Dog::Bark)
         .Method("Echo", &Dog::Echo<int32_t>, Reflect::GenericMethod);
 }
 

@@ -70,6 +70,11 @@ public:
     bool goodBoy = true;
 
     int32_t Fetch() { return ++fetched; }
+    std::string Bark() const { return "woof"; }
+    bool TryLookup(int32_t key, int32_t& value) const {
+        value = key * 10;
+        return key > 0;
+    }
     template <typename T>
     T Echo(T value) {
         return value;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/scene_node.h"
+#include "engine/core/test_player.h"
 #include "engine/lang/date_time.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
@@ -131,6 +133,15 @@ TEST_F(ReflectionUtils, LeavesAreShared) {
     EXPECT_EQ(stat.key, "k");
     EXPECT_EQ(stat.value, 4);
     EXPECT_EQ(stat.cache, 0);
+}
+
+TEST_F(ReflectionUtils, EngineObjectsAreSharedAndCompareByIdentity) {
+    Engine::TestPlayer player;
+    const Any first(Engine::Ref<Engine::Object>(&Engine::SceneNode::Create("a")));
+    const Any second(Engine::Ref<Engine::Object>(&Engine::SceneNode::Create("b")));
+    EXPECT_EQ(Utils::CloneField(first, 0), first);
+    EXPECT_TRUE(Utils::FieldEquals(first, first, 0));
+    EXPECT_FALSE(Utils::FieldEquals(first, second, 0));
 }
 
 TEST_F(ReflectionUtils, ObjectsTheRegistryCannotMakeRaise) {

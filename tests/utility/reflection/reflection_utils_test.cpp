@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/animator.h"
+#include "engine/core/object.h"
+#include "engine/core/scene_node.h"
+#include "engine/core/test_player.h"
 #include "engine/reflect/registry.h"
 #include "utility/reflection/reflection_samples.h"
 
@@ -322,11 +326,39 @@ TEST_F(ReflectionUtils, CreateDelegateBindsFittingMethods) {
     EXPECT_FALSE((Utils::CreateDelegate<Engine::Func<int32_t, int32_t>>(speak, Any(), false)));
     EXPECT_FALSE((Utils::CreateDelegate<Engine::Func<int32_t, int32_t>>(speak, Any(std::make_shared<Part>()), false)));
 
+    // An out parameter stands behind a reference argument only, and writes back through it.
+    const auto* lookup = Utils::FindMethodInfo(dog, "TryLookup");
+    auto find = Utils::CreateDelegate<Engine::Func<bool, int32_t, int32_t&>>(lookup, target, true);
+    int32_t found = 0;
+    EXPECT_TRUE(find(4, found));
+    EXPECT_EQ(found, 40);
+    EXPECT_FALSE((Utils::CreateDelegate<Engine::Func<bool, int32_t, int32_t>>(lookup, target, false)));
+
+    // A callable returning an untyped value takes a class result, not a value-type one.
+    auto bark = Utils::CreateDelegate<Engine::Func<Any>>(Utils::FindMethodInfo(dog, "Bark"), target, false);
+    ASSERT_TRUE(bark);
+    EXPECT_EQ(bark(), Any(std::string("woof")));
+    EXPECT_FALSE(Utils::CreateDelegate<Engine::Func<Any>>(Utils::FindMethodInfo(dog, "Fetch"), target, false));
+
     // A static method ignores the target.
     Animal::population = 12;
     auto census = Utils::CreateDelegate<Engine::Func<int32_t>>(Utils::FindMethodInfo(dog, "Census"), Any(), false);
     ASSERT_TRUE(census);
     EXPECT_EQ(census(), 12);
+}
+
+// The callable finds its engine object again on each call: once the object is
+// destroyed, calling it is the null-reference error.
+TEST_F(ReflectionUtils, CreateDelegateOnADestroyedComponentRaises) {
+    Engine::TestPlayer player;
+    Engine::Animator& animator = Engine::SceneNode::Create("rig").AddComponent<Engine::Animator>();
+    const Engine::Ref<Engine::Animator> handle(&animator);
+    const auto* set = Utils::FindMethodInfo(Type::Of<Engine::Animator>(), "SetInteger");
+    auto setter = Utils::CreateDelegate<Engine::Action<std::string_view, int32_t>>(set, Any(handle), true);
+    setter("gear", 3);
+    EXPECT_EQ(animator.GetInteger("gear"), 3);
+    Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(handle));
+    EXPECT_THROW(setter("gear", 4), Engine::NullReferenceException);
 }
 
 }  // namespace

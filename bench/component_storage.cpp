@@ -6,19 +6,19 @@
 #include <new>
 #include <string>
 
+#include "bench/support/allocation_counter.h"
 #include "core/components/component_storage.h"
 #include "core/components/component_storage_utils.h"
 #include "core/pooling/list_pool_utils.h"
 
 // InvokeComponents over a storage of 32 components (16 of the type asked for), with a
-// handler and with an action, against a bare loop over the entries with the same casts.
+// handler, with an action and with an action under the per-type profiler samplers,
+// against a bare loop over the entries with the same casts.
 // Every benchmark reports the heap allocations it made per iteration ("allocs"); the
 // pooled forms must show 0 once warm. Allocations are counted by replacing the global
 // operator new in this binary.
 
 namespace {
-
-int64_t gAllocations = 0;
 
 struct Part : Engine::SharedObject {
     int value = 0;
@@ -44,14 +44,14 @@ void Fill(Corvel::Components::ComponentStorage<Part>& storage) {
 }
 
 void ReportAllocations(benchmark::State& state, int64_t before) {
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(gAllocations - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(BenchSupport::AllocationCount() - before),
+                                                  benchmark::Counter::kAvgIterations);
 }
 
 void BM_BareLoop(benchmark::State& state) {
     Corvel::Components::ComponentStorage<Part> storage;
     Fill(storage);
-    const int64_t before = gAllocations;
+    const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) {
         for (const auto& entry : storage.internalComponents()) {
             if (auto wheel = std::dynamic_pointer_cast<Wheel>(entry.component)) Touch(wheel);
@@ -66,7 +66,7 @@ void BM_InvokeComponentsHandler(benchmark::State& state) {
     Fill(storage);
     Toucher handler;
     Corvel::Components::ComponentStorageUtils::InvokeComponents<Wheel>(storage, handler);  // warm the pool
-    const int64_t before = gAllocations;
+    const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) {
         Corvel::Components::ComponentStorageUtils::InvokeComponents<Wheel>(storage, handler);
     }
@@ -80,7 +80,7 @@ void BM_InvokeComponentsAction(benchmark::State& state) {
     int64_t local = 0;
     auto action = [&local](WheelPtr wheel) { local += wheel->value; };
     Corvel::Components::ComponentStorageUtils::InvokeComponents<Wheel>(storage, action);  // warm the pools
-    const int64_t before = gAllocations;
+    const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) {
         Corvel::Components::ComponentStorageUtils::InvokeComponents<Wheel>(storage, action);
     }
@@ -89,9 +89,25 @@ void BM_InvokeComponentsAction(benchmark::State& state) {
 }
 BENCHMARK(BM_InvokeComponentsAction);
 
+void BM_InvokeComponentsWithProfilerAction(benchmark::State& state) {
+    Corvel::Components::ComponentStorage<Part> storage;
+    Fill(storage);
+    int64_t local = 0;
+    auto action = [&local](WheelPtr wheel) { local += wheel->value; };
+    // Warms the pools and makes the sampler of the type.
+    Corvel::Components::ComponentStorageUtils::InvokeComponentsWithProfiler<Wheel>(storage, nullptr, action);
+    const int64_t before = BenchSupport::AllocationCount();
+    for (auto _ : state) {
+        Corvel::Components::ComponentStorageUtils::InvokeComponentsWithProfiler<Wheel>(storage, nullptr, action);
+    }
+    benchmark::DoNotOptimize(local);
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_InvokeComponentsWithProfilerAction);
+
 void BM_ListPoolRequest(benchmark::State& state) {
     { auto warm = Corvel::Pooling::ListPoolUtils::Get<int>(); }
-    const int64_t before = gAllocations;
+    const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) {
         auto request = Corvel::Pooling::ListPoolUtils::Get<int>();
         for (int i = 0; i < 16; ++i) request->push_back(i);
@@ -102,7 +118,7 @@ void BM_ListPoolRequest(benchmark::State& state) {
 BENCHMARK(BM_ListPoolRequest);
 
 void BM_FreshList(benchmark::State& state) {
-    const int64_t before = gAllocations;
+    const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) {
         std::vector<int> list;
         for (int i = 0; i < 16; ++i) list.push_back(i);
@@ -113,20 +129,5 @@ void BM_FreshList(benchmark::State& state) {
 BENCHMARK(BM_FreshList);
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include <simdjson.h>
 #include <nlohmann/json.hpp>
 
+#include "bench/support/allocation_counter.h"
 #include "core/json/hash.h"
 #include "core/json/json_text.h"
 #include "core/json/json_values_utils.h"
@@ -22,32 +23,9 @@
 // event. Throughput is in bytes per second of JSON text; "allocs" is the number of heap
 // allocations one document takes (counted only in builds without AddressSanitizer).
 
-#if !defined(__SANITIZE_ADDRESS__)
-namespace {
-thread_local int64_t allocations = 0;
-void* CountedAllocate(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-void* operator new(std::size_t size) { return CountedAllocate(size); }
-void* operator new[](std::size_t size) { return CountedAllocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
-
 namespace {
 
-int64_t AllocationCount() {
-#if !defined(__SANITIZE_ADDRESS__)
-    return allocations;
-#else
-    return -1;
-#endif
-}
+int64_t AllocationCount() { return BenchSupport::AllocationCount(); }
 
 // Allocations that one call of `work` makes.
 template <typename F>

@@ -6,21 +6,20 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/allocation_counter.h"
 #include "utility/collections/linq_replacement.h"
 
 // A 10,000-item Where -> Select -> ToArray chain over a list against the same filter and
 // projection written as a loop, with the heap allocations of one walk for each. The chain
 // is built anew in every walk, as callers do.
 
-#if defined(__SANITIZE_ADDRESS__)
-#define CORVEL_COUNT_ALLOCATIONS 0
-#else
-#define CORVEL_COUNT_ALLOCATIONS 1
-#endif
-
 namespace {
 
-std::atomic<int64_t> gAllocations{0};
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCountsAllocations = false;
+#else
+constexpr bool kCountsAllocations = true;
+#endif
 
 constexpr int32_t kCount = 10000;
 
@@ -41,14 +40,14 @@ void Measure(benchmark::State& state, Walk walk) {
     const std::vector<int32_t>& items = Items();
     int64_t allocations = 0;
     for (auto _ : state) {
-        const int64_t before = gAllocations.load(std::memory_order_relaxed);
+        const int64_t before = BenchSupport::AllocationCount();
         auto result = walk(items);
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += BenchSupport::AllocationCount() - before;
         benchmark::DoNotOptimize(result.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kCount);
-    if (CORVEL_COUNT_ALLOCATIONS) {
+    if (kCountsAllocations) {
         state.counters["allocs_per_walk"] =
             benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     }
@@ -75,20 +74,5 @@ void BM_WhereSelectToArray(benchmark::State& state) {
 BENCHMARK(BM_WhereSelectToArray);
 
 }  // namespace
-
-#if CORVEL_COUNT_ALLOCATIONS
-// The replacements pair malloc with free themselves; GCC cannot see that through the
-// replaced operators and warns.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-#endif
 
 BENCHMARK_MAIN();

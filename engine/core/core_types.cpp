@@ -5,6 +5,7 @@
 #include "engine/core/animator.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/component_factory.h"
+#include "engine/core/log_entry.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
@@ -54,6 +55,13 @@ void RegisterCoreTypes(Reflect::Module& engine) {
     Transform::DescribeType(engine);
     SceneNode::DescribeType(engine);
     DescribeAnimationTypes(engine);
+    // Log kinds are named in data (a log filter set in a scene).
+    engine.Enum<LogType>("Engine.LogType")
+        .Value("Error", LogType::Error)
+        .Value("Assert", LogType::Assert)
+        .Value("Warning", LogType::Warning)
+        .Value("Log", LogType::Log)
+        .Value("Exception", LogType::Exception);
     Reflect::Instance::SetHandleAccess(&HandleTarget);
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <exception>
 
+#include "engine/core/component_factory.h"
 #include "engine/core/log.h"
 #include "engine/lang/errors.h"
 #include "engine/reflect/module.h"
@@ -61,7 +62,7 @@ void DelayedEventController::Update() {
 void DelayedEventController::UpdateEnabled() { set_enabled(!_eventList.empty()); }
 
 void DelayedEventController::DescribeType(Engine::Reflect::Module& module) {
-    module.Class<DelayedEventController>("Corvel.Extended.DelayedEvents.DelayedEventController")
+    Engine::ComponentClass<DelayedEventController>(module, "Corvel.Extended.DelayedEvents.DelayedEventController")
         .Base<Engine::Behaviour>()
         .Interface<IDelayedEventController>()
         .Method("RemoveEvent", &DelayedEventController::RemoveEvent);

@@ -1,6 +1,7 @@
 #include "core/event_translator.h"
 
 #include "binding/delegates/message_delegate_utils.h"
+#include "engine/core/component_factory.h"
 #include "engine/lang/delegate.h"
 #include "engine/reflect/module.h"
 
@@ -35,7 +36,7 @@ void EventTranslator::OnDisable() {
 }
 
 void EventTranslator::DescribeType(Engine::Reflect::Module& module) {
-    module.Class<EventTranslator>("Corvel.EventTranslator")
+    Engine::ComponentClass<EventTranslator>(module, "Corvel.EventTranslator")
         .Base<Engine::Behaviour>()
         .Field("_event", &EventTranslator::_event, Engine::Reflect::Private | Engine::Reflect::Stored)
         .Field("_messages", &EventTranslator::_messages, Engine::Reflect::Private | Engine::Reflect::Stored)

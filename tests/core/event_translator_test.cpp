@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "binding/delegates/message_delegate.h"
+#include "core/delayed_event_controller.h"
 #include "core/event_tool_types.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/scene_node.h"
@@ -120,6 +121,13 @@ TEST_F(EventTranslatorTest, EventThatCannotBindIsLoggedOnWakeAndNeverListenedTo)
     translator.set_enabled(true);
     button.clicked.Invoke();
     EXPECT_EQ(lamp.toggles, 0);
+}
+
+TEST_F(EventTranslatorTest, ScenesMakeItByStoredName) {
+    EXPECT_NE(dynamic_cast<EventTranslator*>(node.AddComponent("Corvel.EventTranslator,Corvel.Utils")), nullptr);
+    EXPECT_NE(dynamic_cast<Corvel::Extended::DelayedEvents::DelayedEventController*>(
+                  node.AddComponent("Corvel.Extended.DelayedEvents.DelayedEventController,Corvel.Utils")),
+              nullptr);
 }
 
 TEST_F(EventTranslatorTest, CloneListensToItsOwnCopies) {

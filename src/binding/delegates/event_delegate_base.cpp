@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "binding/delegates/delegate_reflection.h"
 #include "binding/delegates/member_target.h"
 #include "engine/core/log.h"
 #include "engine/lang/format.h"
 #include "engine/reflect/event_info.h"
 #include "engine/reflect/module.h"
 #include "engine/reflect/type.h"
+#include "utility/reflection/reflection_utils.h"
 
 namespace Corvel::Delegates {
 
@@ -59,7 +59,7 @@ EventDelegateBase& EventDelegateBase::operator=(EventDelegateBase&& other) noexc
 
 const Reflect::MemberInfo* EventDelegateBase::GetMemberInfo(const Reflect::Type* type,
                                                             std::string_view memberName) const {
-    return DelegateReflection::FindEventInfo(type, memberName);
+    return Reflection::ReflectionUtils::FindEventInfo(type, memberName);
 }
 
 void EventDelegateBase::Clear() {
@@ -80,7 +80,7 @@ bool EventDelegateBase::CheckInitialization(bool log) {
     const Reflect::EventInfo* event = nullptr;
     Any target;
     if (!TryGetMemberInfo(event, target, log)) return false;
-    const auto parameters = event->ParameterTypes();
+    const auto parameters = Reflection::ReflectionUtils::GetEventMethodInfo(event).Parameters();
     if (parameters.size() < 2) {
         _argType = parameters.empty() ? nullptr : parameters[0];
         _eventInfo = event;

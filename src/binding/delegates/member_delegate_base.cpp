@@ -1,11 +1,11 @@
 #include "binding/delegates/member_delegate_base.h"
 
-#include "binding/delegates/delegate_reflection.h"
 #include "binding/delegates/member_target.h"
 #include "engine/core/log.h"
 #include "engine/lang/format.h"
 #include "engine/reflect/member_info.h"
 #include "engine/reflect/module.h"
+#include "engine/reflect/registry.h"
 #include "engine/reflect/type.h"
 
 namespace Corvel::Delegates {
@@ -57,7 +57,11 @@ Any MemberDelegateBase::StoredTarget(bool staticMember, const Any& runtimeTarget
 
 const Reflect::Type* MemberDelegateBase::StoredTargetType(bool staticMember, const Reflect::Type* runtimeType,
                                                           std::string_view typeFullName, const Any& target) {
-    if (staticMember) return runtimeType != nullptr ? runtimeType : DelegateReflection::LoadType(typeFullName);
+    if (staticMember) {
+        // The registry's look-up by stored name alone: a bare name finds nothing here.
+        if (runtimeType != nullptr) return runtimeType;
+        return typeFullName.empty() ? nullptr : Reflect::Registry::FindType(typeFullName);
+    }
     return MemberTarget::RuntimeTypeOf(target);
 }
 

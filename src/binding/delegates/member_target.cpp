@@ -1,9 +1,6 @@
 #include "binding/delegates/member_target.h"
 
-#include <typeinfo>
-
 #include "engine/lang/errors.h"
-#include "engine/lang/type_id.h"
 #include "engine/reflect/type.h"
 #include "utility/scene/engine_object_utils.h"
 
@@ -13,17 +10,6 @@ using Engine::Any;
 using Engine::Object;
 using Engine::Ref;
 namespace Reflect = Engine::Reflect;
-
-namespace {
-
-const Reflect::Type* RegisteredTypeOf(const Object& object) {
-    const Engine::TypeIdentity* identity = Engine::TypeIdentity::Find(typeid(object));
-    if (identity == nullptr || identity->descriptor == nullptr) return nullptr;
-    const auto* type = static_cast<const Reflect::Type*>(identity->descriptor);
-    return type->IsRegistered() ? type : nullptr;
-}
-
-}  // namespace
 
 MemberTarget MemberTarget::Bind(const Any& target) {
     MemberTarget bound;
@@ -56,8 +42,8 @@ const Reflect::Type* MemberTarget::RuntimeTypeOf(const Any& target) {
     if (target.IsNull()) return nullptr;
     Ref<Object> object = EngineObjectOf(target);
     if (object.IsAssigned()) {
-        const Object* live = object.get();
-        return live != nullptr ? RegisteredTypeOf(*live) : nullptr;
+        Object* live = object.get();
+        return live != nullptr ? Reflect::Instance::Of(live).GetType() : nullptr;
     }
     try {
         return Reflect::Instance::Of(target).GetType();

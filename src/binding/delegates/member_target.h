@@ -29,8 +29,9 @@ public:
     static Engine::Ref<Engine::Object> EngineObjectOf(const Engine::Any& target);
     // No target, or an engine object that has been destroyed.
     static bool IsNull(const Engine::Any& target);
-    // The registered type of the target's object (its most derived registered class);
-    // null when there is no target or its class is not registered.
+    // The registered type of the target's object, as the registry sees it (an object of an
+    // unregistered class as the nearest type it knows); null without a live target or for
+    // a value of an unregistered type.
     static const Engine::Reflect::Type* RuntimeTypeOf(const Engine::Any& target);
 
     // False once an engine-object target has been destroyed; a static target is always alive.

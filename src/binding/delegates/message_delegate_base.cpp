@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "binding/delegates/delegate_reflection.h"
 #include "binding/delegates/member_target.h"
 #include "core/jobs/common_utils.h"
 #include "engine/lang/errors.h"
@@ -59,7 +58,11 @@ const Reflect::MethodInfo* MessageDelegateBase::GetMethodInfo(const Reflect::Typ
 
 const Reflect::MethodInfo* MessageDelegateBase::FindMethodInfo(const Reflect::Type* type, std::string_view methodName,
                                                                int32_t argsCount) {
-    return DelegateReflection::FindMethodInfo(type, methodName, argsCount);
+    if (type == nullptr) return nullptr;
+    // As the registry lists a type's public methods: its own, instance or static, and the
+    // public instance methods it inherits.
+    using Reflect::MemberFilter;
+    return type->GetMethod(methodName, argsCount, MemberFilter::Instance | MemberFilter::Static | MemberFilter::Public);
 }
 
 bool MessageDelegateBase::TryCreateMessage(const Reflect::MethodInfo& methodInfo, const Any& target,

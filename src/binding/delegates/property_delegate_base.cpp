@@ -1,10 +1,10 @@
 #include "binding/delegates/property_delegate_base.h"
 
-#include "binding/delegates/delegate_reflection.h"
 #include "core/jobs/common_utils.h"
 #include "engine/lang/dictionary.h"
 #include "engine/lang/hash.h"
 #include "engine/reflect/module.h"
+#include "utility/reflection/reflection_utils.h"
 
 namespace Corvel::Delegates {
 
@@ -65,12 +65,12 @@ std::shared_ptr<const PropertyDelegateConverter> PropertyDelegateBase::CreateCon
 }
 
 const Reflect::PropertyInfo* PropertyDelegateBase::GetPropertyInfo(const Reflect::Type* type, std::string_view name) {
-    return DelegateReflection::FindPropertyInfo(type, name);
+    return Reflection::ReflectionUtils::FindPropertyInfo(type, name);
 }
 
 const Reflect::MemberInfo* PropertyDelegateBase::GetMemberInfo(const Reflect::Type* type,
                                                                std::string_view memberName) const {
-    return DelegateReflection::FindPropertyInfo(type, memberName);
+    return Reflection::ReflectionUtils::FindPropertyInfo(type, memberName);
 }
 
 void PropertyDelegateBase::DescribeType(Reflect::Module& module) {

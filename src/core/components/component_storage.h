@@ -13,6 +13,7 @@
 #include "engine/lang/shared_object.h"
 #include "engine/lang/type_id.h"
 #include "engine/reflect/type.h"
+#include "utility/reflection/reflection_utils.h"
 
 namespace Corvel::Components {
 
@@ -131,11 +132,7 @@ public:
     // is the registered type of the object's class, or TBase's when the class itself is
     // not registered; a component of no registered type matches nothing.
     static bool IsComponentOfType(const std::shared_ptr<TBase>& component, const Engine::Reflect::Type* type) {
-        if (component == nullptr || type == nullptr) {
-            return false;
-        }
-        const Engine::Reflect::Type* runtime = RuntimeTypeOf(*component);
-        return runtime != nullptr && type->IsAssignableFrom(runtime);
+        return component != nullptr && Reflection::ReflectionUtils::CanConvert(RuntimeTypeOf(*component), type);
     }
 
     // Adds each entry of this storage, in order, to `other` with its own priority.

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "core/json/hash.h"
 #include "core/json/json_convert_utils.h"
@@ -17,6 +16,7 @@
 #include "engine/reflect/enum_info.h"
 #include "engine/reflect/field_info.h"
 #include "engine/reflect/list_view.h"
+#include "utility/reflection/reflection_utils.h"
 
 namespace Corvel::Json {
 
@@ -26,26 +26,7 @@ using Engine::Any;
 using Engine::AnyKind;
 using Engine::Reflect::FieldInfo;
 using Engine::Reflect::Instance;
-using Engine::Reflect::MemberFilter;
 using Engine::Reflect::Type;
-
-// The serialisable instance fields of a type, in the order the runtime lists them: the
-// public ones (own and inherited) first, then for each level below the root the
-// non-public ones that level sees (its own and the non-private ones it inherits; a
-// protected field therefore comes once per level that sees it).
-std::vector<const FieldInfo*> SerializableFields(const Type* type) {
-    std::vector<const FieldInfo*> fields;
-    if (type == nullptr) return fields;
-    for (const FieldInfo* field : type->Fields(MemberFilter::Instance | MemberFilter::Public)) {
-        if (field->IsSerializable()) fields.push_back(field);
-    }
-    for (const Type* level = type; level != nullptr && level != Type::Object(); level = level->BaseType()) {
-        for (const FieldInfo* field : level->Fields(MemberFilter::Instance | MemberFilter::NonPublic)) {
-            if (field->IsSerializable()) fields.push_back(field);
-        }
-    }
-    return fields;
-}
 
 const Type* RegisteredTypeOf(const Any& value) {
     const Engine::TypeIdentity* identity = value.Type();
@@ -122,7 +103,7 @@ Any ConvertForJson(const Any& value, int depth) {
 
 void WriteFields(const Instance& value, JsonObject& data, int depth) {
     if (depth > JsonAutoSerialization::kMaxDepth) throw Engine::DepthLimitException();
-    for (const FieldInfo* field : SerializableFields(value.GetType())) {
+    for (const FieldInfo* field : Reflection::ReflectionUtils::GetSerializableFields(value.GetType())) {
         data.SetValue(field->Name(), ConvertForJson(field->GetValue(value), depth));
     }
 }
@@ -366,7 +347,7 @@ void JsonAutoSerialization::DeserializeInstanceFromJson(const Instance& obj, Jso
         }
         ~Nest() { --readDepth; }
     } nest;
-    for (const FieldInfo* field : SerializableFields(obj.GetType())) {
+    for (const FieldInfo* field : Reflection::ReflectionUtils::GetSerializableFields(obj.GetType())) {
         if (const Any* stored = data->Get(field->Name())) {
             field->SetValue(obj, ReadValue(field->FieldType(), *stored, readDepth));
         }

@@ -13,4 +13,15 @@ std::string JsonUtils::ToString(JsonView jsonObject, bool formatted) {
     return JsonFormatter(text).Format();
 }
 
+std::shared_ptr<Debugging::PrintUtils::PrintQuery> JsonUtils::ToPrintQuery(std::shared_ptr<const JsonObject> jsonObject,
+                                                                           bool formatted) {
+    using Debugging::PrintUtils;
+    JsonBaseUtils::CheckJsonObject(jsonObject.get());
+    auto compact = std::make_shared<PrintUtils::PrintQuery>(
+        [jsonObject = std::move(jsonObject)] { return JsonText::Serializer::Serialize(*jsonObject); });
+    if (!formatted) return compact;
+    return std::make_shared<PrintUtils::PrintQuery>(
+        [compact = std::move(compact)] { return JsonFormatter(compact->ToString()).Format(); });
+}
+
 }  // namespace Corvel::Json

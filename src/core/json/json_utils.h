@@ -6,6 +6,7 @@
 #include "core/json/hash.h"
 #include "core/json/json_object.h"
 #include "core/json/json_record_traits.h"
+#include "utility/debugging/print_utils.h"
 
 namespace Corvel::Json {
 
@@ -25,6 +26,13 @@ public:
 
     // The compact JSON text of the object, pretty-printed when `formatted`.
     static std::string ToString(JsonView jsonObject, bool formatted = false);
+
+    // A log text of the object's compact JSON, made when a log first writes it, so it
+    // shows the object as it is then; when `formatted`, a second query that pretty-prints
+    // the first one's text. The query shares the object to keep it alive until then.
+    // NullReferenceException for none, here rather than inside a later log write.
+    static std::shared_ptr<Debugging::PrintUtils::PrintQuery> ToPrintQuery(std::shared_ptr<const JsonObject> jsonObject,
+                                                                           bool formatted = false);
 };
 
 }  // namespace Corvel::Json

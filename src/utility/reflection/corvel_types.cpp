@@ -1,9 +1,12 @@
 #include "utility/reflection/corvel_types.h"
 
+#include "binding/delegates/delegate_types.h"
 #include "core/debug_settings.h"
 #include "core/debuggable_utils.h"
+#include "core/event_tool_types.h"
 #include "core/game_debug.h"
 #include "core/i_debuggable.h"
+#include "core/pooling/pooling_types.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
 #include "utility/debugging/debug_performance.h"
@@ -11,6 +14,7 @@
 #include "utility/debugging/print_utils.h"
 #include "utility/debugging/profiler_utils.h"
 #include "utility/reflection/reflection_utils.h"
+#include "utility/scene/scene_types.h"
 
 namespace Corvel {
 
@@ -34,6 +38,12 @@ void RegisterCorvelLibrary() {
 void RegisterCorvelTypes() {
     Engine::Reflect::RegisterEngineTypes();
     Engine::Reflect::Registry::RegisterLibrary("corvel", &RegisterCorvelLibrary);
+    // The subsystems' own blocks, always in this order, so that look-ups that depend on
+    // registration order answer the same in the game and in every test binary.
+    Utils::RegisterSceneTypes();
+    Pooling::RegisterPoolingTypes();
+    Delegates::RegisterDelegateTypes();
+    RegisterEventToolTypes();
 }
 
 }  // namespace Corvel

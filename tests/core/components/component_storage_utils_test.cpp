@@ -9,6 +9,9 @@
 
 #include "core/pooling/action_item_handler_pool.h"
 #include "core/pooling/list_pool.h"
+#include "engine/core/scene_node.h"
+#include "engine/core/test_player.h"
+#include "utility/debugging/profiler_utils.h"
 
 namespace {
 
@@ -22,10 +25,14 @@ struct Part : Engine::SharedObject {
 struct Wheel : Part {
     using Part::Part;
 };
+struct FrontWheel : Wheel {
+    using Wheel::Wheel;
+};
 
 using WheelPtr = std::shared_ptr<Wheel>;
 using ListPool = Corvel::Pooling::ListPool<WheelPtr>;
 using HandlerPool = Corvel::Pooling::Lambda::ActionItemHandlerPool<WheelPtr>;
+using Corvel::Debugging::ProfilerUtils;
 
 struct Recorder : Corvel::Lambda::IItemHandler<WheelPtr> {
     std::string seen;
@@ -92,6 +99,50 @@ TEST_F(ComponentStorageUtilsTest, TheRequestHoldsTheMatchesUntilDisposed) {
     EXPECT_EQ((*request)[0]->name, "A");
     request.Dispose();
     EXPECT_EQ(request.list(), nullptr);
+}
+
+TEST_F(ComponentStorageUtilsTest, ProfiledCallsSampleEachOnTheSamplerOfItsRunTimeType) {
+    Engine::TestPlayer player;
+    const Engine::Ref<Engine::Object> target(&Engine::SceneNode::Create("owner"));
+    const auto front = std::make_shared<FrontWheel>("F");
+    storage.Add(front, 1);
+    Engine::Sampler& wheels = *ProfilerUtils::GetComponentSampler(storage.Get<Wheel>().get());
+    Engine::Sampler& fronts = *ProfilerUtils::GetComponentSampler(front.get());
+    ASSERT_EQ(wheels.name(), "Wheel");
+    ASSERT_EQ(fronts.name(), "FrontWheel");
+    const int64_t wheelSamples = wheels.sampleCount();
+    const int64_t frontSamples = fronts.sampleCount();
+
+    // Storage order A (1), F (1), B (2); each call runs inside its own type's sample.
+    std::string seen;
+    ComponentStorageUtils::InvokeComponentsWithProfiler<Wheel>(storage, target, [&](WheelPtr w) {
+        seen += w->name;
+        seen += ProfilerUtils::GetComponentSampler(w.get())->isSampling() ? "+" : "-";
+    });
+    EXPECT_EQ(seen, "A+F+B+");
+    EXPECT_EQ(wheels.sampleCount(), wheelSamples + 2);
+    EXPECT_EQ(fronts.sampleCount(), frontSamples + 1);
+
+    Recorder recorder;
+    ComponentStorageUtils::InvokeComponentsWithProfiler<Wheel>(storage, target, recorder);
+    EXPECT_EQ(recorder.seen, "AFB");
+    EXPECT_EQ(wheels.sampleCount(), wheelSamples + 4);
+}
+
+TEST_F(ComponentStorageUtilsTest, AFailingProfiledCallEndsItsSampleAndGivesEverythingBack) {
+    ComponentStorageUtils::InvokeComponentsWithProfiler<Wheel>(storage, nullptr, [](WheelPtr) {});
+    const int freeLists = ListPool::pool().countInactive();
+    const int freeHandlers = HandlerPool::pool().countInactive();
+    Engine::Sampler& wheels = *ProfilerUtils::GetComponentSampler(storage.Get<Wheel>().get());
+    const int64_t samples = wheels.sampleCount();
+
+    EXPECT_THROW(ComponentStorageUtils::InvokeComponentsWithProfiler<Wheel>(
+                     storage, nullptr, [](WheelPtr) { throw std::runtime_error("fails"); }),
+                 std::runtime_error);
+    EXPECT_FALSE(wheels.isSampling());
+    EXPECT_EQ(wheels.sampleCount(), samples + 1);
+    EXPECT_EQ(ListPool::pool().countInactive(), freeLists);
+    EXPECT_EQ(HandlerPool::pool().countInactive(), freeHandlers);
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 #include "core/json/json_text.h"
 #include "core/json/json_utils.h"
 #include "core/json/json_values_utils.h"
+#include "engine/core/log_sink.h"
+#include "engine/core/test_player.h"
 #include "engine/lang/errors.h"
+#include "utility/debugging/engine_debug_utils.h"
 
 namespace {
 
@@ -156,6 +159,39 @@ TEST(JsonUtils, RecordToObjectAndTexts) {
     EXPECT_EQ(JsonUtils::ToString(hash), R"({"item":"gem","count":2})");
     EXPECT_EQ(JsonUtils::ToString(hash, true), "{\n\t\"item\":\"gem\",\n\t\"count\":2\n}\n");
     EXPECT_THROW(JsonUtils::ToString(nullptr), Engine::NullReferenceException);
+}
+
+TEST(JsonUtils, PrintQueriesShowTheObjectAsItIsWhenFirstLogged) {
+    Engine::TestPlayer player;
+    auto hash = std::make_shared<Hash>();
+    hash->SetValue("count", Engine::Any(2));
+    const auto compact = JsonUtils::ToPrintQuery(hash);
+    const auto formatted = JsonUtils::ToPrintQuery(hash, true);
+
+    hash->SetValue("count", Engine::Any(3));
+    hash->SetValue("item", Engine::Any(std::string("gem")));
+    Corvel::Debugging::EngineDebugUtils::SeparateLog(Engine::LogType::Log, Engine::Any(formatted));
+    ASSERT_EQ(player.log().entries().size(), 1u);
+    EXPECT_EQ(player.log().entries()[0].message, "{\n\t\"count\":3,\n\t\"item\":\"gem\"\n}\n");
+
+    // Built once: later changes no longer show; a query not yet written still sees them.
+    hash->Remove("item");
+    EXPECT_EQ(formatted->ToString(), "{\n\t\"count\":3,\n\t\"item\":\"gem\"\n}\n");
+    EXPECT_EQ(compact->ToString(), R"({"count":3})");
+
+    // The query keeps the object alive until it is written.
+    std::weak_ptr<Hash> watched;
+    std::shared_ptr<Corvel::Debugging::PrintUtils::PrintQuery> orphan;
+    {
+        auto temporary = std::make_shared<Hash>();
+        temporary->SetValue("a", Engine::Any(1));
+        watched = temporary;
+        orphan = JsonUtils::ToPrintQuery(temporary);
+    }
+    EXPECT_FALSE(watched.expired());
+    EXPECT_EQ(orphan->ToString(), R"({"a":1})");
+
+    EXPECT_THROW(JsonUtils::ToPrintQuery(nullptr, true), Engine::NullReferenceException);
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/reflect/engine_types.h"
+#include "engine/reflect/enum_info.h"
+#include "engine/reflect/registry.h"
+#include "engine/reflect/type.h"
+
 #include <memory>
 #include <stdexcept>
 
@@ -117,6 +122,18 @@ TEST(StackTrace, StartsAtTheCaller) {
     ASSERT_FALSE(frames.empty());
     EXPECT_NE(frames.front().function.find("CoreTest::CaptureFromHere"), std::string::npos)
         << Engine::StackTrace::ToText(frames);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LogTypeRegistration, KindsParseFromTheirNames) {
+    Engine::Reflect::RegisterEngineTypes();
+    const Engine::Reflect::Type* type = Engine::Reflect::Registry::FindType("Engine.LogType,Engine");
+    ASSERT_NE(type, nullptr);
+    ASSERT_NE(type->Enumeration(), nullptr);
+    EXPECT_EQ(type->Enumeration()->Parse("warning", true), static_cast<int64_t>(Engine::LogType::Warning));
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <string>
+
+#include "binding/data_receiver.h"
+#include "binding/delegates/property_delegate.h"
+#include "binding/delegates/property_delegate_utils.h"
+#include "engine/math/color.h"
+#include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
+
+namespace Corvel::Binding {
+
+// Copies one property into another: on every pass of the source property's owner (and on
+// enable) it reads the source as T and writes it to the target, changed or not. Only the
+// source's owner is a source; the target's owner is just written to. Initializing needs
+// both properties bound as T and a writable target.
+template <typename T>
+class DataReceiverLinkProperty : public DataReceiver {
+public:
+    // Set from scene data.
+    Delegates::PropertyDelegate _sourceProperty;
+    Delegates::PropertyDelegate _targetProperty;
+
+    bool isEnabledInEditor() const override { return true; }
+
+protected:
+    bool Init() override {
+        return _sourceProperty.template Initialize<T>() && _targetProperty.template Initialize<T>() &&
+               _targetProperty.canWrite();
+    }
+    void GetDataSources(IDataSourceApplier& applier) override { applier.ApplyDataSource(_sourceProperty.GetTarget()); }
+    void OnUpdateReceiver() override {
+        Delegates::PropertyDelegateUtils::Set<T>(
+            _targetProperty, FilterValue(Delegates::PropertyDelegateUtils::Get<T>(_sourceProperty)));
+    }
+    virtual T FilterValue(T value) { return value; }
+};
+
+class DataReceiverLinkBool final : public DataReceiverLinkProperty<bool> {
+public:
+    // Set from scene data: writes the opposite of the source.
+    bool _inverse = false;
+
+    static void DescribeType(Engine::Reflect::Module& module);
+
+protected:
+    bool FilterValue(bool value) override { return value != _inverse; }
+};
+
+class DataReceiverLinkColor final : public DataReceiverLinkProperty<Engine::Color> {
+public:
+    static void DescribeType(Engine::Reflect::Module& module);
+};
+
+class DataReceiverLinkFloat final : public DataReceiverLinkProperty<float> {
+public:
+    static void DescribeType(Engine::Reflect::Module& module);
+};
+
+class DataReceiverLinkInt final : public DataReceiverLinkProperty<int32_t> {
+public:
+    static void DescribeType(Engine::Reflect::Module& module);
+};
+
+class DataReceiverLinkObject final : public DataReceiverLinkProperty<Engine::Any> {
+public:
+    static void DescribeType(Engine::Reflect::Module& module);
+};
+
+class DataReceiverLinkString final : public DataReceiverLinkProperty<std::string> {
+public:
+    static void DescribeType(Engine::Reflect::Module& module);
+};
+
+class DataReceiverLinkVector2 final : public DataReceiverLinkProperty<Engine::Vector2> {
+public:
+    static void DescribeType(Engine::Reflect::Module& module);
+};
+
+class DataReceiverLinkVector3 final : public DataReceiverLinkProperty<Engine::Vector3> {
+public:
+    static void DescribeType(Engine::Reflect::Module& module);
+};
+
+}  // namespace Corvel::Binding

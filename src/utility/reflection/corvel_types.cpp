@@ -1,5 +1,6 @@
 #include "utility/reflection/corvel_types.h"
 
+#include "binding/binding_registration.h"
 #include "binding/delegates/delegate_types.h"
 #include "core/debug_settings.h"
 #include "core/debuggable_utils.h"
@@ -43,6 +44,7 @@ void RegisterCorvelTypes() {
     Utils::RegisterSceneTypes();
     Pooling::RegisterPoolingTypes();
     Delegates::RegisterDelegateTypes();
+    Binding::RegisterBindingTypes();
     RegisterEventToolTypes();
 }
 

@@ -17,6 +17,7 @@ TEST(RegisterCorvelTypes, RegistersEverySubsystemOnce) {
         "Corvel.Pooling.Private.SceneNodePool,Corvel.Utils",
         "Corvel.Delegates.PropertyDelegate,Corvel.DataBinding",
         "Corvel.Delegates.EventDelegate,Corvel.DataBinding",
+        "Corvel.Binding.DataReceiverLinkFloat,Corvel.DataBinding",
     };
     for (const char* name : storedNames) {
         EXPECT_NE(Engine::Reflect::Registry::FindType(name), nullptr) << name;

@@ -1,0 +1,161 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "binding/binding_registration.h"
+#include "binding/data_receiver_link_property.h"
+#include "binding/data_source.h"
+#include "binding/delegates/property_delegate.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/component_factory.h"
+#include "engine/core/scene_node.h"
+#include "engine/core/test_player.h"
+#include "engine/reflect/registry.h"
+
+// One binding pass: a source marks itself changed and 1,000 links, each on its own node,
+// read the source's property and write it into a component's property. Measured with a
+// property of the requested type (direct accessors) and with an int read as float
+// (converted accessors), against a hand-written loop doing the same reads and writes
+// through the same out-of-line accessors. Every benchmark reports its heap allocations per
+// pass ("allocs"), counted by replacing the global operator new in this binary.
+
+namespace {
+
+int64_t gAllocations = 0;
+
+constexpr int kReceivers = 1000;
+
+class Model : public Corvel::Binding::DataSource {
+public:
+    [[gnu::noinline]] float level() const { return level_; }
+    [[gnu::noinline]] void set_level(float value) { level_ = value; }
+    [[gnu::noinline]] int32_t score() const { return score_; }
+    [[gnu::noinline]] void set_score(int32_t value) { score_ = value; }
+
+private:
+    float level_ = 0.5f;
+    int32_t score_ = 3;
+};
+
+class View : public Engine::Behaviour {
+public:
+    [[gnu::noinline]] float value() const { return value_; }
+    [[gnu::noinline]] void set_value(float value) { value_ = value; }
+
+private:
+    float value_ = 0.0f;
+};
+
+void RegisterBenchTypes() {
+    Corvel::Binding::RegisterBindingTypes();
+    Engine::Reflect::Registry::RegisterLibrary("binding bench", [] {
+        Engine::Reflect::Module& module = Engine::Reflect::Registry::DefineModule("BindingBench");
+        Engine::ComponentClass<Model>(module, "BindingBench.Model")
+            .Base<Corvel::Binding::DataSource>()
+            .Property("level", &Model::level, &Model::set_level)
+            .Property("score", &Model::score, &Model::set_score);
+        Engine::ComponentClass<View>(module, "BindingBench.View")
+            .Base<Engine::Behaviour>()
+            .Property("value", &View::value, &View::set_value);
+    });
+}
+
+struct Screen {
+    Engine::TestPlayer player;
+    Model* model = nullptr;
+    std::vector<View*> views;
+
+    // Links read `property` of the model; none for the hand-written loops.
+    explicit Screen(const char* property) {
+        RegisterBenchTypes();
+        Engine::SceneNode& root = Engine::SceneNode::Create("Screen");
+        model = &root.AddComponent<Model>();
+        for (int i = 0; i < kReceivers; ++i) {
+            Engine::SceneNode& node = Engine::SceneNode::Create("Item");
+            node.SetActive(false);
+            node.transform().SetParent(&root.transform());
+            View& view = node.AddComponent<View>();
+            views.push_back(&view);
+            if (property != nullptr) {
+                auto& link = node.AddComponent<Corvel::Binding::DataReceiverLinkFloat>();
+                link._sourceProperty = Corvel::Delegates::PropertyDelegate::Create(Engine::Ref<Model>(model), property);
+                link._targetProperty = Corvel::Delegates::PropertyDelegate::Create(Engine::Ref<View>(&view), "value");
+            }
+            node.SetActive(true);
+        }
+    }
+};
+
+void ReportAllocations(benchmark::State& state, int64_t before) {
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(gAllocations - before), benchmark::Counter::kAvgIterations);
+    state.SetItemsProcessed(state.iterations() * kReceivers);
+}
+
+void BM_BindingPassDirect(benchmark::State& state) {
+    Screen screen("level");
+    screen.model->MarkAsChanged();
+    const int64_t before = gAllocations;
+    for (auto _ : state) screen.model->MarkAsChanged();
+    ReportAllocations(state, before);
+    benchmark::DoNotOptimize(screen.views.back()->value());
+}
+BENCHMARK(BM_BindingPassDirect);
+
+void BM_HandWrittenDirect(benchmark::State& state) {
+    Screen screen(nullptr);
+    Model& model = *screen.model;
+    const int64_t before = gAllocations;
+    for (auto _ : state) {
+        for (View* view : screen.views) view->set_value(model.level());
+        benchmark::ClobberMemory();
+    }
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_HandWrittenDirect);
+
+void BM_BindingPassConverted(benchmark::State& state) {
+    Screen screen("score");
+    screen.model->MarkAsChanged();
+    const int64_t before = gAllocations;
+    for (auto _ : state) screen.model->MarkAsChanged();
+    ReportAllocations(state, before);
+    benchmark::DoNotOptimize(screen.views.back()->value());
+}
+BENCHMARK(BM_BindingPassConverted);
+
+void BM_HandWrittenConverted(benchmark::State& state) {
+    Screen screen(nullptr);
+    Model& model = *screen.model;
+    const int64_t before = gAllocations;
+    for (auto _ : state) {
+        for (View* view : screen.views) view->set_value(static_cast<float>(model.score()));
+        benchmark::ClobberMemory();
+    }
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_HandWrittenConverted);
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+BENCHMARK_MAIN();

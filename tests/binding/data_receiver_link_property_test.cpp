@@ -1,0 +1,123 @@
+#include "binding/data_receiver_link_property.h"
+
+#include <gtest/gtest.h>
+
+#include "binding/binding_fixture.h"
+#include "binding/binding_samples.h"
+#include "binding/component_library/data_receiver_links.h"
+#include "engine/core/log_sink.h"
+#include "engine/core/test_player.h"
+#include "engine/reflect/registry.h"
+
+namespace {
+
+using BindingTest::Bind;
+using BindingTest::Model;
+using BindingTest::PendingNode;
+using BindingTest::View;
+
+struct Scene {
+    Engine::TestPlayer player;
+    Engine::SceneNode& node = PendingNode();
+    Model& model = node.AddComponent<Model>();
+    View& view = node.AddComponent<View>();
+
+    Scene() { BindingTest::RegisterTestTypes(); }
+
+    template <typename Link>
+    Link& AddLink(const std::string& source, const std::string& target) {
+        Link& link = node.AddComponent<Link>();
+        link._sourceProperty = Bind(model, source);
+        link._targetProperty = Bind(view, target);
+        return link;
+    }
+};
+
+TEST(DataReceiverLinkProperty, CopiesOnEnableAndOnEveryPassChangedOrNot) {
+    Scene scene;
+    scene.model.set_level(0.25f);
+    scene.AddLink<Corvel::Binding::DataReceiverLinkFloat>("level", "value");
+    scene.node.SetActive(true);
+    EXPECT_FLOAT_EQ(scene.view.value(), 0.25f);
+    EXPECT_EQ(scene.view.writes, 1);
+    scene.model.MarkAsChanged();
+    scene.model.MarkAsChanged();
+    EXPECT_EQ(scene.view.writes, 3);
+    scene.model.set_level(0.5f);
+    scene.model.MarkAsChanged();
+    EXPECT_FLOAT_EQ(scene.view.value(), 0.5f);
+}
+
+TEST(DataReceiverLinkProperty, TheBoolLinkWritesTheOppositeWhenInverted) {
+    Scene scene;
+    scene.model.set_on(true);
+    auto& plain = scene.AddLink<Corvel::Binding::DataReceiverLinkBool>("on", "visible");
+    auto& inverted = scene.AddLink<Corvel::Binding::DataReceiverLinkBool>("on", "visible");
+    inverted._inverse = true;
+    plain.priority_ = 1;  // the plain link runs last on every pass
+    scene.node.SetActive(true);
+    scene.model.MarkAsChanged();
+    EXPECT_TRUE(scene.view.visible());
+    plain.set_enabled(false);
+    scene.model.MarkAsChanged();
+    EXPECT_FALSE(scene.view.visible());
+}
+
+TEST(DataReceiverLinkProperty, ConvertsBetweenTheSourceAndTargetTypes) {
+    Scene scene;
+    scene.model.set_score(7);
+    scene.AddLink<Corvel::Binding::DataReceiverLinkString>("score", "text");
+    scene.AddLink<Corvel::Binding::DataReceiverLinkFloat>("score", "value");
+    scene.node.SetActive(true);
+    EXPECT_EQ(scene.view.text(), "7");
+    EXPECT_FLOAT_EQ(scene.view.value(), 7.0f);
+}
+
+TEST(DataReceiverLinkProperty, AReadOnlyTargetFailsTheLibraryLinkOnly) {
+    Scene scene;
+    scene.model.set_title("hi");
+    auto& library = scene.AddLink<Corvel::Binding::DataReceiverLinkString>("title", "caption");
+    auto& application = scene.AddLink<Corvel::Binding::ComponentLibrary::DataReceiverLinkString>("title", "caption");
+    application.set_enabled(false);
+    scene.node.SetActive(true);
+    EXPECT_FALSE(library.initialized());
+    EXPECT_TRUE(
+        scene.player.log().Has(Engine::LogType::Error, "Cant initialize receiver DataReceiverLinkString\nPending"));
+    // The older link binds and only fails when it writes (the engine logs the error).
+    application.set_enabled(true);
+    EXPECT_TRUE(application.initialized());
+    EXPECT_EQ(scene.player.log().Count(Engine::LogType::Exception), 1u);
+    EXPECT_EQ(scene.view.writes, 0);
+}
+
+TEST(DataReceiverLinkProperty, AStaticSourceCopiesOncePerEnable) {
+    Scene scene;
+    Model::set_total(3);
+    auto& link = scene.node.AddComponent<Corvel::Binding::DataReceiverLinkInt>();
+    link._sourceProperty = Corvel::Delegates::PropertyDelegate::Create(
+        Engine::Reflect::Registry::FindType("BindingTest.Model,BindingTests"), "total");
+    link._targetProperty = Bind(scene.view, "value");
+    scene.node.SetActive(true);
+    EXPECT_FLOAT_EQ(scene.view.value(), 3.0f);
+    ASSERT_TRUE(link.dataSources().has_value());
+    EXPECT_TRUE(link.dataSources()->empty());
+    Model::set_total(4);
+    scene.model.MarkAsChanged();
+    EXPECT_FLOAT_EQ(scene.view.value(), 3.0f);
+    link.set_enabled(false);
+    link.set_enabled(true);
+    EXPECT_FLOAT_EQ(scene.view.value(), 4.0f);
+}
+
+TEST(DataReceiverLinkProperty, TheOlderTextLinkWritesTheValuesOwnText) {
+    Scene scene;
+    scene.model.set_payload(Engine::Any(2.5f));
+    scene.AddLink<Corvel::Binding::ComponentLibrary::DataReceiverLinkString>("payload", "text");
+    scene.node.SetActive(true);
+    EXPECT_EQ(scene.view.text(), "2.5");
+    scene.model.set_payload(Engine::Any());
+    scene.model.MarkAsChanged();
+    EXPECT_EQ(scene.view.text(), "");
+}
+
+}  // namespace

@@ -28,7 +28,9 @@ void ReportInvokingStackOverflow(int32_t maxDeep);
 // chain with the list ready for the next pass.
 //
 // Receivers are held by handle, never owned: one destroyed while a pass holds it in its
-// snapshot is skipped. T is the receiver interface; its objects are engine objects.
+// snapshot is skipped. T is the receiver interface; its objects are engine objects. The
+// snapshot is taken again only when the list changed since the last one, so passes over
+// an unchanged list copy nothing.
 template <typename T>
 class EventReceivers {
 public:
@@ -55,6 +57,7 @@ public:
             at = previous;
         }
         _receivers.insert(at, receiver);
+        ++_version;
     }
     void AddReceiver(T& receiver) { AddReceiver(Engine::Ref<T>(&receiver)); }
 
@@ -65,6 +68,7 @@ public:
         for (auto it = _receivers.begin(); it != _receivers.end(); ++it) {
             if (it->instanceId() == id) {
                 _receivers.erase(it);
+                ++_version;
                 return;
             }
         }
@@ -112,14 +116,16 @@ private:
             list._invoking = false;
             list._repeat = false;
             list._deep = 0;
-            list._invoke.clear();
         }
     };
 
     void RunPass() {
         _invoking = true;
-        _invoke.clear();
-        _invoke.insert(_invoke.end(), _receivers.begin(), _receivers.end());
+        if (_invokeVersion != _version) {
+            _invoke.clear();
+            _invoke.insert(_invoke.end(), _receivers.begin(), _receivers.end());
+            _invokeVersion = _version;
+        }
         // By index: the snapshot is only refilled by the next pass, never inside this one.
         for (size_t i = 0; i < _invoke.size(); ++i) {
             if (T* receiver = _invoke[i].get()) InvokeReceiver(*receiver);
@@ -132,6 +138,9 @@ private:
     bool _invoking = false;
     bool _repeat = false;
     int32_t _deep = 0;
+    // Changes of the list, and the list as the snapshot last saw it.
+    uint64_t _version = 0;
+    uint64_t _invokeVersion = 0;
 };
 
 }  // namespace Corvel::Binding

@@ -9,34 +9,16 @@
 
 namespace Engine {
 
+namespace {
+constexpr float Color::*const kColorComponents[] = {&Color::r, &Color::g, &Color::b, &Color::a};
+}  // namespace
+
 float Color::operator[](int32_t index) const {
-    switch (index) {
-        case 0:
-            return r;
-        case 1:
-            return g;
-        case 2:
-            return b;
-        case 3:
-            return a;
-        default:
-            throw ArgumentOutOfRangeException("Invalid Color index(" + std::to_string(index) + ")!");
-    }
+    return MathDetail::Component(*this, kColorComponents, index, "Invalid Color index(" + std::to_string(index) + ")!");
 }
 
 float& Color::operator[](int32_t index) {
-    switch (index) {
-        case 0:
-            return r;
-        case 1:
-            return g;
-        case 2:
-            return b;
-        case 3:
-            return a;
-        default:
-            throw ArgumentOutOfRangeException("Invalid Color index(" + std::to_string(index) + ")!");
-    }
+    return MathDetail::Component(*this, kColorComponents, index, "Invalid Color index(" + std::to_string(index) + ")!");
 }
 
 bool Color::Equals(const Color& other) const {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/lang/errors.h"
+#include "engine/math/math_detail.h"
 #include "engine/math/mathf.h"
 
 namespace Engine {
@@ -28,34 +29,18 @@ uint8_t LerpByte(uint8_t a, uint8_t b, float t) {
 Color32::Color32(const Color& c)
     : r(ChannelToByte(c.r)), g(ChannelToByte(c.g)), b(ChannelToByte(c.b)), a(ChannelToByte(c.a)) {}
 
+namespace {
+constexpr uint8_t Color32::*const kColor32Components[] = {&Color32::r, &Color32::g, &Color32::b, &Color32::a};
+}  // namespace
+
 uint8_t Color32::operator[](int32_t index) const {
-    switch (index) {
-        case 0:
-            return r;
-        case 1:
-            return g;
-        case 2:
-            return b;
-        case 3:
-            return a;
-        default:
-            throw ArgumentOutOfRangeException("Invalid Color32 index(" + std::to_string(index) + ")!");
-    }
+    return MathDetail::Component(*this, kColor32Components, index,
+                                 "Invalid Color32 index(" + std::to_string(index) + ")!");
 }
 
 uint8_t& Color32::operator[](int32_t index) {
-    switch (index) {
-        case 0:
-            return r;
-        case 1:
-            return g;
-        case 2:
-            return b;
-        case 3:
-            return a;
-        default:
-            throw ArgumentOutOfRangeException("Invalid Color32 index(" + std::to_string(index) + ")!");
-    }
+    return MathDetail::Component(*this, kColor32Components, index,
+                                 "Invalid Color32 index(" + std::to_string(index) + ")!");
 }
 
 int32_t Color32::GetHashCode() const {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "engine/lang/errors.h"
 #include "engine/lang/hash.h"
 #include "engine/math/mathf.h"
 
@@ -21,6 +24,14 @@ constexpr int32_t ShiftRight(int32_t h, int n) { return h >> n; }
 inline int32_t Hash2(float x, float y) { return Hashing::Float(x) ^ ShiftLeft(Hashing::Float(y), 2); }
 inline int32_t Hash3(float x, float y, float z) { return Hash2(x, y) ^ ShiftRight(Hashing::Float(z), 2); }
 inline int32_t Hash4(float x, float y, float z, float w) { return Hash3(x, y, z) ^ ShiftRight(Hashing::Float(w), 1); }
+
+// Component access by index: `members` lists the fields in index order. Works for const and
+// non-const values alike; an index outside the list raises `message`.
+template <typename T, typename M, size_t N>
+auto& Component(T& value, M const (&members)[N], int32_t index, const std::string& message) {
+    if (index < 0 || static_cast<size_t>(index) >= N) throw ArgumentOutOfRangeException(message);
+    return value.*members[index];
+}
 
 // The vector form of Mathf::SmoothDamp: the change is limited by length rather than per
 // axis, and arriving past the target (seen along the approach) stops on it, at rest.

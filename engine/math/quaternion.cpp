@@ -36,34 +36,17 @@ Vector3 AnyPerpendicular(const Vector3& n) {
 
 }  // namespace
 
+namespace {
+constexpr float Quaternion::*const kQuaternionComponents[] = {&Quaternion::x, &Quaternion::y, &Quaternion::z,
+                                                              &Quaternion::w};
+}  // namespace
+
 float Quaternion::operator[](int32_t index) const {
-    switch (index) {
-        case 0:
-            return x;
-        case 1:
-            return y;
-        case 2:
-            return z;
-        case 3:
-            return w;
-        default:
-            throw ArgumentOutOfRangeException("Invalid Quaternion index!");
-    }
+    return MathDetail::Component(*this, kQuaternionComponents, index, "Invalid Quaternion index!");
 }
 
 float& Quaternion::operator[](int32_t index) {
-    switch (index) {
-        case 0:
-            return x;
-        case 1:
-            return y;
-        case 2:
-            return z;
-        case 3:
-            return w;
-        default:
-            throw ArgumentOutOfRangeException("Invalid Quaternion index!");
-    }
+    return MathDetail::Component(*this, kQuaternionComponents, index, "Invalid Quaternion index!");
 }
 
 Quaternion Quaternion::Euler(float ex, float ey, float ez) {

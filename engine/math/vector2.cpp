@@ -7,26 +7,16 @@
 
 namespace Engine {
 
+namespace {
+constexpr float Vector2::*const kVector2Components[] = {&Vector2::x, &Vector2::y};
+}  // namespace
+
 float Vector2::operator[](int32_t index) const {
-    switch (index) {
-        case 0:
-            return x;
-        case 1:
-            return y;
-        default:
-            throw ArgumentOutOfRangeException("Invalid Vector2 index!");
-    }
+    return MathDetail::Component(*this, kVector2Components, index, "Invalid Vector2 index!");
 }
 
 float& Vector2::operator[](int32_t index) {
-    switch (index) {
-        case 0:
-            return x;
-        case 1:
-            return y;
-        default:
-            throw ArgumentOutOfRangeException("Invalid Vector2 index!");
-    }
+    return MathDetail::Component(*this, kVector2Components, index, "Invalid Vector2 index!");
 }
 
 float Vector2::magnitude() const { return std::sqrt(x * x + y * y); }

@@ -29,30 +29,16 @@ Vector3 RotateAbout(const Vector3& v, const Vector3& k, float angle) {
 
 }  // namespace
 
+namespace {
+constexpr float Vector3::*const kVector3Components[] = {&Vector3::x, &Vector3::y, &Vector3::z};
+}  // namespace
+
 float Vector3::operator[](int32_t index) const {
-    switch (index) {
-        case 0:
-            return x;
-        case 1:
-            return y;
-        case 2:
-            return z;
-        default:
-            throw ArgumentOutOfRangeException("Invalid Vector3 index!");
-    }
+    return MathDetail::Component(*this, kVector3Components, index, "Invalid Vector3 index!");
 }
 
 float& Vector3::operator[](int32_t index) {
-    switch (index) {
-        case 0:
-            return x;
-        case 1:
-            return y;
-        case 2:
-            return z;
-        default:
-            throw ArgumentOutOfRangeException("Invalid Vector3 index!");
-    }
+    return MathDetail::Component(*this, kVector3Components, index, "Invalid Vector3 index!");
 }
 
 float Vector3::magnitude() const { return std::sqrt(x * x + y * y + z * z); }

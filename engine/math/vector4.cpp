@@ -7,34 +7,16 @@
 
 namespace Engine {
 
+namespace {
+constexpr float Vector4::*const kVector4Components[] = {&Vector4::x, &Vector4::y, &Vector4::z, &Vector4::w};
+}  // namespace
+
 float Vector4::operator[](int32_t index) const {
-    switch (index) {
-        case 0:
-            return x;
-        case 1:
-            return y;
-        case 2:
-            return z;
-        case 3:
-            return w;
-        default:
-            throw ArgumentOutOfRangeException("Invalid Vector4 index!");
-    }
+    return MathDetail::Component(*this, kVector4Components, index, "Invalid Vector4 index!");
 }
 
 float& Vector4::operator[](int32_t index) {
-    switch (index) {
-        case 0:
-            return x;
-        case 1:
-            return y;
-        case 2:
-            return z;
-        case 3:
-            return w;
-        default:
-            throw ArgumentOutOfRangeException("Invalid Vector4 index!");
-    }
+    return MathDetail::Component(*this, kVector4Components, index, "Invalid Vector4 index!");
 }
 
 float Vector4::magnitude() const { return std::sqrt(sqrMagnitude()); }

@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "core/json/json_describe.h"
+#include "core/json/json_values_utils.h"
 #include "engine/lang/dictionary.h"
 
 namespace {
@@ -70,6 +72,19 @@ TEST(Hash, TextFormIsItsJsonTextAndAPlainObjectsIsNot) {
     EXPECT_NE(Engine::Any(plain).ToString(), "{}");
     EXPECT_NE(std::dynamic_pointer_cast<Hash>(hash->CreateEmpty()), nullptr);
     EXPECT_EQ(std::dynamic_pointer_cast<Hash>(plain->CreateEmpty()), nullptr);
+}
+
+// Replies are read on the socket thread and handed to the main thread: a Hash carries no
+// thread-bound state.
+TEST(Hash, BuiltOnAnotherThreadReadsOnThisOne) {
+    std::shared_ptr<Hash> reply;
+    std::thread socket([&reply] { reply = Hash::FromString(R"({"result":true,"messageGuid":"g-1","items":[1,2]})"); });
+    socket.join();
+    ASSERT_NE(reply, nullptr);
+    EXPECT_TRUE(Corvel::Json::JsonValuesUtils::GetBool(*reply, "result"));
+    EXPECT_EQ(Corvel::Json::JsonValuesUtils::GetString(*reply, "messageGuid"), "g-1");
+    Corvel::Json::JsonValuesUtils::Set(*reply, "handled", true);
+    EXPECT_EQ(reply->ToString(), R"({"result":true,"messageGuid":"g-1","items":[1,2],"handled":true})");
 }
 
 }  // namespace

@@ -104,38 +104,40 @@ Vector3 Matrix4x4::MultiplyVector(const Vector3& vector) const {
             m20 * vector.x + m21 * vector.y + m22 * vector.z};
 }
 
-float Matrix4x4::determinant() const {
-    // Laplace expansion over the 2x2 minors of the top two and bottom two rows.
-    const float s0 = m00 * m11 - m10 * m01;
-    const float s1 = m00 * m12 - m10 * m02;
-    const float s2 = m00 * m13 - m10 * m03;
-    const float s3 = m01 * m12 - m11 * m02;
-    const float s4 = m01 * m13 - m11 * m03;
-    const float s5 = m02 * m13 - m12 * m03;
-    const float c5 = m22 * m33 - m32 * m23;
-    const float c4 = m21 * m33 - m31 * m23;
-    const float c3 = m21 * m32 - m31 * m22;
-    const float c2 = m20 * m33 - m30 * m23;
-    const float c1 = m20 * m32 - m30 * m22;
-    const float c0 = m20 * m31 - m30 * m21;
-    return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
-}
+namespace {
+
+// The 2x2 minors of the top two rows (s) and the bottom two rows (c), from which both the
+// determinant (Laplace expansion) and the adjugate are built.
+struct Minors {
+    float s0, s1, s2, s3, s4, s5;
+    float c0, c1, c2, c3, c4, c5;
+
+    explicit Minors(const Matrix4x4& m)
+        : s0(m.m00 * m.m11 - m.m10 * m.m01),
+          s1(m.m00 * m.m12 - m.m10 * m.m02),
+          s2(m.m00 * m.m13 - m.m10 * m.m03),
+          s3(m.m01 * m.m12 - m.m11 * m.m02),
+          s4(m.m01 * m.m13 - m.m11 * m.m03),
+          s5(m.m02 * m.m13 - m.m12 * m.m03),
+          c0(m.m20 * m.m31 - m.m30 * m.m21),
+          c1(m.m20 * m.m32 - m.m30 * m.m22),
+          c2(m.m20 * m.m33 - m.m30 * m.m23),
+          c3(m.m21 * m.m32 - m.m31 * m.m22),
+          c4(m.m21 * m.m33 - m.m31 * m.m23),
+          c5(m.m22 * m.m33 - m.m32 * m.m23) {}
+
+    float Determinant() const { return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0; }
+};
+
+}  // namespace
+
+float Matrix4x4::determinant() const { return Minors(*this).Determinant(); }
 
 Matrix4x4 Matrix4x4::inverse() const {
-    // The adjugate over the determinant, both from the same 2x2 minors (see determinant).
-    const float s0 = m00 * m11 - m10 * m01;
-    const float s1 = m00 * m12 - m10 * m02;
-    const float s2 = m00 * m13 - m10 * m03;
-    const float s3 = m01 * m12 - m11 * m02;
-    const float s4 = m01 * m13 - m11 * m03;
-    const float s5 = m02 * m13 - m12 * m03;
-    const float c5 = m22 * m33 - m32 * m23;
-    const float c4 = m21 * m33 - m31 * m23;
-    const float c3 = m21 * m32 - m31 * m22;
-    const float c2 = m20 * m33 - m30 * m23;
-    const float c1 = m20 * m32 - m30 * m22;
-    const float c0 = m20 * m31 - m30 * m21;
-    const float det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+    // The adjugate over the determinant, both from the same 2x2 minors.
+    const Minors minors(*this);
+    const auto& [s0, s1, s2, s3, s4, s5, c0, c1, c2, c3, c4, c5] = minors;
+    const float det = minors.Determinant();
     if (det == 0.0f || !std::isfinite(det)) return zero;
     const float k = 1.0f / det;
     Matrix4x4 r;

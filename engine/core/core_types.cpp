@@ -9,6 +9,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
+#include "engine/device/device_info.h"
 #include "engine/reflect/instance.h"
 #include "engine/reflect/module.h"
 
@@ -62,6 +63,17 @@ void RegisterCoreTypes(Reflect::Module& engine) {
         .Value("Warning", LogType::Warning)
         .Value("Log", LogType::Log)
         .Value("Exception", LogType::Exception);
+    // Platform items list the platforms they serve; language items are named after languages.
+    auto platforms = engine.Enum<RuntimePlatform>("Engine.RuntimePlatform");
+    for (const RuntimePlatform platform :
+         {RuntimePlatform::LinuxPlayer, RuntimePlatform::Android, RuntimePlatform::IPhonePlayer}) {
+        platforms.Value(std::string(RuntimePlatformName(platform)), platform);
+    }
+    auto languages = engine.Enum<SystemLanguage>("Engine.SystemLanguage");
+    for (int32_t i = 0; i <= static_cast<int32_t>(SystemLanguage::Unknown); ++i) {
+        const auto language = static_cast<SystemLanguage>(i);
+        languages.Value(std::string(SystemLanguageName(language)), language);
+    }
     Reflect::Instance::SetHandleAccess(&HandleTarget);
 }
 

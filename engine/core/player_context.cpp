@@ -15,6 +15,7 @@
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_runtime.h"
 #include "engine/core/time_source.h"
+#include "engine/device/device_services.h"
 #include "engine/lang/clock.h"
 #include "engine/lang/errors.h"
 
@@ -44,12 +45,18 @@ PlayerContext::PlayerContext(std::unique_ptr<TimeSource> timeSource, int32_t see
       logger_(std::make_unique<Logger>()),
       random_(std::make_unique<RandomSource>(seed)),
       application_(std::make_unique<ApplicationState>()),
+      device_(std::make_unique<DeviceServices>()),
       schedule_(std::make_unique<BehaviourSchedule>(*logger_)),
       routines_(std::make_unique<RoutineScheduler>(*time_, *logger_)),
       destroyQueue_(std::make_unique<DestroyQueue>()),
       scenes_(std::make_unique<SceneRegistry>()) {
     g_current = this;
     InstallWallClock(this);
+}
+
+void PlayerContext::set_device(std::unique_ptr<DeviceServices> device) {
+    if (device == nullptr) throw ArgumentNullException("device");
+    device_ = std::move(device);
 }
 
 PlayerContext::~PlayerContext() {

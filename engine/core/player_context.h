@@ -10,6 +10,7 @@ namespace Engine {
 class ApplicationState;
 class BehaviourSchedule;
 class DestroyQueue;
+class DeviceServices;
 class FrameTime;
 class InputState;
 class Logger;
@@ -55,6 +56,9 @@ public:
     BehaviourSchedule& schedule() { return *schedule_; }
     RoutineScheduler& routines() { return *routines_; }
     DestroyQueue& destroyQueue() { return *destroyQueue_; }
+    // Preferences, data folder, key store and device information (stand-ins by default).
+    DeviceServices& device() { return *device_; }
+    void set_device(std::unique_ptr<DeviceServices> device);
 
     // Runs one frame of the loop (docs/frame_loop.md gives the order).
     void RunFrame();
@@ -81,6 +85,8 @@ private:
     std::unique_ptr<Logger> logger_;
     std::unique_ptr<RandomSource> random_;
     std::unique_ptr<ApplicationState> application_;
+    // Before the scenes, so it outlives them: destruction callbacks may still save.
+    std::unique_ptr<DeviceServices> device_;
     std::unique_ptr<BehaviourSchedule> schedule_;
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<DestroyQueue> destroyQueue_;

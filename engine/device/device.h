@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/device/device_info.h"
+
+namespace Engine {
+
+// The static facades over the current player's device services (DeviceServices); each
+// raises the invalid-operation error when no player is running.
+
+// The key-value preference store: reads and writes work on memory, Save makes them
+// permanent.
+class Preferences {
+public:
+    Preferences() = delete;
+    static bool HasKey(std::string_view key);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    static void SetString(std::string_view key, std::string_view value);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+    static bool Save();
+};
+
+// The application's folder for small files by name (see PersistentDataFolder).
+class PersistentData {
+public:
+    PersistentData() = delete;
+    static std::filesystem::path path();
+    static std::filesystem::path GetFullPath(std::string_view name);
+    static bool Exists(std::string_view name);
+    static std::optional<std::string> ReadAllText(std::string_view name);
+    static bool WriteAllText(std::string_view name, std::string_view text);
+    static bool Delete(std::string_view name);
+};
+
+// The platform's secure key store; unavailable on a machine without one.
+class PlatformKeyStore {
+public:
+    PlatformKeyStore() = delete;
+    static bool available();
+    static bool Store(std::string_view key, std::string_view value);
+    static std::optional<std::string> Read(std::string_view key);
+    static bool Delete(std::string_view key);
+};
+
+// What the device is.
+class Device {
+public:
+    Device() = delete;
+    static RuntimePlatform platform();
+    static std::string deviceModel();
+    static std::string deviceName();
+    static std::string deviceUniqueIdentifier();
+    static SystemLanguage systemLanguage();
+    static int32_t screenWidth();
+    static int32_t screenHeight();
+    static float screenDpi();
+    // DeviceServices::kNeverSleep keeps the screen awake; the window makes it real.
+    static int32_t sleepTimeout();
+    static void set_sleepTimeout(int32_t value);
+};
+
+}  // namespace Engine

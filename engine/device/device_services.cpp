@@ -1,0 +1,74 @@
+#include "engine/device/device_services.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "engine/device/file_utils.h"
+#include "engine/device/key_store.h"
+#include "engine/device/persistent_data_folder.h"
+#include "engine/device/preference_store.h"
+#include "engine/lang/errors.h"
+
+namespace Engine {
+
+DeviceServices::DeviceServices()
+    : preferences_(std::make_unique<PreferenceStore>()), keyStore_(std::make_unique<UnavailableKeyStore>()) {}
+
+DeviceServices::~DeviceServices() {
+    preferences_.reset();
+    dataFolder_.reset();
+    if (!temporaryFolder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(temporaryFolder_, ignored);
+    }
+}
+
+std::filesystem::path DeviceServices::DataHome(std::string_view application, const EnvironmentReader& environment) {
+    if (auto dir = environment("CORVEL_DATA_DIR"); dir && !dir->empty()) return *dir;
+    if (auto dir = environment("XDG_DATA_HOME"); dir && !dir->empty() && (*dir)[0] == '/') {
+        return std::filesystem::path(*dir) / std::string(application);
+    }
+    const auto home = environment("HOME");
+    if (!home || home->empty()) throw InvalidOperationException("No home folder for the game's data (HOME is not set)");
+    return std::filesystem::path(*home) / ".local" / "share" / std::string(application);
+}
+
+std::unique_ptr<DeviceServices> DeviceServices::ForDesktop(std::string_view application,
+                                                           const EnvironmentReader& environment) {
+    auto services = std::make_unique<DeviceServices>();
+    const std::filesystem::path home = DataHome(application, environment);
+    services->set_preferences(std::make_unique<PreferenceStore>(home / "preferences.db"));
+    services->set_dataFolder(std::make_unique<PersistentDataFolder>(home / "files"));
+    auto keys = std::make_unique<SecretServiceKeyStore>(std::string(application));
+    if (keys->available()) services->set_keyStore(std::move(keys));
+    services->info_ = DeviceInfo::Read(environment, application);
+    return services;
+}
+
+void DeviceServices::set_preferences(std::unique_ptr<PreferenceStore> store) {
+    if (store == nullptr) throw ArgumentNullException("store");
+    preferences_ = std::move(store);
+}
+
+PersistentDataFolder& DeviceServices::dataFolder() {
+    if (dataFolder_ == nullptr) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "corvel-data-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw InvalidOperationException("Cannot make a temporary data folder");
+        temporaryFolder_ = pattern;
+        dataFolder_ = std::make_unique<PersistentDataFolder>(temporaryFolder_);
+    }
+    return *dataFolder_;
+}
+
+void DeviceServices::set_dataFolder(std::unique_ptr<PersistentDataFolder> folder) {
+    if (folder == nullptr) throw ArgumentNullException("folder");
+    dataFolder_ = std::move(folder);
+}
+
+void DeviceServices::set_keyStore(std::unique_ptr<KeyStore> store) {
+    if (store == nullptr) throw ArgumentNullException("store");
+    keyStore_ = std::move(store);
+}
+
+}  // namespace Engine

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/device/device_info.h"
+
+namespace Engine {
+
+class KeyStore;
+class PersistentDataFolder;
+class PreferenceStore;
+
+// The device's services for one running player. By default everything is a stand-in a test
+// can inspect: preferences in memory, a data folder in a temporary folder made on first use
+// (and removed with the services), no key store, fixed device information. The desktop
+// build installs the real ones with ForDesktop.
+class DeviceServices {
+public:
+    // The screen's sleep time-out: never sleep, or the system's own setting.
+    static constexpr int32_t kNeverSleep = -1;
+    static constexpr int32_t kSystemSetting = -2;
+
+    DeviceServices();
+    ~DeviceServices();
+    DeviceServices(const DeviceServices&) = delete;
+    DeviceServices& operator=(const DeviceServices&) = delete;
+
+    // The real services of a Linux desktop, for the game named `application`: its data
+    // folder is CORVEL_DATA_DIR when set, else $XDG_DATA_HOME/<application>, else
+    // ~/.local/share/<application>; the preferences are a database there and small files go
+    // to its "files" folder; the key store is the desktop's Secret Service when one answers.
+    static std::unique_ptr<DeviceServices> ForDesktop(std::string_view application,
+                                                      const EnvironmentReader& environment);
+    // The folder ForDesktop keeps the game's data in.
+    static std::filesystem::path DataHome(std::string_view application, const EnvironmentReader& environment);
+
+    PreferenceStore& preferences() { return *preferences_; }
+    void set_preferences(std::unique_ptr<PreferenceStore> store);
+    PersistentDataFolder& dataFolder();
+    void set_dataFolder(std::unique_ptr<PersistentDataFolder> folder);
+    KeyStore& keyStore() { return *keyStore_; }
+    void set_keyStore(std::unique_ptr<KeyStore> store);
+    DeviceInfo& info() { return info_; }
+
+    int32_t sleepTimeout() const { return sleepTimeout_; }
+    void set_sleepTimeout(int32_t value) { sleepTimeout_ = value; }
+
+private:
+    std::unique_ptr<PreferenceStore> preferences_;
+    std::unique_ptr<PersistentDataFolder> dataFolder_;
+    std::unique_ptr<KeyStore> keyStore_;
+    std::filesystem::path temporaryFolder_;
+    DeviceInfo info_;
+    int32_t sleepTimeout_ = kSystemSetting;
+};
+
+}  // namespace Engine

@@ -58,6 +58,7 @@ public:
     }
     bool done() const { return done_; }
     bool stopping() const { return stop_; }
+    bool clientClosed() const { return closedByClient_; }
 
     // The next whole package within `timeoutMs`; none on time-out or when the client closed.
     std::optional<std::pair<Engine::Net::Pomelo::PackageType, std::string>> Read(int timeoutMs = 5000) {

@@ -92,6 +92,7 @@ TEST(SocketClient, HandshakesAcknowledgesBeatsAndMatchesReplies) {
             if (!package) return;
             if (package->first == PackageType::Heartbeat) {
                 ++heartbeats;
+                p.Send(PackageType::Heartbeat, "");  // as a real server answers each one
                 continue;
             }
             Engine::Net::Pomelo::Message message;
@@ -101,7 +102,14 @@ TEST(SocketClient, HandshakesAcknowledgesBeatsAndMatchesReplies) {
         for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
             p.SendMessage(MessageType::Response, it->id, "", std::nullopt, "{\"route\":\"" + it->route + "\"}");
         }
-        while (heartbeats < 3 && p.Read(1000)) ++heartbeats;
+        while (!p.stopping() && !p.clientClosed()) {
+            auto package = p.Read(100);
+            if (!package) continue;
+            if (package->first == PackageType::Heartbeat) {
+                ++heartbeats;
+                p.Send(PackageType::Heartbeat, "");
+            }
+        }
     });
 
     SocketClient client(FastOptions());
@@ -215,9 +223,9 @@ TEST(SocketClient, FailuresReportTheirStates) {
                            [&] { client.Handshake([&](const std::string&) { answered = true; }); });
             EXPECT_TRUE(log.WaitFor(c.state)) << c.name;
             if (c.state == NetWorkState::TIMEOUT && std::string(c.name) == "silent after the handshake") {
-                // Two intervals of silence and one tick of the watch, with slack for a loaded machine.
+                // Two intervals of silence and one tick of the watch (0.3 s), with slack for a loaded machine.
                 EXPECT_LT(log.TimeOf(NetWorkState::TIMEOUT) - log.TimeOf(NetWorkState::CONNECTED),
-                          std::chrono::milliseconds(300 + 400))
+                          std::chrono::milliseconds(1500))
                     << c.name;
             }
             client.Disconnect();

@@ -2,9 +2,11 @@
 
 #include "engine/lang/event.h"
 
-// Raising an event with ten handlers against calling the same ten functions directly:
-// the price of the snapshot load and the indirect calls. The functions are kept out of
-// line so the direct loop cannot fold them away either.
+// Raising an event with ten handlers against calling the same ten functions through a
+// table of function pointers: the price of the snapshot load and of the delegate around
+// each call. Both sides make ten real indirect calls (the table is hidden from the
+// optimiser on every pass, so no call is devirtualised or inlined), and the functions
+// are kept out of line so neither loop can fold them away.
 
 namespace {
 
@@ -22,16 +24,9 @@ void BM_DirectCalls(benchmark::State& state) {
     int v = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(++v);
-        Handler<0>(v);
-        Handler<1>(v);
-        Handler<2>(v);
-        Handler<3>(v);
-        Handler<4>(v);
-        Handler<5>(v);
-        Handler<6>(v);
-        Handler<7>(v);
-        Handler<8>(v);
-        Handler<9>(v);
+        auto* handlers = kHandlers;
+        benchmark::DoNotOptimize(handlers);
+        for (int i = 0; i < 10; ++i) handlers[i](v);
     }
 }
 BENCHMARK(BM_DirectCalls);

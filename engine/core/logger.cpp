@@ -14,33 +14,60 @@ size_t Index(LogType type) {
     return i < 5 ? i : static_cast<size_t>(LogType::Log);
 }
 
+// The loggers whose sinks this thread is running, innermost first: a sink that logs to
+// one of them would recurse forever, while other threads must still get through.
+struct Writing {
+    const Logger* logger;
+    const Writing* outer;
+};
+thread_local const Writing* t_writing = nullptr;
+
+bool IsWriting(const Logger* logger) {
+    for (const Writing* w = t_writing; w != nullptr; w = w->outer) {
+        if (w->logger == logger) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Logger::Logger() : sink_(std::make_shared<ConsoleLogSink>()) {}
 
+std::shared_ptr<LogSink> Logger::sink() const {
+    std::lock_guard lock(mutex_);
+    return sink_;
+}
+
 void Logger::set_sink(std::shared_ptr<LogSink> sink) {
-    sink_ = sink ? std::move(sink) : std::make_shared<ConsoleLogSink>();
+    if (!sink) sink = std::make_shared<ConsoleLogSink>();
+    std::lock_guard lock(mutex_);
+    sink_.swap(sink);
 }
 
 bool Logger::IsLogTypeAllowed(LogType type) const {
-    if (!enabled_) {
+    if (!logEnabled()) {
         return false;
     }
     if (type == LogType::Exception) {
         return true;
     }
-    if (filter_ == LogType::Exception) {
+    const LogType filter = filterLogType();
+    if (filter == LogType::Exception) {
         return false;
     }
-    return static_cast<int>(type) <= static_cast<int>(filter_);
+    return static_cast<int>(type) <= static_cast<int>(filter);
 }
 
-StackTraceLogType Logger::GetStackTraceLogType(LogType type) const { return stackTraces_[Index(type)]; }
+StackTraceLogType Logger::GetStackTraceLogType(LogType type) const {
+    return stackTraces_[Index(type)].load(std::memory_order_relaxed);
+}
 
-void Logger::SetStackTraceLogType(LogType type, StackTraceLogType value) { stackTraces_[Index(type)] = value; }
+void Logger::SetStackTraceLogType(LogType type, StackTraceLogType value) {
+    stackTraces_[Index(type)].store(value, std::memory_order_relaxed);
+}
 
 void Logger::Write(LogType type, std::string_view message, const Ref<Object>& context) {
-    if (!IsLogTypeAllowed(type) || writing_) {
+    if (!IsLogTypeAllowed(type) || IsWriting(this)) {
         return;
     }
     LogEntry entry;
@@ -51,13 +78,19 @@ void Logger::Write(LogType type, std::string_view message, const Ref<Object>& co
         // Leave out Write and the facade that called it.
         entry.stackTrace = StackTrace::ToText(StackTrace::Capture(2));
     }
-    writing_ = true;
-    try {
-        sink_->Write(entry);
-    } catch (...) {
-        // A failing sink loses the entry, never the caller's work.
+    const Writing writing{this, t_writing};
+    t_writing = &writing;
+    {
+        std::lock_guard lock(mutex_);
+        // Held here, so a sink that replaces itself runs to its end.
+        const std::shared_ptr<LogSink> sink = sink_;
+        try {
+            sink->Write(entry);
+        } catch (...) {
+            // A failing sink loses the entry, never the caller's work.
+        }
     }
-    writing_ = false;
+    t_writing = writing.outer;
 }
 
 void Logger::WriteException(const std::exception& error, const Ref<Object>& context) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "engine/core/log_entry.h"
@@ -14,6 +16,11 @@ class LogSink;
 // The player's log: a filter, a per-kind stack-trace setting and a sink. The filter
 // passes entries of its kind or more severe (Error, Assert, Warning, Log in that order);
 // exceptions always pass while the log is enabled.
+//
+// Safe to use from any thread: the settings are atomic, and one lock serialises the
+// sink, so a sink sees whole entries one at a time, each thread's in the order it wrote
+// them. The sink runs under that lock; a sink that logs to the same logger on its own
+// thread is ignored (it would recurse), and it may replace the sink.
 class Logger {
 public:
     // Writes to standard error until another sink is set.
@@ -24,23 +31,23 @@ public:
     void WriteException(const std::exception& error, const Ref<Object>& context = {});
 
     bool IsLogTypeAllowed(LogType type) const;
-    LogType filterLogType() const { return filter_; }
-    void set_filterLogType(LogType type) { filter_ = type; }
-    bool logEnabled() const { return enabled_; }
-    void set_logEnabled(bool value) { enabled_ = value; }
+    LogType filterLogType() const { return filter_.load(std::memory_order_relaxed); }
+    void set_filterLogType(LogType type) { filter_.store(type, std::memory_order_relaxed); }
+    bool logEnabled() const { return enabled_.load(std::memory_order_relaxed); }
+    void set_logEnabled(bool value) { enabled_.store(value, std::memory_order_relaxed); }
     StackTraceLogType GetStackTraceLogType(LogType type) const;
     void SetStackTraceLogType(LogType type, StackTraceLogType value);
 
-    const std::shared_ptr<LogSink>& sink() const { return sink_; }
+    std::shared_ptr<LogSink> sink() const;
     // Null restores the standard-error sink.
     void set_sink(std::shared_ptr<LogSink> sink);
 
 private:
-    std::shared_ptr<LogSink> sink_;
-    std::array<StackTraceLogType, 5> stackTraces_{};
-    LogType filter_ = LogType::Log;
-    bool enabled_ = true;
-    bool writing_ = false;  // a sink that logs must not recurse forever
+    mutable std::recursive_mutex mutex_;
+    std::shared_ptr<LogSink> sink_;  // guarded by mutex_
+    std::array<std::atomic<StackTraceLogType>, 5> stackTraces_{};
+    std::atomic<LogType> filter_ = LogType::Log;
+    std::atomic<bool> enabled_ = true;
 };
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #include "engine/core/player_context.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 
 #include "engine/core/application_state.h"
@@ -23,7 +24,8 @@ namespace Engine {
 
 namespace {
 
-PlayerContext* g_current = nullptr;
+// Atomic because loggers on other threads reach the current player through it.
+std::atomic<PlayerContext*> g_current = nullptr;
 
 // DateTime's "now" reads the current player's time source, so a manual clock drives it.
 void InstallWallClock(PlayerContext* context) {
@@ -92,7 +94,7 @@ PlayerContext& PlayerContext::Require() {
     if (g_current == nullptr) {
         throw InvalidOperationException("No player is running: create a PlayerContext (or a TestPlayer) first");
     }
-    return *g_current;
+    return *g_current.load();
 }
 
 void PlayerContext::AddPhaseHook(FramePhase phase, std::function<void()> hook) {

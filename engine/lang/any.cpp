@@ -9,7 +9,12 @@ namespace Engine {
 
 namespace {
 std::atomic<Any::EnumTextSource> enumTextSource{nullptr};
+std::atomic<Any::RecordEqualitySource> recordEqualitySource{nullptr};
 }  // namespace
+
+Any::RecordEqualitySource Any::SetRecordEqualitySource(RecordEqualitySource source) {
+    return recordEqualitySource.exchange(source, std::memory_order_acq_rel);
+}
 
 Any::EnumTextSource Any::SetEnumTextSource(EnumTextSource source) {
     return enumTextSource.exchange(source, std::memory_order_acq_rel);
@@ -27,6 +32,14 @@ namespace Detail {
 bool EnumTextFromSource(const TypeIdentity& type, int64_t value, std::string_view format, std::string& out) {
     auto source = enumTextSource.load(std::memory_order_acquire);
     return source && source(type, value, format, out);
+}
+
+bool RecordEqualsFromSource(const TypeIdentity& type, const void* a, const void* b) {
+    bool equal = false;
+    auto source = recordEqualitySource.load(std::memory_order_acquire);
+    if (source && source(type, a, b, equal)) return equal;
+    throw NotSupportedException("Values of type '" + std::string(type.name) +
+                                "' cannot be compared: it has no equality of its own and no registered fields.");
 }
 
 std::string ScalarText(bool value, std::string_view) { return value ? "True" : "False"; }

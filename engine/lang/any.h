@@ -282,17 +282,23 @@ const T& ValueRef(const AnyStorage& s) {
     }
 }
 
-// A value type without an equality of its own compares by its bytes when inline and by
-// box identity otherwise; without a hash of its own it hashes by its type name, which
-// keeps equal values on equal hashes.
+// Field-wise equality of a registered record (see Any::SetRecordEqualitySource);
+// NotSupportedException when the type is not registered.
+bool RecordEqualsFromSource(const TypeIdentity& type, const void* a, const void* b);
+
+// A value type without an equality of its own compares by its bytes only when equal
+// values have equal bytes (no padding, no floats: std::has_unique_object_representations);
+// otherwise field by field through the registry, and when it is not registered, not at
+// all (padding bytes would make equal records unequal). Without a hash of its own it
+// hashes by its type name, which keeps equal values on equal hashes either way.
 template <typename T>
 bool ValueEquals(const AnyStorage& a, const AnyStorage& b) {
     if constexpr (IsEquatable<T>()) {
         return Engine::Equals(ValueRef<T>(a), ValueRef<T>(b));
-    } else if constexpr (kValueInline<T>) {
-        return std::memcmp(a.bytes, b.bytes, sizeof(T)) == 0;
+    } else if constexpr (std::has_unique_object_representations_v<T>) {
+        return std::memcmp(&ValueRef<T>(a), &ValueRef<T>(b), sizeof(T)) == 0;
     } else {
-        return Slot<AnyBox<T>*>(a) == Slot<AnyBox<T>*>(b);
+        return RecordEqualsFromSource(*TypeOf<T>(), &ValueRef<T>(a), &ValueRef<T>(b));
     }
 }
 template <typename T>
@@ -399,6 +405,9 @@ inline constexpr AnyOps kHandleOps = {
 class Any {
 public:
     using EnumTextSource = bool (*)(const TypeIdentity& type, int64_t value, std::string_view format, std::string& out);
+    // Compares two values of `type` field by field into `equal`; false when the type
+    // has no registered fields to compare.
+    using RecordEqualitySource = bool (*)(const TypeIdentity& type, const void* a, const void* b, bool& equal);
 
     Any() noexcept = default;
     Any(std::nullptr_t) noexcept {}
@@ -502,6 +511,9 @@ public:
     // text into `out` and answers true, or false to fall back to the number. Returns the
     // source it replaces, so a test can put it back.
     static EnumTextSource SetEnumTextSource(EnumTextSource source);
+    // How values without an equality of their own whose bytes cannot be compared (padding,
+    // floats) are compared once the registry is up. Returns the source it replaces.
+    static RecordEqualitySource SetRecordEqualitySource(RecordEqualitySource source);
 
 private:
     template <typename D, typename T>

@@ -112,6 +112,7 @@ public:
             kind_ = Kind::Function;
             StoreInline<D>(f);
             invoke_ = &CallInline<D>;
+            direct_ = std::is_same_v<D, R (*)(Args...)>;
         } else if constexpr (kFitsInline<D>) {
             kind_ = Kind::Callable;
             token_ = DelegateDetail::NextToken();
@@ -145,6 +146,13 @@ public:
 
     // Calling an empty delegate is the null-reference error, as calling a missing one is.
     R Invoke(Args... args) const {
+        if (direct_) {
+            // A free function of exactly this signature is called without the thunk: one
+            // indirect call instead of two, which is most of a raise of such handlers.
+            R (*function)(Args...);
+            std::memcpy(&function, buffer_, sizeof function);
+            return function(std::forward<Args>(args)...);
+        }
         if (invoke_ == nullptr) throw NullReferenceException();
         return invoke_(*this, std::forward<Args>(args)...);
     }
@@ -234,6 +242,7 @@ private:
     uint64_t token_ = 0;
     std::shared_ptr<void> heap_;
     Kind kind_ = Kind::Empty;
+    bool direct_ = false;  // a function pointer of exactly R(Args...), called without invoke_
 };
 
 template <typename... Args>

@@ -13,7 +13,8 @@ namespace Engine {
 
 // A set with the Dictionary's storage rules: insertion order, removed places reused most
 // recently freed first, Clear starts the order afresh, changes during enumeration raise
-// on the next step.
+// on the next step. Unlike Dictionary, a set that removals leave empty also starts its
+// order afresh, as the runtime the game was written for does.
 template <typename T, typename Hasher = DefaultHasher<T>, typename KeyEq = DefaultEquality<T>>
 class HashSet {
     struct Identity {
@@ -54,14 +55,10 @@ public:
     requires kLookup<Q>
     bool Contains(const Q& item) const { return table_.FindIndex(item) >= 0; }
 
-    bool Remove(const T& item) {
-        return table_.Remove(item, [](T&) {});
-    }
+    bool Remove(const T& item) { return RemoveCore(item); }
     template <typename Q>
     requires kLookup<Q>
-    bool Remove(const Q& item) {
-        return table_.Remove(item, [](T&) {});
-    }
+    bool Remove(const Q& item) { return RemoveCore(item); }
 
     void Clear() { table_.Clear(); }
     void EnsureCapacity(int32_t capacity) { table_.Reserve(capacity); }
@@ -95,12 +92,20 @@ public:
         for (int32_t i = 0; i < table_.Used(); ++i) {
             if (table_.LiveAt(i) && !keep[static_cast<size_t>(i)]) table_.RemoveAt(i);
         }
+        table_.ResetOrderIfEmpty();
     }
 
     const_iterator begin() const { return Table::template Begin<Identity>(&table_); }
     const_iterator end() const { return Table::template End<Identity>(&table_); }
 
 private:
+    template <typename Q>
+    bool RemoveCore(const Q& item) {
+        if (!table_.Remove(item, [](T&) {})) return false;
+        table_.ResetOrderIfEmpty();
+        return true;
+    }
+
     template <typename U>
     bool AddCore(U&& item) {
         const uint32_t hash = table_.HashOf(item);

@@ -24,10 +24,12 @@ void EnsureZoneRead() {
 }
 
 // Offset in seconds east of UTC at a Unix time; 0 when the C library cannot say.
-int64_t OffsetSecondsAt(int64_t unixSeconds) {
+// `daylight` tells whether daylight saving time is in force then.
+int64_t OffsetSecondsAt(int64_t unixSeconds, bool* daylight = nullptr) {
     const auto t = static_cast<time_t>(unixSeconds);
     struct tm local {};
     if (localtime_r(&t, &local) == nullptr) return 0;
+    if (daylight != nullptr) *daylight = local.tm_isdst > 0;
     return local.tm_gmtoff;
 }
 
@@ -77,7 +79,15 @@ int64_t OffsetFromLocal(int64_t localTicks, bool firstOfRepeated) {
         const int64_t smaller = offsets[0] > offsets[1] ? offsets[1] : offsets[0];
         offset = firstOfRepeated ? larger : smaller;
     } else {
-        offset = OffsetSecondsAt(localSeconds + kSecondsPerDay);
+        // A skipped local time takes the zone's standard offset, as the runtime the game
+        // was written for does: the one of the two sides of the change without daylight
+        // saving time (02:30 in the spring gap of Central Europe is 01:30 UTC). Should
+        // both sides be standard time (the zone moved), the later offset holds.
+        bool daylightBefore = false;
+        bool daylightAfter = false;
+        const int64_t before = OffsetSecondsAt(localSeconds - kSecondsPerDay, &daylightBefore);
+        const int64_t after = OffsetSecondsAt(localSeconds + kSecondsPerDay, &daylightAfter);
+        offset = daylightAfter && !daylightBefore ? before : after;
     }
     return offset * kTicksPerSecond;
 }

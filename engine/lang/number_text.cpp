@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/lang/number_buffer.h"
 
@@ -243,6 +244,26 @@ void FloatToNumber(F value, int precision, NumberBuffer& number) {
     number.negative = std::signbit(value);
     char text[48];
     const F magnitude = std::fabs(value);
+    if constexpr (std::is_same_v<F, double>) {
+        // Up to 15 digits (all a normal double keeps for certain) come from the shortest text,
+        // which is several times cheaper than to_chars with a precision. A shortest text
+        // of at most 15 digits is already the correctly rounded value: a decimal of 15
+        // digits or fewer survives the trip through a double. A longer one rounds to the
+        // same digits as the binary value does, because no midpoint between two p-digit
+        // decimals can lie between the value and its shortest text (it would be a
+        // shorter or closer text that reads back as the same double), unless the
+        // shortest text is that midpoint itself: then the binary value decides.
+        if (precision > 0 && precision <= 15 && magnitude >= std::numeric_limits<double>::min()) {
+            const auto shortest = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
+            SetFromScientific(number, text, shortest.ptr);
+            const auto count = static_cast<int>(std::strlen(number.digits));
+            if (count <= precision) return;
+            if (!(count == precision + 1 && number.digits[precision] == '5')) {
+                RoundNumber(number, precision);
+                return;
+            }
+        }
+    }
     const auto result =
         precision > 0 ? std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, precision - 1)
                       : std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);

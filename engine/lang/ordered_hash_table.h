@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -23,6 +24,12 @@ namespace Engine::Detail {
 // next of its bucket; the bucket count is a power of two at least the capacity, and the
 // 32-bit hash is spread over it by a multiplicative mix, so the system's identity hashes
 // of integers still scatter.
+//
+// The array is split into chunks that never move: the first holds 2^shift slots, and each
+// later chunk doubles the capacity (chunk c >= 1 holds indices [2^(shift+c-1),
+// 2^(shift+c))). Growth adds a chunk, so an entry keeps its address until it is removed:
+// `Set(k, d.At(j))` or `d[k] = d[j]` on a full table reads a live value, never the
+// storage the growth released.
 //
 // Every change bumps a version; iterators remember it and raise on the next step when
 // it moved, as the runtime the game was written for does.
@@ -61,11 +68,14 @@ public:
     OrderedHashTable(const OrderedHashTable& other) : hasher_(other.hasher_), equal_(other.equal_) {
         if (other.Count() > 0) Reserve(other.Count());
         for (int32_t i = 0; i < other.used_; ++i) {
-            if (other.slots_[i].Live()) Append(other.slots_[i].hash, other.slots_[i].stored);
+            const Slot& slot = other.SlotAt(i);
+            if (slot.Live()) Append(slot.hash, slot.stored);
         }
     }
     OrderedHashTable(OrderedHashTable&& other) noexcept
-        : slots_(std::move(other.slots_)),
+        : first_(std::move(other.first_)),
+          rest_(std::move(other.rest_)),
+          chunkShift_(std::exchange(other.chunkShift_, 0)),
           buckets_(std::move(other.buckets_)),
           capacity_(std::exchange(other.capacity_, 0)),
           used_(std::exchange(other.used_, 0)),
@@ -87,7 +97,9 @@ public:
     OrderedHashTable& operator=(OrderedHashTable&& other) noexcept {
         if (this != &other) {
             DestroyAll();
-            slots_ = std::move(other.slots_);
+            first_ = std::move(other.first_);
+            rest_ = std::move(other.rest_);
+            chunkShift_ = std::exchange(other.chunkShift_, 0);
             buckets_ = std::move(other.buckets_);
             capacity_ = std::exchange(other.capacity_, 0);
             used_ = std::exchange(other.used_, 0);
@@ -118,9 +130,10 @@ public:
     template <typename Q>
     int32_t FindIndex(const Q& key, uint32_t hash) const {
         if (bucketCount_ == 0) return -1;
-        for (int32_t i = buckets_[BucketOf(hash)]; i >= 0; i = slots_[i].next) {
-            const Slot& slot = slots_[i];
+        for (int32_t i = buckets_[BucketOf(hash)]; i >= 0;) {
+            const Slot& slot = SlotAt(i);
             if (slot.hash == hash && equal_(KeyOf::Get(slot.exposed), key)) return i;
+            i = slot.next;
         }
         return -1;
     }
@@ -129,19 +142,21 @@ public:
         return FindIndex(key, HashOf(key));
     }
 
-    // Adds an entry whose key is known to be absent; returns its index.
+    // Adds an entry whose key is known to be absent; returns its index. The arguments may
+    // refer to entries of this table: growth moves none of them.
     template <typename... Args>
     int32_t Insert(uint32_t hash, Args&&... args) {
         int32_t index;
         if (freeCount_ > 0) {
             index = freeList_;
-            ::new (&slots_[index].stored) Stored(std::forward<Args>(args)...);
-            freeList_ = -3 - slots_[index].next;
+            Slot& slot = SlotAt(index);
+            ::new (&slot.stored) Stored(std::forward<Args>(args)...);
+            freeList_ = -3 - slot.next;
             --freeCount_;
         } else {
             if (used_ == capacity_) Grow(capacity_ == 0 ? 4 : capacity_ * 2);
             index = used_;
-            ::new (&slots_[index].stored) Stored(std::forward<Args>(args)...);
+            ::new (&SlotAt(index).stored) Stored(std::forward<Args>(args)...);
             ++used_;
         }
         Link(index, hash);
@@ -158,7 +173,7 @@ public:
         int32_t* link = &buckets_[BucketOf(hash)];
         while (*link >= 0) {
             const int32_t i = *link;
-            Slot& slot = slots_[i];
+            Slot& slot = SlotAt(i);
             if (slot.hash == hash && equal_(KeyOf::Get(slot.exposed), key)) {
                 *link = slot.next;
                 take(slot.stored);
@@ -172,9 +187,9 @@ public:
 
     // Removes the entry at a live index (used by set operations that walk the array).
     void RemoveAt(int32_t index) {
-        Slot& slot = slots_[index];
+        Slot& slot = SlotAt(index);
         int32_t* link = &buckets_[BucketOf(slot.hash)];
-        while (*link != index) link = &slots_[*link].next;
+        while (*link != index) link = &SlotAt(*link).next;
         *link = slot.next;
         FreeSlot(index);
     }
@@ -190,17 +205,23 @@ public:
 
     void Touch() { ++version_; }
 
+    // Starts the slot order afresh when no entry is left (HashSet's rule after removals).
+    void ResetOrderIfEmpty() {
+        if (Count() == 0 && used_ > 0) Clear();
+    }
+
     void Reserve(int32_t capacity) {
         if (capacity > capacity_) Grow(capacity);
     }
 
     // Raw access for the containers: a slot range [0, Used()) with holes.
     int32_t Used() const { return used_; }
-    bool LiveAt(int32_t index) const { return slots_[index].Live(); }
-    Exposed& At(int32_t index) { return slots_[index].exposed; }
-    const Exposed& At(int32_t index) const { return slots_[index].exposed; }
+    bool LiveAt(int32_t index) const { return SlotAt(index).Live(); }
+    Exposed& At(int32_t index) { return SlotAt(index).exposed; }
+    const Exposed& At(int32_t index) const { return SlotAt(index).exposed; }
     int32_t NextLive(int32_t index) const {
-        while (index < used_ && !slots_[index].Live()) ++index;
+        if (freeCount_ == 0) return index < used_ ? index : used_;
+        while (index < used_ && !SlotAt(index).Live()) ++index;
         return index;
     }
 
@@ -250,12 +271,21 @@ public:
     }
 
 private:
+    static constexpr int kMaxChunks = 32;
+
+    Slot& SlotAt(int32_t index) const {
+        const auto i = static_cast<uint32_t>(index);
+        const int chunk = std::bit_width(i >> chunkShift_);
+        if (chunk == 0) return first_[i];
+        return rest_[chunk - 1][i - (1u << (chunkShift_ + chunk - 1))];
+    }
+
     uint32_t BucketOf(uint32_t hash) const {
         return static_cast<uint32_t>((static_cast<uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >> bucketShift_);
     }
 
     void Link(int32_t index, uint32_t hash) {
-        Slot& slot = slots_[index];
+        Slot& slot = SlotAt(index);
         slot.hash = hash;
         int32_t& head = buckets_[BucketOf(hash)];
         slot.next = head;
@@ -263,7 +293,7 @@ private:
     }
 
     void FreeSlot(int32_t index) {
-        Slot& slot = slots_[index];
+        Slot& slot = SlotAt(index);
         slot.stored.~Stored();
         slot.next = -3 - freeList_;
         freeList_ = index;
@@ -273,28 +303,30 @@ private:
 
     void Append(uint32_t hash, const Stored& value) {
         if (used_ == capacity_) Grow(capacity_ == 0 ? 4 : capacity_ * 2);
-        ::new (&slots_[used_].stored) Stored(value);
+        ::new (&SlotAt(used_).stored) Stored(value);
         Link(used_, hash);
         ++used_;
     }
 
+    // Adds chunks until the capacity is at least `capacity` (the first chunk takes all of
+    // it, rounded up to a power of two); no entry moves.
     void Grow(int32_t capacity) {
-        auto slots = std::make_unique<Slot[]>(static_cast<size_t>(capacity));
-        for (int32_t i = 0; i < used_; ++i) {
-            Slot& from = slots_[i];
-            Slot& to = slots[i];
-            to.hash = from.hash;
-            to.next = from.next;
-            if (from.Live()) {
-                ::new (&to.stored) Stored(std::move(from.stored));
-                from.stored.~Stored();
-            }
+        if (capacity_ == 0) {
+            int shift = 2;
+            while ((int64_t{1} << shift) < capacity) ++shift;
+            first_ = std::make_unique<Slot[]>(size_t{1} << shift);
+            chunkShift_ = shift;
+            capacity_ = static_cast<int32_t>(int64_t{1} << shift);
         }
-        slots_ = std::move(slots);
-        capacity_ = capacity;
+        while (capacity_ < capacity) {
+            if (!rest_) rest_ = std::make_unique<std::unique_ptr<Slot[]>[]>(kMaxChunks);
+            const int chunk = std::bit_width(static_cast<uint32_t>(capacity_) >> chunkShift_);
+            rest_[chunk - 1] = std::make_unique<Slot[]>(static_cast<size_t>(capacity_));
+            capacity_ *= 2;
+        }
         uint32_t count = 4;
         int shift = 62;
-        while (count < static_cast<uint32_t>(capacity)) {
+        while (count < static_cast<uint32_t>(capacity_)) {
             count *= 2;
             --shift;
         }
@@ -304,7 +336,7 @@ private:
             bucketShift_ = shift;
             std::fill_n(buckets_.get(), count, -1);
             for (int32_t i = 0; i < used_; ++i) {
-                if (slots_[i].Live()) Link(i, slots_[i].hash);
+                if (SlotAt(i).Live()) Link(i, SlotAt(i).hash);
             }
         }
     }
@@ -312,12 +344,16 @@ private:
     void DestroyAll() {
         if constexpr (!std::is_trivially_destructible_v<Stored>) {
             for (int32_t i = 0; i < used_; ++i) {
-                if (slots_[i].Live()) slots_[i].stored.~Stored();
+                Slot& slot = SlotAt(i);
+                if (slot.Live()) slot.stored.~Stored();
             }
         }
     }
 
-    std::unique_ptr<Slot[]> slots_;
+    std::unique_ptr<Slot[]> first_;
+    // Chunks 1 and up, allocated with the second chunk.
+    std::unique_ptr<std::unique_ptr<Slot[]>[]> rest_;
+    int chunkShift_ = 0;
     std::unique_ptr<int32_t[]> buckets_;
     int32_t capacity_ = 0;
     int32_t used_ = 0;

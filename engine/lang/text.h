@@ -143,8 +143,8 @@ constexpr bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 constexpr bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 // --- Invariant case mapping ---
-// A character maps to one character (simple mapping); a text takes the full mapping of the
-// root locale, so it may change length ("ß" upper-cases to "SS").
+// Simple mapping: a character maps to one character, and a text maps character by
+// character, so its length is kept ("straße" upper-cases to "STRAßE").
 
 char16_t ToUpperInvariant(char16_t c);
 char32_t ToUpperInvariant(char32_t codePoint);

@@ -1,9 +1,7 @@
 #include <unicode/uchar.h>
-#include <unicode/ustring.h>
 
 #include <algorithm>
 
-#include "engine/lang/errors.h"
 #include "engine/lang/text.h"
 #include "engine/lang/text_detail.h"
 #include "engine/lang/utf.h"
@@ -44,25 +42,14 @@ char32_t FoldCase(char32_t cp) {
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
-// Full case mapping of the root locale through ICU.
-template <typename Convert>
-std::string MapFull(std::string_view text, Convert convert) {
-    const std::u16string source = Utf::ToUtf16(text);
-    std::u16string mapped(source.size(), u'\0');
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        UErrorCode error = U_ZERO_ERROR;
-        const int32_t length = convert(mapped.data(), static_cast<int32_t>(mapped.size()), source.data(),
-                                       static_cast<int32_t>(source.size()), "", &error);
-        if (error == U_BUFFER_OVERFLOW_ERROR) {
-            mapped.assign(static_cast<size_t>(length), u'\0');
-            continue;
-        }
-        if (U_FAILURE(error))
-            throw InvalidOperationException(std::string("Case mapping failed: ") + u_errorName(error));
-        mapped.resize(static_cast<size_t>(length));
-        return Utf::FromUtf16(mapped);
-    }
-    throw InvalidOperationException("Case mapping failed: buffer size");
+// Case mapping of a text as the runtime the game was written for does it: each
+// character by its simple mapping, so the length in UTF-16 units is kept ("straße" upper
+// is "STRAßE", a final sigma lowers to σ). A lone surrogate stays as it is.
+template <typename Map>
+std::string MapSimple(std::string_view text, Map map) {
+    std::u16string units = Utf::ToUtf16(text);
+    MapInPlace(units, map);
+    return Utf::FromUtf16(units);
 }
 
 // The first differing units of two UTF-16 texts, else their lengths.
@@ -137,7 +124,7 @@ std::string ToUpperInvariant(std::string_view text) {
         std::transform(out.begin(), out.end(), out.begin(), AsciiUpper);
         return out;
     }
-    return MapFull(text, u_strToUpper);
+    return MapSimple(text, [](char32_t cp) { return ToUpperInvariant(cp); });
 }
 
 std::string ToLowerInvariant(std::string_view text) {
@@ -146,7 +133,7 @@ std::string ToLowerInvariant(std::string_view text) {
         std::transform(out.begin(), out.end(), out.begin(), AsciiLower);
         return out;
     }
-    return MapFull(text, u_strToLower);
+    return MapSimple(text, [](char32_t cp) { return ToLowerInvariant(cp); });
 }
 
 int32_t CompareOrdinal(std::string_view a, std::string_view b) {

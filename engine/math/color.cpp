@@ -14,11 +14,11 @@ constexpr float Color::*const kColorComponents[] = {&Color::r, &Color::g, &Color
 }  // namespace
 
 float Color::operator[](int32_t index) const {
-    return MathDetail::Component(*this, kColorComponents, index, "Invalid Color index(" + std::to_string(index) + ")!");
+    return MathDetail::ComponentShowingIndex(*this, kColorComponents, index, "Color");
 }
 
 float& Color::operator[](int32_t index) {
-    return MathDetail::Component(*this, kColorComponents, index, "Invalid Color index(" + std::to_string(index) + ")!");
+    return MathDetail::ComponentShowingIndex(*this, kColorComponents, index, "Color");
 }
 
 bool Color::Equals(const Color& other) const {

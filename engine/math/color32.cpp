@@ -34,13 +34,11 @@ constexpr uint8_t Color32::*const kColor32Components[] = {&Color32::r, &Color32:
 }  // namespace
 
 uint8_t Color32::operator[](int32_t index) const {
-    return MathDetail::Component(*this, kColor32Components, index,
-                                 "Invalid Color32 index(" + std::to_string(index) + ")!");
+    return MathDetail::ComponentShowingIndex(*this, kColor32Components, index, "Color32");
 }
 
 uint8_t& Color32::operator[](int32_t index) {
-    return MathDetail::Component(*this, kColor32Components, index,
-                                 "Invalid Color32 index(" + std::to_string(index) + ")!");
+    return MathDetail::ComponentShowingIndex(*this, kColor32Components, index, "Color32");
 }
 
 int32_t Color32::GetHashCode() const {

@@ -26,10 +26,23 @@ inline int32_t Hash3(float x, float y, float z) { return Hash2(x, y) ^ ShiftRigh
 inline int32_t Hash4(float x, float y, float z, float w) { return Hash3(x, y, z) ^ ShiftRight(Hashing::Float(w), 1); }
 
 // Component access by index: `members` lists the fields in index order. Works for const and
-// non-const values alike; an index outside the list raises `message`.
+// non-const values alike. An index outside the list raises the text `message` builds from
+// the index; it is built only then, since component reads sit on hot paths.
+[[noreturn]] void RaiseComponentIndex(const char* message);
+[[noreturn]] void RaiseComponentIndexWithValue(const char* type, int32_t index);
+
 template <typename T, typename M, size_t N>
-auto& Component(T& value, M const (&members)[N], int32_t index, const std::string& message) {
-    if (index < 0 || static_cast<size_t>(index) >= N) throw ArgumentOutOfRangeException(message);
+auto& Component(T& value, M const (&members)[N], int32_t index, const char* message) {
+    if (index < 0 || static_cast<size_t>(index) >= N) [[unlikely]]
+        RaiseComponentIndex(message);
+    return value.*members[index];
+}
+
+// The same, raising "Invalid <type> index(<index>)!".
+template <typename T, typename M, size_t N>
+auto& ComponentShowingIndex(T& value, M const (&members)[N], int32_t index, const char* type) {
+    if (index < 0 || static_cast<size_t>(index) >= N) [[unlikely]]
+        RaiseComponentIndexWithValue(type, index);
     return value.*members[index];
 }
 

@@ -7,6 +7,8 @@
 #include "engine/lang/any.h"
 #include "engine/reflect/detail/engine_blocks.h"
 #include "engine/reflect/enum_info.h"
+#include "engine/reflect/field_info.h"
+#include "engine/reflect/instance.h"
 #include "engine/reflect/registry.h"
 
 namespace Engine::Reflect {
@@ -22,12 +24,32 @@ bool EnumText(const TypeIdentity& type, int64_t value, std::string_view format, 
     return true;
 }
 
+// Records without an equality of their own compare by their registered instance fields,
+// each as the Any it reads as (so nested records recurse).
+bool RecordEquals(const TypeIdentity& identity, const void* a, const void* b, bool& equal) {
+    const auto* type = static_cast<const Type*>(identity.descriptor);
+    if (type == nullptr) return false;
+    const auto fields = type->Fields(MemberFilter::Instance | MemberFilter::Public | MemberFilter::NonPublic);
+    if (fields.empty()) return false;
+    const Instance left(const_cast<void*>(a), type, true);
+    const Instance right(const_cast<void*>(b), type, true);
+    equal = true;
+    for (const FieldInfo* field : fields) {
+        if (!field->GetValue(left).Equals(field->GetValue(right))) {
+            equal = false;
+            break;
+        }
+    }
+    return true;
+}
+
 void RegisterEngineLibrary() {
     Module& engine = Registry::DefineModule("Engine");
     Detail::RegisterLanguageTypes(engine);
     Detail::RegisterMathTypes(engine);
     RegisterCoreTypes(engine);
     Any::SetEnumTextSource(&EnumText);
+    Any::SetRecordEqualitySource(&RecordEquals);
 }
 
 }  // namespace

@@ -9,9 +9,13 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/log_sink.h"
+#include "engine/core/player_context.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/stack_trace.h"
 #include "engine/core/test_player.h"
@@ -93,6 +97,31 @@ TEST(Logger, ASinkThatThrowsOrLogsDoesNotHurtTheCaller) {
     logger.set_sink(sink);
     EXPECT_NO_THROW(logger.Write(LogType::Error, "x"));
     EXPECT_EQ(sink->writes, 1);
+}
+
+// Worker threads and the main thread log at once, through the current player's logger:
+// the capture sink gets every line, each thread's in the order it wrote them.
+TEST(Log, LinesFromManyThreadsAllArriveInTheirOrder) {
+    Engine::TestPlayer player;
+    auto sink = std::make_shared<Engine::CaptureLogSink>();
+    Engine::PlayerContext::Require().logger().set_sink(sink);
+    constexpr int kThreads = 4;
+    constexpr int kLines = 300;
+    auto writeLines = [](int thread) {
+        for (int i = 0; i < kLines; ++i) Engine::Log::Info(std::to_string(thread) + " " + std::to_string(i));
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < kThreads; ++t) workers.emplace_back(writeLines, t);
+    writeLines(0);
+    for (auto& worker : workers) worker.join();
+
+    ASSERT_EQ(sink->entries().size(), static_cast<size_t>(kThreads * kLines));
+    int next[kThreads] = {};
+    for (const auto& entry : sink->entries()) {
+        const size_t space = entry.message.find(' ');
+        const int thread = std::stoi(entry.message.substr(0, space));
+        EXPECT_EQ(std::stoi(entry.message.substr(space + 1)), next[thread]++) << entry.message;
+    }
 }
 
 TEST(Log, FacadeWritesKindsTextAndContext) {

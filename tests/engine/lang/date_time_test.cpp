@@ -219,9 +219,9 @@ TEST_F(DateTimeLocal, RepeatedHourKeepsItsInstantThroughARoundTrip) {
               DateTime(2026, 10, 25, 1, 30, 0));
 }
 
-TEST_F(DateTimeLocal, SkippedHourUsesTheOffsetAfterTheChange) {
-    // 02:30 local does not exist on 2026-03-29.
-    EXPECT_EQ(DateTime(2026, 3, 29, 2, 30, 0, DateTimeKind::Local).ToUniversalTime(), DateTime(2026, 3, 29, 0, 30, 0));
+TEST_F(DateTimeLocal, SkippedHourUsesTheStandardOffset) {
+    // 02:30 local does not exist on 2026-03-29; it converts with standard time's +01:00.
+    EXPECT_EQ(DateTime(2026, 3, 29, 2, 30, 0, DateTimeKind::Local).ToUniversalTime(), DateTime(2026, 3, 29, 1, 30, 0));
 }
 
 TEST_F(DateTimeLocal, KindsDecideWhatConverts) {
@@ -242,6 +242,8 @@ TEST(DateTimeZones, WestOfGreenwich) {
     EXPECT_EQ(DateTime(2026, 1, 15, 12, 0, 0, DateTimeKind::Utc).ToLocalTime(), DateTime(2026, 1, 15, 7, 0, 0));
     EXPECT_EQ(DateTime(2026, 7, 15, 12, 0, 0, DateTimeKind::Utc).ToLocalTime(), DateTime(2026, 7, 15, 8, 0, 0));
     EXPECT_EQ(DateTime(2026, 1, 15, 2, 0, 0, DateTimeKind::Utc).ToLocalTime(), DateTime(2026, 1, 14, 21, 0, 0));
+    // 02:30 on 2026-03-08 is skipped; standard time's -05:00 converts it.
+    EXPECT_EQ(DateTime(2026, 3, 8, 2, 30, 0, DateTimeKind::Local).ToUniversalTime(), DateTime(2026, 3, 8, 7, 30, 0));
 }
 
 }  // namespace

@@ -69,6 +69,13 @@ TEST(Dictionary, ClearStartsTheOrderAfresh) {
     d.Add(8, 0);
     EXPECT_EQ(KeysOf(d), (std::vector<int>{9, 8}));
     EXPECT_FALSE(d.ContainsKey(0));
+
+    // Removing every entry is no Clear: the freed places are still taken newest first.
+    d.Remove(9);
+    d.Remove(8);
+    d.Add(1, 0);
+    d.Add(2, 0);
+    EXPECT_EQ(KeysOf(d), (std::vector<int>{2, 1}));
 }
 
 TEST(Dictionary, SetKeepsThePlaceOfAPresentKey) {
@@ -83,6 +90,26 @@ TEST(Dictionary, SetKeepsThePlaceOfAPresentKey) {
     EXPECT_EQ(KeysOf(d), (Strings{"x", "y", "z"}));
     EXPECT_EQ(d.At("z"), 4);
     EXPECT_EQ(d.At("x"), 4);
+}
+
+// Each form adds a key whose value is read from another entry of a full table, whose
+// growth must leave that entry where the new one reads it.
+TEST(Dictionary, AddingFromItsOwnEntryOnAFullTable) {
+    using Form = void (*)(Dictionary<int, std::string>&);
+    const Form forms[] = {
+        [](Dictionary<int, std::string>& d) { d.Set(9, d.At(2)); },
+        [](Dictionary<int, std::string>& d) { d.Add(9, d.At(2)); },
+        [](Dictionary<int, std::string>& d) { d[9] = d[2]; },
+    };
+    const std::string value = "a value long enough to live on the heap";
+    for (const Form form : forms) {
+        Dictionary<int, std::string> d;
+        for (int i = 0; i < 4; ++i) d.Add(i, value + std::to_string(i));
+        form(d);
+        EXPECT_EQ(d.At(9), value + "2");
+        EXPECT_EQ(d.At(2), value + "2");
+        EXPECT_EQ(d.Count(), 5);
+    }
 }
 
 TEST(Dictionary, AddRaisesOnADuplicateKey) {

@@ -45,6 +45,28 @@ TEST(HashSet, OrderFollowsTheSlotRules) {
     EXPECT_EQ(ItemsOf(set), (Ints{9}));
 }
 
+// Unlike Dictionary, a set that removals leave empty takes new items in insertion order.
+TEST(HashSet, EmptiedByRemovalsStartsTheOrderAfresh) {
+    using Empty = void (*)(HashSet<int>&);
+    const Empty ways[] = {
+        [](HashSet<int>& set) {
+            for (int item : {1, 3, 2}) set.Remove(item);
+        },
+        [](HashSet<int>& set) {
+            set.ExceptWith(Ints{3, 1, 2});
+        },
+        [](HashSet<int>& set) { set.IntersectWith(Ints{7}); },
+    };
+    for (const Empty empty : ways) {
+        HashSet<int> set{1, 2, 3};
+        set.Remove(2);
+        empty(set);
+        EXPECT_EQ(set.Count(), 0);
+        for (int item : {4, 5, 6}) set.Add(item);
+        EXPECT_EQ(ItemsOf(set), (Ints{4, 5, 6}));
+    }
+}
+
 TEST(HashSet, SetOperationsKeepEntryOrder) {
     HashSet<int> set{1, 2, 3, 4, 5};
     set.IntersectWith(Ints{5, 4, 2, 9});  // removes 1 then 3

@@ -288,16 +288,17 @@ TEST(Text, CaseMappingOfCharactersIsSimple) {
     EXPECT_EQ(T::ToLowerInvariant(u'1'), u'1');
 }
 
-TEST(Text, CaseMappingOfTextsIsFull) {
+// Character by character, as the characters map, so the length is kept.
+TEST(Text, CaseMappingOfTextsIsSimple) {
     struct Case {
         std::string text, upper, lower;
     };
     const Case cases[] = {
         {"Hello, World!", "HELLO, WORLD!", "hello, world!"},
-        {"straße", "STRASSE", "straße"},
-        {"ﬁx", "FIX", "ﬁx"},
-        {"İ", "İ", "i\u0307"},
-        {"ΟΔΟΣ", "ΟΔΟΣ", "οδος"},  // final sigma in context
+        {"straße", "STRAßE", "straße"},
+        {"ﬁx", "ﬁX", "ﬁx"},
+        {"İ", "İ", "i"},
+        {"ΟΔΟΣ", "ΟΔΟΣ", "οδοσ"},  // no final sigma from context
         {"ǅ", "Ǆ", "ǆ"},
         {"\U00010428x", "\U00010400X", "\U00010428x"},
         {"a" + kHigh, "A" + kHigh, "a" + kHigh},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -201,6 +202,42 @@ TEST(FieldInfo, TypedAccessAndNestedValuesInPlace) {
     EXPECT_THROW(scores.Get(2), Engine::ArgumentOutOfRangeException);
     scores.Clear();
     EXPECT_TRUE(object.scores.empty());
+}
+
+// Records without an equality of their own compare in an Any by their registered fields,
+// never by bytes (padding, -0 against +0), and agree with their hashes.
+TEST(Instance, RecordsInAnAnyCompareByTheirFields) {
+    RegisterSampleTypes();
+    auto tagged = [](unsigned char fill, int8_t tag, int32_t value) {
+        Tagged t;
+        std::memset(static_cast<void*>(&t), fill, sizeof t);
+        t.tag = tag;
+        t.value = value;
+        return Any(t);
+    };
+    const struct {
+        const char* label;
+        Any a;
+        Any b;
+        bool equal;
+    } cases[] = {
+        {"padding differs", tagged(0x00, 1, 7), tagged(0xFF, 1, 7), true},
+        {"a field differs", tagged(0x00, 1, 7), tagged(0x00, 1, 8), false},
+        {"minus zero", Any(Point{-0.0f, 1}), Any(Point{0.0f, 1}), true},
+        {"a float differs", Any(Point{2, 1}), Any(Point{2, 1.5f}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.a.Equals(c.b), c.equal);
+        if (c.equal) {
+            EXPECT_EQ(c.a.GetHashCode(), c.b.GetHashCode());
+        }
+    }
+    struct Unregistered {
+        int8_t tag;
+        int32_t value;
+    };
+    EXPECT_THROW((void)Any(Unregistered{1, 2}).Equals(Any(Unregistered{1, 2})), Engine::NotSupportedException);
 }
 
 TEST(Instance, ValuesInAnAnyAreReadOnly) {

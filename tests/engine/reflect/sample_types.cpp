@@ -72,6 +72,7 @@ void RegisterSamples() {
         .Value("Lights", Features::Lights)
         .Value("Motor", Features::Motor);
     module.Struct<Point>("ReflectSample.Point").Field("x", &Point::x).Field("y", &Point::y);
+    module.Struct<Tagged>("ReflectSample.Tagged").Field("tag", &Tagged::tag).Field("value", &Tagged::value);
     Base::DescribeType(module);
     Derived::DescribeType(module);
     module.Class<Other::Base>("ReflectSample.Other.Base").Field("other", &Other::Base::other);

@@ -51,6 +51,12 @@ struct Point {
     float y = 0;
 };
 
+// A registered record with padding after `tag` and no equality of its own.
+struct Tagged {
+    int8_t tag = 0;
+    int32_t value = 0;
+};
+
 class Base : public Engine::SharedObject, public virtual IShape {
 public:
     int32_t id = 0;

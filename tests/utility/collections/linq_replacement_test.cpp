@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <list>
 #include <memory>
@@ -212,6 +213,40 @@ TEST(LinqReplacement, SourcesOfEveryKind) {
     const auto view = LinqReplacement::Select(borrowed, [](int32_t v) { return v; });
     borrowed.push_back(2);  // an lvalue vector is borrowed and read as it is now
     EXPECT_EQ(Drain(view), (Ints{1, 2}));
+}
+
+TEST(LinqReplacement, CallbacksThatGrowTheirListReadTheirOwnItem) {
+    // Each callback appends to the list it walks (which moves the list's storage) before
+    // it reads its argument; the operators hand it a copy, never a reference into the list.
+    using Callback = std::function<bool(const std::string&)>;
+    using Walk = std::function<void(const std::shared_ptr<Strings>&, const Callback&)>;
+    const struct {
+        const char* name;
+        Walk walk;
+    } cases[] = {
+        {"Where over a borrowed list",
+         [](const auto& list, const Callback& f) { Drain(LinqReplacement::Where(*list, f)); }},
+        {"Where over a shared list",
+         [](const auto& list, const Callback& f) { Drain(LinqReplacement::Where(list, f)); }},
+        {"Select", [](const auto& list, const Callback& f) { Drain(LinqReplacement::Select(*list, f)); }},
+        {"TakeWhile", [](const auto& list, const Callback& f) { Drain(LinqReplacement::TakeWhile(*list, f)); }},
+        {"First", [](const auto& list, const Callback& f) { LinqReplacement::First(*list, f); }},
+        {"Any", [](const auto& list, const Callback& f) { LinqReplacement::Any(*list, f); }},
+        {"Count", [](const auto& list, const Callback& f) { LinqReplacement::Count(*list, f); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto list = std::make_shared<Strings>(Strings{"an item too long to be stored inline"});
+        list->shrink_to_fit();
+        std::vector<std::string> seen;
+        c.walk(list, [&](const std::string& item) {
+            if (seen.empty()) list->push_back("appended by the callback");
+            seen.push_back(item);
+            return true;
+        });
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front(), "an item too long to be stored inline");
+    }
 }
 
 // ---------------------------------------------------------------- element queries

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -21,10 +23,11 @@ namespace Corvel::Utils {
 // items, difference, concatenation); reach them through LinqReplacement.
 //
 // Each operator only captures its arguments. Every enumeration of the result runs one
-// generator frame that opens the source at its first step, reads only as far as the
-// consumer asks, and holds its cursor over the source as a local: ending, failing or
-// abandoning the enumeration destroys the frame and so closes every source it had open
-// (inner before outer, as locals go).
+// cursor that opens the source at its first step, reads only as far as the consumer asks,
+// and owns its cursor over the source: ending, failing or abandoning the enumeration
+// destroys it and so closes every source it had open (inner before outer). Most operators
+// are generator frames; Where and Select, the ones most chains are made of, are written
+// as plain cursors, which spare each item a suspension and a copy into the frame.
 class LazySequenceOperators {
 public:
     LazySequenceOperators() = delete;
@@ -33,8 +36,7 @@ public:
     template <Sequence S, ItemPredicate<SequenceElement<S>> F>
     static Engine::Enumerable<SequenceElement<S>> Where(S&& list, F selector) {
         using T = SequenceElement<S>;
-        return Engine::Enumerable<T>::FromGenerator(&WhereSteps<T, F>, AsEnumerable(std::forward<S>(list)),
-                                                    std::move(selector));
+        return Open<T, WhereCursor<T, F>>(AsEnumerable(std::forward<S>(list)), std::move(selector));
     }
 
     // The items for which `selector(item, position)` is true; the position counts every item
@@ -51,8 +53,7 @@ public:
     static Engine::Enumerable<SelectedType<F, SequenceElement<S>>> Select(S&& list, F selector) {
         using T = SequenceElement<S>;
         using R = SelectedType<F, T>;
-        return Engine::Enumerable<R>::FromGenerator(&SelectSteps<T, R, F>, AsEnumerable(std::forward<S>(list)),
-                                                    std::move(selector));
+        return Open<R, SelectCursor<T, R, F>>(AsEnumerable(std::forward<S>(list)), std::move(selector));
     }
 
     // For each item, all items of `selector(item)`, before the next item is read. The
@@ -117,13 +118,69 @@ public:
     }
 
 private:
-    template <typename T, typename F>
-    static Engine::Generator<T> WhereSteps(Engine::Enumerable<T> source, F selector) {
-        Detail::SourceCursor<T> e(source);
-        while (e.MoveNext()) {
-            if (std::invoke(selector, e.Current())) co_yield e.Current();
-        }
+    // A sequence whose every enumeration runs a fresh Cursor(source, copy of fn).
+    template <typename R, typename Cursor, typename T, typename F>
+    static Engine::Enumerable<R> Open(Engine::Enumerable<T> source, F fn) {
+        return Engine::Enumerable<R>::FromFactory([source = std::move(source), fn = std::move(fn)] {
+            return Engine::Enumerator<R>(std::make_unique<Cursor>(source, fn));
+        });
     }
+
+    // The source's cursor, made at the first step as a generator frame would make it.
+    template <typename T>
+    class Opening {
+    public:
+        explicit Opening(Engine::Enumerable<T> source) : source_(std::move(source)) {}
+        Detail::SourceCursor<T>& Get() {
+            if (!cursor_) [[unlikely]]
+                cursor_.emplace(source_);
+            return *cursor_;
+        }
+        const T& Current() const { return cursor_->Current(); }
+
+    private:
+        Engine::Enumerable<T> source_;
+        std::optional<Detail::SourceCursor<T>> cursor_;
+    };
+
+    template <typename T, typename F>
+    class WhereCursor final : public Engine::IEnumerator<T> {
+    public:
+        WhereCursor(Engine::Enumerable<T> source, F selector)
+            : source_(std::move(source)), selector_(std::move(selector)) {}
+        bool MoveNext() override {
+            Detail::SourceCursor<T>& e = source_.Get();
+            while (e.MoveNext()) {
+                if (std::invoke(selector_, e.Current())) return true;
+            }
+            return false;
+        }
+        // The source's own current item: the copy its cursor holds, never a list's slot.
+        const T& Current() const override { return source_.Current(); }
+
+    private:
+        Opening<T> source_;
+        F selector_;
+    };
+
+    template <typename T, typename R, typename F>
+    class SelectCursor final : public Engine::IEnumerator<R> {
+    public:
+        SelectCursor(Engine::Enumerable<T> source, F selector)
+            : source_(std::move(source)), selector_(std::move(selector)) {}
+        bool MoveNext() override {
+            Detail::SourceCursor<T>& e = source_.Get();
+            if (!e.MoveNext()) return false;
+            current_.emplace(std::invoke(selector_, e.Current()));
+            return true;
+        }
+        const R& Current() const override { return *current_; }
+
+    private:
+        Opening<T> source_;
+        F selector_;
+        std::optional<R> current_;
+    };
 
     template <typename T, typename F>
     static Engine::Generator<T> WherePositionSteps(Engine::Enumerable<T> source, F selector) {
@@ -135,12 +192,6 @@ private:
             ++position;
             if (keep) co_yield e.Current();
         }
-    }
-
-    template <typename T, typename R, typename F>
-    static Engine::Generator<R> SelectSteps(Engine::Enumerable<T> source, F selector) {
-        Detail::SourceCursor<T> e(source);
-        while (e.MoveNext()) co_yield std::invoke(selector, e.Current());
     }
 
     template <typename T, typename R, typename F>

@@ -11,6 +11,7 @@
 #include <limits>
 #include <list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,44 @@ TEST(LinqReplacement, ErrorsCloseEveryOpenSource) {
     EXPECT_THROW(f.MoveNext(), std::invalid_argument);
     EXPECT_TRUE(log.AllClosed());
     EXPECT_FALSE(f.MoveNext());
+}
+
+TEST(LinqReplacement, WhereSelectChainsKeepTheLazyRules) {
+    // Where and Select over one another, run by ToArray or enumerated, read nothing when
+    // made and close their source at the end, on abandon and on error.
+    ProbeLog log;
+    int calls = 0;
+    const auto chain = LinqReplacement::Select(
+        LinqReplacement::Where(Probe<int32_t>(&log, {1, 2, 3, 4}), [&calls](int32_t v) { return ++calls, v != 2; }),
+        [&calls](int32_t v) {
+            ++calls;
+            if (v == 4) throw std::invalid_argument("selector");
+            return v * 10;
+        });
+    const auto firstTwo = LinqReplacement::Where(chain, [](int32_t v) { return v < 40; });
+    EXPECT_EQ(log.opened, 0);
+    EXPECT_EQ(calls, 0);
+
+    EXPECT_THROW(LinqReplacement::ToArray(chain), std::invalid_argument);
+    EXPECT_EQ(log.opened, 1);
+    EXPECT_TRUE(log.AllClosed());
+
+    auto e = firstTwo.GetEnumerator();
+    ASSERT_TRUE(e.MoveNext());
+    EXPECT_EQ(e.Current(), 10);
+    ASSERT_TRUE(e.MoveNext());
+    EXPECT_EQ(e.Current(), 30);
+    e = {};  // abandoned before the failing item
+    EXPECT_EQ(log.opened, 2);
+    EXPECT_TRUE(log.AllClosed());
+
+    ProbeLog ending;
+    EXPECT_EQ(LinqReplacement::ToArray(LinqReplacement::Select(
+                  LinqReplacement::Where(Probe<int32_t>(&ending, {1, 2, 3}), [](int32_t v) { return v != 2; }),
+                  [](int32_t v) { return v * 10; })),
+              (Ints{10, 30}));
+    EXPECT_EQ(ending.opened, 1);
+    EXPECT_TRUE(ending.AllClosed());
 }
 
 TEST(LinqReplacement, TakeWhileStopsReadingAtTheFirstFailure) {

@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "utility/collections/array_utils.h"
 #include "utility/collections/probe_sequence.h"
 
 namespace {
 
+using Corvel::Utils::ArrayUtils;
 using Corvel::Utils::EmptyListException;
 using Corvel::Utils::LinqReplacement;
 using CorvelTest::Drain;
@@ -272,6 +274,8 @@ TEST(LinqReplacement, CallbacksThatGrowTheirListReadTheirOwnItem) {
         {"First", [](const auto& list, const Callback& f) { LinqReplacement::First(*list, f); }},
         {"Any", [](const auto& list, const Callback& f) { LinqReplacement::Any(*list, f); }},
         {"Count", [](const auto& list, const Callback& f) { LinqReplacement::Count(*list, f); }},
+        {"MinElement", [](const auto& list, const Callback& f) { ArrayUtils::MinElement(*list, f); }},
+        {"ToUniqueDictionary", [](const auto& list, const Callback& f) { ArrayUtils::ToUniqueDictionary(*list, f); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -53,12 +53,17 @@ void Measure(benchmark::State& state, Walk walk) {
     }
 }
 
+// The loop builds the array ToArray builds: a buffer that starts at 4 and doubles when
+// full, cut to the exact length at the end, so both sides copy the same items.
 void BM_HandWrittenLoop(benchmark::State& state) {
     Measure(state, [](const std::vector<int32_t>& items) {
         std::vector<int64_t> out;
         for (int32_t v : items) {
-            if (Keep(v)) out.push_back(Project(v));
+            if (!Keep(v)) continue;
+            if (out.size() == out.capacity()) out.reserve(out.empty() ? 4 : out.capacity() * 2);
+            out.push_back(Project(v));
         }
+        if (out.size() != out.capacity()) return std::vector<int64_t>(out.begin(), out.end());
         return out;
     });
 }

@@ -77,6 +77,9 @@ public:
     static SelectionCollection SelectCollection(const std::vector<TSource>& list, F selector) {
         return Make<TSource>(Utils::Detail::Unowned(list), std::move(selector));
     }
+    // A temporary would be gone before the view's first read: share it instead.
+    template <typename TSource, typename F>
+    static SelectionCollection SelectCollection(const std::vector<TSource>&& list, F selector) = delete;
 
     int32_t Count() const { return _selector->Count(); }
 
@@ -105,6 +108,15 @@ public:
                 "bounds.");
         }
         for (int32_t i = 0; i < count; ++i) array[static_cast<std::size_t>(index + i)] = _selector->Get(i);
+    }
+
+    // The untyped CopyTo: `array` is a shared array of T (std::shared_ptr<std::vector<T>>),
+    // written as CopyTo writes; an array of another kind is the invalid-cast error, none the
+    // argument-null error.
+    void CopyToUntyped(const Engine::Any& array, int32_t index) const {
+        const auto items = array.As<std::shared_ptr<std::vector<T>>>();
+        if (!items) throw Engine::ArgumentNullException();
+        CopyTo(*items, index);
     }
 
     bool IsReadOnly() const { return true; }

@@ -18,6 +18,7 @@
 #include "utility/collections/sequence.h"
 #include "utility/collections/sequence_operators.h"
 #include "utility/collections/sequence_queries.h"
+#include "utility/collections/source_cursor.h"
 #include "utility/scene/engine_object_utils.h"
 
 namespace Corvel::Utils {
@@ -142,7 +143,7 @@ public:
     static auto ToUniqueDictionary(const S& enumerable, FK keySelector, FV valueSelector) {
         using T = SequenceElement<S>;
         Engine::Dictionary<SelectedType<FK, T>, SelectedType<FV, T>> result;
-        auto e = AsEnumerable(enumerable).GetEnumerator();
+        Detail::SourceCursor<T> e(AsEnumerable(enumerable));  // hands the selectors a copy of each item
         while (e.MoveNext()) {
             auto key = std::invoke(keySelector, e.Current());
             auto value = std::invoke(valueSelector, e.Current());

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -17,24 +19,170 @@
 
 namespace Corvel::Utils {
 
+namespace Detail {
+
+// Cursors of the typed chains below: MoveNext() and Current() as an enumerator has them,
+// called directly (no virtual call, no Enumerator in between), opening their source at
+// the first MoveNext and closing it when destroyed. Made in place by their makers, so they
+// need not move.
+
+// The cursor over a source of any kind: a SourceCursor, made at the first step.
+template <typename T>
+class OpeningCursor {
+public:
+    explicit OpeningCursor(const Engine::Enumerable<T>& source) : source_(source) {}
+    bool MoveNext() {
+        if (!cursor_) [[unlikely]]
+            cursor_.emplace(source_);
+        return cursor_->MoveNext();
+    }
+    const T& Current() const { return cursor_->Current(); }
+
+private:
+    Engine::Enumerable<T> source_;
+    std::optional<SourceCursor<T>> cursor_;
+};
+
+template <typename T>
+struct SourceMaker {
+    using Cursor = OpeningCursor<T>;
+    Engine::Enumerable<T> source;
+    Cursor Make() const { return Cursor(source); }
+};
+
+template <typename T, typename Inner, typename F>
+class WhereCursor {
+public:
+    template <typename InnerMaker>
+    WhereCursor(const InnerMaker& inner, const F& selector) : inner_(inner.Make()), selector_(selector) {}
+    bool MoveNext() {
+        while (inner_.MoveNext()) {
+            if (std::invoke(selector_, inner_.Current())) return true;
+        }
+        return false;
+    }
+    // The inner cursor's own current item: a copy it holds, never a list's slot.
+    const T& Current() const { return inner_.Current(); }
+
+private:
+    Inner inner_;
+    F selector_;
+};
+
+template <typename T, typename InnerMaker, typename F>
+struct WhereMaker {
+    using Cursor = WhereCursor<T, typename InnerMaker::Cursor, F>;
+    InnerMaker inner;
+    F selector;
+    Cursor Make() const { return Cursor(inner, selector); }
+};
+
+template <typename R, typename Inner, typename F>
+class SelectCursor {
+public:
+    template <typename InnerMaker>
+    SelectCursor(const InnerMaker& inner, const F& selector) : inner_(inner.Make()), selector_(selector) {}
+    bool MoveNext() {
+        if (!inner_.MoveNext()) return false;
+        current_.emplace(std::invoke(selector_, inner_.Current()));
+        return true;
+    }
+    const R& Current() const { return *current_; }
+
+private:
+    Inner inner_;
+    F selector_;
+    std::optional<R> current_;
+};
+
+template <typename R, typename InnerMaker, typename F>
+struct SelectMaker {
+    using Cursor = SelectCursor<R, typename InnerMaker::Cursor, F>;
+    InnerMaker inner;
+    F selector;
+    Cursor Make() const { return Cursor(inner, selector); }
+};
+
+}  // namespace Detail
+
+// The result of Where and Select: an Engine::Enumerable like every lazy result (and used
+// as one), which also keeps in its static type how its cursors are made. Where, Select and
+// ToArray over one run that typed chain of cursors directly, so a chain of them costs no
+// Enumerator, virtual call or type-erased step per operator and item; enumerated as an
+// Enumerable, the same chain runs boxed in one enumerator.
+template <typename T, typename Maker>
+class LazySequence : public Engine::Enumerable<T> {
+public:
+    explicit LazySequence(Maker maker) : Engine::Enumerable<T>(Erase(maker)), maker_(std::move(maker)) {}
+
+    const Maker& maker() const noexcept { return maker_; }
+
+private:
+    class Boxed final : public Engine::IEnumerator<T> {
+    public:
+        explicit Boxed(const Maker& maker) : cursor_(maker.Make()) {}
+        bool MoveNext() override { return cursor_.MoveNext(); }
+        const T& Current() const override { return cursor_.Current(); }
+
+    private:
+        typename Maker::Cursor cursor_;
+    };
+
+    static Engine::Enumerable<T> Erase(const Maker& maker) {
+        return Engine::Enumerable<T>::FromFactory(
+            [maker] { return Engine::Enumerator<T>(std::make_unique<Boxed>(maker)); });
+    }
+
+    Maker maker_;
+};
+
+namespace Detail {
+
+template <typename S>
+struct IsLazySequence : std::false_type {};
+template <typename T, typename M>
+struct IsLazySequence<LazySequence<T, M>> : std::true_type {};
+
+// The maker of the cursors over `list`: a lazy sequence's own, or one over any other source.
+template <Sequence S>
+auto MakerOf(S&& list) {
+    if constexpr (IsLazySequence<std::remove_cvref_t<S>>::value) {
+        return list.maker();
+    } else {
+        return SourceMaker<SequenceElement<S>>{AsEnumerable(std::forward<S>(list))};
+    }
+}
+
+}  // namespace Detail
+
+// As a sequence, a lazy sequence is the Enumerable it is.
+template <typename T, typename M>
+struct SequenceTraits<LazySequence<T, M>> {
+    using Element = T;
+    static Engine::Enumerable<T> Borrow(const LazySequence<T, M>& sequence) { return sequence; }
+    static Engine::Enumerable<T> Take(const LazySequence<T, M>& sequence) { return sequence; }
+};
+
 // The lazy operators of LinqReplacement (filter, projection, flattening, prefix, cast, distinct
 // items, difference, concatenation); reach them through LinqReplacement.
 //
 // Each operator only captures its arguments. Every enumeration of the result runs one
-// generator frame that opens the source at its first step, reads only as far as the
-// consumer asks, and holds its cursor over the source as a local: ending, failing or
-// abandoning the enumeration destroys the frame and so closes every source it had open
-// (inner before outer, as locals go).
+// cursor that opens the source at its first step, reads only as far as the consumer asks,
+// and owns its cursor over the source: ending, failing or abandoning the enumeration
+// destroys it and so closes every source it had open (inner before outer). Most operators
+// are generator frames; Where and Select, the ones most chains are made of, are typed
+// chains of plain cursors (LazySequence above).
 class LazySequenceOperators {
 public:
     LazySequenceOperators() = delete;
 
     // The items for which `selector(item)` is true.
     template <Sequence S, ItemPredicate<SequenceElement<S>> F>
-    static Engine::Enumerable<SequenceElement<S>> Where(S&& list, F selector) {
+    static auto Where(S&& list, F selector) {
         using T = SequenceElement<S>;
-        return Engine::Enumerable<T>::FromGenerator(&WhereSteps<T, F>, AsEnumerable(std::forward<S>(list)),
-                                                    std::move(selector));
+        using Inner = decltype(Detail::MakerOf(std::forward<S>(list)));
+        using Maker = Detail::WhereMaker<T, Inner, F>;
+        return LazySequence<T, Maker>(Maker{Detail::MakerOf(std::forward<S>(list)), std::move(selector)});
     }
 
     // The items for which `selector(item, position)` is true; the position counts every item
@@ -48,11 +196,12 @@ public:
     }
 
     template <Sequence S, ItemSelector<SequenceElement<S>> F>
-    static Engine::Enumerable<SelectedType<F, SequenceElement<S>>> Select(S&& list, F selector) {
+    static auto Select(S&& list, F selector) {
         using T = SequenceElement<S>;
         using R = SelectedType<F, T>;
-        return Engine::Enumerable<R>::FromGenerator(&SelectSteps<T, R, F>, AsEnumerable(std::forward<S>(list)),
-                                                    std::move(selector));
+        using Inner = decltype(Detail::MakerOf(std::forward<S>(list)));
+        using Maker = Detail::SelectMaker<R, Inner, F>;
+        return LazySequence<R, Maker>(Maker{Detail::MakerOf(std::forward<S>(list)), std::move(selector)});
     }
 
     // For each item, all items of `selector(item)`, before the next item is read. The
@@ -118,14 +267,6 @@ public:
 
 private:
     template <typename T, typename F>
-    static Engine::Generator<T> WhereSteps(Engine::Enumerable<T> source, F selector) {
-        Detail::SourceCursor<T> e(source);
-        while (e.MoveNext()) {
-            if (std::invoke(selector, e.Current())) co_yield e.Current();
-        }
-    }
-
-    template <typename T, typename F>
     static Engine::Generator<T> WherePositionSteps(Engine::Enumerable<T> source, F selector) {
         Detail::SourceCursor<T> e(source);
         // Counted unsigned: past 2^31 items the position wraps as a 32-bit int would.
@@ -135,12 +276,6 @@ private:
             ++position;
             if (keep) co_yield e.Current();
         }
-    }
-
-    template <typename T, typename R, typename F>
-    static Engine::Generator<R> SelectSteps(Engine::Enumerable<T> source, F selector) {
-        Detail::SourceCursor<T> e(source);
-        while (e.MoveNext()) co_yield std::invoke(selector, e.Current());
     }
 
     template <typename T, typename R, typename F>

@@ -166,6 +166,9 @@ public:
     static ReadOnlyList<T> AsReadOnly(const std::vector<T>& list) {
         return ReadOnlyList<T>::Borrow(list);
     }
+    // A temporary would be gone before the view's first read: share it instead.
+    template <typename T>
+    static ReadOnlyList<T> AsReadOnly(const std::vector<T>&& list) = delete;
     template <typename T>
     static ReadOnlyList<T> AsReadOnly(std::shared_ptr<std::vector<T>> list) {
         if (!list) throw Engine::ArgumentNullException();
@@ -231,6 +234,10 @@ public:
         const std::vector<TSource>& list, F selector) {
         return Collections::SelectionCollection<SelectedType<F, TSource>>::SelectCollection(list, std::move(selector));
     }
+    // A temporary would be gone before the view's first read: share it instead.
+    template <typename TSource, ItemSelector<TSource> F>
+    static Collections::SelectionCollection<SelectedType<F, TSource>> ToSelectionCollection(
+        const std::vector<TSource>&& list, F selector) = delete;
     template <typename TSource, ItemSelector<TSource> F>
     static Collections::SelectionCollection<SelectedType<F, TSource>> ToSelectionCollection(
         std::shared_ptr<std::vector<TSource>> list, F selector) {

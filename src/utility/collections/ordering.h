@@ -20,6 +20,7 @@
 #include "utility/collections/key_comparison.h"
 #include "utility/collections/sequence.h"
 #include "utility/collections/sequence_queries.h"
+#include "utility/collections/source_cursor.h"
 
 namespace Corvel::Utils {
 
@@ -187,7 +188,7 @@ private:
         using K = SelectedType<F, T>;
         std::optional<T> best;
         std::optional<K> bestKey;
-        auto e = AsEnumerable(enumerable).GetEnumerator();
+        Detail::SourceCursor<T> e(AsEnumerable(enumerable));  // hands `func` a copy of each item
         while (e.MoveNext()) {
             K key = std::invoke(func, e.Current());
             if (!bestKey || Beats<Largest>(key, *bestKey)) {

@@ -25,6 +25,8 @@ public:
 
     explicit ReadOnlyList(std::shared_ptr<const std::vector<T>> list) : list_(std::move(list)) {}
     static ReadOnlyList Borrow(const std::vector<T>& list) { return ReadOnlyList(Detail::Unowned(list)); }
+    // A temporary would be gone before the view's first read.
+    static ReadOnlyList Borrow(const std::vector<T>&& list) = delete;
 
     int32_t Count() const { return Detail::ClampCount(list_->size()); }
     // The list's out-of-range error outside 0 to Count() - 1.

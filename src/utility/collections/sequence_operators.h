@@ -4,6 +4,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -79,8 +80,10 @@ public:
 
     // --- lazy operators ---
 
-    // min, min + step, ... while below max, in wrapping 32-bit arithmetic. A step of 0 over
-    // a non-empty range would never end and is the argument error at the first step.
+    // min, min + step, ... while below max. A negative step wraps past the 32-bit limit as
+    // 32-bit arithmetic does (and so ends); a positive step ends where the next value would
+    // pass the limit, since its wrapped values could climb below max forever. A step of 0
+    // over a non-empty range would never end and is the argument error at the first step.
     static Engine::Enumerable<int32_t> Range(int32_t min, int32_t max, int32_t step) {
         return Engine::Enumerable<int32_t>::FromGenerator(&RangeSteps, min, max, step);
     }
@@ -231,6 +234,7 @@ private:
         for (int32_t value = min; value < max;
              value = static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(step))) {
             co_yield value;
+            if (step > 0 && value > std::numeric_limits<int32_t>::max() - step) co_return;
         }
     }
 

@@ -286,18 +286,16 @@ public:
     template <Sequence S>
     static std::vector<SequenceElement<S>> ToArray(const S& source) {
         using T = SequenceElement<S>;
-        const auto items = AsEnumerable(source);
-        if (const std::vector<T>* known = items.TryGetVector()) return std::vector<T>(*known);
-        auto e = items.GetEnumerator();
-        std::vector<T> buffer;
-        while (e.MoveNext()) {
-            if (buffer.size() == buffer.capacity()) buffer.reserve(NextBufferLength(buffer.capacity()));
-            buffer.push_back(e.Current());
+        if constexpr (Detail::IsLazySequence<S>::value) {
+            // A typed chain runs its cursors directly.
+            auto cursor = source.maker().Make();
+            return Buffer<T>(cursor);
+        } else {
+            const auto items = AsEnumerable(source);
+            if (const std::vector<T>* known = items.TryGetVector()) return std::vector<T>(*known);
+            auto e = items.GetEnumerator();
+            return Buffer<T>(e);
         }
-        if (buffer.size() != buffer.capacity()) {
-            return std::vector<T>(std::make_move_iterator(buffer.begin()), std::make_move_iterator(buffer.end()));
-        }
-        return buffer;
     }
 
     // The growth step of ToArray's buffer.
@@ -339,6 +337,21 @@ public:
     }
 
 private:
+    // ToArray's buffer, filled from `e` (an enumerator or a cursor).
+    template <typename T, typename E>
+    static std::vector<T> Buffer(E& e) {
+        std::vector<T> buffer;
+        while (e.MoveNext()) {
+            if (buffer.size() == buffer.capacity()) [[unlikely]]
+                buffer.reserve(NextBufferLength(buffer.capacity()));
+            buffer.push_back(e.Current());
+        }
+        if (buffer.size() != buffer.capacity()) {
+            return std::vector<T>(std::make_move_iterator(buffer.begin()), std::make_move_iterator(buffer.end()));
+        }
+        return buffer;
+    }
+
     template <Sequence S>
     static Detail::SourceCursor<SequenceElement<S>> Open(const S& source) {
         return Detail::SourceCursor<SequenceElement<S>>(AsEnumerable(source));

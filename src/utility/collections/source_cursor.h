@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <type_traits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,6 +15,10 @@ namespace Corvel::Utils::Detail {
 // size read before every step just as its enumerator would, but without the enumerator's
 // dispatch on every step; any other source goes through its own enumerator, which this
 // cursor owns and so closes when it ends, on error and when the cursor is destroyed.
+//
+// Each item of a vector is copied out at its step, as ArrayUtils' indexed walks do: the
+// callbacks it is handed to may change the vector (an append reallocates it), and a
+// reference into the vector would then dangle.
 //
 // A missing source is the null-reference error when the cursor is made. Cursors are
 // neither copied nor moved; Open-style helpers return them as prvalues.
@@ -31,8 +35,10 @@ public:
         if (items_ == nullptr) return enumerator_.MoveNext();
         if (next_ >= items_->size()) {
             next_ = items_->size() + 1;
+            current_.reset();
             return false;
         }
+        current_.emplace((*items_)[next_]);
         ++next_;
         return true;
     }
@@ -40,14 +46,8 @@ public:
     // Valid after a MoveNext that answered true, until the next MoveNext.
     const T& Current() const {
         if (items_ == nullptr) return enumerator_.Current();
-        if (next_ == 0 || next_ > items_->size()) NotReadable();
-        if constexpr (std::is_same_v<T, bool>) {
-            // vector<bool> hands out proxies; point at one of two fixed flags instead.
-            static const bool kFlags[2] = {false, true};
-            return kFlags[(*items_)[next_ - 1] ? 1 : 0];
-        } else {
-            return (*items_)[next_ - 1];
-        }
+        if (!current_) NotReadable();
+        return *current_;
     }
 
 private:
@@ -58,6 +58,7 @@ private:
     Engine::Enumerable<T> source_;
     const std::vector<T>* items_;
     std::size_t next_ = 0;
+    std::optional<T> current_;
     Engine::Enumerator<T> enumerator_;
 };
 

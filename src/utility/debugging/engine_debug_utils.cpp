@@ -217,13 +217,17 @@ void EngineDebugUtils::SeparateLog(LogType logType, const Engine::Ref<Engine::Ob
 void EngineDebugUtils::SeparateLogInternal(LogType logType, const Engine::Ref<Engine::Object>& context,
                                            const Engine::Any& message) {
     if (!Log::HasLogger()) return;
+    // The setting goes to none before the message's text is built, so the guard restores it
+    // also when building fails (a print query's function may throw), not only when a write does.
     const StackTraceSetting setting(logType);
-    std::string text = message.IsNull() ? std::string("null") : message.ToString();
+    std::vector<Engine::StackFrame> stack;
     if (setting.saved() != StackTraceLogType::None) {
         // Leave out this function and the SeparateLog that called it.
-        text += StackTraceToString(Engine::StackTrace::Capture(2), true);
+        stack = Engine::StackTrace::Capture(2);
         Log::SetStackTraceLogType(logType, StackTraceLogType::None);
     }
+    std::string text = message.IsNull() ? std::string("null") : message.ToString();
+    if (setting.saved() != StackTraceLogType::None) text += StackTraceToString(stack, true);
     const std::string_view all(text);
     const int32_t limit = MaxLogSize();
     size_t start = 0;

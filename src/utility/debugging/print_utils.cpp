@@ -117,7 +117,12 @@ void PrintUtils::PrettyPrint(const Any& obj, std::vector<const void*>& used, std
     sb += "{";
     AddString(sb, "&RefIndex");
     sb += ":";
-    AddString(sb, "&" + std::to_string(index));
+    // Appended piece by piece: prefixing "&" to a temporary string inserts at its front,
+    // an extra copy that GCC's overlap analysis also misreads as a -Wrestrict fault.
+    sb += Quotes;
+    sb += '&';
+    sb += std::to_string(index);
+    sb += Quotes;
     if (found == used.end()) {
         sb += ",";
         AddString(sb, "&Type");

@@ -8,6 +8,7 @@
 
 #include "core/jobs/common_utils.h"
 #include "engine/lang/errors.h"
+#include "utility/collections/sequence.h"
 
 namespace Corvel::Utils {
 
@@ -108,11 +109,14 @@ public:
     // ArgumentOutOfRangeException at the first access outside it.
     template <typename List>
     static void ShuffleBySeed(List& list, int32_t seed) {
-        ShuffleBySeed(list, 0, static_cast<int32_t>(list.size()), seed);
+        ShuffleBySeed(list, 0, Detail::ClampCount(list.size()), seed);
     }
     template <typename List>
     static void ShuffleBySeed(List& list, int32_t startIndex, int32_t seed) {
-        ShuffleBySeed(list, startIndex, static_cast<int32_t>(list.size()) - startIndex, seed);
+        // count - startIndex in wrapping 32-bit arithmetic, as every count here is.
+        const uint32_t rest =
+            static_cast<uint32_t>(Detail::ClampCount(list.size())) - static_cast<uint32_t>(startIndex);
+        ShuffleBySeed(list, startIndex, static_cast<int32_t>(rest), seed);
     }
     template <typename List>
     static void ShuffleBySeed(List& list, int32_t startIndex, int32_t count, int32_t seed) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/lang/any.h"
@@ -54,6 +55,34 @@ TEST(SelectionCollection, FollowsTheInnerListAndReadsThroughTheSelectorEachTime)
     EXPECT_EQ(target, (std::vector<int>{0, 10, 20, 30, 40, 0}));
     EXPECT_THROW(view.CopyTo(target, 3), Engine::ArgumentException);
 }
+
+TEST(SelectionCollection, UntypedCopyToNeedsAnArrayOfTheShownType) {
+    const std::vector<int> list{1, 2};
+    const auto view = SelectionCollection<int>::SelectCollection(list, [](int v) { return v * 10; });
+    auto target = std::make_shared<std::vector<int>>(3, 0);
+    view.CopyToUntyped(Engine::Any(target), 1);
+    EXPECT_EQ(*target, (std::vector<int>{0, 10, 20}));
+    EXPECT_THROW(view.CopyToUntyped(Engine::Any(target), 2), Engine::ArgumentException);
+    EXPECT_THROW(view.CopyToUntyped(Engine::Any(std::make_shared<std::vector<float>>(3)), 0),
+                 Engine::InvalidCastException);
+    EXPECT_THROW(view.CopyToUntyped(Engine::Any(7), 0), Engine::InvalidCastException);
+    EXPECT_THROW(view.CopyToUntyped(Engine::Any(), 0), Engine::ArgumentNullException);
+}
+
+// A view borrows a list given by reference, so a temporary list is refused at compile time.
+template <typename List>
+concept SelectsFrom = requires(List&& list) {
+    SelectionCollection<int>::SelectCollection(std::forward<List>(list), [](int v) { return v; });
+};
+template <typename List>
+concept ArrayUtilsSelectsFrom = requires(List&& list) {
+    Corvel::Utils::ArrayUtils::ToSelectionCollection(std::forward<List>(list), [](int v) { return v; });
+};
+static_assert(SelectsFrom<std::vector<int>&> && SelectsFrom<const std::vector<int>&>);
+static_assert(SelectsFrom<std::shared_ptr<std::vector<int>>>);
+static_assert(!SelectsFrom<std::vector<int>> && !SelectsFrom<const std::vector<int>>);
+static_assert(ArrayUtilsSelectsFrom<std::vector<int>&> && ArrayUtilsSelectsFrom<std::shared_ptr<std::vector<int>>>);
+static_assert(!ArrayUtilsSelectsFrom<std::vector<int>> && !ArrayUtilsSelectsFrom<const std::vector<int>>);
 
 TEST(SelectionCollection, RefusesEveryChange) {
     auto list = std::make_shared<std::vector<int>>(std::vector<int>{1});

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "utility/collections/array_utils.h"
@@ -150,6 +151,21 @@ TEST(ArrayUtils, ReadOnlyListViewsShowTheListLive) {
     // Read like any other indexed list.
     EXPECT_EQ(ArrayUtils::LastOrDefault(view), 3);
 }
+
+// A view borrows a list given by reference, so a temporary list is refused at compile time.
+template <typename List>
+concept ViewableAsReadOnly = requires(List&& list) {
+    ArrayUtils::AsReadOnly(std::forward<List>(list));
+};
+template <typename List>
+concept BorrowableByReadOnlyList = requires(List&& list) {
+    Corvel::Utils::ReadOnlyList<int32_t>::Borrow(std::forward<List>(list));
+};
+static_assert(ViewableAsReadOnly<Ints&> && ViewableAsReadOnly<const Ints&> &&
+              ViewableAsReadOnly<std::shared_ptr<Ints>>);
+static_assert(!ViewableAsReadOnly<Ints> && !ViewableAsReadOnly<const Ints>);
+static_assert(BorrowableByReadOnlyList<Ints&> && BorrowableByReadOnlyList<const Ints&>);
+static_assert(!BorrowableByReadOnlyList<Ints> && !BorrowableByReadOnlyList<const Ints>);
 
 TEST(ArrayUtils, ForEachOverListsAndSequences) {
     Ints growing{1, 2};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <list>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "engine/core/player_context.h"
 #include "engine/core/random_source.h"
 #include "engine/core/test_player.h"
+#include "engine/lang/any.h"
 #include "engine/lang/date_time.h"
 #include "utility/collections/array_utils.h"
 
@@ -161,6 +163,49 @@ TEST(ArrayUtils, SortedCopies) {
     EXPECT_EQ(ArrayUtils::ToArraySorted(source, [](int32_t v) { return -v; }), (Ints{3, 2, 1}));
     EXPECT_EQ(ArrayUtils::ToListSorted(source, [](int32_t v) { return v % 3; }), (Ints{3, 1, 2}));
     EXPECT_EQ(source, (Ints{3, 1, 2}));
+}
+
+TEST(ArrayUtils, UntypedKeysCompareByTheKeysOwnOrder) {
+    enum class Rank : uint8_t { Low = 1, Middle = 100, High = 200 };
+    struct Case {
+        const char* name;
+        std::function<Engine::Any(int32_t)> key;  // from each of the items 3, 1, 2
+        Ints order;
+    };
+    const Case cases[] = {
+        {"ints", [](int32_t v) { return Engine::Any(v); }, {1, 2, 3}},
+        {"doubles, NaN lowest",
+         [](int32_t v) { return Engine::Any(v == 2 ? std::numeric_limits<double>::quiet_NaN() : -double(v)); },
+         {2, 3, 1}},
+        {"texts", [](int32_t v) { return Engine::Any(std::string(v == 1   ? "b"
+                                                                 : v == 2 ? "a"
+                                                                          : "c")); }, {2, 1, 3}},
+        {"enums by value",
+         [](int32_t v) {
+             return Engine::Any(v == 3 ? Rank::Low : v == 1 ? Rank::Middle : Rank::High);
+         },
+         {3, 1, 2}},
+        {"date-times", [](int32_t v) { return Engine::Any(Engine::DateTime(2020 - v, 1, 1)); }, {3, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ints items{3, 1, 2};
+        ArrayUtils::Sort(items, c.key);
+        EXPECT_EQ(items, c.order);
+        EXPECT_EQ(ArrayUtils::ToArraySorted(Ints{3, 1, 2}, c.key), c.order);
+    }
+    // Keys of different types, keys without an order and missing keys fail the sort.
+    Ints items{3, 1, 2};
+    EXPECT_THROW(ArrayUtils::Sort(items, [](int32_t v) { return v == 1 ? Engine::Any(int64_t{1}) : Engine::Any(v); }),
+                 Engine::ArgumentException);
+    EXPECT_THROW(ArrayUtils::Sort(items,
+                                  [](int32_t v) {
+                                      return Engine::Any(std::make_shared<Item>(Item{"", float(v)}));
+                                  }),
+                 Engine::ArgumentException);
+    EXPECT_THROW(ArrayUtils::Sort(items, [](int32_t v) { return v == 1 ? Engine::Any() : Engine::Any(v); }),
+                 Engine::NullReferenceException);
+    EXPECT_EQ(items, (Ints{3, 1, 2}));
 }
 
 TEST(ArrayUtils, MinAndMaxElementKeepTheFirstOfEqualKeys) {

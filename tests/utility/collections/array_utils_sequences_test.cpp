@@ -49,9 +49,8 @@ TEST(ArrayUtils, RangeCases) {
     }
     EXPECT_EQ(Drain(ArrayUtils::Range(5)), (Ints{0, 1, 2, 3, 4}));
     EXPECT_EQ(Drain(ArrayUtils::Range(-2, 1)), (Ints{-2, -1, 0}));
-    // A positive step wraps past the top too.
-    EXPECT_EQ(CorvelTest::Take(ArrayUtils::Range(2147483600, 2147483647, 40), 3),
-              (Ints{2147483600, 2147483640, -2147483616}));
+    // A positive step ends where it would pass the 32-bit limit instead of wrapping below max.
+    EXPECT_EQ(CorvelTest::Take(ArrayUtils::Range(2147483600, 2147483647, 40), 3), (Ints{2147483600, 2147483640}));
 }
 
 TEST(ArrayUtils, RangeWithAZeroStepIsAnArgumentErrorWhenEnumerated) {

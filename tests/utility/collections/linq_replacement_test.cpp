@@ -7,16 +7,20 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "utility/collections/array_utils.h"
 #include "utility/collections/probe_sequence.h"
 
 namespace {
 
+using Corvel::Utils::ArrayUtils;
 using Corvel::Utils::EmptyListException;
 using Corvel::Utils::LinqReplacement;
 using CorvelTest::Drain;
@@ -146,6 +150,44 @@ TEST(LinqReplacement, ErrorsCloseEveryOpenSource) {
     EXPECT_FALSE(f.MoveNext());
 }
 
+TEST(LinqReplacement, WhereSelectChainsKeepTheLazyRules) {
+    // Where and Select over one another, run by ToArray or enumerated, read nothing when
+    // made and close their source at the end, on abandon and on error.
+    ProbeLog log;
+    int calls = 0;
+    const auto chain = LinqReplacement::Select(
+        LinqReplacement::Where(Probe<int32_t>(&log, {1, 2, 3, 4}), [&calls](int32_t v) { return ++calls, v != 2; }),
+        [&calls](int32_t v) {
+            ++calls;
+            if (v == 4) throw std::invalid_argument("selector");
+            return v * 10;
+        });
+    const auto firstTwo = LinqReplacement::Where(chain, [](int32_t v) { return v < 40; });
+    EXPECT_EQ(log.opened, 0);
+    EXPECT_EQ(calls, 0);
+
+    EXPECT_THROW(LinqReplacement::ToArray(chain), std::invalid_argument);
+    EXPECT_EQ(log.opened, 1);
+    EXPECT_TRUE(log.AllClosed());
+
+    auto e = firstTwo.GetEnumerator();
+    ASSERT_TRUE(e.MoveNext());
+    EXPECT_EQ(e.Current(), 10);
+    ASSERT_TRUE(e.MoveNext());
+    EXPECT_EQ(e.Current(), 30);
+    e = {};  // abandoned before the failing item
+    EXPECT_EQ(log.opened, 2);
+    EXPECT_TRUE(log.AllClosed());
+
+    ProbeLog ending;
+    EXPECT_EQ(LinqReplacement::ToArray(LinqReplacement::Select(
+                  LinqReplacement::Where(Probe<int32_t>(&ending, {1, 2, 3}), [](int32_t v) { return v != 2; }),
+                  [](int32_t v) { return v * 10; })),
+              (Ints{10, 30}));
+    EXPECT_EQ(ending.opened, 1);
+    EXPECT_TRUE(ending.AllClosed());
+}
+
 TEST(LinqReplacement, TakeWhileStopsReadingAtTheFirstFailure) {
     ProbeLog log;
     const auto seq = LinqReplacement::TakeWhile(Probe<int32_t>(&log, {1, 2, 5, 1}), [](int32_t v) { return v < 3; });
@@ -212,6 +254,42 @@ TEST(LinqReplacement, SourcesOfEveryKind) {
     const auto view = LinqReplacement::Select(borrowed, [](int32_t v) { return v; });
     borrowed.push_back(2);  // an lvalue vector is borrowed and read as it is now
     EXPECT_EQ(Drain(view), (Ints{1, 2}));
+}
+
+TEST(LinqReplacement, CallbacksThatGrowTheirListReadTheirOwnItem) {
+    // Each callback appends to the list it walks (which moves the list's storage) before
+    // it reads its argument; the operators hand it a copy, never a reference into the list.
+    using Callback = std::function<bool(const std::string&)>;
+    using Walk = std::function<void(const std::shared_ptr<Strings>&, const Callback&)>;
+    const struct {
+        const char* name;
+        Walk walk;
+    } cases[] = {
+        {"Where over a borrowed list",
+         [](const auto& list, const Callback& f) { Drain(LinqReplacement::Where(*list, f)); }},
+        {"Where over a shared list",
+         [](const auto& list, const Callback& f) { Drain(LinqReplacement::Where(list, f)); }},
+        {"Select", [](const auto& list, const Callback& f) { Drain(LinqReplacement::Select(*list, f)); }},
+        {"TakeWhile", [](const auto& list, const Callback& f) { Drain(LinqReplacement::TakeWhile(*list, f)); }},
+        {"First", [](const auto& list, const Callback& f) { LinqReplacement::First(*list, f); }},
+        {"Any", [](const auto& list, const Callback& f) { LinqReplacement::Any(*list, f); }},
+        {"Count", [](const auto& list, const Callback& f) { LinqReplacement::Count(*list, f); }},
+        {"MinElement", [](const auto& list, const Callback& f) { ArrayUtils::MinElement(*list, f); }},
+        {"ToUniqueDictionary", [](const auto& list, const Callback& f) { ArrayUtils::ToUniqueDictionary(*list, f); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto list = std::make_shared<Strings>(Strings{"an item too long to be stored inline"});
+        list->shrink_to_fit();
+        std::vector<std::string> seen;
+        c.walk(list, [&](const std::string& item) {
+            if (seen.empty()) list->push_back("appended by the callback");
+            seen.push_back(item);
+            return true;
+        });
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front(), "an item too long to be stored inline");
+    }
 }
 
 // ---------------------------------------------------------------- element queries

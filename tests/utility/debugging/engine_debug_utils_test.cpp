@@ -99,7 +99,8 @@ TEST(EngineDebugUtils, SeparateLogRestoresTheSettingWhenWritingFails) {
     Log::SetStackTraceLogType(LogType::Error, StackTraceLogType::Full);
     EXPECT_NO_THROW(EngineDebugUtils::SeparateLog(LogType::Error, Any(std::string("boom"))));
     EXPECT_EQ(Log::GetStackTraceLogType(LogType::Error), StackTraceLogType::Full);
-    // A message whose text cannot be built leaves the setting as it was too.
+    // A message whose text cannot be built fails once the setting has been changed for it;
+    // the setting comes back all the same.
     const Any failing(
         std::make_shared<PrintUtils::PrintQuery>([]() -> std::string { throw std::runtime_error("no text"); }));
     EXPECT_THROW(EngineDebugUtils::SeparateLog(LogType::Error, failing), std::runtime_error);

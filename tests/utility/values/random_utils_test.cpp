@@ -183,6 +183,11 @@ TEST(RandomUtils, ShuffleBySeedEdges) {
     EXPECT_THROW(RandomUtils::ShuffleBySeed(short_list, 2, 5, 1), Engine::ArgumentOutOfRangeException);
     Ints negative = Iota(4);
     EXPECT_THROW(RandomUtils::ShuffleBySeed(negative, -3, 4, 1), Engine::ArgumentOutOfRangeException);
+    // count - startIndex wraps as 32-bit arithmetic does: from the int32 minimum on, the
+    // rest of a short list reads as a negative count and nothing moves.
+    Ints far = Iota(4);
+    RandomUtils::ShuffleBySeed(far, std::numeric_limits<int32_t>::min(), 1);
+    EXPECT_EQ(far, Iota(4));
 }
 
 TEST(RandomUtils, EngineChance) {

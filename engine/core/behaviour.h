@@ -46,9 +46,9 @@ public:
     // step throws (the error is logged). Starting on a node that is not active in the
     // hierarchy logs an error and returns an empty handle.
     RoutineHandle StartRoutine(Routine routine);
-    // A registered routine method by name, taking no parameter, or one parameter of the
-    // argument's exact type. An unknown name, or a failing call, is logged and gives an
-    // empty handle.
+    // A registered routine method by name, taking no parameter, or one parameter that
+    // takes the argument (as SceneNode::SendMessage matches). An unknown name, or a failing call, is logged and gives
+    // an empty handle.
     RoutineHandle StartRoutine(std::string_view methodName);
     RoutineHandle StartRoutine(std::string_view methodName, const Any& argument);
     // A routine method of this behaviour's class, called directly; the routine takes the

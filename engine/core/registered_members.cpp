@@ -1,17 +1,25 @@
 #include "engine/core/registered_members.h"
 
+#include <cxxabi.h>
+
 #include <array>
+#include <cstddef>
 #include <exception>
 #include <span>
 #include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/clone_map.h"
 #include "engine/core/component.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/yield.h"
+#include "engine/lang/shared_object.h"
 #include "engine/reflect/field_info.h"
 #include "engine/reflect/list_view.h"
 #include "engine/reflect/method_info.h"
@@ -31,11 +39,89 @@ constexpr int kMaxRecordDepth = 32;
 
 const Type* ComponentType() { return Type::Of<Component>(); }
 
-// The registered descriptor of an object's own class; null when it is not registered.
-const Type* TypeOfObject(const Component& component) {
-    const TypeIdentity* identity = TypeIdentity::Find(typeid(component));
+const Type* Registered(const TypeIdentity* identity) {
     const Type* type = identity != nullptr ? static_cast<const Type*>(identity->descriptor) : nullptr;
     return type != nullptr && type->IsRegistered() ? type : nullptr;
+}
+
+// The nearest class of a polymorphic object that the registry describes, and the
+// subobject of that class: the object's own class when it is registered, else its C++
+// bases, nearest first (breadth-first, each level in declaration order). A class the
+// game leaves unregistered thus still copies, receives messages and starts routines as
+// its registered base. The bases are read from the C++ runtime's description of the
+// class (the Itanium C++ ABI's type_info records, which g++ and clang emit): a single
+// base sits at the start of the object; other bases carry their offset, a virtual base's
+// read from the object's virtual table.
+Instance NearestRegistered(void* mostDerived, const std::type_info& info, bool readOnly) {
+    if (const Type* own = Registered(TypeIdentity::Find(info))) {
+        return Instance(mostDerived, own, readOnly);
+    }
+    struct Level {
+        const std::type_info* info;
+        char* at;
+    };
+    std::vector<Level> levels{{&info, static_cast<char*>(mostDerived)}};
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const Level level = levels[i];
+        if (i > 0) {
+            if (const Type* type = Registered(TypeIdentity::Find(*level.info))) {
+                return Instance(level.at, type, readOnly);
+            }
+        }
+        if (const auto* single = dynamic_cast<const abi::__si_class_type_info*>(level.info)) {
+            levels.push_back({single->__base_type, level.at});
+        } else if (const auto* multiple = dynamic_cast<const abi::__vmi_class_type_info*>(level.info)) {
+            for (unsigned int b = 0; b < multiple->__base_count; ++b) {
+                const abi::__base_class_type_info& base = multiple->__base_info[b];
+                std::ptrdiff_t offset = base.__offset_flags >> abi::__base_class_type_info::__offset_shift;
+                if ((base.__offset_flags & abi::__base_class_type_info::__virtual_mask) != 0) {
+                    const char* table = *reinterpret_cast<const char* const*>(level.at);
+                    offset = *reinterpret_cast<const std::ptrdiff_t*>(table + offset);
+                }
+                levels.push_back({base.__base_type, level.at + offset});
+            }
+        }
+    }
+    return Instance();
+}
+
+Instance InstanceOfObject(const Object& object) {
+    return NearestRegistered(const_cast<void*>(dynamic_cast<const void*>(&object)), typeid(object), false);
+}
+
+// The registered class an argument is matched by: for an engine object or a shared
+// object the nearest registered class of the object itself; else its own type.
+const Type* ArgumentType(const Any& argument) {
+    if (argument.Kind() == AnyKind::Handle) {
+        if (const Object* object = argument.As<Ref<Object>>().get()) {
+            return InstanceOfObject(*object).GetType();
+        }
+    } else if (argument.Kind() == AnyKind::Object) {
+        const auto object = argument.As<std::shared_ptr<SharedObject>>();
+        if (object != nullptr) {
+            return NearestRegistered(dynamic_cast<void*>(object.get()), typeid(*object), false).GetType();
+        }
+    }
+    return Registered(argument.Type());
+}
+
+// Whether the method's parameter takes the argument as the registry passes it on: the
+// same type; a text for a text view (the registry views the boxed string); an object or
+// handle whose class is the parameter's class or derives from it; anything for an Any
+// parameter; a null argument fits every parameter. Values of other types do not fit:
+// the registry converts no values.
+bool Fits(const Reflect::ParameterInfo& parameter, const Any& argument) {
+    if (argument.IsNull() || parameter.identity == argument.Type() || parameter.identity == TypeOf<Any>()) {
+        return true;
+    }
+    if (parameter.identity == TypeOf<std::string_view>()) {
+        return argument.Is<std::string>();
+    }
+    if (argument.Kind() != AnyKind::Handle && argument.Kind() != AnyKind::Object) {
+        return false;
+    }
+    const Type* type = ArgumentType(argument);
+    return parameter.type != nullptr && type != nullptr && parameter.type->IsAssignableFrom(type);
 }
 
 // The copy of the object a boxed handle points at, boxed; the value itself otherwise.
@@ -124,16 +210,15 @@ void RemapInPlace(const Instance& value, const CloneMap& clones, int depth) {
     }
 }
 
-// The method `name` taking no parameter, or with an argument one taking one parameter
-// of the argument's exact type (a null argument fits any).
+// The method `name` taking no parameter, or with an argument the first one taking one
+// parameter that fits it.
 const Reflect::MethodInfo* FindMethod(const Type* type, std::string_view name, const Any* argument) {
     for (const Reflect::MethodInfo* method : type->Methods(name)) {
         if (argument == nullptr) {
             if (method->ParameterCount() == 0) {
                 return method;
             }
-        } else if (method->ParameterCount() == 1 &&
-                   (argument->IsNull() || method->Parameters()[0].identity == argument->Type())) {
+        } else if (method->ParameterCount() == 1 && Fits(method->Parameters()[0], *argument)) {
             return method;
         }
     }
@@ -141,6 +226,8 @@ const Reflect::MethodInfo* FindMethod(const Type* type, std::string_view name, c
 }
 
 }  // namespace
+
+Reflect::Instance RegisteredMembers::InstanceOf(const Object& object) { return InstanceOfObject(object); }
 
 std::unique_ptr<Component> RegisteredMembers::CreateComponent(std::string_view typeName) {
     const Type* type = Reflect::Registry::FindType(typeName);
@@ -161,12 +248,13 @@ std::unique_ptr<Component> RegisteredMembers::CreateLike(const Component& like) 
 }
 
 void RegisteredMembers::CopyStoredFields(const Component& from, Component& to, const CloneMap& clones) {
-    const Type* type = TypeOfObject(from);
-    if (type == nullptr || TypeOfObject(to) != type) {
+    const Instance found = InstanceOfObject(from);
+    const Type* type = found.GetType();
+    const Instance target = InstanceOfObject(to);
+    if (type == nullptr || target.GetType() != type) {
         return;
     }
-    const Instance source(const_cast<void*>(dynamic_cast<const void*>(&from)), type, true);
-    const Instance target(dynamic_cast<void*>(&to), type);
+    const Instance source(found.Pointer(), type, true);
     // Every level's own fields: a base class's stored private fields are copied too.
     for (const Type* level = type; level != nullptr; level = level->BaseType()) {
         for (const FieldInfo* field : level->DeclaredFields()) {
@@ -191,7 +279,8 @@ void RegisteredMembers::CopyStoredFields(const Component& from, Component& to, c
 
 std::optional<Routine> RegisteredMembers::CallRoutineMethod(Behaviour& behaviour, std::string_view name,
                                                             const Any* argument) {
-    const Type* type = TypeOfObject(behaviour);
+    const Instance target = InstanceOfObject(behaviour);
+    const Type* type = target.GetType();
     if (type == nullptr) {
         return std::nullopt;
     }
@@ -199,13 +288,13 @@ std::optional<Routine> RegisteredMembers::CallRoutineMethod(Behaviour& behaviour
     if (method == nullptr || method->ReturnIdentity() != TypeOf<Routine>()) {
         return std::nullopt;
     }
-    const Instance target(dynamic_cast<void*>(&behaviour), type);
     std::array<Any, 1> arguments{argument != nullptr ? *argument : Any()};
     return method->InvokeAs<Routine>(target, std::span<Any>(arguments.data(), argument != nullptr ? 1 : 0));
 }
 
 bool RegisteredMembers::SendMessage(Component& component, std::string_view name, const Any* argument) {
-    const Type* type = TypeOfObject(component);
+    const Instance target = InstanceOfObject(component);
+    const Type* type = target.GetType();
     if (type == nullptr) {
         return false;
     }
@@ -217,7 +306,6 @@ bool RegisteredMembers::SendMessage(Component& component, std::string_view name,
     if (method == nullptr) {
         return false;
     }
-    const Instance target(dynamic_cast<void*>(&component), type);
     std::array<Any, 1> arguments{withArgument ? *argument : Any()};
     (void)method->Invoke(target, std::span<Any>(arguments.data(), withArgument ? 1 : 0));
     return true;

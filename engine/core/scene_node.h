@@ -93,7 +93,9 @@ public:
 
     // Calls the registered method `methodName` on every component of the node that has
     // one, in component order: one taking no parameter, or with `argument` one taking one
-    // parameter of its exact type (else one taking none). An error from a call is logged
+    // parameter that takes the argument (its type; for an object or handle a class the
+    // object is of; a text view for a text; Any), else one taking none. A component of an
+    // unregistered class answers as its nearest registered base. An error from a call is logged
     // and the others still run; no receiver at all is an error unless told otherwise.
     void SendMessage(std::string_view methodName, SendMessageOptions options = SendMessageOptions::RequireReceiver);
     void SendMessage(std::string_view methodName, const Any& argument,

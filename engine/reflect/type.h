@@ -157,9 +157,14 @@ public:
     const EventInfo* GetEvent(std::string_view name, MemberFilter filter = MemberFilter::Default) const;
     // The one method of the name; AmbiguousMatchException when the listing holds several.
     const MethodInfo* GetMethod(std::string_view name, MemberFilter filter = MemberFilter::Default) const;
-    // The first method of the name taking `parameterCount` parameters / exactly these parameter types.
+    // The first method of the name taking `parameterCount` parameters, in the listing
+    // order above (this level's overloads in registration order, then the bases'); other
+    // overloads with as many parameters are never chosen, whatever their parameter types,
+    // and there is no ambiguity error. Message and event delegates bound by name and
+    // parameter count rely on this: register the overload they must reach first.
     const MethodInfo* GetMethod(std::string_view name, int32_t parameterCount,
                                 MemberFilter filter = MemberFilter::Default) const;
+    // The method of the name taking exactly these parameter types.
     const MethodInfo* GetMethod(std::string_view name, std::span<const Type* const> parameterTypes,
                                 MemberFilter filter = MemberFilter::Default) const;
 

@@ -1,8 +1,20 @@
 #include "core/jobs/async_job.h"
 
+#include <cassert>
+
 #include "core/jobs/common_utils.h"
 
 namespace Corvel::Jobs {
+
+#ifndef NDEBUG
+AsyncJob::AsyncJob() : owner_(std::this_thread::get_id()) {}
+#else
+AsyncJob::AsyncJob() = default;
+#endif
+
+void AsyncJob::AssertOwningThread() const {
+    assert(owner_ == std::this_thread::get_id() && "jobs are main-thread objects");
+}
 
 float AsyncJob::progress() const {
     if (done()) {
@@ -12,15 +24,18 @@ float AsyncJob::progress() const {
 }
 
 bool AsyncJob::Start() {
-    if (started_) {
+    AssertOwningThread();
+    // A job that completed inside an earlier StartJob whose `completed` handler threw
+    // left `started_` unset; it is still done and must not run (and complete) again.
+    if (started_ || _done) {
         return false;
     }
-    _done = false;
     started_ = StartJob();
     return started_;
 }
 
 void AsyncJob::OnCompleted() {
+    AssertOwningThread();
     if (_done) {
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <thread>
 
 #include "core/jobs/i_async_job.h"
 #include "engine/lang/errors.h"
@@ -17,6 +18,13 @@ namespace Corvel::Jobs {
 //
 // Jobs are shared (std::shared_ptr): the routines and callbacks a job hands out keep it
 // alive until they are done with it.
+//
+// A job completes once: after `completed` has been raised (even when a handler threw
+// out of it, as far as Start), Start refuses and the job stays done.
+//
+// Jobs are main-thread objects: Start, OnCompleted and the events run on the thread that
+// made the job, never on a worker. A callback from another thread (an HTTP or socket
+// client's) must be handed over to the main thread first; debug builds assert it.
 class AsyncJob : public virtual IAsyncJob, public std::enable_shared_from_this<AsyncJob> {
 public:
     Engine::Event<>& completed() override { return completed_; }
@@ -27,7 +35,7 @@ public:
     bool Start() override;
 
 protected:
-    AsyncJob() = default;
+    AsyncJob();
 
     // Begins the work; true when it has begun.
     virtual bool StartJob() = 0;
@@ -49,7 +57,12 @@ protected:
     }
 
 private:
+    void AssertOwningThread() const;
+
     Engine::Event<> completed_;
+#ifndef NDEBUG
+    std::thread::id owner_;
+#endif
     bool _done = false;
     bool started_ = false;
 };

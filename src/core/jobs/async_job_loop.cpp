@@ -12,8 +12,8 @@ bool AsyncJobLoop::StartJob() {
         OnCompleted();
         return true;
     }
-    context->StartRoutine(C_Async(SharedSelf<AsyncJobLoop>()));
-    return true;
+    // Refused on an inactive or dying context (the engine logs why): not started.
+    return static_cast<bool>(context->StartRoutine(C_Async(SharedSelf<AsyncJobLoop>())));
 }
 
 bool AsyncJobLoop::CheckValue() {

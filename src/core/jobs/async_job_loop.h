@@ -18,8 +18,9 @@ namespace Corvel::Jobs {
 // The first step of every frame always runs; a step that yields anything but nothing logs
 // the error "Loop should work only with NULL" and ends the loop, which still completes.
 // An exception from a step is not caught: it leaves Start (immediate) or ends the routine,
-// and the job stays not done. The loop routine lives on `context`, so destroying or
-// deactivating that behaviour leaves the job forever running. The loop is consumed.
+// and the job stays not done. The loop routine lives on `context`: a context that refuses
+// routines (inactive or being destroyed) makes Start answer false, and destroying or
+// deactivating it later leaves the job forever running. The loop is consumed.
 class AsyncJobLoop : public Corvel::AsyncJob<Engine::Any> {
 public:
     AsyncJobLoop(Engine::Ref<Engine::Behaviour> context, Engine::Routine loop, bool immediate)

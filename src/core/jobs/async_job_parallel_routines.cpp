@@ -7,12 +7,14 @@
 namespace Corvel {
 
 bool AsyncJobParallelRoutines::StartJob() {
-    context->StartRoutine(C_Run(SharedSelf<AsyncJobParallelRoutines>(), std::move(routines)));
-    return true;
+    // Refused on an inactive or dying context: unstarted, the routines kept (see C_Run).
+    return static_cast<bool>(context->StartRoutine(C_Run(SharedSelf<AsyncJobParallelRoutines>())));
 }
 
-Engine::Routine AsyncJobParallelRoutines::C_Run(std::shared_ptr<AsyncJobParallelRoutines> self,
-                                                std::vector<Engine::Routine> routines) {
+Engine::Routine AsyncJobParallelRoutines::C_Run(std::shared_ptr<AsyncJobParallelRoutines> self) {
+    // Taken in the first step, which runs only once the context has accepted the wrapper.
+    std::vector<Engine::Routine> routines = std::move(self->routines);
+    self->routines.clear();
     std::vector<Engine::RoutineHandle> handles;
     handles.reserve(routines.size());
     for (auto& routine : routines) {

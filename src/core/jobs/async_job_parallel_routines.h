@@ -12,7 +12,8 @@ namespace Corvel {
 
 // A job over several routines run side by side on `context`, all started in one step in
 // array order. It is done once every one has ended (with none, inside Start) and reports
-// only through `done`; wait on it by polling.
+// only through `done`; wait on it by polling. On a context that refuses routines
+// (inactive or being destroyed) Start answers false and the job keeps its routines.
 class AsyncJobParallelRoutines : public Jobs::AsyncJob {
 public:
     AsyncJobParallelRoutines(Engine::Ref<Engine::Behaviour> context, std::vector<Engine::Routine> routines)
@@ -21,14 +22,14 @@ public:
     bool done() const override { return _done; }
 
     Engine::Ref<Engine::Behaviour> context;
-    // Moved into the running routines by Start.
+    // Moved into the running routines by a successful Start.
     std::vector<Engine::Routine> routines;
 
 protected:
     bool StartJob() override;
 
 private:
-    static Engine::Routine C_Run(std::shared_ptr<AsyncJobParallelRoutines> self, std::vector<Engine::Routine> routines);
+    static Engine::Routine C_Run(std::shared_ptr<AsyncJobParallelRoutines> self);
 
     bool _done = false;
 };

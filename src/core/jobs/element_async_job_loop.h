@@ -24,8 +24,9 @@ namespace Corvel::Brolt {
 // taken in the routine's first step, which runs inside Start.
 //
 // An exception from the sequence or the handler ends the routine and the job stays not
-// done. Destroying or deactivating `context` leaves it forever running. The sequence is
-// consumed.
+// done. A `context` that refuses routines (inactive or being destroyed) makes Start answer
+// false; destroying or deactivating it later leaves the job forever running. The sequence
+// is consumed.
 template <typename TElement>
 class AsyncJobLoop : public Corvel::AsyncJob<Engine::Any> {
 public:
@@ -53,8 +54,8 @@ public:
 
 protected:
     bool StartJob() override {
-        context->StartRoutine(C_Async(this->template SharedSelf<AsyncJobLoop>()));
-        return true;
+        // Refused on an inactive or dying context (the engine logs why): not started.
+        return static_cast<bool>(context->StartRoutine(C_Async(this->template SharedSelf<AsyncJobLoop>())));
     }
 
 private:

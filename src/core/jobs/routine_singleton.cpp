@@ -9,27 +9,35 @@ namespace Corvel::Utils {
 
 RoutineSingleton::~RoutineSingleton() { StopCore(false); }
 
-void RoutineSingleton::Start(Engine::Behaviour& context, Engine::Routine routine, Engine::Delegate<void()> callback) {
-    if (_inProcess) return;
+bool RoutineSingleton::Start(Engine::Behaviour& context, Engine::Routine routine, Engine::Delegate<void()> callback) {
+    if (_inProcess) return false;
     _inProcess = true;
     _context = Engine::RefTo(context);
     const uint64_t run = ++run_;
     // The wrapper's first step starts the routine, whose own first step runs inside it.
     Engine::RoutineHandle wrapper =
         context.StartRoutine(C_Start(run, &context, std::move(routine), std::move(callback)));
+    if (!wrapper) {
+        // Refused (an inactive or dying behaviour; the engine has logged why): nothing
+        // ran, so the singleton goes back to idle without a word.
+        --run_;
+        Clear();
+        return false;
+    }
     if (run != run_ || !_inProcess) {
         // Stopped, restarted or already ended during those first steps: whoever did so
         // has reported it.
         if (run != run_) context.StopRoutine(wrapper);
-        return;
+        return true;
     }
     _internalRoutine = std::move(wrapper);
     stateChanged.Invoke();
+    return true;
 }
 
-void RoutineSingleton::Restart(Engine::Behaviour& context, Engine::Routine routine) {
+bool RoutineSingleton::Restart(Engine::Behaviour& context, Engine::Routine routine) {
     StopCore(false);
-    Start(context, std::move(routine));
+    return Start(context, std::move(routine));
 }
 
 Engine::RoutineHandle RoutineSingleton::StartChild(Engine::Routine routine) {

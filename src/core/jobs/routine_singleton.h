@@ -36,10 +36,13 @@ public:
     bool keepWaiting() override { return _inProcess; }
 
     // Starts `routine` on `context` unless one is in process; `callback` runs when the
-    // routine ends by itself.
-    void Start(Engine::Behaviour& context, Engine::Routine routine, Engine::Delegate<void()> callback = {});
+    // routine ends by itself. False when nothing started: one is in process already, or
+    // the behaviour refused the routine (inactive or being destroyed; the engine logs
+    // why); the singleton is then left as it was and raises nothing.
+    bool Start(Engine::Behaviour& context, Engine::Routine routine, Engine::Delegate<void()> callback = {});
     void Stop() { StopCore(true); }
-    void Restart(Engine::Behaviour& context, Engine::Routine routine);
+    // Stops silently, then Start; false as Start.
+    bool Restart(Engine::Behaviour& context, Engine::Routine routine);
     // A further routine on the same behaviour, stopped with the main one (but left
     // running when the main one ends by itself). An empty handle, and the warning
     // "Parent coroutine not in process", when nothing is running.

@@ -14,7 +14,9 @@ void Private::SceneNodePoolComponent::DescribeType(Reflect::Module& module) {
     Engine::ComponentClass<SceneNodePoolComponent>(module, "Corvel.Pooling.Private.SceneNodePoolComponent")
         .Base<Engine::Behaviour>()
         .Field("pool", &SceneNodePoolComponent::pool)
-        .Field("next", &SceneNodePoolComponent::next);
+        .Field("next", &SceneNodePoolComponent::next)
+        // Stored, so a cloned pool's free list is linked both ways among the copies.
+        .Field("previous", &SceneNodePoolComponent::previous_, Reflect::Private | Reflect::Stored);
 }
 
 void Private::SceneNodePool::DescribeType(Reflect::Module& module) {

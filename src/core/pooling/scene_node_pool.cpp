@@ -1,6 +1,7 @@
 #include "core/pooling/scene_node_pool.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -24,13 +25,18 @@ SceneNodePool& SceneNodePool::CreateLocalPool(SceneNode& prototype) {
     return pool;
 }
 
+SceneNodePoolComponent::~SceneNodePoolComponent() {
+    if (SceneNodePool* owner = pool.get()) {
+        owner->Unlink(*this);
+    }
+}
+
 SceneNode* SceneNodePool::Pop(Transform* root, bool create) {
     if (!frees) {
         return create ? &Create(false, root) : nullptr;
     }
     SceneNodePoolComponent& item = *frees;
-    frees = item.next;
-    item.next.reset();
+    Unlink(item);
     SceneNode& node = item.sceneNode();
     if (root != nullptr) {
         node.transform().SetParent(root, false);
@@ -52,30 +58,66 @@ bool SceneNodePool::Push(SceneNode& instance) {
 }
 
 void SceneNodePool::Push(SceneNodePoolComponent& item) {
+    const Ref<SceneNodePoolComponent> self(&item);
     if (IsFree(item)) {
         Engine::Log::Warning(Engine::Format("{0} is already free in its pool", item.ToString()),
                              Ref<Engine::Object>(&item));
-        return;
+    } else {
+        Link(item);
     }
-    item.next = frees;
-    frees = Ref<SceneNodePoolComponent>(&item);
-    item.sceneNode().SetActive(false);
-    item.transform().SetParent(&transform(), false);
+    // The callbacks of either step may destroy it (leaving the list on the way).
+    if (self) {
+        item.sceneNode().SetActive(false);
+    }
+    if (self) {
+        item.transform().SetParent(&transform(), false);
+    }
 }
 
-// Only an inactive instance under the pool node can be free; for such a suspect the list
-// is walked to be sure, so the usual recycle of a taken instance stays a constant step.
 bool SceneNodePool::IsFree(const SceneNodePoolComponent& item) const {
-    const SceneNode& node = item.sceneNode();
-    if (node.activeSelf() || node.parentNode() != &sceneNode()) {
-        return false;
+    const int32_t id = item.GetInstanceID();
+    if (frees.IsAssigned() && frees.instanceId() == id) {
+        return true;
     }
-    for (const SceneNodePoolComponent* free = frees.get(); free != nullptr; free = free->next.get()) {
-        if (free == &item) {
-            return true;
-        }
+    const SceneNodePoolComponent* before = item.previous_.get();
+    return before != nullptr && before->next.IsAssigned() && before->next.instanceId() == id;
+}
+
+void SceneNodePool::Link(SceneNodePoolComponent& item) {
+    item.next = frees;
+    item.previous_.reset();
+    if (SceneNodePoolComponent* head = frees.get()) {
+        head->previous_ = Ref<SceneNodePoolComponent>(&item);
     }
-    return false;
+    frees = Ref<SceneNodePoolComponent>(&item);
+}
+
+// Compares instance ids, not liveness: a marker being destroyed already reads as none
+// through handles, yet must still find itself in the list.
+void SceneNodePool::Unlink(SceneNodePoolComponent& item) {
+    if (!IsFree(item)) {
+        return;
+    }
+    if (SceneNodePoolComponent* before = item.previous_.get()) {
+        before->next = item.next;
+    } else {
+        frees = item.next;
+    }
+    if (SceneNodePoolComponent* after = item.next.get()) {
+        after->previous_ = item.previous_;
+    }
+    item.next.reset();
+    item.previous_.reset();
+}
+
+void SceneNodePool::DropFreeList() {
+    Ref<SceneNodePoolComponent> current = frees;
+    frees.reset();
+    while (SceneNodePoolComponent* item = current.get()) {
+        current = item->next;
+        item->next.reset();
+        item->previous_.reset();
+    }
 }
 
 SceneNode& SceneNodePool::Create(bool put, Transform* root) {
@@ -97,14 +139,12 @@ void SceneNodePool::AddToPool(SceneNode& go, bool put) {
     SceneNodePoolComponent& item = *SceneNodeUtils::GetComponent<SceneNodePoolComponent>(go, true);
     item.pool = Engine::RefTo(*this);
     ++totalCount_;
+    // A clone of a pooled instance brings its template's links along: drop them first.
+    item.next.reset();
+    item.previous_.reset();
     if (put) {
-        item.next = frees;
-        frees = Ref<SceneNodePoolComponent>(&item);
+        Link(item);
         go.SetActive(false);
-    } else {
-        // A clone of a pooled instance brings its template's link along; a taken
-        // instance links to nothing.
-        item.next.reset();
     }
 }
 
@@ -126,19 +166,21 @@ Engine::Routine SceneNodePool::C_Fill(int32_t count) {
 }
 
 void SceneNodePool::Preload() {
+    DropFreeList();
     Utils::TransformUtils::DestroyChildren(transform(), true);
-    frees.reset();
     FillElements(startCount, true);
 }
 
 void SceneNodePool::ClearCache() {
-    Ref<SceneNodePoolComponent> current = frees;
-    while (current) {
-        const Ref<SceneNodePoolComponent> next = current->next;
-        Utils::ComponentUtils::DestroySceneNode(current, true);
-        current = next;
+    // The list is taken apart first, so the callbacks of each destruction walk no links.
+    std::vector<Ref<SceneNodePoolComponent>> free;
+    for (SceneNodePoolComponent* item = frees.get(); item != nullptr; item = item->next.get()) {
+        free.emplace_back(item);
     }
-    frees.reset();
+    DropFreeList();
+    for (const auto& item : free) {
+        Utils::ComponentUtils::DestroySceneNode(item, true);
+    }
 }
 
 }  // namespace Corvel::Pooling::Private

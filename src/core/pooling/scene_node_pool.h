@@ -17,11 +17,15 @@ namespace Corvel::Pooling::Private {
 
 // Ready-made clones of one template node, kept on the pool's own node. Free instances
 // are inactive children of the pool node, linked last-in-first-out through their
-// markers (`frees` is the most recently freed); a taken instance lives under the
-// caller's parent, active, with `next` none. The free list costs no storage of its own.
+// markers (`frees` is the most recently freed, each marker also links back to the one
+// before it in the list); a taken instance lives under the caller's parent, active,
+// linked to nothing. The free list costs no storage of its own.
 //
-// An instance already free is never put on the list a second time: recycling one again
-// is refused with a warning, so it cannot later be handed out to two users.
+// Whether an instance is free is read from the links alone, in one step: it is the head,
+// or the marker it links back to leads on to it. So an instance already free is never
+// put on the list a second time, whatever was done to it meanwhile (reactivated, moved):
+// recycling it again is refused with a warning and only puts it back in place, so it can
+// never be handed out to two users. A free instance that is destroyed leaves the list.
 class SceneNodePool : public Engine::Behaviour {
 public:
     // A new active root node "@LocalPool#" + the template's name, carrying a pool for it.
@@ -69,7 +73,14 @@ public:
     Engine::Ref<SceneNodePoolComponent> frees;
 
 private:
+    friend class SceneNodePoolComponent;
+
     bool IsFree(const SceneNodePoolComponent& item) const;
+    void Link(SceneNodePoolComponent& item);
+    // Takes `item` out of the free list when it is in it (also while it is being destroyed).
+    void Unlink(SceneNodePoolComponent& item);
+    // Empties the free list, leaving every former member linked to nothing.
+    void DropFreeList();
 
     Engine::Ref<Engine::SceneNode> prototype_;
     int32_t totalCount_ = 0;

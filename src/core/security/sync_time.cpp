@@ -53,6 +53,9 @@ std::shared_ptr<Security::SyncDateTimer> SyncTime::CreateUtcTimer() {
     return timer;
 }
 
-void SyncTime::Reset() { Slot().reset(); }
+void SyncTime::Reset() {
+    Slot().reset();
+    Security::SystemLocalTimer::Reset();
+}
 
 }  // namespace Corvel

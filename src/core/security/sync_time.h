@@ -29,7 +29,8 @@ public:
     static std::shared_ptr<Security::SyncDateTimer> CreateServerTimer();
     static std::shared_ptr<Security::SyncDateTimer> CreateUtcTimer();
 
-    // Drops the three clocks; the next use makes them afresh, as the first did (for tests).
+    // Drops the three clocks and restarts the local clock's reading at zero; the next use
+    // makes them afresh, as the first did (for tests).
     static void Reset();
 };
 

@@ -4,6 +4,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/registered_members.h"
+#include "engine/lang/errors.h"
 #include "engine/lang/format.h"
 #include "engine/reflect/field_info.h"
 #include "engine/reflect/instance.h"
@@ -39,9 +41,19 @@ void ComponentUtils::CopyPublicState(Engine::Object& to, const Engine::Object& f
     const auto ignored = [&](std::string_view name) {
         return std::find(ignore.begin(), ignore.end(), name) != ignore.end();
     };
-    const Reflect::Instance source = Reflect::Instance::Of(&from);
-    const Reflect::Instance target = Reflect::Instance::Of(&to);
+    // The nearest registered class of `from` (its own, else a base): a component of a
+    // class left unregistered copies what its registered base holds.
+    const Reflect::Instance source = Engine::RegisteredMembers::InstanceOf(from);
     const Reflect::Type* type = source.GetType();
+    if (type == nullptr) {
+        throw Engine::ArgumentException("Can't copy " + from.ToString() + ": no class of it is registered.");
+    }
+    const Reflect::Instance found = Engine::RegisteredMembers::InstanceOf(to);
+    const Reflect::Instance target(found.PointerAs(type), type);
+    if (target.IsNull()) {
+        throw Engine::ArgumentException("Can't copy " + from.ToString() + " to " + to.ToString() +
+                                        ": it is not of the same class.");
+    }
     for (const Reflect::FieldInfo* field :
          type->Fields(Reflect::MemberFilter::Instance | Reflect::MemberFilter::Public)) {
         if (ignored(field->Name())) {

@@ -76,7 +76,8 @@ public:
     }
 
     // Copies public state from `from` to `to` through the reflection registry: every
-    // public instance field of `from`'s registered type in its listing order, then every
+    // public instance field of `from`'s nearest registered class (its own, else the
+    // nearest registered base; ArgumentException when none is) in its listing order, then every
     // public property that can be read and written but "name" and "tag", skipping the
     // members named in `ignore`. With `debug` each copy is logged first. A failing copy
     // reaches the caller; the members copied before it stay copied.

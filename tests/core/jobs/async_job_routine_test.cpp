@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/jobs/async_job_loop.h"
 #include "core/jobs/async_job_parallel_routines.h"
 #include "core/jobs/game_async_job_utils.h"
 #include "core/jobs/job_test_support.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
@@ -28,6 +31,35 @@ protected:
 Engine::Routine WaitForJob(std::shared_ptr<Corvel::Jobs::IAsyncJob> job, std::shared_ptr<int> resumedAt) {
     co_yield Corvel::AsyncJobUtils::AsYieldInstruction(job, true);
     *resumedAt = Engine::Time::frameCount();
+}
+
+// Jobs whose work runs as a routine on the context: on an inactive context Start fails,
+// the job stays unstarted with its work, and once the context is active it runs to done.
+TEST_F(RoutineJobTest, JobsOnAnInactiveContextFailToStartAndKeepTheirWork) {
+    using Make = std::function<std::shared_ptr<Corvel::Jobs::AsyncJob>()>;
+    const std::vector<std::pair<std::string, Make>> cases = {
+        {"routine", [&] { return std::make_shared<Corvel::AsyncJobRoutine>(context, Frames(1)); }},
+        {"parallel",
+         [&] {
+             std::vector<Engine::Routine> routines;
+             routines.push_back(Frames(1));
+             return std::make_shared<Corvel::AsyncJobParallelRoutines>(context, std::move(routines));
+         }},
+        {"loop", [&] { return std::make_shared<Corvel::Jobs::AsyncJobLoop>(context, Frames(1), false); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        host.sceneNode().SetActive(false);
+        player.log().Clear();
+        auto job = make();
+        EXPECT_FALSE(job->Start());
+        EXPECT_FALSE(job->started());
+        EXPECT_EQ(player.log().Count(Engine::LogType::Error), 1u);
+        host.sceneNode().SetActive(true);
+        EXPECT_TRUE(job->Start());
+        for (int i = 0; i < 5 && !job->done(); ++i) player.Step();
+        EXPECT_TRUE(job->done());
+    }
 }
 
 TEST_F(RoutineJobTest, AsyncJobRoutineIsDoneOnceItsRoutineHasEnded) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "core/jobs/job_test_support.h"
 
@@ -85,6 +87,34 @@ TEST(AsyncJob, CompletionInsideStartIsRaisedBeforeStartReturns) {
     EXPECT_TRUE(job->started());
     EXPECT_TRUE(job->done());
 }
+
+TEST(AsyncJob, ARetriedStartAfterAThrowingHandlerDoesNotCompleteAgain) {
+    auto job = std::make_shared<ManualJob>();
+    job->finishInsideStart = true;
+    int calls = 0;
+    job->completed().Add([&] {
+        ++calls;
+        throw std::runtime_error("handler failed");
+    });
+    EXPECT_THROW(job->Start(), std::runtime_error);
+    EXPECT_FALSE(job->Start());
+    EXPECT_EQ(job->starts, 1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(job->done());
+}
+
+#ifndef NDEBUG
+TEST(AsyncJobDeathTest, StartingFromAnotherThreadAsserts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto job = std::make_shared<ManualJob>();
+            std::thread worker([&] { job->Start(); });
+            worker.join();
+        },
+        "main-thread objects");
+}
+#endif
 
 TEST(AsyncJob, AHandlerMayDropTheLastOutsideShare) {
     auto job = std::make_shared<ManualJob>();

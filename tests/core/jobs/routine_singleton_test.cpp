@@ -193,3 +193,26 @@ TEST(RoutineSingleton, DestroyingTheSingletonStopsItsRoutines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RoutineSingleton, AStartOnAnInactiveBehaviourFailsAndLeavesItIdle) {
+    Engine::TestPlayer player;
+    Host& host = Host::Make();
+    host.sceneNode().SetActive(false);
+    RoutineSingleton singleton;
+    Strings log;
+    Watch(singleton, log);
+
+    EXPECT_FALSE(singleton.Start(host, Steps(&log, "main", 1), Note(log, "callback")));
+    EXPECT_FALSE(singleton.inProcess());
+    EXPECT_FALSE(singleton.keepWaiting());
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(player.log().Count(Engine::LogType::Error), 1u);  // the engine's refusal
+
+    host.sceneNode().SetActive(true);
+    EXPECT_TRUE(singleton.Start(host, Steps(&log, "main", 1)));
+    EXPECT_TRUE(singleton.inProcess());
+}
+
+}  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/pooling/pool_utils.h"
 #include "core/pooling/pooling_types.h"
@@ -114,6 +117,62 @@ TEST_F(SceneNodePoolTest, RecyclingAFreeInstanceAgainIsRefused) {
     PoolUtils::Recycle(parked);
     EXPECT_EQ(player.log().Count(LogType::Warning), 1u);
     EXPECT_EQ(pool.Pop(root, false), &parked);
+}
+
+// A free instance that was tampered with and recycled again stays once in the list: it is
+// handed out once, and the list walks (ClearCache) end.
+TEST_F(SceneNodePoolTest, ATamperedFreeInstanceRecycledAgainIsHandedOutOnce) {
+    const std::vector<std::pair<std::string, std::function<void(SceneNode&)>>> cases = {
+        {"reactivated", [](SceneNode& node) { node.SetActive(true); }},
+        {"moved", [this](SceneNode& node) { node.transform().SetParent(root, false); }},
+        {"reactivated and moved",
+         [this](SceneNode& node) {
+             node.SetActive(true);
+             node.transform().SetParent(root, false);
+         }},
+    };
+    for (const auto& [name, tamper] : cases) {
+        SCOPED_TRACE(name);
+        SceneNodePool& pool = SceneNodePool::CreateLocalPool(prototype);
+        SceneNode& a = *pool.Pop(root, true);
+        SceneNode& b = *pool.Pop(root, true);
+        PoolUtils::Recycle(a);
+        PoolUtils::Recycle(b);  // the head
+        for (SceneNode* node : {&a, &b}) {
+            tamper(*node);
+            EXPECT_TRUE(PoolUtils::Recycle(*node));
+            EXPECT_FALSE(node->activeSelf());
+            EXPECT_EQ(node->transform().parent(), &pool.transform());
+        }
+        EXPECT_EQ(pool.Pop(root, false), &b);
+        EXPECT_EQ(pool.Pop(root, false), &a);
+        EXPECT_EQ(pool.Pop(root, false), nullptr);
+        PoolUtils::Recycle(a);
+        tamper(a);
+        PoolUtils::Recycle(a);
+        pool.ClearCache();
+        EXPECT_FALSE(pool.frees.IsAssigned());
+    }
+}
+
+TEST_F(SceneNodePoolTest, AFreeInstanceDestroyedInTheListLeavesItWhole) {
+    for (const bool immediate : {false, true}) {
+        SCOPED_TRACE(immediate ? "immediate" : "at the end of the frame");
+        SceneNodePool& pool = SceneNodePool::CreateLocalPool(prototype);
+        SceneNode* made[3] = {pool.Pop(root, true), pool.Pop(root, true), pool.Pop(root, true)};
+        for (SceneNode* node : made) PoolUtils::Recycle(*node);
+        const Ref<SceneNode> middle(made[1]);
+        if (immediate) {
+            Engine::Object::DestroyImmediate(middle);
+        } else {
+            Engine::Object::Destroy(middle);
+            player.Step();
+        }
+        ASSERT_TRUE(middle.IsDestroyed());
+        EXPECT_EQ(pool.Pop(root, false), made[2]);
+        EXPECT_EQ(pool.Pop(root, false), made[0]);
+        EXPECT_EQ(pool.Pop(root, false), nullptr);
+    }
 }
 
 TEST_F(SceneNodePoolTest, CacheCountsEveryInstanceMadeTakenOrFree) {

@@ -70,6 +70,32 @@ TEST_F(SyncTimeTest, TimersMadeLaterAreTheirOwn) {
     EXPECT_EQ(utc->now(), DateTime::UtcNow());
 }
 
+// Players coming and going: the local clock keeps its reading (no jump back to a new
+// player's zero, none forward to the machine's clock) and runs on the player's clock.
+TEST(SystemLocalTimer, APlayerAppearingOrGoingNeverMovesTheReading) {
+    constexpr int64_t kMinute = 60 * kSecond;
+    int64_t before = 0;
+    {
+        Engine::TestPlayer first;
+        SyncTime::Reset();
+        first.clock().Advance(5.0);
+        EXPECT_EQ(Corvel::Security::SystemLocalTimer::GetTime(), 5 * kSecond);
+        before = Corvel::Security::SystemLocalTimer::GetTime();
+    }
+    const int64_t alone = Corvel::Security::SystemLocalTimer::GetTime();
+    EXPECT_GE(alone, before);
+    EXPECT_LT(alone - before, kMinute);
+    {
+        Engine::TestPlayer second;
+        const int64_t appeared = Corvel::Security::SystemLocalTimer::GetTime();
+        EXPECT_GE(appeared, alone);
+        EXPECT_LT(appeared - alone, kMinute);
+        second.clock().Advance(2.0);
+        EXPECT_EQ(Corvel::Security::SystemLocalTimer::GetTime(), appeared + 2 * kSecond);
+    }
+    SyncTime::Reset();
+}
+
 TEST(SystemLocalTimer, RunsWithoutAPlayer) {
     const int64_t first = Corvel::Security::SystemLocalTimer::GetTime();
     EXPECT_GE(first, 0);

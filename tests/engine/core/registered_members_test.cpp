@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/core/log_sink.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
@@ -192,6 +196,85 @@ TEST_F(CloneFieldsTest, FieldsAreInPlaceBeforeTheHookAndAwake) {
     Object::Instantiate(*root, options);
     EXPECT_EQ(seenInHook, 2.5f);
     EXPECT_EQ(g_seenInAwake, 2.5f);
+}
+
+// Classes the game leaves unregistered, derived from a registered one: alone, and after
+// another polymorphic base, so the registered part does not sit at the object's start.
+struct Dial : Gauge {
+    int extra = 0;
+};
+struct Housing {
+    virtual ~Housing() = default;
+    double screws = 4.0;
+};
+struct Bezel : Housing, Gauge {};
+
+// Each unregistered class clones with its registered base's stored fields, and receives
+// the base's messages and routines by name.
+TEST_F(RegisteredTest, AnUnregisteredClassActsAsItsNearestRegisteredBase) {
+    const auto check = [&](SceneNode& node, Gauge& original) {
+        original.value = 3.5f;
+        original.label = "rpm";
+        original.set_secret(9);
+        original.pivot = Ref<Engine::Transform>(&node.transform());
+        SceneNode& clone = Object::Instantiate(node);
+        Gauge& copy = *clone.GetComponent<Gauge>();
+        EXPECT_EQ(copy.value, 3.5f);
+        EXPECT_EQ(copy.label, "rpm");
+        EXPECT_EQ(copy.secret(), 9);
+        EXPECT_EQ(copy.pivot.get(), &clone.transform());  // remapped into the copy
+        clone.SendMessage("Ping", Engine::Any(int32_t{2}));
+        EXPECT_TRUE(copy.StartRoutine("C_Count", Engine::Any(int32_t{1})));
+        EXPECT_EQ(copy.heard, (std::vector<std::string>{"Ping 2", "count 0"}));
+    };
+    {
+        SCOPED_TRACE("single base");
+        SceneNode& node = SceneNode::Create("dial");
+        check(node, node.AddComponent<Dial>());
+    }
+    {
+        SCOPED_TRACE("second base");
+        SceneNode& node = SceneNode::Create("bezel");
+        Bezel& bezel = node.AddComponent<Bezel>();
+        check(node, bezel);
+        EXPECT_EQ(node.GetComponent<Bezel>()->screws, 4.0);
+    }
+    EXPECT_EQ(player.log().entries().size(), 0u);
+}
+
+// One-argument messages and routines are matched by what the parameter takes: a handle
+// to an object of the parameter's class or a class derived from it, a shared object, a
+// text for a text view.
+TEST_F(RegisteredTest, MessagesAndRoutinesTakeHandlesSharedObjectsAndTexts) {
+    SceneNode& node = SceneNode::Create("n");
+    Gauge& gauge = node.AddComponent<Gauge>();
+    SceneNode& other = SceneNode::Create("sender");
+    Needle& needle = other.AddComponent<Needle>();  // a derived class for a Ref<Gauge> parameter
+    auto memo = std::make_shared<CoreTest::Memo>();
+    memo->text = "hi";
+    struct Case {
+        const char* method;
+        Engine::Any argument;
+        const char* heard;
+    };
+    const std::vector<Case> cases = {
+        {"Hear", Engine::Any(Ref<Gauge>(&needle)), "Hear sender"},
+        {"Hear", Engine::Any(Ref<Engine::Component>(&needle)), "Hear sender"},
+        {"Take", Engine::Any(memo), "Take hi"},
+        {"Read", Engine::Any(std::string("text")), "Read text"},
+        {"Hear", Engine::Any(Ref<Engine::Transform>(&other.transform())), "Hear"},  // no fit: the bare one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heard);
+        gauge.heard.clear();
+        node.SendMessage(c.method, c.argument);
+        EXPECT_EQ(gauge.heard, std::vector<std::string>{c.heard});
+    }
+    gauge.heard.clear();
+    EXPECT_TRUE(gauge.StartRoutine("C_Hear", Engine::Any(Ref<Gauge>(&needle))));
+    EXPECT_TRUE(gauge.StartRoutine("C_Read", Engine::Any(std::string("aloud"))));
+    EXPECT_EQ(gauge.heard, (std::vector<std::string>{"C_Hear sender", "C_Read aloud"}));
+    EXPECT_EQ(player.log().entries().size(), 0u);
 }
 
 }  // namespace

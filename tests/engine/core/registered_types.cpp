@@ -20,8 +20,19 @@ Engine::Routine Gauge::C_Idle() {
     }
 }
 
+Engine::Routine Gauge::C_Hear(Engine::Ref<Gauge> from) {
+    heard.push_back("C_Hear " + from->name());
+    co_yield nullptr;
+}
+
+Engine::Routine Gauge::C_Read(std::string_view text) {
+    heard.push_back("C_Read " + std::string(text));  // the view lives only in the first step
+    co_yield nullptr;
+}
+
 void Gauge::DescribeType(Engine::Reflect::Module& module) {
     namespace R = Engine::Reflect;
+    module.Class<Memo>("CoreTest.Memo").Field("text", &Memo::text);
     module.Struct<Link>("CoreTest.Link").Field("target", &Link::target).Field("weight", &Link::weight);
     Engine::ComponentClass<Gauge>(module, "CoreTest.Gauge")
         .Base<Engine::Behaviour>()
@@ -39,7 +50,15 @@ void Gauge::DescribeType(Engine::Reflect::Module& module) {
         .Method<void(int32_t)>("Ping", &Gauge::Ping)
         .Method("Fail", &Gauge::Fail)
         .Method("C_Count", &Gauge::C_Count)
-        .Method("C_Idle", &Gauge::C_Idle);
+        .Method("C_Idle", &Gauge::C_Idle)
+        .Method<void()>("Hear", &Gauge::Hear)
+        .Method<void(Engine::Ref<Gauge>)>("Hear", &Gauge::Hear)
+        .Method<void()>("Take", &Gauge::Take)
+        .Method<void(std::shared_ptr<Memo>)>("Take", &Gauge::Take)
+        .Method<void()>("Read", &Gauge::Read)
+        .Method<void(std::string_view)>("Read", &Gauge::Read)
+        .Method("C_Hear", &Gauge::C_Hear)
+        .Method("C_Read", &Gauge::C_Read);
 }
 
 void Needle::DescribeType(Engine::Reflect::Module& module) {

@@ -112,10 +112,18 @@ TEST_F(ComponentUtilsTest, CopyComponentFromLogsEachCopyWhenDebugging) {
     EXPECT_EQ(player.log().Count(Engine::LogType::Log), 2u);
 }
 
-TEST_F(ComponentUtilsTest, CopyComponentFromAnUnregisteredTypeFails) {
+// Mark is not registered: it copies what its nearest registered class (Behaviour) holds.
+// The fixture's registry state is the binary's whole one: the engine types are registered
+// here, whatever ran before.
+TEST_F(ComponentUtilsTest, CopyComponentFromAnUnregisteredTypeCopiesItsRegisteredBase) {
+    SceneTest::RegisterSceneTestTypes();
     Mark& from = SceneNode::Create("From").AddComponent<Mark>();
     Mark& to = SceneNode::Create("To").AddComponent<Mark>();
-    EXPECT_THROW(ComponentUtils::CopyComponentFrom(to, from), Engine::ArgumentException);
+    from.set_enabled(false);
+    ComponentUtils::CopyComponentFrom(to, from, true);
+    EXPECT_FALSE(to.enabled());
+    EXPECT_EQ(to.name(), "To");
+    EXPECT_TRUE(player.log().Has(Engine::LogType::Log, "Change property enabled value from True to False"));
 }
 
 }  // namespace

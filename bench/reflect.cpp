@@ -22,7 +22,8 @@ public:
     // Out of line, as a bound property's accessors are in another translation unit.
     [[gnu::noinline]] float value() const { return value_; }
     [[gnu::noinline]] void set_value(float value) { value_ = value; }
-    [[gnu::noinline]] int32_t Scale(int32_t a, int32_t b) { return a * b + static_cast<int32_t>(value_); }
+    // Not specialised on its constant argument either: the direct call stays a real call.
+    [[gnu::noipa]] int32_t Scale(int32_t a, int32_t b) { return a * b + static_cast<int32_t>(value_); }
 
 private:
     float value_ = 1.0f;

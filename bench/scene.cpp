@@ -14,34 +14,70 @@
 // behaviour over a plain virtual call, a routine wait over a plain predicate call, and
 // cloning over building the same tree by hand.
 
-namespace {
-
-constexpr int kBehaviours = 10000;
-constexpr int kRoutines = 1000;
-
-class Ticker : public Engine::Behaviour {
-public:
-    int64_t ticks = 0;
-
-protected:
-    void Update() override { ++ticks; }
-};
+// The bare limits' classes have external linkage and several overriders are interleaved,
+// so their calls stay real indirect calls (no devirtualisation, speculative or not), as
+// the engine's are.
+namespace bench_scene_bare {
 
 struct BareBase {
     virtual ~BareBase() = default;
     virtual void Update() = 0;
 };
-struct BareTicker final : BareBase {
+template <int K>
+struct BareTicker : BareBase {
     int64_t ticks = 0;
-    void Update() override { ++ticks; }
+    void Update() override { ticks += K; }
 };
+
+// Both routine figures wait on these.
+template <int K>
+struct Forever : Engine::WaitInstruction {
+    int64_t asked = 0;
+    bool keepWaiting() override {
+        asked += K;
+        return true;
+    }
+};
+
+}  // namespace bench_scene_bare
+
+namespace {
+
+constexpr int kBehaviours = 10000;
+constexpr int kRoutines = 1000;
+
+// Four behaviour classes interleaved, each with the same small Update as the limit's.
+template <int K>
+class Ticker : public Engine::Behaviour {
+public:
+    int64_t ticks = 0;
+
+protected:
+    void Update() override { ticks += K; }
+};
+
+template <int K>
+void AddTicker(std::vector<std::unique_ptr<bench_scene_bare::BareBase>>* bare) {
+    if (bare != nullptr) {
+        bare->push_back(std::make_unique<bench_scene_bare::BareTicker<K>>());
+    } else {
+        Engine::SceneNode::Create().AddComponent<Ticker<K>>();
+    }
+}
+
+void AddTickers(std::vector<std::unique_ptr<bench_scene_bare::BareBase>>* bare) {
+    for (int i = 0; i < kBehaviours; i += 4) {
+        AddTicker<1>(bare);
+        AddTicker<2>(bare);
+        AddTicker<3>(bare);
+        AddTicker<4>(bare);
+    }
+}
 
 void BM_FrameOf10000Behaviours(benchmark::State& state) {
     Engine::TestPlayer player;
     player.context().time().set_fixedDeltaTime(1000.0);  // no fixed steps: Update alone
-    for (int i = 0; i < kBehaviours; ++i) {
-        Engine::SceneNode::Create().AddComponent<Ticker>();
-    }
+    AddTickers(nullptr);
     player.Step();
     for (auto _ : state) {
         player.Step();
@@ -51,10 +87,8 @@ void BM_FrameOf10000Behaviours(benchmark::State& state) {
 BENCHMARK(BM_FrameOf10000Behaviours);
 
 void BM_Bare10000VirtualCalls(benchmark::State& state) {
-    std::vector<std::unique_ptr<BareBase>> objects;
-    for (int i = 0; i < kBehaviours; ++i) {
-        objects.push_back(std::make_unique<BareTicker>());
-    }
+    std::vector<std::unique_ptr<bench_scene_bare::BareBase>> objects;
+    AddTickers(&objects);
     for (auto _ : state) {
         for (auto& o : objects) {
             o->Update();
@@ -65,16 +99,20 @@ void BM_Bare10000VirtualCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_Bare10000VirtualCalls);
 
-class Forever : public Engine::WaitInstruction {
-public:
-    int64_t asked = 0;
-    bool keepWaiting() override {
-        ++asked;
-        return true;
+// Four wait classes interleaved.
+std::vector<std::shared_ptr<Engine::WaitInstruction>> MakeWaits() {
+    using bench_scene_bare::Forever;
+    std::vector<std::shared_ptr<Engine::WaitInstruction>> waits;
+    for (int i = 0; i < kRoutines; i += 4) {
+        waits.push_back(std::make_shared<Forever<1>>());
+        waits.push_back(std::make_shared<Forever<2>>());
+        waits.push_back(std::make_shared<Forever<3>>());
+        waits.push_back(std::make_shared<Forever<4>>());
     }
-};
+    return waits;
+}
 
-Engine::Routine WaitOn(std::shared_ptr<Forever> wait) { co_yield wait; }
+Engine::Routine WaitOn(std::shared_ptr<Engine::WaitInstruction> wait) { co_yield wait; }
 
 class Host : public Engine::Behaviour {};
 
@@ -82,10 +120,9 @@ void BM_FrameOf1000WaitingRoutines(benchmark::State& state) {
     Engine::TestPlayer player;
     player.context().time().set_fixedDeltaTime(1000.0);
     Host& host = Engine::SceneNode::Create().AddComponent<Host>();
-    std::vector<std::shared_ptr<Forever>> waits;
-    for (int i = 0; i < kRoutines; ++i) {
-        waits.push_back(std::make_shared<Forever>());
-        host.StartRoutine(WaitOn(waits.back()));
+    const auto waits = MakeWaits();
+    for (const auto& wait : waits) {
+        host.StartRoutine(WaitOn(wait));
     }
     player.Step();
     for (auto _ : state) {
@@ -96,10 +133,7 @@ void BM_FrameOf1000WaitingRoutines(benchmark::State& state) {
 BENCHMARK(BM_FrameOf1000WaitingRoutines);
 
 void BM_Bare1000PredicateCalls(benchmark::State& state) {
-    std::vector<std::shared_ptr<Engine::WaitInstruction>> waits;
-    for (int i = 0; i < kRoutines; ++i) {
-        waits.push_back(std::make_shared<Forever>());
-    }
+    const auto waits = MakeWaits();
     for (auto _ : state) {
         int waiting = 0;
         for (auto& w : waits) {

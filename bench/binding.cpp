@@ -21,8 +21,9 @@
 // read the source's property and write it into a component's property. Measured with a
 // property of the requested type (direct accessors) and with an int read as float
 // (converted accessors), against a hand-written loop doing the same reads and writes
-// through the same out-of-line accessors. Every benchmark reports its heap allocations per
-// pass ("allocs"), counted by replacing the global operator new in this binary.
+// through the same out-of-line accessors. The accessors are opaque to the optimiser
+// (noipa), so the loop cannot hoist the read or learn what the write touches. Every benchmark reports its heap
+// allocations per pass ("allocs"), counted by replacing the global operator new in this binary.
 
 namespace {
 
@@ -32,10 +33,10 @@ constexpr int kReceivers = 1000;
 
 class Model : public Corvel::Binding::DataSource {
 public:
-    [[gnu::noinline]] float level() const { return level_; }
-    [[gnu::noinline]] void set_level(float value) { level_ = value; }
-    [[gnu::noinline]] int32_t score() const { return score_; }
-    [[gnu::noinline]] void set_score(int32_t value) { score_ = value; }
+    [[gnu::noipa]] float level() const { return level_; }
+    [[gnu::noipa]] void set_level(float value) { level_ = value; }
+    [[gnu::noipa]] int32_t score() const { return score_; }
+    [[gnu::noipa]] void set_score(int32_t value) { score_ = value; }
 
 private:
     float level_ = 0.5f;
@@ -44,8 +45,8 @@ private:
 
 class View : public Engine::Behaviour {
 public:
-    [[gnu::noinline]] float value() const { return value_; }
-    [[gnu::noinline]] void set_value(float value) { value_ = value; }
+    [[gnu::noipa]] float value() const { return value_; }
+    [[gnu::noipa]] void set_value(float value) { value_ = value; }
 
 private:
     float value_ = 0.0f;

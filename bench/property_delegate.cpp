@@ -17,10 +17,11 @@ namespace {
 
 class Source : public Engine::SharedObject {
 public:
-    // Out of line, as a bound property's accessors are in another translation unit.
-    [[gnu::noinline]] float value() const { return value_; }
-    [[gnu::noinline]] void set_value(float value) { value_ = value; }
-    [[gnu::noinline]] int32_t count() const { return count_; }
+    // Out of line and opaque to the optimiser, as a bound property's accessors are in
+    // another translation unit.
+    [[gnu::noipa]] float value() const { return value_; }
+    [[gnu::noipa]] void set_value(float value) { value_ = value; }
+    [[gnu::noipa]] int32_t count() const { return count_; }
 
 private:
     float value_ = 1.0f;
@@ -57,6 +58,14 @@ void BM_DirectCall(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(source.value());
 }
 BENCHMARK(BM_DirectCall);
+
+// The limit of the converted read: the int getter called and its value made a float.
+void BM_DirectConvertedCall(benchmark::State& state) {
+    Bound bound;
+    const Source& source = *bound.source;
+    for (auto _ : state) benchmark::DoNotOptimize(static_cast<float>(source.count()));
+}
+BENCHMARK(BM_DirectConvertedCall);
 
 void BM_DelegateGetValue(benchmark::State& state) {
     Bound bound;

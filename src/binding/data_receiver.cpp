@@ -70,7 +70,9 @@ bool DataReceiver::receiverEnabled() const { return _initialized && isActiveAndE
 
 void DataReceiver::UpdateReceiver() {
     if (!canUpdateDisabled() && !allSourcesEnabled()) return;
+    CallWatch watch(_updating);
     OnUpdateReceiver();
+    if (watch.destroyed()) return;
     receiverUpdated.Invoke();
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "binding/call_watch.h"
 #include "binding/i_data_receiver.h"
 #include "binding/i_data_source.h"
 #include "binding/i_editor_script.h"
@@ -70,10 +71,12 @@ public:
         static void Release(const std::shared_ptr<InternalDataSourceApplier>& applier);
     };
 
+    ~DataReceiver() override { CallWatch::MarkDestroyed(_updating); }
+
     int32_t priority() const final { return priority_; }
     bool receiverEnabled() const override;
     // Runs OnUpdateReceiver when every source is enabled (or the receiver updates
-    // without them), then raises receiverUpdated.
+    // without them), then raises receiverUpdated, unless the update destroyed the receiver.
     void UpdateReceiver() final;
     bool isEnabledInEditor() const override { return false; }
 
@@ -120,6 +123,8 @@ private:
     void Initialize();
 
     std::optional<std::vector<Engine::Ref<IDataSource>>> _dataSources;
+    // The updates running on this receiver, told when it is destroyed inside one.
+    CallWatch* _updating = nullptr;
     bool _initialized = false;
     bool _hasInitialization = false;
 };

@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <iterator>
 #include <list>
 #include <vector>
 
+#include "binding/call_watch.h"
 #include "engine/core/ref.h"
 
 namespace Corvel::Binding {
@@ -13,6 +15,8 @@ namespace Corvel::Binding {
 namespace Detail {
 // Logs the error that ends a chain of passes that kept asking for more.
 void ReportInvokingStackOverflow(int32_t maxDeep);
+// Logs the error a receiver raised, with the receiver (when it still lives) as context.
+void ReportReceiverError(const std::exception& error, Engine::Object* receiver);
 }  // namespace Detail
 
 // A list of receivers kept in ascending priority, receivers of equal priority in the
@@ -24,13 +28,14 @@ void ReportInvokingStackOverflow(int32_t maxDeep);
 // running pass, when done, runs one further full pass however many requests came in.
 // Further requests during that pass chain on, up to `maxDeep` repeat passes; the next
 // request is then dropped with an error. A chain always ends with its counter at zero,
-// so every later chain has the whole allowance, and a receiver that throws ends the
-// chain with the list ready for the next pass.
+// so every later chain has the whole allowance. A receiver that throws is logged with
+// itself as context and the pass goes on with the next one.
 //
 // Receivers are held by handle, never owned: one destroyed while a pass holds it in its
-// snapshot is skipped. T is the receiver interface; its objects are engine objects. The
-// snapshot is taken again only when the list changed since the last one, so passes over
-// an unchanged list copy nothing.
+// snapshot is skipped. A receiver may also destroy the list's owner, and with it the
+// list: the pass then stops at once without touching the list again. T is the receiver interface; its objects are
+// engine objects. The snapshot is taken again only when the list changed since the last one, so passes over an
+// unchanged list copy nothing.
 template <typename T>
 class EventReceivers {
 public:
@@ -40,7 +45,7 @@ public:
     EventReceivers() = default;
     EventReceivers(const EventReceivers&) = delete;
     EventReceivers& operator=(const EventReceivers&) = delete;
-    virtual ~EventReceivers() = default;
+    virtual ~EventReceivers() { CallWatch::MarkDestroyed(_running); }
 
     // Goes after the last receiver of lower or equal priority; the search runs from the
     // back, so adding in ascending order costs one step. Adding a receiver twice puts it
@@ -82,9 +87,11 @@ public:
             _repeat = true;
             return;
         }
-        ChainGuard chain(*this);
+        CallWatch watch(_running);
+        ChainGuard chain(*this, watch);
         for (;;) {
-            RunPass();
+            RunPass(watch);
+            if (watch.destroyed()) return;
             if (!_repeat) break;
             _repeat = false;
             if (++_deep > maxDeep) {
@@ -111,15 +118,17 @@ private:
     // Ends a chain however it ends (done, dropped, or a receiver's error on its way out).
     struct ChainGuard {
         EventReceivers& list;
-        explicit ChainGuard(EventReceivers& owner) : list(owner) {}
+        const CallWatch& watch;
+        ChainGuard(EventReceivers& owner, const CallWatch& running) : list(owner), watch(running) {}
         ~ChainGuard() {
+            if (watch.destroyed()) return;
             list._invoking = false;
             list._repeat = false;
             list._deep = 0;
         }
     };
 
-    void RunPass() {
+    void RunPass(const CallWatch& watch) {
         _invoking = true;
         if (_invokeVersion != _version) {
             _invoke.clear();
@@ -128,13 +137,23 @@ private:
         }
         // By index: the snapshot is only refilled by the next pass, never inside this one.
         for (size_t i = 0; i < _invoke.size(); ++i) {
-            if (T* receiver = _invoke[i].get()) InvokeReceiver(*receiver);
+            T* receiver = _invoke[i].get();
+            if (receiver == nullptr) continue;
+            try {
+                InvokeReceiver(*receiver);
+            } catch (const std::exception& error) {
+                if (watch.destroyed()) return;
+                Detail::ReportReceiverError(error, _invoke[i].object());
+            }
+            if (watch.destroyed()) return;
         }
         _invoking = false;
     }
 
     std::list<Engine::Ref<T>> _receivers;
     std::vector<Engine::Ref<T>> _invoke;
+    // The running chain of passes, told when the list is destroyed under it.
+    CallWatch* _running = nullptr;
     bool _invoking = false;
     bool _repeat = false;
     int32_t _deep = 0;

@@ -9,17 +9,20 @@ namespace Corvel::Binding {
 
 void ItemModel::SetItem(Engine::Any value) {
     _item = std::move(value);
+    // The hooks and the receivers may destroy the model.
+    const Engine::Ref<Engine::Object> self(this);
     UpdateItem();
-    itemChanged.Invoke();
+    if (self.IsAlive()) itemChanged.Invoke();
 }
 
 void ItemModel::UpdateItem() {
+    const Engine::Ref<Engine::Object> self(this);
     if (!_item.IsNull()) {
         OnUpdateItem();
     } else {
         OnClear();
     }
-    OnDataChanged();
+    if (self.IsAlive()) OnDataChanged();
 }
 
 void ItemModel::DescribeType(Engine::Reflect::Module& module) {

@@ -35,9 +35,30 @@ bool DelayedEventController::RemoveEvents(const void* owner) {
 void DelayedEventController::Awake() { UpdateEnabled(); }
 
 void DelayedEventController::Update() {
+    // The events may destroy the controller: nothing of it is touched once it is gone.
+    const Engine::Ref<Engine::Object> self(this);
     _updateCache.clear();
     for (size_t i = 0; i < _eventList.size();) {
-        if (_eventList[i].delayedEvent->isReady()) {
+        // Held across the call: isReady may remove events, this one included.
+        const std::shared_ptr<IDelayedEvent> held = _eventList[i].delayedEvent;
+        const int32_t id = _eventList[i].id;
+        bool ready = false;
+        try {
+            ready = held->isReady();
+        } catch (const std::exception& error) {
+            // Stays held, as not ready; the events already released still fire.
+            if (!self.IsAlive()) return;
+            Engine::Log::Exception(error, self);
+        }
+        if (!self.IsAlive()) return;
+        // The list may have changed inside isReady: find the event again.
+        if (i >= _eventList.size() || _eventList[i].id != id) {
+            const auto at =
+                std::find_if(_eventList.begin(), _eventList.end(), [id](const InternalEvent& e) { return e.id == id; });
+            if (at == _eventList.end()) continue;
+            i = static_cast<size_t>(at - _eventList.begin());
+        }
+        if (ready) {
             _updateCache.push_back(std::move(_eventList[i]));
             _eventList.erase(_eventList.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
@@ -52,9 +73,10 @@ void DelayedEventController::Update() {
         try {
             e.delayedEvent->InvokeEvent();
         } catch (const std::exception& error) {
-            Engine::Log::Exception(error, Engine::RefTo(*this));
+            Engine::Log::Exception(error, self);
         }
     }
+    if (!self.IsAlive()) return;
     _updateCache.clear();
     UpdateEnabled();
 }

@@ -19,7 +19,9 @@ namespace Corvel::Extended::DelayedEvents {
 //
 // The check first takes every ready event off the list, in list order, then fires them in
 // that order; events added while they fire wait for the next frame. An event that throws
-// is logged and the others released in that frame still fire.
+// is logged and the others released in that frame still fire; a ready test that throws is
+// logged and leaves its event held, as not ready. Events may remove events and destroy
+// the controller while they run.
 class DelayedEventController : public Engine::Behaviour, public IDelayedEventController {
 public:
     // ArgumentNullException for a missing event. Ids start at 1 and keep counting across removals.

@@ -73,6 +73,28 @@ TEST(DataReceiverLinkProperty, ConvertsBetweenTheSourceAndTargetTypes) {
     EXPECT_FLOAT_EQ(scene.view.value(), 7.0f);
 }
 
+TEST(DataReceiverLinkProperty, ALinkToADestroyedTargetIsLoggedOnEveryPassAndStopsNoOther) {
+    Scene scene;
+    Engine::SceneNode& gone = PendingNode("Gone");
+    View& lost = gone.AddComponent<View>();
+    gone.SetActive(true);
+    auto& broken = scene.node.AddComponent<Corvel::Binding::DataReceiverLinkFloat>();
+    broken._sourceProperty = Bind(scene.model, "level");
+    broken._targetProperty = Bind(lost, "value");
+    scene.AddLink<Corvel::Binding::DataReceiverLinkFloat>("level", "value").priority_ = 1;
+    scene.node.SetActive(true);
+    Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&gone));
+    for (const float level : {0.25f, 0.75f}) {
+        scene.model.set_level(level);
+        scene.model.MarkAsChanged();
+        EXPECT_FLOAT_EQ(scene.view.value(), level);
+    }
+    EXPECT_EQ(scene.player.log().Count(Engine::LogType::Exception), 2u);
+    for (const auto& entry : scene.player.log().entries()) {
+        EXPECT_EQ(entry.context.get(), static_cast<Engine::Object*>(&broken));
+    }
+}
+
 TEST(DataReceiverLinkProperty, AReadOnlyTargetFailsTheLibraryLinkOnly) {
     Scene scene;
     scene.model.set_title("hi");

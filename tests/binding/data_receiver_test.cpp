@@ -38,6 +38,24 @@ TEST(DataReceiver, SubscribesOnFirstEnableAndUpdatesAtOnce) {
     EXPECT_EQ(raised, 1);
 }
 
+TEST(DataReceiver, AnUpdateThatDestroysTheReceiverRaisesNothingAfterIt) {
+    Engine::TestPlayer player;
+    Engine::SceneNode& sourceNode = PendingNode("Source");
+    TestSource& source = sourceNode.AddComponent<TestSource>();
+    sourceNode.SetActive(true);
+    Engine::SceneNode& node = PendingNode();
+    TestReceiver& receiver = node.AddComponent<TestReceiver>();
+    receiver.sources = {&source};
+    node.SetActive(true);
+    int raised = 0;
+    receiver.receiverUpdated.Add([&] { ++raised; });
+    receiver.onUpdate = [&](TestReceiver&) { Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&node)); };
+    source.Set(1);
+    EXPECT_EQ(raised, 0);
+    EXPECT_EQ(source.receivers().count(), 0);
+    EXPECT_EQ(player.log().entries().size(), 0u);
+}
+
 TEST(DataReceiver, ADisabledSourceHoldsBackUpdatesUnlessTheReceiverUpdatesWithoutIt) {
     Engine::TestPlayer player;
     Engine::SceneNode& node = PendingNode();

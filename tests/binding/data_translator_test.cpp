@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "binding/binding_fixture.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/test_player.h"
 
 namespace {
@@ -81,7 +82,8 @@ TEST(DataTranslator, AFailingPrepareDataDoesNotSilenceTheTranslator) {
     Chain chain;
     chain.Start();
     chain.translator->throwNext = true;
-    EXPECT_THROW(chain.source->Set(1), std::runtime_error);
+    chain.source->Set(1);  // the source's pass logs the error
+    EXPECT_TRUE(chain.player.log().Contains(Engine::LogType::Exception, "broken source"));
     const int before = chain.receiver->updates;
     chain.source->Set(2);
     EXPECT_EQ(chain.translator->value, 4);

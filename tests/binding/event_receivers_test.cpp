@@ -170,20 +170,55 @@ TEST(EventReceivers, AReceiverAddedTwiceRunsTwiceAndOneRemovalLeavesOne) {
     EXPECT_EQ(list.count(), 0);
 }
 
-TEST(EventReceivers, AThrowingReceiverLeavesTheListUsable) {
-    Chain chain({{0, "A"}, {1, "B"}});
-    chain.receivers[0]->onUpdate = [&](TestReceiver&) {
-        chain.source->MarkAsChanged();  // a pending repeat must not survive the error
+TEST(EventReceivers, AThrowingReceiverIsLoggedAndThePassGoesOn) {
+    Chain chain({{0, "A"}, {1, "B"}, {2, "C"}});
+    bool failing = true;
+    chain.receivers[1]->onUpdate = [&](TestReceiver&) {
+        if (!failing) return;
+        failing = false;
+        chain.source->MarkAsChanged();  // the repeat it asked for still runs
         throw std::runtime_error("receiver failed");
     };
-    EXPECT_THROW(chain.source->MarkAsChanged(), std::runtime_error);
-    EXPECT_FALSE(chain.source->receivers().invoking());
-    EXPECT_EQ(chain.trace, (Strings{"A"}));
-
-    chain.receivers[0]->onUpdate = nullptr;
-    chain.trace.clear();
     chain.source->MarkAsChanged();
-    EXPECT_EQ(chain.trace, (Strings{"A", "B"}));
+    EXPECT_FALSE(chain.source->receivers().invoking());
+    EXPECT_EQ(chain.trace, (Strings{"A", "B", "C", "A", "B", "C"}));
+    const auto& entries = chain.player.log().entries();
+    ASSERT_EQ(chain.player.log().Count(Engine::LogType::Exception), 1u);
+    for (const auto& entry : entries) {
+        if (entry.type != Engine::LogType::Exception) continue;
+        EXPECT_NE(entry.message.find("receiver failed"), std::string::npos);
+        EXPECT_EQ(entry.context.get(), static_cast<Engine::Object*>(chain.receivers[1]));
+    }
+}
+
+TEST(EventReceivers, AReceiverThatDestroysTheSourceEndsThePass) {
+    // The source on a node of its own; a receiver destroys it at once, once with a repeat
+    // pending, which must not run on the freed list either.
+    for (const bool askRepeat : {false, true}) {
+        Engine::TestPlayer player;
+        Strings trace;
+        Engine::SceneNode& sourceNode = PendingNode("Source");
+        TestSource& source = sourceNode.AddComponent<TestSource>();
+        sourceNode.SetActive(true);
+        Engine::SceneNode& node = PendingNode();
+        std::vector<TestReceiver*> receivers;
+        for (const char* label : {"A", "B", "C"}) {
+            TestReceiver& receiver = node.AddComponent<TestReceiver>();
+            receiver.label = label;
+            receiver.trace = &trace;
+            receiver.sources = {&source};
+            receivers.push_back(&receiver);
+        }
+        node.SetActive(true);
+        trace.clear();
+        receivers[1]->onUpdate = [&](TestReceiver&) {
+            if (askRepeat) source.MarkAsChanged();
+            Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&sourceNode));
+        };
+        source.MarkAsChanged();
+        EXPECT_EQ(trace, (Strings{"A", "B"})) << askRepeat;
+        EXPECT_EQ(player.log().entries().size(), 0u);
+    }
 }
 
 TEST(EventReceivers, AReceiverDestroyedDuringAPassIsSkipped) {

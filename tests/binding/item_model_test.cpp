@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "binding/binding_fixture.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/test_player.h"
 #include "engine/lang/errors.h"
 #include "engine/lang/shared_object.h"
@@ -20,9 +22,13 @@ using Strings = std::vector<std::string>;
 class TracedModel : public Corvel::Binding::ItemModel {
 public:
     Strings* trace = nullptr;
+    std::function<void()> onUpdate;
 
 protected:
-    void OnUpdateItem() override { trace->push_back("update"); }
+    void OnUpdateItem() override {
+        trace->push_back("update");
+        if (onUpdate) onUpdate();
+    }
     void OnClear() override { trace->push_back("clear"); }
 };
 
@@ -47,6 +53,22 @@ struct ModelChain {
         node.SetActive(true);
     }
 };
+
+TEST(ItemModel, AModelDestroyedByItsHookOrItsReceiversStopsThere) {
+    // Destroyed in its own hook, or by a receiver during its pass.
+    for (const bool inHook : {true, false}) {
+        ModelChain chain;
+        auto destroy = [&] { Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(chain.model)); };
+        if (inHook) {
+            chain.model->onUpdate = destroy;
+        } else {
+            chain.receiver->onUpdate = [&](TestReceiver&) { destroy(); };
+        }
+        chain.model->set_item(std::make_shared<Reward>());
+        EXPECT_EQ(chain.trace, inHook ? Strings{"update"} : (Strings{"update", "receiver"})) << inHook;
+        EXPECT_EQ(chain.player.log().entries().size(), 0u);
+    }
+}
 
 TEST(ItemModel, EveryWriteRunsTheHookThenTheReceiversThenTheEvent) {
     ModelChain chain;

@@ -21,7 +21,10 @@ class TestEvent : public IDelayedEvent {
 public:
     TestEvent(std::vector<std::string>& fired, std::string name, bool isReady = true)
         : ready(isReady), fired_(fired), name_(std::move(name)) {}
-    bool isReady() const override { return ready; }
+    bool isReady() const override {
+        if (onReady) onReady();
+        return ready;
+    }
     void InvokeEvent() override {
         fired_.push_back(name_);
         if (action) action();
@@ -29,6 +32,7 @@ public:
 
     bool ready;
     std::function<void()> action;
+    std::function<void()> onReady;
 
 private:
     std::vector<std::string>& fired_;
@@ -120,6 +124,44 @@ TEST_F(DelayedEventControllerTest, ThrowingEventDoesNotDropTheOthersOfItsFrame) 
     EXPECT_EQ(fired, (std::vector<std::string>{"before", "failing", "after"}));
     EXPECT_EQ(player.log().Count(Engine::LogType::Exception), 1u);
     EXPECT_FALSE(controller.enabled());
+}
+
+TEST_F(DelayedEventControllerTest, AThrowingReadyTestIsLoggedAndKeepsItsEventHeld) {
+    auto failing = Event("failing");
+    failing->onReady = [] { throw std::runtime_error("not sure"); };
+    controller.AddEvent(Event("before"));
+    controller.AddEvent(failing);
+    controller.AddEvent(Event("after"));
+    player.Step();
+    EXPECT_EQ(fired, (std::vector<std::string>{"before", "after"}));
+    EXPECT_EQ(player.log().Count(Engine::LogType::Exception), 1u);
+    EXPECT_EQ(controller.eventCount(), 1);
+    failing->onReady = nullptr;
+    player.Step();
+    EXPECT_EQ(fired.back(), "failing");
+    EXPECT_FALSE(controller.enabled());
+}
+
+TEST_F(DelayedEventControllerTest, AReadyTestMayRemoveEventsItsOwnIncluded) {
+    auto self = Event("self", false);
+    const int selfId = controller.AddEvent(self);
+    controller.AddEvent(Event("next"));
+    self->onReady = [&] { controller.RemoveEvent(selfId); };
+    // Only the caller's handle keeps the event alive while its test runs.
+    self.reset();
+    player.Step();
+    EXPECT_EQ(fired, (std::vector<std::string>{"next"}));
+    EXPECT_EQ(controller.eventCount(), 0);
+}
+
+TEST_F(DelayedEventControllerTest, AnEventThatDestroysTheControllerLetsTheOthersOfItsFrameFire) {
+    auto first = Event("first");
+    first->action = [&] { Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&controller)); };
+    controller.AddEvent(first);
+    controller.AddEvent(Event("second"));
+    first.reset();
+    player.Step();
+    EXPECT_EQ(fired, (std::vector<std::string>{"first", "second"}));
 }
 
 TEST_F(DelayedEventControllerTest, MissingEventIsAnArgumentNullError) {

@@ -40,6 +40,8 @@ public:
     void Check() const {
         if (!IsAlive()) throw Engine::NullReferenceException("The object has been destroyed");
     }
+    // The engine object of an engine-object target; empty for other targets.
+    const Engine::Ref<Engine::Object>& engineObject() const { return engineObject_; }
     // Valid while IsAlive().
     const Engine::Reflect::Instance& instance() const { return instance_; }
     const Engine::Any& value() const { return value_; }

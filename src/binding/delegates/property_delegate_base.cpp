@@ -49,6 +49,13 @@ DelegateCache& PropertyDelegateBase::CacheEntry(const Reflect::PropertyInfo& pro
     return *entry;
 }
 
+void PropertyDelegateBase::ThrowUnusable(bool unbound) {
+    if (unbound) throw Engine::NullReferenceException();
+    throw Engine::InvalidCastException();
+}
+
+void PropertyDelegateBase::ThrowDestroyed() { throw Engine::NullReferenceException("The object has been destroyed"); }
+
 int32_t PropertyDelegateBase::delegatesCacheCount() { return SharedCache().Count(); }
 
 bool PropertyDelegateBase::ReadsWithoutConversion(const Reflect::PropertyInfo& property, const Engine::TypeIdentity* t,

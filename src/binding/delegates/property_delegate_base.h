@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <new>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -21,7 +25,11 @@ namespace Corvel::Delegates {
 // The binding core of a property delegate. Initialize<T> binds the named property for the
 // value type T: a typed getter and setter for the target current at that moment, each
 // calling the property's accessor directly when its type is T and converting every value
-// otherwise. The part of a binding that does not depend on the target lives in a
+// otherwise. Everything a read or write needs is chosen when binding: a property of the
+// requested type, or a read of a number or text property as another type, goes through
+// the property's own typed accessor (a read then converts the plain value, with a
+// conversion chosen for the pair of types); other conversions and reference types go
+// through the property's boxed value. The part of a binding that does not depend on the target lives in a
 // process-wide cache of DelegateCache entries, one per (property, T), shared by every
 // delegate and never removed.
 //
@@ -33,14 +41,17 @@ public:
     using PropertyDelegateConverter = Corvel::Delegates::PropertyDelegateConverter;
 
     bool isInitialized() const { return _initialized; }
-    bool canRead() const { return _getter.callable != nullptr; }
-    bool canWrite() const { return _setter.callable != nullptr; }
+    bool canRead() const { return _getter.type != nullptr; }
+    bool canWrite() const { return _setter.type != nullptr; }
     // When set, PropertyDelegateUtils::CheckInitialization refuses to bind.
     bool error() const { return _error; }
 
     void Clear() {
         _getter = {};
         _setter = {};
+        _liveness.reset();
+        _target.reset();
+        _callables = {};
         _initialized = false;
         _error = false;
     }
@@ -54,11 +65,22 @@ public:
     // made for another type than T. Conversion errors reach the caller.
     template <typename T>
     T GetValue() const {
-        return Typed<Engine::Func<T>, T>(_getter)();
+        const Accessor& getter = Checked<T>(_getter);
+        if (getter.call != nullptr) {
+            CheckTarget();
+            return reinterpret_cast<T (*)(const std::byte*)>(getter.call)(getter.bound);
+        }
+        return (*static_cast<const Engine::Func<T>*>(getter.callable))();
     }
     template <typename T>
     void SetValue(T value) const {
-        Typed<Engine::Action<T>, T>(_setter)(std::move(value));
+        const Accessor& setter = Checked<T>(_setter);
+        if (setter.call != nullptr) {
+            CheckTarget();
+            reinterpret_cast<void (*)(const std::byte*, T)>(setter.call)(setter.bound, std::move(value));
+            return;
+        }
+        (*static_cast<const Engine::Action<T>*>(setter.callable))(std::move(value));
     }
     template <typename T>
     bool TryGetValue(T& value, T defaultValue) const {
@@ -118,23 +140,73 @@ protected:
     PropertyDelegateBase& operator=(PropertyDelegateBase&&) = default;
 
 private:
-    // One bound accessor: a Func<T> or Action<T> of the binding's T, behind its type's identity.
+    using Thunk = void (*)();
+
+    // One bound accessor for the binding's T, in one of two forms. The direct form: `call`
+    // (a T (*)(const std::byte*) or void (*)(const std::byte*, T)) runs the property's
+    // typed accessor kept in `bound`, a Reflect::Getter or Setter, after the target's
+    // liveness check. The general form: `callable`, a Func<T> or Action<T> held in
+    // _callables.
     struct Accessor {
-        const Engine::TypeIdentity* type = nullptr;
-        std::shared_ptr<const void> callable;
+        // The identity of the binding's T; null without an accessor.
+        const void* type = nullptr;
+        Thunk call = nullptr;
+        alignas(void*) std::byte bound[2 * sizeof(void*)] = {};
+        const void* callable = nullptr;
+    };
+    // What the general forms' accessors point to.
+    struct Callables {
+        std::shared_ptr<const void> getter;
+        std::shared_ptr<const void> setter;
     };
 
-    template <typename F, typename T>
-    static const F& Typed(const Accessor& accessor) {
-        if (accessor.callable == nullptr) throw Engine::NullReferenceException();
-        if (accessor.type != Engine::TypeOf<T>()) throw Engine::InvalidCastException();
-        return *static_cast<const F*>(accessor.callable.get());
+    // One address per requested type, so checking the type of a read costs one comparison.
+    template <typename T>
+    static const void* RequestTag() {
+        static constexpr char tag = 0;
+        return &tag;
+    }
+    [[noreturn]] static void ThrowUnusable(bool unbound);
+    [[noreturn]] static void ThrowDestroyed();
+    // As MemberTarget::Check, from the handle kept beside the accessors.
+    void CheckTarget() const {
+        if (_liveness.IsDestroyed()) [[unlikely]]
+            ThrowDestroyed();
+    }
+    template <typename T>
+    static const Accessor& Checked(const Accessor& accessor) {
+        if (accessor.type != RequestTag<T>()) [[unlikely]]
+            ThrowUnusable(accessor.type == nullptr);
+        return accessor;
     }
     template <typename F, typename T>
-    static Accessor MakeAccessor(F callable) {
+    static Accessor MakeAccessor(F callable, std::shared_ptr<const void>& hold) {
         if (!callable) return {};
-        return {Engine::TypeOf<T>(), std::make_shared<const F>(std::move(callable))};
+        auto held = std::make_shared<const F>(std::move(callable));
+        Accessor accessor;
+        accessor.type = RequestTag<T>();
+        accessor.callable = held.get();
+        hold = std::move(held);
+        return accessor;
     }
+    template <typename Bound>
+    static void Place(Accessor& accessor, const Bound& bound, Thunk call, const void* type) {
+        static_assert(std::is_trivially_copyable_v<Bound> && sizeof(Bound) <= sizeof(Accessor::bound) &&
+                      alignof(Bound) <= alignof(void*));
+        ::new (static_cast<void*>(accessor.bound)) Bound(bound);
+        accessor.call = call;
+        accessor.type = type;
+    }
+    template <typename T>
+    static Accessor MakeGetter(const DelegateCache& entry, const MemberTarget& target,
+                               std::shared_ptr<const void>& hold);
+    template <typename T>
+    static Accessor MakeSetter(const DelegateCache& entry, const MemberTarget& target,
+                               std::shared_ptr<const void>& hold);
+    // The direct form of a converted read, for a property of one of the types P.
+    template <typename T, typename... P>
+    static bool TryPlaceConvertedGetter(Accessor& accessor, const Engine::Reflect::PropertyInfo& property,
+                                        const MemberTarget& target);
 
     // Finds or adds the entry of (property, T); `created` tells whether it is new.
     static DelegateCache& CacheEntry(const Engine::Reflect::PropertyInfo& property, const Engine::TypeIdentity* type,
@@ -144,10 +216,17 @@ private:
     static bool ReadsWithoutConversion(const Engine::Reflect::PropertyInfo& property, const Engine::TypeIdentity* t,
                                        const Engine::Reflect::Type* tType, bool tIsReference);
 
-    Accessor _getter;
-    Accessor _setter;
+    // What every read and write touches comes first, together.
     bool _initialized = false;
     bool _error = false;
+    Accessor _getter;
+    Accessor _setter;
+    // The engine object of the target (empty for other targets), checked before each
+    // direct call.
+    Engine::Ref<Engine::Object> _liveness;
+    // The target the direct forms point into; held here so it never moves.
+    std::shared_ptr<const MemberTarget> _target;
+    Callables _callables;
 };
 
 namespace PropertyDelegateDetail {
@@ -167,6 +246,39 @@ T FromBoxed(const Engine::Any& value) {
     }
 }
 
+// Numbers whose conversion to float, double and bool is the language's own conversion,
+// exactly what the standard conversion gives for them.
+template <typename P>
+inline constexpr bool kIsPlainNumber =
+    std::is_arithmetic_v<P> && !std::is_same_v<P, char> && !std::is_same_v<P, wchar_t> && !std::is_same_v<P, char8_t> &&
+    !std::is_same_v<P, char16_t> && !std::is_same_v<P, char32_t>;
+
+// A value read as P, as the binding's T: what ValueConverter<T> makes of it boxed.
+template <typename P, typename T>
+T ConvertRead(P value) {
+    if constexpr (kIsPlainNumber<P> &&
+                  (std::is_same_v<T, float> || std::is_same_v<T, double> || std::is_same_v<T, bool>)) {
+        return static_cast<T>(value);
+    } else {
+        return ValueConverter<T>::Convert(Engine::Any(std::move(value)));
+    }
+}
+
+// The direct forms' calls: `bound` holds the property's Getter<P> or Setter<T>.
+template <typename P, typename T>
+T ReadThrough(const std::byte* bound) {
+    const auto& read = *std::launder(reinterpret_cast<const Engine::Reflect::Getter<P>*>(bound));
+    if constexpr (std::is_same_v<P, T>) {
+        return read();
+    } else {
+        return ConvertRead<P, T>(read());
+    }
+}
+template <typename T>
+void WriteThrough(const std::byte* bound, T value) {
+    (*std::launder(reinterpret_cast<const Engine::Reflect::Setter<T>*>(bound)))(std::move(value));
+}
+
 }  // namespace PropertyDelegateDetail
 
 template <typename T>
@@ -177,15 +289,63 @@ bool PropertyDelegateBase::Initialize(bool log) {
     Engine::Any target;
     if (!TryGetMemberInfo(property, target, log)) return false;
     const DelegateCache& entry = GetOrCreateDelegaetCache<T>(*property);
-    const MemberTarget bound = property->IsStatic() ? MemberTarget() : MemberTarget::Bind(target);
-    Engine::Func<T> getter;
-    Engine::Action<T> setter;
-    TryCreateGetter<T>(entry, bound, getter);
-    TryCreateSetter<T>(entry, bound, setter);
-    _getter = MakeAccessor<Engine::Func<T>, T>(std::move(getter));
-    _setter = MakeAccessor<Engine::Action<T>, T>(std::move(setter));
+    auto bound =
+        std::make_shared<const MemberTarget>(property->IsStatic() ? MemberTarget() : MemberTarget::Bind(target));
+    _getter = MakeGetter<T>(entry, *bound, _callables.getter);
+    _setter = MakeSetter<T>(entry, *bound, _callables.setter);
+    _liveness = bound->engineObject();
+    _target = std::move(bound);
     _initialized = true;
     return true;
+}
+
+template <typename T>
+PropertyDelegateBase::Accessor PropertyDelegateBase::MakeGetter(const DelegateCache& entry, const MemberTarget& target,
+                                                                std::shared_ptr<const void>& hold) {
+    Accessor accessor;
+    const Engine::Reflect::PropertyInfo* property = entry.getterMethod;
+    if (property != nullptr && entry.getterType == DelegateCache::AccessorType::Typed) {
+        Place(accessor, property->As<T>().BindGetter(target.instance()),
+              reinterpret_cast<Thunk>(&PropertyDelegateDetail::ReadThrough<T, T>), RequestTag<T>());
+        return accessor;
+    }
+    if (property != nullptr && entry.getterType == DelegateCache::AccessorType::Boxed &&
+        entry.getterConverter != nullptr &&
+        TryPlaceConvertedGetter<T, bool, int8_t, int16_t, int32_t, int64_t, uint8_t, uint16_t, uint32_t, uint64_t,
+                                float, double, std::string>(accessor, *property, target)) {
+        return accessor;
+    }
+    Engine::Func<T> getter;
+    TryCreateGetter<T>(entry, target, getter);
+    return MakeAccessor<Engine::Func<T>, T>(std::move(getter), hold);
+}
+
+template <typename T, typename... P>
+bool PropertyDelegateBase::TryPlaceConvertedGetter(Accessor& accessor, const Engine::Reflect::PropertyInfo& property,
+                                                   const MemberTarget& target) {
+    // The property's type is known here only at run time: the first P that is it. Any
+    // other type reads through the boxed value, with the same result.
+    return ([&] {
+        if (property.ValueIdentity() != Engine::TypeOf<P>()) return false;
+        Place(accessor, property.As<P>().BindGetter(target.instance()),
+              reinterpret_cast<Thunk>(&PropertyDelegateDetail::ReadThrough<P, T>), RequestTag<T>());
+        return true;
+    }() || ...);
+}
+
+template <typename T>
+PropertyDelegateBase::Accessor PropertyDelegateBase::MakeSetter(const DelegateCache& entry, const MemberTarget& target,
+                                                                std::shared_ptr<const void>& hold) {
+    Accessor accessor;
+    const Engine::Reflect::PropertyInfo* property = entry.setterMethod;
+    if (property != nullptr && entry.setterType == DelegateCache::AccessorType::Typed) {
+        Place(accessor, property->As<T>().BindSetter(target.instance()),
+              reinterpret_cast<Thunk>(&PropertyDelegateDetail::WriteThrough<T>), RequestTag<T>());
+        return accessor;
+    }
+    Engine::Action<T> setter;
+    TryCreateSetter<T>(entry, target, setter);
+    return MakeAccessor<Engine::Action<T>, T>(std::move(setter), hold);
 }
 
 template <typename T>

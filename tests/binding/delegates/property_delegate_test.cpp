@@ -416,9 +416,15 @@ TEST_F(PropertyDelegateTest, EngineObjectTargetDestroyedAfterBindingRaisesNullRe
     EXPECT_EQ(reference.GetValue<float>(), 1.5f);
     reference.SetValue(2.0f);
     EXPECT_EQ(dial.value(), 2.0f);
+    // A converted read and write check the target too.
+    PropertyDelegate converted = PropertyDelegate::Create(Engine::RefTo(dial), "value");
+    ASSERT_TRUE(converted.Initialize<double>());
+    EXPECT_EQ(converted.GetValue<double>(), 2.0);
     Engine::Object::DestroyImmediate(Engine::RefTo(dial.sceneNode()));
     EXPECT_THROW(reference.GetValue<float>(), Engine::NullReferenceException);
     EXPECT_THROW(reference.SetValue(1.0f), Engine::NullReferenceException);
+    EXPECT_THROW(converted.GetValue<double>(), Engine::NullReferenceException);
+    EXPECT_THROW(converted.SetValue(1.0), Engine::NullReferenceException);
 }
 
 TEST_F(PropertyDelegateTest, CopyKeepsConfigurationAndStartsUnbound) {

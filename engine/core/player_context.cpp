@@ -17,6 +17,7 @@
 #include "engine/core/time_source.h"
 #include "engine/lang/clock.h"
 #include "engine/lang/errors.h"
+#include "engine/resources/resource_store.h"
 
 namespace Engine {
 
@@ -73,6 +74,7 @@ PlayerContext::~PlayerContext() {
         destroyAll(scenes_->Roots(scenes_->keptScene().handle()));
     }
     destroyAll(scenes_->Roots(0));
+    resources_.reset();
     owned_.clear();
     scenes_.reset();
     g_current = outer == this ? previous_ : outer;
@@ -80,6 +82,13 @@ PlayerContext::~PlayerContext() {
 }
 
 PlayerContext* PlayerContext::Current() { return g_current; }
+
+ResourceStore& PlayerContext::resources() {
+    if (resources_ == nullptr) {
+        resources_ = std::make_unique<ResourceStore>(*this);
+    }
+    return *resources_;
+}
 
 PlayerContext& PlayerContext::Require() {
     if (g_current == nullptr) {

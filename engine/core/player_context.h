@@ -15,6 +15,7 @@ class InputState;
 class Logger;
 class Object;
 class RandomSource;
+class ResourceStore;
 class RoutineScheduler;
 class SceneRegistry;
 class TimeSource;
@@ -55,6 +56,8 @@ public:
     BehaviourSchedule& schedule() { return *schedule_; }
     RoutineScheduler& routines() { return *routines_; }
     DestroyQueue& destroyQueue() { return *destroyQueue_; }
+    // The player's resources, made on first use.
+    ResourceStore& resources();
 
     // Runs one frame of the loop (docs/frame_loop.md gives the order).
     void RunFrame();
@@ -85,6 +88,7 @@ private:
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<DestroyQueue> destroyQueue_;
     std::unique_ptr<SceneRegistry> scenes_;
+    std::unique_ptr<ResourceStore> resources_;
     std::vector<std::function<void()>> hooks_[3];
     std::vector<std::unique_ptr<Object>> owned_;
     bool quitSent_ = false;

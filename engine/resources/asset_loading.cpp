@@ -306,7 +306,8 @@ void ValueReader::FillMember(const Instance& target, std::string_view name, cons
     if (const FieldInfo* field = FieldTable::Of(type).Find(name)) {
         const Type* fieldType = field->FieldType();
         if (field->GetStorage() == FieldInfo::Storage::Value && fieldType != nullptr &&
-            (fieldType->List() != nullptr || (fieldType->IsClass() && !IsEngineObject(fieldType)))) {
+            (fieldType->List() != nullptr ||
+             (fieldType->IsClass() && !IsEngineObject(fieldType) && fieldType->Identity() != TypeOf<std::string>()))) {
             // Lists and objects held in place are filled where they are.
             const Instance inner = field->ValueInstance(target);
             if (fieldType->List() != nullptr) {

@@ -12,8 +12,7 @@ namespace Engine {
 void TextAsset::DescribeType(Reflect::Module& module) {
     AssetClass<TextAsset>(module, "Engine.TextAsset")
         .Base<Object>()
-        .Field("text", &TextAsset::text_, Reflect::Private | Reflect::Stored)
-        .Property("text", &TextAsset::text);
+        .Field("text", &TextAsset::text_, Reflect::Private | Reflect::Stored);
 }
 
 void Texture2D::DescribeType(Reflect::Module& module) {
@@ -29,10 +28,7 @@ void Texture2D::DescribeType(Reflect::Module& module) {
         .Base<Object>()
         .Field("width", &Texture2D::width_, Reflect::Private | Reflect::Stored)
         .Field("height", &Texture2D::height_, Reflect::Private | Reflect::Stored)
-        .Field("format", &Texture2D::format_, Reflect::Private | Reflect::Stored)
-        .Property("width", &Texture2D::width)
-        .Property("height", &Texture2D::height)
-        .Property("format", &Texture2D::format);
+        .Field("format", &Texture2D::format_, Reflect::Private | Reflect::Stored);
 }
 
 void Material::DescribeType(Reflect::Module& module) { AssetClass<Material>(module, "Engine.Material").Base<Object>(); }
@@ -40,8 +36,7 @@ void Material::DescribeType(Reflect::Module& module) { AssetClass<Material>(modu
 void AudioClip::DescribeType(Reflect::Module& module) {
     AssetClass<AudioClip>(module, "Engine.AudioClip")
         .Base<Object>()
-        .Field("length", &AudioClip::length_, Reflect::Private | Reflect::Stored)
-        .Property("length", &AudioClip::length);
+        .Field("length", &AudioClip::length_, Reflect::Private | Reflect::Stored);
 }
 
 void RegisterResourceTypes(Reflect::Module& engine) {

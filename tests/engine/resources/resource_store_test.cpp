@@ -30,6 +30,7 @@ class ResourceStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResourcesTest::RegisterTestTypes();
+        ResourcesTest::Calls().clear();
         store().set_dataRoot(Fixtures());
         store().set_asyncFrameBudget(0.0);  // one file per frame: progress shows frame by frame
     }
@@ -116,7 +117,6 @@ TEST_F(ResourceStoreTest, TemplateIsInertAndClonesWithItsReferencesRemapped) {
     EXPECT_EQ(cloneWheel->body.get(), cloneBody);
     EXPECT_EQ(cloneWheel->hub.get(), &clone.GetChildNode(0).GetChildNode(0));
     EXPECT_EQ(cloneBody->item.get(), body->item.get());  // outside the tree: kept
-    ResourcesTest::Calls().clear();
 }
 
 TEST_F(ResourceStoreTest, AsyncLoadSpreadsOverFramesCompletesLaterAndSharesTheLoad) {

@@ -10,6 +10,7 @@
 #include "engine/reflect/field_info.h"
 #include "engine/reflect/instance.h"
 #include "engine/reflect/registry.h"
+#include "engine/resources/resource_types.h"
 
 namespace Engine::Reflect {
 
@@ -48,6 +49,7 @@ void RegisterEngineLibrary() {
     Detail::RegisterLanguageTypes(engine);
     Detail::RegisterMathTypes(engine);
     RegisterCoreTypes(engine);
+    RegisterResourceTypes(engine);
     Any::SetEnumTextSource(&EnumText);
     Any::SetRecordEqualitySource(&RecordEquals);
 }

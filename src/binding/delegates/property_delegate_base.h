@@ -29,9 +29,9 @@ namespace Corvel::Delegates {
 // requested type, or a read of a number or text property as another type, goes through
 // the property's own typed accessor (a read then converts the plain value, with a
 // conversion chosen for the pair of types); other conversions and reference types go
-// through the property's boxed value. The part of a binding that does not depend on the target lives in a
-// process-wide cache of DelegateCache entries, one per (property, T), shared by every
-// delegate and never removed.
+// through the property's boxed value. The part of a binding that does not depend on the
+// target lives in a process-wide cache of DelegateCache entries, one per (property, T),
+// shared by every delegate and never removed.
 //
 // A copy keeps the configuration and starts unbound (its target may be remapped, as when
 // a component is cloned); a move keeps the binding.
@@ -170,7 +170,7 @@ private:
     }
     [[noreturn]] static void ThrowUnusable(bool unbound);
     [[noreturn]] static void ThrowDestroyed();
-    // As MemberTarget::Check, from the handle kept beside the accessors.
+    // As MemberTarget::Check, from the control block kept beside the accessors.
     void CheckTarget() const {
         if (_liveness != nullptr && _liveness->object == nullptr) [[unlikely]]
             ThrowDestroyed();

@@ -1,12 +1,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/support/allocation_counter.h"
 #include "binding/binding_registration.h"
 #include "binding/data_receiver_link_property.h"
 #include "binding/data_source.h"
@@ -23,11 +22,9 @@
 // (converted accessors), against a hand-written loop doing the same reads and writes
 // through the same out-of-line accessors. The accessors are opaque to the optimiser
 // (noipa), so the loop cannot hoist the read or learn what the write touches. Every benchmark reports its heap
-// allocations per pass ("allocs"), counted by replacing the global operator new in this binary.
+// allocations per pass ("allocs"), counted by the replaced global operator new.
 
 namespace {
-
-int64_t gAllocations = 0;
 
 constexpr int kReceivers = 1000;
 
@@ -93,15 +90,15 @@ struct Screen {
 };
 
 void ReportAllocations(benchmark::State& state, int64_t before) {
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(gAllocations - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(BenchSupport::AllocationCount() - before),
+                                                  benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * kReceivers);
 }
 
 void BM_BindingPassDirect(benchmark::State& state) {
     Screen screen("level");
     screen.model->MarkAsChanged();
-    const int64_t before = gAllocations;
+    const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) screen.model->MarkAsChanged();
     ReportAllocations(state, before);
     benchmark::DoNotOptimize(screen.views.back()->value());
@@ -111,7 +108,7 @@ BENCHMARK(BM_BindingPassDirect);
 void BM_HandWrittenDirect(benchmark::State& state) {
     Screen screen(nullptr);
     Model& model = *screen.model;
-    const int64_t before = gAllocations;
+    const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) {
         for (View* view : screen.views) view->set_value(model.level());
         benchmark::ClobberMemory();
@@ -123,7 +120,7 @@ BENCHMARK(BM_HandWrittenDirect);
 void BM_BindingPassConverted(benchmark::State& state) {
     Screen screen("score");
     screen.model->MarkAsChanged();
-    const int64_t before = gAllocations;
+    const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) screen.model->MarkAsChanged();
     ReportAllocations(state, before);
     benchmark::DoNotOptimize(screen.views.back()->value());
@@ -133,7 +130,7 @@ BENCHMARK(BM_BindingPassConverted);
 void BM_HandWrittenConverted(benchmark::State& state) {
     Screen screen(nullptr);
     Model& model = *screen.model;
-    const int64_t before = gAllocations;
+    const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) {
         for (View* view : screen.views) view->set_value(static_cast<float>(model.score()));
         benchmark::ClobberMemory();
@@ -143,20 +140,5 @@ void BM_HandWrittenConverted(benchmark::State& state) {
 BENCHMARK(BM_HandWrittenConverted);
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();

@@ -33,9 +33,9 @@ void ReportReceiverError(const std::exception& error, Engine::Object* receiver);
 //
 // Receivers are held by handle, never owned: one destroyed while a pass holds it in its
 // snapshot is skipped. A receiver may also destroy the list's owner, and with it the
-// list: the pass then stops at once without touching the list again. T is the receiver interface; its objects are
-// engine objects. The snapshot is taken again only when the list changed since the last one, so passes over an
-// unchanged list copy nothing.
+// list: the pass then stops at once without touching the list again. T is the receiver
+// interface; its objects are engine objects. The snapshot is taken again only when the
+// list changed since the last one, so passes over an unchanged list copy nothing.
 template <typename T>
 class EventReceivers {
 public:
@@ -115,7 +115,8 @@ protected:
     virtual void InvokeReceiver(T& receiver) = 0;
 
 private:
-    // Ends a chain however it ends (done, dropped, or a receiver's error on its way out).
+    // Ends a chain however it ends (done, dropped, or an error on its way out), unless the
+    // list is gone.
     struct ChainGuard {
         EventReceivers& list;
         const CallWatch& watch;

@@ -1,5 +1,7 @@
 #include "core/event_translator.h"
 
+#include <cstddef>
+
 #include "binding/delegates/message_delegate_utils.h"
 #include "engine/core/component_factory.h"
 #include "engine/lang/delegate.h"
@@ -7,7 +9,14 @@
 
 namespace Corvel {
 
-void EventTranslator::Send() { Delegates::MessageDelegateUtils::Invoke(_messages); }
+void EventTranslator::Send() {
+    // A call may destroy the translator, and its list with it: by index, while it lives.
+    const Engine::Ref<Engine::Object> self(this);
+    for (size_t i = 0; i < _messages.size(); ++i) {
+        Delegates::MessageDelegateUtils::Invoke(_messages[i]);
+        if (!self.IsAlive()) return;
+    }
+}
 
 void EventTranslator::SendValue(Engine::Any value) {
     (void)value;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,12 @@ public:
 
 class Lamp : public Engine::Behaviour {
 public:
-    void Toggle() { ++toggles; }
+    void Toggle() {
+        ++toggles;
+        if (onToggle) onToggle();
+    }
     int32_t toggles = 0;
+    std::function<void()> onToggle;
 };
 
 void Register() {
@@ -105,6 +110,14 @@ TEST_F(EventTranslatorTest, ForwardsTheEventWhileEnabled) {
     translator.set_enabled(true);
     button.clicked.Invoke();
     EXPECT_EQ(lamp.toggles, 4);
+    EXPECT_EQ(player.log().entries().size(), 0u);
+}
+
+TEST_F(EventTranslatorTest, ACallThatDestroysTheTranslatorEndsTheSend) {
+    EventTranslator& translator = Wire("clicked");
+    lamp.onToggle = [&] { Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&translator)); };
+    button.clicked.Invoke();
+    EXPECT_EQ(lamp.toggles, 1);
     EXPECT_EQ(player.log().entries().size(), 0u);
 }
 

@@ -25,6 +25,11 @@ MemberTarget MemberTarget::Bind(const Any& target) {
     return bound;
 }
 
+const Engine::detail::ObjectControl* MemberTarget::engineControl() const {
+    if (!isEngineObject_) return nullptr;
+    return Engine::AnyHandleTraits<Ref<Object>>::ToRoot(engineObject_).control.get();
+}
+
 Any MemberTarget::Box(const Ref<Object>& object) {
     if (!object.IsAssigned()) return Any();
     return Any(object);

@@ -40,8 +40,9 @@ public:
     void Check() const {
         if (!IsAlive()) throw Engine::NullReferenceException("The object has been destroyed");
     }
-    // The engine object of an engine-object target; empty for other targets.
-    const Engine::Ref<Engine::Object>& engineObject() const { return engineObject_; }
+    // The control block of an engine-object target, kept as long as this target is;
+    // null for other targets. Its object is null once the target is destroyed.
+    const Engine::detail::ObjectControl* engineControl() const;
     // Valid while IsAlive().
     const Engine::Reflect::Instance& instance() const { return instance_; }
     const Engine::Any& value() const { return value_; }

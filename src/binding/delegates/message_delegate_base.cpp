@@ -81,9 +81,13 @@ bool MessageDelegateBase::TryCreateMessage(const Reflect::MethodInfo& methodInfo
 }
 
 Any MessageDelegateBase::Call(std::span<const Any> arguments) const {
-    if (_messageDelegate == nullptr) throw Engine::NullReferenceException();
-    Any result = _messageDelegate->Invoke(arguments);
-    return _hasReturnValue ? result : Any();
+    // The method may destroy whatever holds this delegate: the prepared call is held and
+    // nothing of the delegate is read after it.
+    const std::shared_ptr<const DelegateConverter> call = _messageDelegate;
+    if (call == nullptr) throw Engine::NullReferenceException();
+    const bool hasReturnValue = _hasReturnValue;
+    Any result = call->Invoke(arguments);
+    return hasReturnValue ? result : Any();
 }
 
 Any MessageDelegateBase::Invoke(const Any& arg1) const {

@@ -29,9 +29,9 @@ namespace Corvel::Delegates {
 // requested type, or a read of a number or text property as another type, goes through
 // the property's own typed accessor (a read then converts the plain value, with a
 // conversion chosen for the pair of types); other conversions and reference types go
-// through the property's boxed value. The part of a binding that does not depend on the target lives in a
-// process-wide cache of DelegateCache entries, one per (property, T), shared by every
-// delegate and never removed.
+// through the property's boxed value. The part of a binding that does not depend on the
+// target lives in a process-wide cache of DelegateCache entries, one per (property, T),
+// shared by every delegate and never removed.
 //
 // A copy keeps the configuration and starts unbound (its target may be remapped, as when
 // a component is cloned); a move keeps the binding.
@@ -49,7 +49,7 @@ public:
     void Clear() {
         _getter = {};
         _setter = {};
-        _liveness.reset();
+        _liveness = nullptr;
         _target.reset();
         _callables = {};
         _initialized = false;
@@ -145,14 +145,16 @@ private:
     // One bound accessor for the binding's T, in one of two forms. The direct form: `call`
     // (a T (*)(const std::byte*) or void (*)(const std::byte*, T)) runs the property's
     // typed accessor kept in `bound`, a Reflect::Getter or Setter, after the target's
-    // liveness check. The general form: `callable`, a Func<T> or Action<T> held in
-    // _callables.
+    // liveness check. The general form (no `call`): `callable`, a Func<T> or Action<T>
+    // held in _callables. Small, so that a read or write touches few cache lines.
     struct Accessor {
         // The identity of the binding's T; null without an accessor.
         const void* type = nullptr;
         Thunk call = nullptr;
-        alignas(void*) std::byte bound[2 * sizeof(void*)] = {};
-        const void* callable = nullptr;
+        union {
+            const void* callable = nullptr;
+            alignas(void*) std::byte bound[2 * sizeof(void*)];
+        };
     };
     // What the general forms' accessors point to.
     struct Callables {
@@ -168,9 +170,9 @@ private:
     }
     [[noreturn]] static void ThrowUnusable(bool unbound);
     [[noreturn]] static void ThrowDestroyed();
-    // As MemberTarget::Check, from the handle kept beside the accessors.
+    // As MemberTarget::Check, from the control block kept beside the accessors.
     void CheckTarget() const {
-        if (_liveness.IsDestroyed()) [[unlikely]]
+        if (_liveness != nullptr && _liveness->object == nullptr) [[unlikely]]
             ThrowDestroyed();
     }
     template <typename T>
@@ -219,11 +221,11 @@ private:
     // What every read and write touches comes first, together.
     bool _initialized = false;
     bool _error = false;
+    // The control block of an engine-object target (null for other targets), checked
+    // before each direct call; _target keeps it.
+    const Engine::detail::ObjectControl* _liveness = nullptr;
     Accessor _getter;
     Accessor _setter;
-    // The engine object of the target (empty for other targets), checked before each
-    // direct call.
-    Engine::Ref<Engine::Object> _liveness;
     // The target the direct forms point into; held here so it never moves.
     std::shared_ptr<const MemberTarget> _target;
     Callables _callables;
@@ -293,7 +295,7 @@ bool PropertyDelegateBase::Initialize(bool log) {
         std::make_shared<const MemberTarget>(property->IsStatic() ? MemberTarget() : MemberTarget::Bind(target));
     _getter = MakeGetter<T>(entry, *bound, _callables.getter);
     _setter = MakeSetter<T>(entry, *bound, _callables.setter);
-    _liveness = bound->engineObject();
+    _liveness = bound->engineControl();
     _target = std::move(bound);
     _initialized = true;
     return true;

@@ -1,5 +1,7 @@
 #include "core/json/json_text.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -7,8 +9,10 @@
 #include <memory>
 
 #include "core/json/hash.h"
+#include "core/json/json_dictionary_view.h"
 #include "core/json/json_list.h"
 #include "core/json/json_number_text.h"
+#include "engine/core/log.h"
 #include "engine/lang/utf.h"
 
 namespace Corvel::Json {
@@ -533,6 +537,12 @@ Engine::Any JsonText::Parser::ParseNumber() {
         int64_t integer = 0;
         const auto result = std::from_chars(word.data(), word.data() + word.size(), integer);
         if (result.ec == std::errc() && result.ptr == word.data() + word.size()) return Engine::Any(integer);
+        // Above the int64 range, the uint64 range stays exact (the writer writes uint64 values).
+        uint64_t large = 0;
+        const auto unsignedResult = std::from_chars(word.data(), word.data() + word.size(), large);
+        if (unsignedResult.ec == std::errc() && unsignedResult.ptr == word.data() + word.size()) {
+            return Engine::Any(large);
+        }
         // An exponent form or an integer beyond 64 bits is the double it stands for.
         double number = 0;
         if (ReadDouble(word, number)) return Engine::Any(number);
@@ -547,69 +557,150 @@ Engine::Any JsonText::Parser::ParseNumber() {
 
 namespace {
 
-constexpr int kMaxWriteDepth = 1000;
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-void AppendUnitEscape(std::string& out, char32_t unit) {
-    char escape[6] = {'\\',
-                      'u',
-                      kHexDigits[(unit >> 12) & 0xF],
-                      kHexDigits[(unit >> 8) & 0xF],
-                      kHexDigits[(unit >> 4) & 0xF],
-                      kHexDigits[unit & 0xF]};
-    out.append(escape, sizeof escape);
+// What each ASCII byte becomes inside a text: 0 itself, 'u' a \u escape, another
+// letter its two-character escape. Bytes from 0x80 on are the UTF-8 of non-ASCII text.
+constexpr std::array<char, 128> MakeEscapes() {
+    std::array<char, 128> escapes{};
+    for (int c = 0; c < 32; ++c) escapes[static_cast<size_t>(c)] = 'u';
+    escapes['\b'] = 'b';
+    escapes['\t'] = 't';
+    escapes['\n'] = 'n';
+    escapes['\f'] = 'f';
+    escapes['\r'] = 'r';
+    escapes['"'] = '"';
+    escapes['\\'] = '\\';
+    escapes[0x7F] = 'u';
+    return escapes;
+}
+constexpr std::array<char, 128> kEscapes = MakeEscapes();
+
+// Eight bytes at a time: whether a word holds a byte that is not written as it is (a
+// control, a quote, a backslash, DEL or a non-ASCII byte).
+constexpr uint64_t kWordOnes = 0x0101010101010101ull;
+constexpr uint64_t kWordHighs = 0x8080808080808080ull;
+constexpr uint64_t WordHasByte(uint64_t w, uint64_t c) {
+    const uint64_t x = w ^ (kWordOnes * c);
+    return (x - kWordOnes) & ~x & kWordHighs;
+}
+constexpr bool WordNeedsEscapes(uint64_t w) {
+    const uint64_t below = (w - kWordOnes * 0x20) & ~w & kWordHighs;
+    const uint64_t above = ((w + kWordOnes * (127 - 0x7E)) | w) & kWordHighs;
+    return (below | above | WordHasByte(w, '"') | WordHasByte(w, '\\')) != 0;
 }
 
-// The safe printable ASCII bytes, written as they are.
-constexpr bool IsPlain(unsigned char c) { return c >= 32 && c <= 126 && c != '"' && c != '\\'; }
-
-void AppendEscapedAscii(std::string& out, char c) {
-    switch (c) {
-        case '"':
-            out.append("\\\"");
-            break;
-        case '\\':
-            out.append("\\\\");
-            break;
-        case '\b':
-            out.append("\\b");
-            break;
-        case '\t':
-            out.append("\\t");
-            break;
-        case '\n':
-            out.append("\\n");
-            break;
-        case '\f':
-            out.append("\\f");
-            break;
-        case '\r':
-            out.append("\\r");
-            break;
-        default:
-            AppendUnitEscape(out, static_cast<unsigned char>(c));
-            break;
+// The output is written through a cursor into the string's own buffer, grown ahead of
+// each piece (one check per value or text instead of one per byte). The string is cut
+// to what was written when writing ends, also when it ends by an error, so the text
+// written before the error stays as it was.
+class TextWriter {
+public:
+    explicit TextWriter(std::string& out) : out_(out) {
+        const size_t used = out_.size();
+        out_.resize(out_.capacity() > used + 64 ? out_.capacity() : used + 256);
+        SetCursor(used);
     }
-}
+    ~TextWriter() { out_.resize(static_cast<size_t>(p_ - out_.data())); }
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
 
-void WriteString(std::string& out, std::string_view text) {
-    out.push_back('"');
-    const char* p = text.data();
+    void WriteValue(const Engine::Any& value, int level);
+    void WriteObject(const JsonObject& object, int level);
+
+private:
+    void Reserve(size_t n) {
+        if (static_cast<size_t>(end_ - p_) < n) Grow(n);
+    }
+    void Grow(size_t n) {
+        const size_t used = static_cast<size_t>(p_ - out_.data());
+        out_.resize(std::max(out_.size() * 2, used + n));
+        SetCursor(used);
+    }
+    void SetCursor(size_t used) {
+        p_ = out_.data() + used;
+        end_ = out_.data() + out_.size();
+    }
+    void Put(char c) {
+        Reserve(1);
+        *p_++ = c;
+    }
+    void PutLiteral(std::string_view text) {
+        Reserve(text.size());
+        std::memcpy(p_, text.data(), text.size());
+        p_ += text.size();
+    }
+    void PutUnitEscape(char32_t unit) {
+        p_[0] = '\\';
+        p_[1] = 'u';
+        p_[2] = kHexDigits[(unit >> 12) & 0xF];
+        p_[3] = kHexDigits[(unit >> 8) & 0xF];
+        p_[4] = kHexDigits[(unit >> 4) & 0xF];
+        p_[5] = kHexDigits[unit & 0xF];
+        p_ += 6;
+    }
+    template <typename I>
+    void WriteInteger(I value) {
+        Reserve(24);
+        p_ = std::to_chars(p_, end_, value).ptr;
+    }
+    void WriteDouble(double value) {
+        Reserve(JsonNumberText::kMaxLength);
+        p_ = JsonNumberText::WriteDouble(p_, value);
+    }
+    void WriteFloat(float value) {
+        Reserve(JsonNumberText::kMaxLength);
+        p_ = JsonNumberText::WriteFloat(p_, value);
+    }
+    void WriteString(std::string_view text);
+    void WriteChar(char16_t c);
+    void WriteList(const JsonListView& list, int level);
+    void WritePlainList(const JsonList& list, int level);
+    void WriteDictionary(const JsonDictionaryView& dictionary, int level);
+    void WriteOther(const Engine::Any& value);
+    static void Enter(int level) {
+        if (level > JsonText::kMaxDepth) throw Engine::DepthLimitException();
+    }
+
+    std::string& out_;
+    char* p_ = nullptr;
+    char* end_ = nullptr;
+};
+
+void TextWriter::WriteString(std::string_view text) {
+    const char* s = text.data();
     const size_t n = text.size();
+    // Room for every remaining byte written as it is and the closing quote; an escape
+    // asks for its own extra room.
+    Reserve(n + 2);
+    *p_++ = '"';
     size_t i = 0;
     while (i < n) {
-        size_t run = i;
-        for (; run + 8 <= n; run += 8) {
-            const uint64_t w = LoadWord(p + run);
-            if ((HasLess(w, 0x20) | HasMore(w, 0x7E) | HasByte(w, '"') | HasByte(w, '\\')) != 0) break;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, s + i, sizeof w);
+            if (WordNeedsEscapes(w)) break;
+            std::memcpy(p_, &w, sizeof w);
+            p_ += 8;
         }
-        while (run < n && IsPlain(static_cast<unsigned char>(p[run]))) ++run;
-        out.append(p + i, run - i);
-        i = run;
+        while (i < n) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            if (c >= 0x80 || kEscapes[c] != 0) break;
+            *p_++ = static_cast<char>(c);
+            ++i;
+        }
         if (i >= n) break;
-        const auto c = static_cast<unsigned char>(p[i]);
+        Reserve(n - i + 13);
+        const auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
-            AppendEscapedAscii(out, static_cast<char>(c));
+            const char escape = kEscapes[c];
+            if (escape == 'u') {
+                PutUnitEscape(c);
+            } else {
+                p_[0] = '\\';
+                p_[1] = escape;
+                p_ += 2;
+            }
             ++i;
             continue;
         }
@@ -618,137 +709,176 @@ void WriteString(std::string& out, std::string_view text) {
         char32_t cp = Engine::Utf::DecodeNext(text, i);
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            AppendUnitEscape(out, 0xD800 + (cp >> 10));
-            AppendUnitEscape(out, 0xDC00 + (cp & 0x3FF));
+            PutUnitEscape(0xD800 + (cp >> 10));
+            PutUnitEscape(0xDC00 + (cp & 0x3FF));
         } else {
-            AppendUnitEscape(out, cp);
+            PutUnitEscape(cp);
         }
     }
-    out.push_back('"');
+    *p_++ = '"';
 }
 
-void WriteChar(std::string& out, char16_t c) {
-    out.push_back('"');
-    if (c < 0x80) {
-        if (IsPlain(static_cast<unsigned char>(c))) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            AppendEscapedAscii(out, static_cast<char>(c));
-        }
+void TextWriter::WriteChar(char16_t c) {
+    Reserve(8);
+    *p_++ = '"';
+    if (c >= 0x80) {
+        PutUnitEscape(c);
+    } else if (const char escape = kEscapes[c]; escape == 0) {
+        *p_++ = static_cast<char>(c);
+    } else if (escape == 'u') {
+        PutUnitEscape(c);
     } else {
-        AppendUnitEscape(out, c);
+        p_[0] = '\\';
+        p_[1] = escape;
+        p_ += 2;
     }
-    out.push_back('"');
+    *p_++ = '"';
 }
 
-template <typename I>
-void WriteInteger(std::string& out, I value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
-}
-
-void WriteValue(std::string& out, const Engine::Any& value, int depth);
-
-void WriteObject(std::string& out, const JsonObject& object, int depth) {
-    if (depth > kMaxWriteDepth) throw Engine::DepthLimitException();
-    out.push_back('{');
+void TextWriter::WriteObject(const JsonObject& object, int level) {
+    Enter(level);
+    Put('{');
     bool first = true;
     for (const auto& [key, item] : object) {
-        if (!first) out.push_back(',');
+        if (!first) Put(',');
         first = false;
-        WriteString(out, key);
-        out.push_back(':');
-        WriteValue(out, item, depth + 1);
+        WriteString(key);
+        Put(':');
+        WriteValue(item, level + 1);
     }
-    out.push_back('}');
+    Put('}');
 }
 
-void WritePlainList(std::string& out, const JsonList& list, int depth) {
-    if (depth > kMaxWriteDepth) throw Engine::DepthLimitException();
-    out.push_back('[');
+void TextWriter::WritePlainList(const JsonList& list, int level) {
+    Enter(level);
+    Put('[');
     for (size_t i = 0; i < list.size(); ++i) {
-        if (i > 0) out.push_back(',');
-        WriteValue(out, list[i], depth + 1);
+        if (i > 0) Put(',');
+        WriteValue(list[i], level + 1);
     }
-    out.push_back(']');
+    Put(']');
 }
 
-void WriteList(std::string& out, const JsonListView& list, int depth) {
+void TextWriter::WriteList(const JsonListView& list, int level) {
     if (const JsonList* plain = list.Plain()) {
-        WritePlainList(out, *plain, depth);
+        WritePlainList(*plain, level);
         return;
     }
-    if (depth > kMaxWriteDepth) throw Engine::DepthLimitException();
-    out.push_back('[');
+    Enter(level);
+    Put('[');
     const int32_t count = list.Count();
     for (int32_t i = 0; i < count; ++i) {
-        if (i > 0) out.push_back(',');
-        WriteValue(out, list.Get(i), depth + 1);
+        if (i > 0) Put(',');
+        WriteValue(list.Get(i), level + 1);
     }
-    out.push_back(']');
+    Put(']');
 }
 
-void WriteValue(std::string& out, const Engine::Any& value, int depth) {
+void TextWriter::WriteDictionary(const JsonDictionaryView& dictionary, int level) {
+    Enter(level);
+    Put('{');
+    bool first = true;
+    auto entry = [&](const Engine::Any& key, const Engine::Any& item) {
+        if (!first) Put(',');
+        first = false;
+        WriteString(JsonDictionaryView::KeyText(key));
+        Put(':');
+        WriteValue(item, level + 1);
+    };
+    dictionary.ForEach(entry);
+    Put('}');
+}
+
+// A value of no JSON kind is written as its text form (enumerations, dates, objects with
+// a text of their own), unless that text would only name its type: such a value has no
+// JSON form, and is refused with an error in the log and written as null.
+void TextWriter::WriteOther(const Engine::Any& value) {
+    std::string text = value.ToString();
+    bool typeName = false;
+    if (value.Kind() == Engine::AnyKind::Object) {
+        const auto object = value.As<std::shared_ptr<Engine::SharedObject>>();
+        typeName = text == object->Engine::SharedObject::ToString();
+    } else if (value.Kind() == Engine::AnyKind::Value || value.Kind() == Engine::AnyKind::Pointer) {
+        const Engine::TypeIdentity* type = value.Type();
+        typeName = type != nullptr && text == type->name;
+    }
+    if (typeName) {
+        Engine::Log::Error("JSON has no form for a value of type " + text + "; it is written as null");
+        PutLiteral("null");
+        return;
+    }
+    WriteString(text);
+}
+
+void TextWriter::WriteValue(const Engine::Any& value, int level) {
     using Engine::AnyKind;
     switch (value.Kind()) {
         case AnyKind::Null:
-            out.append("null");
+            PutLiteral("null");
             return;
         case AnyKind::Bool:
-            out.append(*value.GetIf<bool>() ? "true" : "false");
+            if (*value.GetIf<bool>()) {
+                PutLiteral("true");
+            } else {
+                PutLiteral("false");
+            }
             return;
         case AnyKind::Char:
-            WriteChar(out, *value.GetIf<char16_t>());
+            WriteChar(*value.GetIf<char16_t>());
             return;
         case AnyKind::Int8:
-            WriteInteger(out, *value.GetIf<int8_t>());
+            WriteInteger(*value.GetIf<int8_t>());
             return;
         case AnyKind::UInt8:
-            WriteInteger(out, *value.GetIf<uint8_t>());
+            WriteInteger(*value.GetIf<uint8_t>());
             return;
         case AnyKind::Int16:
-            WriteInteger(out, *value.GetIf<int16_t>());
+            WriteInteger(*value.GetIf<int16_t>());
             return;
         case AnyKind::UInt16:
-            WriteInteger(out, *value.GetIf<uint16_t>());
+            WriteInteger(*value.GetIf<uint16_t>());
             return;
         case AnyKind::Int32:
-            WriteInteger(out, *value.GetIf<int32_t>());
+            WriteInteger(*value.GetIf<int32_t>());
             return;
         case AnyKind::UInt32:
-            WriteInteger(out, *value.GetIf<uint32_t>());
+            WriteInteger(*value.GetIf<uint32_t>());
             return;
         case AnyKind::Int64:
-            WriteInteger(out, *value.GetIf<int64_t>());
+            WriteInteger(*value.GetIf<int64_t>());
             return;
         case AnyKind::UInt64:
-            WriteInteger(out, *value.GetIf<uint64_t>());
+            WriteInteger(*value.GetIf<uint64_t>());
             return;
         case AnyKind::Float:
-            JsonNumberText::AppendFloat(out, *value.GetIf<float>());
+            WriteFloat(*value.GetIf<float>());
             return;
         case AnyKind::Double:
-            JsonNumberText::AppendDouble(out, *value.GetIf<double>());
+            WriteDouble(*value.GetIf<double>());
             return;
         case AnyKind::String:
-            WriteString(out, *value.GetIf<std::string>());
+            WriteString(*value.GetIf<std::string>());
             return;
         case AnyKind::Object:
             if (const JsonObject* object = AsJsonObject(value)) {
-                WriteObject(out, *object, depth);
+                WriteObject(*object, level);
                 return;
             }
             break;
         case AnyKind::Value:
         case AnyKind::Pointer: {
             if (const JsonList* plain = value.GetIfShared<JsonList>()) {
-                WritePlainList(out, *plain, depth);
+                WritePlainList(*plain, level);
                 return;
             }
             JsonListView list;
             if (JsonListView::TryFrom(value, list)) {
-                WriteList(out, list, depth);
+                WriteList(list, level);
+                return;
+            }
+            JsonDictionaryView dictionary;
+            if (JsonDictionaryView::TryFrom(value, dictionary)) {
+                WriteDictionary(dictionary, level);
                 return;
             }
             break;
@@ -757,27 +887,31 @@ void WriteValue(std::string& out, const Engine::Any& value, int depth) {
         case AnyKind::Handle:
             break;
     }
-    WriteString(out, value.ToString());
+    WriteOther(value);
 }
 
 }  // namespace
 
 std::string JsonText::Serializer::Serialize(const Engine::Any& obj) {
     std::string out;
-    out.reserve(256);
     SerializeTo(out, obj);
     return out;
 }
 
 std::string JsonText::Serializer::Serialize(const JsonObject& obj) {
     std::string out;
-    out.reserve(256);
     SerializeTo(out, obj);
     return out;
 }
 
-void JsonText::Serializer::SerializeTo(std::string& out, const Engine::Any& obj) { WriteValue(out, obj, 0); }
+void JsonText::Serializer::SerializeTo(std::string& out, const Engine::Any& obj) {
+    TextWriter writer(out);
+    writer.WriteValue(obj, 1);
+}
 
-void JsonText::Serializer::SerializeTo(std::string& out, const JsonObject& obj) { WriteObject(out, obj, 0); }
+void JsonText::Serializer::SerializeTo(std::string& out, const JsonObject& obj) {
+    TextWriter writer(out);
+    writer.WriteObject(obj, 1);
+}
 
 }  // namespace Corvel::Json

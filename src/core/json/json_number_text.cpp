@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <limits>
+#include <iterator>
 
 namespace Corvel::Json {
 
@@ -31,60 +32,57 @@ char* WriteGeneral(char* out, F value, int precision) {
     return end;
 }
 
-// The G15 text of a normal double from its shortest round-trip digits, which is the same
-// text whenever those are 15 digits or fewer: a normal double's spacing is below half a
-// unit of its 15th digit, so the exact value rounds to them at 15 digits (subnormals are
-// spaced wider and take the rounding path). The shortest form is much cheaper to find
-// than a rounding to a fixed precision.
-bool TryWriteShortDouble(char*& out, double value) {
-    char digits[JsonNumberText::kMaxLength];
-    char* end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific).ptr;
-    // "-d.ddde+XX": the sign, the digits around the point, the exponent.
-    const char* p = digits;
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    const char* e = static_cast<const char*>(std::memchr(p, 'e', static_cast<size_t>(end - p)));
-    if (e == nullptr) return false;
-    char mantissa[24];
-    int count = 0;
-    for (const char* q = p; q != e; ++q) {
-        if (*q != '.') mantissa[count++] = *q;
-    }
-    if (count > 15) return false;
-    int exponent = 0;
-    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
-    char* o = out;
-    if (exponent < -4 || exponent >= 15) {
-        // The scientific text is the shortest one with an upper-case E.
-        const size_t length = static_cast<size_t>(end - digits);
-        std::memcpy(o, digits, length);
-        o[e - digits] = 'E';
-        out = o + length;
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+
+// The G15 text of a double that is a decimal of few places (whole numbers, prices,
+// scores, the decimals people type): when some integer m of at most 15 digits divided
+// by 10^k gives the double back (the division is exactly rounded, so this is the test
+// that the decimal m / 10^k reads as the double), the exact value lies within half a
+// step of the double, which for a normal double is less than half a unit of its 15th
+// digit, so G15 is the digits of m. Such decimals are most numbers the system writes,
+// and writing m costs far less than rounding the binary value to 15 digits.
+bool TryWriteShortDecimal(char*& out, double value) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4 && magnitude < 1e15)) return false;
+    for (int places = 0; places < static_cast<int>(std::size(kPowersOfTen)); ++places) {
+        const double scaled = value * kPowersOfTen[places];
+        if (std::fabs(scaled) >= 1e15) return false;
+        // The nearest integer (below 2^50, so adding the half is exact); any rounding
+        // will do, since the division below decides.
+        auto units = static_cast<int64_t>(scaled + (scaled >= 0 ? 0.5 : -0.5));
+        if (static_cast<double>(units) / kPowersOfTen[places] != value) continue;
+        int shown = places;
+        while (shown > 0 && units % 10 == 0) {
+            units /= 10;
+            --shown;
+        }
+        char digits[24];
+        const bool negative = units < 0;
+        const uint64_t absolute = negative ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
+        const int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, absolute).ptr - digits);
+        char* o = out;
+        if (negative) *o++ = '-';
+        if (count <= shown) {
+            // 0.00ddd: the value is below 1 (and at least 1e-4, the plain form's lower end).
+            *o++ = '0';
+            *o++ = '.';
+            for (int i = count; i < shown; ++i) *o++ = '0';
+            std::memcpy(o, digits, static_cast<size_t>(count));
+            o += count;
+        } else {
+            const int whole = count - shown;
+            std::memcpy(o, digits, static_cast<size_t>(whole));
+            o += whole;
+            if (shown > 0) {
+                *o++ = '.';
+                std::memcpy(o, digits + whole, static_cast<size_t>(shown));
+                o += shown;
+            }
+        }
+        out = o;
         return true;
     }
-    if (negative) *o++ = '-';
-    if (exponent < 0) {
-        *o++ = '0';
-        *o++ = '.';
-        for (int i = -1; i > exponent; --i) *o++ = '0';
-        std::memcpy(o, mantissa, static_cast<size_t>(count));
-        o += count;
-    } else {
-        const int whole = exponent + 1;
-        if (count <= whole) {
-            std::memcpy(o, mantissa, static_cast<size_t>(count));
-            o += count;
-            for (int i = count; i < whole; ++i) *o++ = '0';
-        } else {
-            std::memcpy(o, mantissa, static_cast<size_t>(whole));
-            o += whole;
-            *o++ = '.';
-            std::memcpy(o, mantissa + whole, static_cast<size_t>(count - whole));
-            o += count - whole;
-        }
-    }
-    out = o;
-    return true;
+    return false;
 }
 
 }  // namespace
@@ -95,7 +93,7 @@ char* JsonNumberText::WriteDouble(char* out, double value) {
         *out = '0';
         return out + 1;
     }
-    if (std::fabs(value) >= std::numeric_limits<double>::min() && TryWriteShortDouble(out, value)) return out;
+    if (TryWriteShortDecimal(out, value)) return out;
     return WriteGeneral(out, value, 15);
 }
 

@@ -590,20 +590,36 @@ constexpr bool WordNeedsEscapes(uint64_t w) {
     return (below | above | WordHasByte(w, '"') | WordHasByte(w, '\\')) != 0;
 }
 
-// The output is written through a cursor into the string's own buffer, grown ahead of
-// each piece (one check per value or text instead of one per byte). The string is cut
-// to what was written when writing ends, also when it ends by an error, so the text
-// written before the error stays as it was.
+// Each thread writes its texts into a buffer of its own that it keeps between texts (up
+// to kKeptScratch bytes), and copies each finished text out once. Growing the result
+// string itself would take a new, never-touched block of memory at every doubling, and
+// faulting in and filling those fresh pages costs more than writing the text. A text
+// written while another is being written on the same thread (a value's text form that
+// is itself written as JSON) takes a buffer of its own.
+constexpr size_t kKeptScratch = size_t{4} << 20;
+thread_local std::string scratch;
+thread_local bool scratchInUse = false;
+
+// The text is written through a cursor into the buffer, grown ahead of each piece (one
+// check per value or text instead of one per byte).
 class TextWriter {
 public:
-    explicit TextWriter(std::string& out) : out_(out) {
-        const size_t used = out_.size();
-        out_.resize(out_.capacity() > used + 64 ? out_.capacity() : used + 256);
-        SetCursor(used);
+    TextWriter() : buffer_(scratchInUse ? own_ : scratch), holdsScratch_(!scratchInUse) {
+        scratchInUse = true;
+        if (buffer_.size() < 256) buffer_.resize(256);
+        p_ = buffer_.data();
+        end_ = p_ + buffer_.size();
     }
-    ~TextWriter() { out_.resize(static_cast<size_t>(p_ - out_.data())); }
+    ~TextWriter() {
+        if (!holdsScratch_) return;
+        scratchInUse = false;
+        if (scratch.size() > kKeptScratch) std::string().swap(scratch);
+    }
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
+
+    // Appends the text written so far to `out`.
+    void AppendTo(std::string& out) const { out.append(buffer_.data(), static_cast<size_t>(p_ - buffer_.data())); }
 
     void WriteValue(const Engine::Any& value, int level);
     void WriteObject(const JsonObject& object, int level);
@@ -613,13 +629,10 @@ private:
         if (static_cast<size_t>(end_ - p_) < n) Grow(n);
     }
     void Grow(size_t n) {
-        const size_t used = static_cast<size_t>(p_ - out_.data());
-        out_.resize(std::max(out_.size() * 2, used + n));
-        SetCursor(used);
-    }
-    void SetCursor(size_t used) {
-        p_ = out_.data() + used;
-        end_ = out_.data() + out_.size();
+        const size_t used = static_cast<size_t>(p_ - buffer_.data());
+        buffer_.resize(std::max(buffer_.size() * 2, used + n));
+        p_ = buffer_.data() + used;
+        end_ = buffer_.data() + buffer_.size();
     }
     void Put(char c) {
         Reserve(1);
@@ -630,14 +643,14 @@ private:
         std::memcpy(p_, text.data(), text.size());
         p_ += text.size();
     }
-    void PutUnitEscape(char32_t unit) {
-        p_[0] = '\\';
-        p_[1] = 'u';
-        p_[2] = kHexDigits[(unit >> 12) & 0xF];
-        p_[3] = kHexDigits[(unit >> 8) & 0xF];
-        p_[4] = kHexDigits[(unit >> 4) & 0xF];
-        p_[5] = kHexDigits[unit & 0xF];
-        p_ += 6;
+    static char* PutUnitEscape(char* p, char32_t unit) {
+        p[0] = '\\';
+        p[1] = 'u';
+        p[2] = kHexDigits[(unit >> 12) & 0xF];
+        p[3] = kHexDigits[(unit >> 8) & 0xF];
+        p[4] = kHexDigits[(unit >> 4) & 0xF];
+        p[5] = kHexDigits[unit & 0xF];
+        return p + 6;
     }
     template <typename I>
     void WriteInteger(I value) {
@@ -652,7 +665,8 @@ private:
         Reserve(JsonNumberText::kMaxLength);
         p_ = JsonNumberText::WriteFloat(p_, value);
     }
-    void WriteString(std::string_view text);
+    // The quoted, escaped text, after `before` and followed by `after` where those are set.
+    void WriteString(std::string_view text, char before = 0, char after = 0);
     void WriteChar(char16_t c);
     void WriteList(const JsonListView& list, int level);
     void WritePlainList(const JsonList& list, int level);
@@ -662,71 +676,81 @@ private:
         if (level > JsonText::kMaxDepth) throw Engine::DepthLimitException();
     }
 
-    std::string& out_;
+    std::string own_;
+    std::string& buffer_;
+    bool holdsScratch_;
     char* p_ = nullptr;
     char* end_ = nullptr;
 };
 
-void TextWriter::WriteString(std::string_view text) {
+void TextWriter::WriteString(std::string_view text, char before, char after) {
     const char* s = text.data();
     const size_t n = text.size();
-    // Room for every remaining byte written as it is and the closing quote; an escape
-    // asks for its own extra room.
-    Reserve(n + 2);
-    *p_++ = '"';
+    // Room for every remaining byte written as it is, the quotes and the separators; an
+    // escape asks for its own extra room. The cursor is kept in a local while bytes are
+    // stored, since a store through char* could otherwise be the member itself.
+    Reserve(n + 4);
+    char* p = p_;
+    if (before != 0) *p++ = before;
+    *p++ = '"';
     size_t i = 0;
-    while (i < n) {
+    while (true) {
         for (; i + 8 <= n; i += 8) {
             uint64_t w;
             std::memcpy(&w, s + i, sizeof w);
             if (WordNeedsEscapes(w)) break;
-            std::memcpy(p_, &w, sizeof w);
-            p_ += 8;
+            std::memcpy(p, &w, sizeof w);
+            p += 8;
         }
-        while (i < n) {
+        for (; i < n; ++i) {
             const auto c = static_cast<unsigned char>(s[i]);
             if (c >= 0x80 || kEscapes[c] != 0) break;
-            *p_++ = static_cast<char>(c);
-            ++i;
+            *p++ = static_cast<char>(c);
         }
         if (i >= n) break;
-        Reserve(n - i + 13);
+        p_ = p;
+        Reserve(n - i + 14);
+        p = p_;
         const auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
             const char escape = kEscapes[c];
             if (escape == 'u') {
-                PutUnitEscape(c);
+                p = PutUnitEscape(p, c);
             } else {
-                p_[0] = '\\';
-                p_[1] = escape;
-                p_ += 2;
+                p[0] = '\\';
+                p[1] = escape;
+                p += 2;
             }
             ++i;
             continue;
         }
         // Every non-ASCII UTF-16 unit (surrogates included) as \u; a byte that is not
         // UTF-8 as U+FFFD.
-        char32_t cp = Engine::Utf::DecodeNext(text, i);
+        size_t next = i;  // a copy, so that `i` can stay in a register in the loops above
+        char32_t cp = Engine::Utf::DecodeNext(text, next);
+        i = next;
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            PutUnitEscape(0xD800 + (cp >> 10));
-            PutUnitEscape(0xDC00 + (cp & 0x3FF));
+            p = PutUnitEscape(p, 0xD800 + (cp >> 10));
+            p = PutUnitEscape(p, 0xDC00 + (cp & 0x3FF));
         } else {
-            PutUnitEscape(cp);
+            p = PutUnitEscape(p, cp);
         }
     }
-    *p_++ = '"';
+    *p++ = '"';
+    if (after != 0) *p++ = after;
+    p_ = p;
 }
 
 void TextWriter::WriteChar(char16_t c) {
     Reserve(8);
     *p_++ = '"';
     if (c >= 0x80) {
-        PutUnitEscape(c);
+        p_ = PutUnitEscape(p_, c);
     } else if (const char escape = kEscapes[c]; escape == 0) {
         *p_++ = static_cast<char>(c);
     } else if (escape == 'u') {
-        PutUnitEscape(c);
+        p_ = PutUnitEscape(p_, c);
     } else {
         p_[0] = '\\';
         p_[1] = escape;
@@ -738,12 +762,10 @@ void TextWriter::WriteChar(char16_t c) {
 void TextWriter::WriteObject(const JsonObject& object, int level) {
     Enter(level);
     Put('{');
-    bool first = true;
+    char before = 0;
     for (const auto& [key, item] : object) {
-        if (!first) Put(',');
-        first = false;
-        WriteString(key);
-        Put(':');
+        WriteString(key, before, ':');
+        before = ',';
         WriteValue(item, level + 1);
     }
     Put('}');
@@ -777,12 +799,10 @@ void TextWriter::WriteList(const JsonListView& list, int level) {
 void TextWriter::WriteDictionary(const JsonDictionaryView& dictionary, int level) {
     Enter(level);
     Put('{');
-    bool first = true;
+    char before = 0;
     auto entry = [&](const Engine::Any& key, const Engine::Any& item) {
-        if (!first) Put(',');
-        first = false;
-        WriteString(JsonDictionaryView::KeyText(key));
-        Put(':');
+        WriteString(JsonDictionaryView::KeyText(key), before, ':');
+        before = ',';
         WriteValue(item, level + 1);
     };
     dictionary.ForEach(entry);
@@ -905,13 +925,15 @@ std::string JsonText::Serializer::Serialize(const JsonObject& obj) {
 }
 
 void JsonText::Serializer::SerializeTo(std::string& out, const Engine::Any& obj) {
-    TextWriter writer(out);
+    TextWriter writer;
     writer.WriteValue(obj, 1);
+    writer.AppendTo(out);
 }
 
 void JsonText::Serializer::SerializeTo(std::string& out, const JsonObject& obj) {
-    TextWriter writer(out);
+    TextWriter writer;
     writer.WriteObject(obj, 1);
+    writer.AppendTo(out);
 }
 
 }  // namespace Corvel::Json

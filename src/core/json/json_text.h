@@ -98,7 +98,7 @@ public:
     public:
         static std::string Serialize(const Engine::Any& obj);
         static std::string Serialize(const JsonObject& obj);
-        // Appends the text to `out`.
+        // Appends the text to `out`; on an error `out` is left as it was.
         static void SerializeTo(std::string& out, const Engine::Any& obj);
         static void SerializeTo(std::string& out, const JsonObject& obj);
     };

@@ -372,6 +372,26 @@ TEST(JsonText, IntegersKeepTheirValueOverTheInt64AndUint64Ranges) {
     EXPECT_EQ(Describe(JsonText::Parser::Parse("-9223372036854775809")), "d-9.22337203685478E+18");
 }
 
+// An object whose text form is itself JSON text, written while the outer text is.
+class JsonNamed : public Engine::SharedObject {
+public:
+    std::string ToString() const override { return JsonText::Serialize(std::make_shared<JsonList>(JsonList{1, "a"})); }
+};
+
+TEST(JsonText, ATextWrittenWhileAnotherIsKeepsBothWhole) {
+    auto hash = std::make_shared<Hash>();
+    hash->SetValue("before", "x");
+    hash->SetValue("named", std::static_pointer_cast<Engine::SharedObject>(std::make_shared<JsonNamed>()));
+    hash->SetValue("after", std::string(1000, 'y'));
+    EXPECT_EQ(hash->ToString(), R"({"before":"x","named":"[1,\"a\"]","after":")" + std::string(1000, 'y') + "\"}");
+    // A failed write leaves the text it appends to as it was.
+    std::string out = "kept";
+    hash->SetValue("self", hash);
+    EXPECT_THROW(JsonText::Serializer::SerializeTo(out, *hash), Engine::DepthLimitException);
+    EXPECT_EQ(out, "kept");
+    hash->Clear();
+}
+
 TEST(JsonText, WriterRefusesAValueThatContainsItself) {
     auto hash = std::make_shared<Hash>();
     hash->SetValue("self", hash);

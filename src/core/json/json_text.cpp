@@ -12,7 +12,7 @@
 #include "core/json/json_dictionary_view.h"
 #include "core/json/json_list.h"
 #include "core/json/json_number_text.h"
-#include "engine/core/log.h"
+#include "core/json/json_write_log.h"
 #include "engine/lang/utf.h"
 
 namespace Corvel::Json {
@@ -823,7 +823,7 @@ void TextWriter::WriteOther(const Engine::Any& value) {
         typeName = type != nullptr && text == type->name;
     }
     if (typeName) {
-        Engine::Log::Error("JSON has no form for a value of type " + text + "; it is written as null");
+        Detail::LogUnwritableValue(text);
         PutLiteral("null");
         return;
     }

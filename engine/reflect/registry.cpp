@@ -23,6 +23,7 @@ namespace {
 constexpr std::string_view kEngineModule = "Engine";
 constexpr std::string_view kListDefinition = "System.Collections.Generic.List`1";
 constexpr std::string_view kNullableDefinition = "System.Nullable`1";
+constexpr std::string_view kDictionaryDefinition = "System.Collections.Generic.Dictionary`2";
 
 void* SamePointer(void* object) { return object; }
 
@@ -112,6 +113,7 @@ struct RegistryState {
     Type* voidType = nullptr;
     Type* listDefinition = nullptr;
     Type* nullableDefinition = nullptr;
+    Type* dictionaryDefinition = nullptr;
 
     RegistryState() { RegistryWriter::Initialize(*this); }
 };
@@ -147,6 +149,9 @@ void RegistryWriter::Initialize(RegistryState& state) {
     state.nullableDefinition = make(
         kNullableDefinition, TypeKind::ValueType | TypeKind::Sealed | TypeKind::GenericDefinition, nullptr, nullptr);
     state.nullableDefinition->base_ = {state.valueType, &SamePointer};
+    state.dictionaryDefinition =
+        make(kDictionaryDefinition, TypeKind::Class | TypeKind::GenericDefinition, nullptr, nullptr);
+    state.dictionaryDefinition->base_ = {state.object, &SamePointer};
 }
 
 Module& RegistryWriter::NewModule(RegistryState& state, std::string_view name) {
@@ -155,13 +160,13 @@ Module& RegistryWriter::NewModule(RegistryState& state, std::string_view name) {
     return *state.modules.back();
 }
 
-// Lists, arrays and optionals are named after their element types, which may be
-// registered after the collection was first mentioned; the registry renames them when
-// each library's registration ends.
+// Lists, arrays, optionals and dictionaries are named after their element (and key)
+// types, which may be registered after the collection was first mentioned; the registry
+// renames them when each library's registration ends.
 void RegistryWriter::NameCollection(RegistryState& state, Type& type) {
+    auto named = [](const Type* argument) { return argument->IsRegistered() && !argument->storedName_.empty(); };
     const Type* element = type.element_;
-    const bool elementNamed = element->IsRegistered() && !element->storedName_.empty();
-    const std::string elementName(elementNamed ? element->storedName_ : element->fullName_);
+    bool argumentsNamed = named(element);
     Module* module = state.modules.front().get();
     if (type.IsArray()) {
         type.name_ = element->name_ + "[]";
@@ -172,11 +177,18 @@ void RegistryWriter::NameCollection(RegistryState& state, Type& type) {
         const Type* definition = type.genericDefinition_;
         type.name_ = definition->name_;
         type.namespace_ = definition->namespace_;
-        type.fullName_ = definition->fullName_ + "[[" + elementName + "]]";
+        type.fullName_ = definition->fullName_ + "[";
+        for (size_t i = 0; i < type.genericArguments_.size(); ++i) {
+            const Type* argument = type.genericArguments_[i];
+            argumentsNamed = argumentsNamed && named(argument);
+            if (i > 0) type.fullName_ += ",";
+            type.fullName_ += "[" + (named(argument) ? argument->storedName_ : argument->fullName_) + "]";
+        }
+        type.fullName_ += "]";
     }
     type.module_ = module;
     type.storedName_ = type.fullName_ + "," + module->name_;
-    if (elementNamed) module->index_.emplace(type.fullName_, &type);
+    if (argumentsNamed) module->index_.emplace(type.fullName_, &type);
 }
 
 Type* RegistryWriter::NewTypeUnlocked(RegistryState& state, const TypeIdentity* identity, const TypeOps* ops,
@@ -257,6 +269,8 @@ Type* RegistryWriter::NewCollection(const TypeIdentity* identity, const TypeOps*
         case Collection::Nullable:
             kind = TypeKind::ValueType | TypeKind::Sealed | TypeKind::GenericType;
             break;
+        case Collection::Dictionary:
+            throw InvalidOperationException("Dictionaries are described by NewDictionary");
     }
     Type* type = NewType(identity, ops, kind);
     type->element_ = element;
@@ -267,6 +281,22 @@ Type* RegistryWriter::NewCollection(const TypeIdentity* identity, const TypeOps*
         type->genericDefinition_ = collection == Collection::List ? state.listDefinition : state.nullableDefinition;
         type->genericArguments_.push_back(element);
     }
+    NameCollection(state, *type);
+    state.collections.push_back(type);
+    return type;
+}
+
+Type* RegistryWriter::NewDictionary(const TypeIdentity* identity, const TypeOps* ops, const DictionaryOps* entries,
+                                    Type* key, Type* value) {
+    RegistryState& state = GetState();
+    Type* type = NewType(identity, ops, TypeKind::Class | TypeKind::GenericType);
+    type->element_ = value;
+    type->key_ = key;
+    type->dictionary_ = entries;
+    type->registered_ = true;
+    type->base_ = {state.object, &SamePointer};
+    type->genericDefinition_ = state.dictionaryDefinition;
+    type->genericArguments_ = {key, value};
     NameCollection(state, *type);
     state.collections.push_back(type);
     return type;

@@ -42,10 +42,10 @@ struct TypeName {
 // is read-only. Calls outside a registration raise InvalidOperationException.
 class RegistryWriter {
 public:
-    enum class Collection { List, Array, Nullable };
+    enum class Collection { List, Array, Nullable, Dictionary };
 
-    // The descriptor of T, made unregistered (or, for lists, arrays and optionals,
-    // described from the element type) when T has none yet.
+    // The descriptor of T, made unregistered (or, for lists, arrays, optionals and
+    // dictionaries, described from the element type and key type) when T has none yet.
     template <typename T>
     static Type* Describe();
 
@@ -89,6 +89,8 @@ private:
     static Type* NewType(const TypeIdentity* identity, const TypeOps* ops, TypeKind kind);
     static Type* NewCollection(const TypeIdentity* identity, const TypeOps* ops, const ListOps* list, Type* element,
                                Collection collection);
+    static Type* NewDictionary(const TypeIdentity* identity, const TypeOps* ops, const DictionaryOps* entries,
+                               Type* key, Type* value);
 
     template <typename T>
     struct CollectionOf {
@@ -111,6 +113,15 @@ private:
         static constexpr bool kIs = true;
         static constexpr Collection kKind = Collection::Nullable;
         using Element = E;
+    };
+
+    template <typename T>
+    struct DictionaryOf {
+        static constexpr bool kIs = false;
+    };
+    template <typename K, typename V, typename H, typename E>
+    struct DictionaryOf<Dictionary<K, V, H, E>> {
+        static constexpr bool kIs = true;
     };
 
     template <typename T>
@@ -146,6 +157,10 @@ Type* RegistryWriter::Describe() {
             const ListOps* list = nullptr;
             if constexpr (CollectionOf<U>::kKind != Collection::Nullable) list = &Detail::kListOps<U>;
             return NewCollection(identity, &Detail::kTypeOps<U>, list, element, CollectionOf<U>::kKind);
+        } else if constexpr (DictionaryOf<U>::kIs) {
+            Type* key = Describe<typename U::key_type>();
+            Type* value = Describe<typename U::mapped_type>();
+            return NewDictionary(identity, &Detail::kTypeOps<U>, &Detail::kDictionaryOps<U>, key, value);
         } else {
             return NewType(identity, &Detail::kTypeOps<U>, KindOf<U>());
         }

@@ -25,6 +25,7 @@ class MemberInfo;
 class MethodInfo;
 class Module;
 class PropertyInfo;
+struct DictionaryOps;
 struct ListOps;
 struct TypeOps;
 
@@ -48,8 +49,9 @@ struct ReferenceTraits<std::shared_ptr<T>> {
 // A descriptor is made when a registration block registers the type, or earlier when a
 // block mentions the type (as a base, a field's type, a parameter); a type that is only
 // mentioned is not registered: it has its C++ name, no module and no members, and no
-// look-up by name finds it. Lists (std::vector), arrays (std::array) and optionals are
-// described from their element types without a block of their own.
+// look-up by name finds it. Lists (std::vector), arrays (std::array), optionals and
+// dictionaries (Engine::Dictionary) are described from their element (and key) types
+// without a block of their own.
 class Type final : public AttributeTarget {
 public:
     ~Type() override;
@@ -106,8 +108,10 @@ public:
     std::span<const Type* const> AllInterfaces() const { return allInterfaces_; }
     // The enclosing type of a nested type.
     const Type* DeclaringType() const { return declaring_; }
-    // The item type of an array or list.
+    // The item type of an array or list; the value type of a dictionary.
     const Type* ElementType() const { return element_; }
+    // The key type of a dictionary; null for other types.
+    const Type* KeyType() const { return key_; }
     const Type* GenericTypeDefinition() const { return genericDefinition_; }
     std::span<const Type* const> GenericArguments() const { return genericArguments_; }
     // The registered types made from this generic definition, in registration order.
@@ -133,6 +137,8 @@ public:
     const EnumInfo* Enumeration() const { return enum_.get(); }
     // Element access for arrays and lists (see ListView); null for other types.
     const ListOps* List() const { return list_; }
+    // Entry access for dictionaries; null for other types.
+    const DictionaryOps* DictionaryEntries() const { return dictionary_; }
     // Type-erased operations on values and objects of this type; null for generic definitions.
     const TypeOps* Ops() const { return ops_; }
 
@@ -208,6 +214,8 @@ private:
     bool noFactory_ = false;
     std::unique_ptr<EnumInfo> enum_;
     const ListOps* list_ = nullptr;
+    const Type* key_ = nullptr;
+    const DictionaryOps* dictionary_ = nullptr;
     std::vector<std::unique_ptr<MemberInfo>> members_;
     std::vector<const FieldInfo*> fields_;
     std::vector<const PropertyInfo*> properties_;

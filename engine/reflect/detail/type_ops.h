@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/lang/any.h"
+#include "engine/lang/dictionary.h"
 #include "engine/lang/errors.h"
 #include "engine/lang/shared_object.h"
 #include "engine/reflect/detail/convert.h"
@@ -47,6 +48,18 @@ struct ListOps {
     void (*clear)(void* list);
     // Where item `index` lives; null entry for lists that cannot hand out their items (std::vector<bool>).
     void* (*address)(void* list, int32_t index);
+};
+
+// Entry access of a dictionary (Engine::Dictionary), in its enumeration order. Keys and
+// values go in and out as Anys holding exactly the key and value types.
+struct DictionaryOps {
+    int32_t (*count)(const void* dictionary);
+    // Calls `visit` with each key and value in enumeration order. `visit` must not change the dictionary.
+    void (*forEach)(const void* dictionary, void* context,
+                    void (*visit)(void* context, const Any& key, const Any& value));
+    // Adds the entry, or replaces the value of a present key in its place.
+    void (*set)(void* dictionary, const Any& key, const Any& value);
+    void (*clear)(void* dictionary);
 };
 
 namespace Detail {
@@ -236,6 +249,31 @@ constexpr ListOps MakeListOps(bool fixedSize) {
 
 template <typename L>
 inline constexpr ListOps kListOps = MakeListOps<L>(!requires(L & l) { l.clear(); });
+
+template <typename D>
+int32_t DictionaryCount(const void* dictionary) {
+    return static_cast<const D*>(dictionary)->Count();
+}
+
+template <typename D>
+void DictionaryForEach(const void* dictionary, void* context,
+                       void (*visit)(void* context, const Any& key, const Any& value)) {
+    for (const auto& [key, value] : *static_cast<const D*>(dictionary)) visit(context, Any(key), Any(value));
+}
+
+template <typename D>
+void DictionarySet(void* dictionary, const Any& key, const Any& value) {
+    static_cast<D*>(dictionary)->Set(FromAny<typename D::key_type>(key), FromAny<typename D::mapped_type>(value));
+}
+
+template <typename D>
+void DictionaryClear(void* dictionary) {
+    static_cast<D*>(dictionary)->Clear();
+}
+
+template <typename D>
+inline constexpr DictionaryOps kDictionaryOps{&DictionaryCount<D>, &DictionaryForEach<D>, &DictionarySet<D>,
+                                              &DictionaryClear<D>};
 
 }  // namespace Detail
 

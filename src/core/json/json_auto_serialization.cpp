@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "core/json/hash.h"
 #include "core/json/json_convert_utils.h"
+#include "core/json/json_dictionary_view.h"
 #include "core/json/json_list.h"
 #include "core/json/json_values_utils.h"
 #include "engine/core/object.h"
@@ -13,6 +15,7 @@
 #include "engine/lang/errors.h"
 #include "engine/lang/number_text.h"
 #include "engine/lang/text.h"
+#include "engine/reflect/detail/type_ops.h"
 #include "engine/reflect/enum_info.h"
 #include "engine/reflect/field_info.h"
 #include "engine/reflect/list_view.h"
@@ -33,6 +36,16 @@ const Type* RegisteredTypeOf(const Any& value) {
     if (identity == nullptr || identity->descriptor == nullptr) return nullptr;
     const Type* type = static_cast<const Type*>(identity->descriptor);
     return type->IsRegistered() || type->List() != nullptr ? type : nullptr;
+}
+
+bool IsOptional(const Type* type) {
+    const Type* definition = type->GenericTypeDefinition();
+    return definition != nullptr && type->IsValueType() && definition->FullName() == "System.Nullable`1";
+}
+
+bool IsJsonObjectType(const Type* type) {
+    const Type* root = Type::Of<JsonObject>();
+    return root != nullptr && root->IsRegistered() && root->IsAssignableFrom(type);
 }
 
 bool IsEngineObjectType(const Type* type) {
@@ -80,12 +93,26 @@ Any ConvertForJson(const Any& value, int depth) {
     if (const Engine::DateTime* date = value.GetIf<Engine::DateTime>()) return Any(date->ToString("O"));
     if (AsJsonObject(value) != nullptr) return JsonConvertUtils::CopyValue<Hash>(value);
 
+    // A list or dictionary of a record written at `depth` is an object one level below it.
+    const bool tooDeep = depth + 2 > JsonAutoSerialization::kMaxDepth;
     auto list = std::make_shared<JsonList>();
     JsonListView plain;
     if (JsonListView::TryFrom(value, plain)) {
+        if (tooDeep) throw Engine::DepthLimitException();
         list->reserve(static_cast<size_t>(plain.Count()));
         for (int32_t i = 0; i < plain.Count(); ++i) list->push_back(ConvertForJson(plain.Get(i), depth + 1));
         return Any(std::move(list));
+    }
+    JsonDictionaryView dictionary;
+    if (JsonDictionaryView::TryFrom(value, dictionary)) {
+        if (tooDeep) throw Engine::DepthLimitException();
+        auto entries = std::make_shared<Hash>();
+        entries->EnsureCapacity(dictionary.Count());
+        auto entry = [&](const Any& key, const Any& item) {
+            entries->SetValue(JsonDictionaryView::KeyText(key), ConvertForJson(item, depth + 1));
+        };
+        dictionary.ForEach(entry);
+        return Any(std::move(entries));
     }
     const Type* type = RegisteredTypeOf(value);
     auto hash = std::make_shared<Hash>();
@@ -101,8 +128,9 @@ Any ConvertForJson(const Any& value, int depth) {
     return Any(std::move(hash));
 }
 
+// `depth` counts the objects above this one: the record written is at that level plus one.
 void WriteFields(const Instance& value, JsonObject& data, int depth) {
-    if (depth > JsonAutoSerialization::kMaxDepth) throw Engine::DepthLimitException();
+    if (depth >= JsonAutoSerialization::kMaxDepth) throw Engine::DepthLimitException();
     for (const FieldInfo* field : Reflection::ReflectionUtils::GetSerializableFields(value.GetType())) {
         data.SetValue(field->Name(), ConvertForJson(field->GetValue(value), depth));
     }
@@ -285,6 +313,28 @@ void ReadItems(const Engine::Reflect::ListView& items, const Type* element, cons
     }
 }
 
+// The members of a JSON object read into a dictionary instance: each key read for the
+// key type from its text (an enumeration by its member name or number), each value for
+// the value type.
+void ReadEntries(const Instance& dictionary, const Type* type, const Any& jsonValue, int depth) {
+    const JsonObject* object = AsJsonObject(jsonValue);
+    if (object == nullptr) return;
+    const Engine::Reflect::DictionaryOps* entries = type->DictionaryEntries();
+    const Type* keyType = type->KeyType();
+    for (const auto& [name, value] : *object) {
+        Any key;
+        if (const Engine::Reflect::EnumInfo* enumeration = keyType->Enumeration()) {
+            const std::optional<int64_t> number = enumeration->TryParse(name);
+            if (!number)
+                throw Engine::FormatException("'" + name + "' is no member of " + std::string(keyType->Name()));
+            key = enumeration->Box(*number);
+        } else {
+            key = ReadValue(keyType, Any(name), depth + 1);
+        }
+        entries->set(dictionary.Pointer(), key, ReadValue(type->ElementType(), value, depth + 1));
+    }
+}
+
 Any ReadValue(const Type* valueType, const Any& jsonValue, int depth) {
     if (depth > JsonAutoSerialization::kMaxDepth) throw Engine::DepthLimitException();
     if (valueType == nullptr) return {};
@@ -303,10 +353,29 @@ Any ReadValue(const Type* valueType, const Any& jsonValue, int depth) {
     }
     if (IsEngineObjectType(valueType)) return {};
     if (valueType == Type::Object()) return JsonConvertUtils::CopyValue<Hash>(jsonValue);
+    if (IsOptional(valueType)) {
+        // None stays none; a value is read for the held type.
+        if (jsonValue.IsNull()) return {};
+        return ReadValue(valueType->ElementType(), jsonValue, depth);
+    }
+    if (IsJsonObjectType(valueType)) {
+        // A JSON object field takes a deep copy into a new object of its own kind; what
+        // is no object (the null written for none) reads as none.
+        const JsonObject* source = AsJsonObject(jsonValue);
+        if (source == nullptr) return {};
+        Any made = valueType->CreateInstance();
+        JsonConvertUtils::CopyFrom<Hash>(JsonRef(const_cast<JsonObject*>(AsJsonObject(made))), *source);
+        return made;
+    }
     if (valueType->Identity() == Engine::TypeOf<Engine::DateTime>()) {
         Engine::DateTime date;
         JsonValuesUtils::ConvertToDateTime(jsonValue, date);
         return Any(date);
+    }
+    if (valueType->DictionaryEntries() != nullptr) {
+        Engine::Reflect::OwnedValue made(valueType);
+        ReadEntries(made.Get(), valueType, jsonValue, depth);
+        return made.ToAny();
     }
     if (valueType->List() != nullptr) {
         Engine::Reflect::OwnedValue made(valueType);

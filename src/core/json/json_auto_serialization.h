@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "core/json/json_object.h"
+#include "core/json/json_text.h"
 #include "engine/lang/any.h"
 #include "engine/reflect/instance.h"
 #include "engine/reflect/type.h"
@@ -18,8 +19,9 @@ namespace Corvel::Json {
 // Writing one value: none, texts, flags, characters and numbers stay themselves; an
 // enumeration becomes its number as an int32; an engine object becomes none; a
 // date-time its round-trip text "O"; any list or array a JsonList of its items, each
-// written by these rules; a JSON object a deep copy of itself; any other value a new
-// Hash of its own serialisable fields.
+// written by these rules; a JSON object a deep copy of itself; a dictionary a new Hash
+// of its values, each under its key's text form; an optional its value or none; any
+// other value a new Hash of its own serialisable fields.
 //
 // Reading one value for a type: a text type takes the value's text form; a number,
 // flag or character type takes the runtime's standard conversion (texts parsed in the
@@ -27,17 +29,24 @@ namespace Corvel::Json {
 // integer, ties to even; OverflowException out of range; InvalidCastException for an
 // object or a list), none giving zero; an enumeration that number as its member, named
 // or not; an engine-object type none; a date-time its round-trip text; a field of any
-// value (Engine::Any) the value itself, deep-copied; an array or list its items read
-// for the element type; any other type a new instance filled from the object (the
-// instance keeps its constructed values when the value is no object).
+// value (Engine::Any) the value itself, deep-copied; an optional none from null, else
+// the value read for the held type; a JSON object kind (JsonObject, Hash; registered by
+// RegisterJsonTypes) a deep copy into a new object of that kind, none from what is no
+// object; an array or list its items read for the element type; a dictionary each
+// member, its key read from the member name for the key type (an enumeration by member
+// name or number) and its value for the value type; any other type a new instance
+// filled from the object (the instance keeps its constructed values when the value is
+// no object). Integers keep their exact value over the whole int64 and uint64 ranges
+// through the text.
 //
-// Nesting deeper than kMaxDepth (a record that contains itself) raises
-// DepthLimitException instead of running out of stack.
+// What records are written into is JSON that is written and read back as text, so
+// coding takes the text's nesting limit: records nested deeper than kMaxDepth (a record
+// that contains itself) raise DepthLimitException instead of running out of stack.
 class JsonAutoSerialization {
 public:
     JsonAutoSerialization() = delete;
 
-    static constexpr int kMaxDepth = 1000;
+    static constexpr int kMaxDepth = JsonText::kMaxDepth;
 
     // Writes the serialisable fields of the record `value` into `data`; nothing happens
     // when either is none. `value` is a registered record: a value, a pointer or

@@ -10,6 +10,7 @@
 #include "core/json/json_base_utils.h"
 #include "core/json/json_list.h"
 #include "core/json/json_object.h"
+#include "core/json/json_text.h"
 #include "engine/lang/any.h"
 #include "engine/lang/errors.h"
 
@@ -18,13 +19,14 @@ namespace Corvel::Json {
 // Deep copies and merges of JSON objects. Objects and lists are copied all the way
 // down into new objects of the kind TJsonObject and new JsonLists (a fixed array too
 // becomes a JsonList); texts, numbers, flags and other values are shared, since nothing
-// changes them in place. A structure nested deeper than kMaxDepth (a cycle among them)
-// raises DepthLimitException instead of running out of stack.
+// changes them in place. A copy is JSON that is written and read back as text, so it
+// takes the text's nesting limit: a structure nested deeper than kMaxDepth objects and
+// lists (a cycle among them) raises DepthLimitException instead of running out of stack.
 class JsonConvertUtils {
 public:
     JsonConvertUtils() = delete;
 
-    static constexpr int kMaxDepth = 1000;
+    static constexpr int kMaxDepth = JsonText::kMaxDepth;
 
     template <typename TJsonObject = Hash>
     static Engine::Any CopyValue(const Engine::Any& value) {
@@ -89,7 +91,7 @@ private:
     template <typename TJsonObject>
     static std::shared_ptr<TJsonObject> CopyDictAt(const JsonObject& src, int depth) {
         static_assert(std::is_base_of_v<JsonObject, TJsonObject>, "copies are made into a JSON object kind");
-        if (depth > kMaxDepth) throw Engine::DepthLimitException();
+        if (depth >= kMaxDepth) throw Engine::DepthLimitException();
         auto copy = std::make_shared<TJsonObject>();
         copy->EnsureCapacity(src.Count());
         for (const auto& [key, value] : src) copy->Set(key, CopyValueAt<TJsonObject>(value, depth + 1));
@@ -98,7 +100,7 @@ private:
 
     template <typename TJsonObject>
     static JsonListPtr CopyListAt(const JsonListView& src, int depth) {
-        if (depth > kMaxDepth) throw Engine::DepthLimitException();
+        if (depth >= kMaxDepth) throw Engine::DepthLimitException();
         auto copy = std::make_shared<JsonList>();
         const int32_t count = src.Count();
         copy->reserve(static_cast<size_t>(count));

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/json/json_object.h"
+#include "engine/reflect/detail/type_ops.h"
+#include "engine/reflect/type.h"
 
 namespace Corvel::Json {
 
@@ -25,31 +27,49 @@ struct ContainerOps {
             return Engine::Any(container.at(static_cast<size_t>(index)));
         }
     }
-    static constexpr JsonListView::Ops kOps{&Count, &Get};
+};
+
+struct Found {
+    const void* items = nullptr;
+    JsonListView::CountFunction count = nullptr;
+    JsonListView::GetFunction get = nullptr;
 };
 
 template <typename C>
-bool TryContainer(const Engine::Any& value, Engine::Any& owner, const void*& items, const JsonListView::Ops*& ops) {
-    const C* found = value.GetIf<C>();
-    if (!found) found = value.GetIfShared<C>();
-    if (!found) return false;
-    owner = value;
-    items = found;
-    ops = &ContainerOps<C>::kOps;
+bool TryContainer(const Engine::Any& value, Found& found) {
+    const C* items = value.GetIf<C>();
+    if (!items) items = value.GetIfShared<C>();
+    if (!items) return false;
+    found = {items, &ContainerOps<C>::Count, &ContainerOps<C>::Get};
     return true;
 }
 
 template <typename... C>
-bool TryContainers(const Engine::Any& value, Engine::Any& owner, const void*& items, const JsonListView::Ops*& ops) {
-    return (TryContainer<C>(value, owner, items, ops) || ...);
+bool TryContainers(const Engine::Any& value, Found& found) {
+    return (TryContainer<C>(value, found) || ...);
 }
 
-bool TryFixedArrays(const Engine::Any& value, Engine::Any& owner, const void*& items, const JsonListView::Ops*& ops) {
+// The common arrays, known by their exact type without asking the registry.
+bool TryFixedArrays(const Engine::Any& value, Found& found) {
     return TryContainers<std::array<float, 3>, std::vector<float>, std::vector<double>, std::vector<int32_t>,
                          std::vector<int64_t>, std::vector<std::string>, std::vector<bool>, std::vector<uint8_t>,
                          std::vector<int8_t>, std::vector<int16_t>, std::vector<uint16_t>, std::vector<uint32_t>,
-                         std::vector<uint64_t>, std::vector<char16_t>, std::vector<JsonObjectPtr>, JsonList>(
-        value, owner, items, ops);
+                         std::vector<uint64_t>, std::vector<char16_t>, std::vector<JsonObjectPtr>, JsonList>(value,
+                                                                                                             found);
+}
+
+// Every other list or array: through the item access the registry describes for its type.
+bool TryDescribedList(const Engine::Any& value, Found& found) {
+    const Engine::TypeIdentity* identity = value.Type();
+    if (identity == nullptr || identity->descriptor == nullptr) return false;
+    const auto* type = static_cast<const Engine::Reflect::Type*>(identity->descriptor);
+    const Engine::Reflect::ListOps* list = type->List();
+    if (list == nullptr || type->Ops() == nullptr || type->Ops()->pointerInAny == nullptr) return false;
+    bool readOnly = true;
+    const void* items = type->Ops()->pointerInAny(value, readOnly);
+    if (items == nullptr) return false;
+    found = {items, list->count, list->get};
+    return true;
 }
 
 }  // namespace
@@ -60,12 +80,19 @@ bool JsonListView::TryFrom(const Engine::Any& value, JsonListView& view) {
         view.owner_ = value;
         view.items_ = plain;
         view.plain_ = plain;
-        view.ops_ = &ContainerOps<JsonList>::kOps;
+        view.count_ = &ContainerOps<JsonList>::Count;
+        view.get_ = &ContainerOps<JsonList>::Get;
         return true;
     }
     const Engine::AnyKind kind = value.Kind();
     if (kind != Engine::AnyKind::Value && kind != Engine::AnyKind::Pointer) return false;
-    return TryFixedArrays(value, view.owner_, view.items_, view.ops_);
+    Found found;
+    if (!TryFixedArrays(value, found) && !TryDescribedList(value, found)) return false;
+    view.owner_ = value;
+    view.items_ = found.items;
+    view.count_ = found.count;
+    view.get_ = found.get;
+    return true;
 }
 
 bool JsonListView::IsList(const Engine::Any& value) {

@@ -13,11 +13,13 @@ namespace Corvel::Json {
 using JsonList = std::vector<Engine::Any>;
 using JsonListPtr = std::shared_ptr<JsonList>;
 
-// Positional read access to every kind of list a JSON value may hold: a JsonList, and
-// the fixed arrays code stores directly, std::vector<T> (by value or through a
-// shared_ptr) for T bool, char16_t, the integer kinds, float, double, std::string,
-// Any and object pointers, and std::array<float, 3> (the stored form of vectors).
-// Items come out as Anys holding exactly the element type.
+// Positional read access to every kind of list a JSON value may hold: a JsonList, the
+// arrays code stores most (std::vector<T> by value or through a shared_ptr, for T bool,
+// char16_t, the integer kinds, float, double, std::string and object pointers, and
+// std::array<float, 3>, the stored form of vectors), known without the registry, and
+// every other list or array the reflection registry describes (any std::vector or
+// std::array a registered member or registration block mentions). Items come out as
+// Anys holding exactly the element type.
 class JsonListView {
 public:
     JsonListView() = default;
@@ -26,20 +28,19 @@ public:
     static bool TryFrom(const Engine::Any& value, JsonListView& view);
     static bool IsList(const Engine::Any& value);
 
-    int32_t Count() const { return ops_ ? ops_->count(items_) : 0; }
-    Engine::Any Get(int32_t index) const { return ops_->get(items_, index); }
+    int32_t Count() const { return count_ ? count_(items_) : 0; }
+    Engine::Any Get(int32_t index) const { return get_(items_, index); }
     // The JsonList itself when the value is one, for paths that need no boxing.
     const JsonList* Plain() const { return plain_; }
 
-    struct Ops {
-        int32_t (*count)(const void* items);
-        Engine::Any (*get)(const void* items, int32_t index);
-    };
+    using CountFunction = int32_t (*)(const void* items);
+    using GetFunction = Engine::Any (*)(const void* items, int32_t index);
 
 private:
     Engine::Any owner_;  // keeps the items alive
     const void* items_ = nullptr;
-    const Ops* ops_ = nullptr;
+    CountFunction count_ = nullptr;
+    GetFunction get_ = nullptr;
     const JsonList* plain_ = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <cstddef>
 
 namespace Corvel::Json {
 
@@ -13,8 +13,12 @@ class JsonNumberText {
 public:
     JsonNumberText() = delete;
 
-    static void AppendDouble(std::string& out, double value);
-    static void AppendFloat(std::string& out, float value);
+    // The most characters one number takes.
+    static constexpr size_t kMaxLength = 32;
+
+    // Write at `out`, which has room for kMaxLength characters; return the end of the text.
+    static char* WriteDouble(char* out, double value);
+    static char* WriteFloat(char* out, float value);
 };
 
 }  // namespace Corvel::Json

@@ -1,5 +1,7 @@
 #include "core/json/json_text.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -7,8 +9,10 @@
 #include <memory>
 
 #include "core/json/hash.h"
+#include "core/json/json_dictionary_view.h"
 #include "core/json/json_list.h"
 #include "core/json/json_number_text.h"
+#include "core/json/json_write_log.h"
 #include "engine/lang/utf.h"
 
 namespace Corvel::Json {
@@ -533,6 +537,12 @@ Engine::Any JsonText::Parser::ParseNumber() {
         int64_t integer = 0;
         const auto result = std::from_chars(word.data(), word.data() + word.size(), integer);
         if (result.ec == std::errc() && result.ptr == word.data() + word.size()) return Engine::Any(integer);
+        // Above the int64 range, the uint64 range stays exact (the writer writes uint64 values).
+        uint64_t large = 0;
+        const auto unsignedResult = std::from_chars(word.data(), word.data() + word.size(), large);
+        if (unsignedResult.ec == std::errc() && unsignedResult.ptr == word.data() + word.size()) {
+            return Engine::Any(large);
+        }
         // An exponent form or an integer beyond 64 bits is the double it stands for.
         double number = 0;
         if (ReadDouble(word, number)) return Engine::Any(number);
@@ -547,208 +557,348 @@ Engine::Any JsonText::Parser::ParseNumber() {
 
 namespace {
 
-constexpr int kMaxWriteDepth = 1000;
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-void AppendUnitEscape(std::string& out, char32_t unit) {
-    char escape[6] = {'\\',
-                      'u',
-                      kHexDigits[(unit >> 12) & 0xF],
-                      kHexDigits[(unit >> 8) & 0xF],
-                      kHexDigits[(unit >> 4) & 0xF],
-                      kHexDigits[unit & 0xF]};
-    out.append(escape, sizeof escape);
+// What each ASCII byte becomes inside a text: 0 itself, 'u' a \u escape, another
+// letter its two-character escape. Bytes from 0x80 on are the UTF-8 of non-ASCII text.
+constexpr std::array<char, 128> MakeEscapes() {
+    std::array<char, 128> escapes{};
+    for (int c = 0; c < 32; ++c) escapes[static_cast<size_t>(c)] = 'u';
+    escapes['\b'] = 'b';
+    escapes['\t'] = 't';
+    escapes['\n'] = 'n';
+    escapes['\f'] = 'f';
+    escapes['\r'] = 'r';
+    escapes['"'] = '"';
+    escapes['\\'] = '\\';
+    escapes[0x7F] = 'u';
+    return escapes;
+}
+constexpr std::array<char, 128> kEscapes = MakeEscapes();
+
+// Eight bytes at a time: whether a word holds a byte that is not written as it is (a
+// control, a quote, a backslash, DEL or a non-ASCII byte).
+constexpr uint64_t kWordOnes = 0x0101010101010101ull;
+constexpr uint64_t kWordHighs = 0x8080808080808080ull;
+constexpr uint64_t WordHasByte(uint64_t w, uint64_t c) {
+    const uint64_t x = w ^ (kWordOnes * c);
+    return (x - kWordOnes) & ~x & kWordHighs;
+}
+constexpr bool WordNeedsEscapes(uint64_t w) {
+    const uint64_t below = (w - kWordOnes * 0x20) & ~w & kWordHighs;
+    const uint64_t above = ((w + kWordOnes * (127 - 0x7E)) | w) & kWordHighs;
+    return (below | above | WordHasByte(w, '"') | WordHasByte(w, '\\')) != 0;
 }
 
-// The safe printable ASCII bytes, written as they are.
-constexpr bool IsPlain(unsigned char c) { return c >= 32 && c <= 126 && c != '"' && c != '\\'; }
+// Each thread writes its texts into a buffer of its own that it keeps between texts (up
+// to kKeptScratch bytes), and copies each finished text out once. Growing the result
+// string itself would take a new, never-touched block of memory at every doubling, and
+// faulting in and filling those fresh pages costs more than writing the text. A text
+// written while another is being written on the same thread (a value's text form that
+// is itself written as JSON) takes a buffer of its own.
+constexpr size_t kKeptScratch = size_t{4} << 20;
+thread_local std::string scratch;
+thread_local bool scratchInUse = false;
 
-void AppendEscapedAscii(std::string& out, char c) {
-    switch (c) {
-        case '"':
-            out.append("\\\"");
-            break;
-        case '\\':
-            out.append("\\\\");
-            break;
-        case '\b':
-            out.append("\\b");
-            break;
-        case '\t':
-            out.append("\\t");
-            break;
-        case '\n':
-            out.append("\\n");
-            break;
-        case '\f':
-            out.append("\\f");
-            break;
-        case '\r':
-            out.append("\\r");
-            break;
-        default:
-            AppendUnitEscape(out, static_cast<unsigned char>(c));
-            break;
+// The text is written through a cursor into the buffer, grown ahead of each piece (one
+// check per value or text instead of one per byte).
+class TextWriter {
+public:
+    TextWriter() : buffer_(scratchInUse ? own_ : scratch), holdsScratch_(!scratchInUse) {
+        scratchInUse = true;
+        if (buffer_.size() < 256) buffer_.resize(256);
+        p_ = buffer_.data();
+        end_ = p_ + buffer_.size();
     }
-}
+    ~TextWriter() {
+        if (!holdsScratch_) return;
+        scratchInUse = false;
+        if (scratch.size() > kKeptScratch) std::string().swap(scratch);
+    }
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
 
-void WriteString(std::string& out, std::string_view text) {
-    out.push_back('"');
-    const char* p = text.data();
+    // Appends the text written so far to `out`.
+    void AppendTo(std::string& out) const { out.append(buffer_.data(), static_cast<size_t>(p_ - buffer_.data())); }
+
+    void WriteValue(const Engine::Any& value, int level);
+    void WriteObject(const JsonObject& object, int level);
+
+private:
+    void Reserve(size_t n) {
+        if (static_cast<size_t>(end_ - p_) < n) Grow(n);
+    }
+    void Grow(size_t n) {
+        const size_t used = static_cast<size_t>(p_ - buffer_.data());
+        buffer_.resize(std::max(buffer_.size() * 2, used + n));
+        p_ = buffer_.data() + used;
+        end_ = buffer_.data() + buffer_.size();
+    }
+    void Put(char c) {
+        Reserve(1);
+        *p_++ = c;
+    }
+    void PutLiteral(std::string_view text) {
+        Reserve(text.size());
+        std::memcpy(p_, text.data(), text.size());
+        p_ += text.size();
+    }
+    static char* PutUnitEscape(char* p, char32_t unit) {
+        p[0] = '\\';
+        p[1] = 'u';
+        p[2] = kHexDigits[(unit >> 12) & 0xF];
+        p[3] = kHexDigits[(unit >> 8) & 0xF];
+        p[4] = kHexDigits[(unit >> 4) & 0xF];
+        p[5] = kHexDigits[unit & 0xF];
+        return p + 6;
+    }
+    template <typename I>
+    void WriteInteger(I value) {
+        Reserve(24);
+        p_ = std::to_chars(p_, end_, value).ptr;
+    }
+    void WriteDouble(double value) {
+        Reserve(JsonNumberText::kMaxLength);
+        p_ = JsonNumberText::WriteDouble(p_, value);
+    }
+    void WriteFloat(float value) {
+        Reserve(JsonNumberText::kMaxLength);
+        p_ = JsonNumberText::WriteFloat(p_, value);
+    }
+    // The quoted, escaped text, after `before` and followed by `after` where those are set.
+    void WriteString(std::string_view text, char before = 0, char after = 0);
+    void WriteChar(char16_t c);
+    void WriteList(const JsonListView& list, int level);
+    void WritePlainList(const JsonList& list, int level);
+    void WriteDictionary(const JsonDictionaryView& dictionary, int level);
+    void WriteOther(const Engine::Any& value);
+    static void Enter(int level) {
+        if (level > JsonText::kMaxDepth) throw Engine::DepthLimitException();
+    }
+
+    std::string own_;
+    std::string& buffer_;
+    bool holdsScratch_;
+    char* p_ = nullptr;
+    char* end_ = nullptr;
+};
+
+void TextWriter::WriteString(std::string_view text, char before, char after) {
+    const char* s = text.data();
     const size_t n = text.size();
+    // Room for every remaining byte written as it is, the quotes and the separators; an
+    // escape asks for its own extra room. The cursor is kept in a local while bytes are
+    // stored, since a store through char* could otherwise be the member itself.
+    Reserve(n + 4);
+    char* p = p_;
+    if (before != 0) *p++ = before;
+    *p++ = '"';
     size_t i = 0;
-    while (i < n) {
-        size_t run = i;
-        for (; run + 8 <= n; run += 8) {
-            const uint64_t w = LoadWord(p + run);
-            if ((HasLess(w, 0x20) | HasMore(w, 0x7E) | HasByte(w, '"') | HasByte(w, '\\')) != 0) break;
+    while (true) {
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, s + i, sizeof w);
+            if (WordNeedsEscapes(w)) break;
+            std::memcpy(p, &w, sizeof w);
+            p += 8;
         }
-        while (run < n && IsPlain(static_cast<unsigned char>(p[run]))) ++run;
-        out.append(p + i, run - i);
-        i = run;
+        for (; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            if (c >= 0x80 || kEscapes[c] != 0) break;
+            *p++ = static_cast<char>(c);
+        }
         if (i >= n) break;
-        const auto c = static_cast<unsigned char>(p[i]);
+        p_ = p;
+        Reserve(n - i + 14);
+        p = p_;
+        const auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
-            AppendEscapedAscii(out, static_cast<char>(c));
+            const char escape = kEscapes[c];
+            if (escape == 'u') {
+                p = PutUnitEscape(p, c);
+            } else {
+                p[0] = '\\';
+                p[1] = escape;
+                p += 2;
+            }
             ++i;
             continue;
         }
         // Every non-ASCII UTF-16 unit (surrogates included) as \u; a byte that is not
         // UTF-8 as U+FFFD.
-        char32_t cp = Engine::Utf::DecodeNext(text, i);
+        size_t next = i;  // a copy, so that `i` can stay in a register in the loops above
+        char32_t cp = Engine::Utf::DecodeNext(text, next);
+        i = next;
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            AppendUnitEscape(out, 0xD800 + (cp >> 10));
-            AppendUnitEscape(out, 0xDC00 + (cp & 0x3FF));
+            p = PutUnitEscape(p, 0xD800 + (cp >> 10));
+            p = PutUnitEscape(p, 0xDC00 + (cp & 0x3FF));
         } else {
-            AppendUnitEscape(out, cp);
+            p = PutUnitEscape(p, cp);
         }
     }
-    out.push_back('"');
+    *p++ = '"';
+    if (after != 0) *p++ = after;
+    p_ = p;
 }
 
-void WriteChar(std::string& out, char16_t c) {
-    out.push_back('"');
-    if (c < 0x80) {
-        if (IsPlain(static_cast<unsigned char>(c))) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            AppendEscapedAscii(out, static_cast<char>(c));
-        }
+void TextWriter::WriteChar(char16_t c) {
+    Reserve(8);
+    *p_++ = '"';
+    if (c >= 0x80) {
+        p_ = PutUnitEscape(p_, c);
+    } else if (const char escape = kEscapes[c]; escape == 0) {
+        *p_++ = static_cast<char>(c);
+    } else if (escape == 'u') {
+        p_ = PutUnitEscape(p_, c);
     } else {
-        AppendUnitEscape(out, c);
+        p_[0] = '\\';
+        p_[1] = escape;
+        p_ += 2;
     }
-    out.push_back('"');
+    *p_++ = '"';
 }
 
-template <typename I>
-void WriteInteger(std::string& out, I value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
-}
-
-void WriteValue(std::string& out, const Engine::Any& value, int depth);
-
-void WriteObject(std::string& out, const JsonObject& object, int depth) {
-    if (depth > kMaxWriteDepth) throw Engine::DepthLimitException();
-    out.push_back('{');
-    bool first = true;
+void TextWriter::WriteObject(const JsonObject& object, int level) {
+    Enter(level);
+    Put('{');
+    char before = 0;
     for (const auto& [key, item] : object) {
-        if (!first) out.push_back(',');
-        first = false;
-        WriteString(out, key);
-        out.push_back(':');
-        WriteValue(out, item, depth + 1);
+        WriteString(key, before, ':');
+        before = ',';
+        WriteValue(item, level + 1);
     }
-    out.push_back('}');
+    Put('}');
 }
 
-void WritePlainList(std::string& out, const JsonList& list, int depth) {
-    if (depth > kMaxWriteDepth) throw Engine::DepthLimitException();
-    out.push_back('[');
+void TextWriter::WritePlainList(const JsonList& list, int level) {
+    Enter(level);
+    Put('[');
     for (size_t i = 0; i < list.size(); ++i) {
-        if (i > 0) out.push_back(',');
-        WriteValue(out, list[i], depth + 1);
+        if (i > 0) Put(',');
+        WriteValue(list[i], level + 1);
     }
-    out.push_back(']');
+    Put(']');
 }
 
-void WriteList(std::string& out, const JsonListView& list, int depth) {
+void TextWriter::WriteList(const JsonListView& list, int level) {
     if (const JsonList* plain = list.Plain()) {
-        WritePlainList(out, *plain, depth);
+        WritePlainList(*plain, level);
         return;
     }
-    if (depth > kMaxWriteDepth) throw Engine::DepthLimitException();
-    out.push_back('[');
+    Enter(level);
+    Put('[');
     const int32_t count = list.Count();
     for (int32_t i = 0; i < count; ++i) {
-        if (i > 0) out.push_back(',');
-        WriteValue(out, list.Get(i), depth + 1);
+        if (i > 0) Put(',');
+        WriteValue(list.Get(i), level + 1);
     }
-    out.push_back(']');
+    Put(']');
 }
 
-void WriteValue(std::string& out, const Engine::Any& value, int depth) {
+void TextWriter::WriteDictionary(const JsonDictionaryView& dictionary, int level) {
+    Enter(level);
+    Put('{');
+    char before = 0;
+    auto entry = [&](const Engine::Any& key, const Engine::Any& item) {
+        WriteString(JsonDictionaryView::KeyText(key), before, ':');
+        before = ',';
+        WriteValue(item, level + 1);
+    };
+    dictionary.ForEach(entry);
+    Put('}');
+}
+
+// A value of no JSON kind is written as its text form (enumerations, dates, objects with
+// a text of their own), unless that text would only name its type: such a value has no
+// JSON form, and is refused with an error in the log and written as null.
+void TextWriter::WriteOther(const Engine::Any& value) {
+    std::string text = value.ToString();
+    bool typeName = false;
+    if (value.Kind() == Engine::AnyKind::Object) {
+        const auto object = value.As<std::shared_ptr<Engine::SharedObject>>();
+        typeName = text == object->Engine::SharedObject::ToString();
+    } else if (value.Kind() == Engine::AnyKind::Value || value.Kind() == Engine::AnyKind::Pointer) {
+        const Engine::TypeIdentity* type = value.Type();
+        typeName = type != nullptr && text == type->name;
+    }
+    if (typeName) {
+        Detail::LogUnwritableValue(text);
+        PutLiteral("null");
+        return;
+    }
+    WriteString(text);
+}
+
+void TextWriter::WriteValue(const Engine::Any& value, int level) {
     using Engine::AnyKind;
     switch (value.Kind()) {
         case AnyKind::Null:
-            out.append("null");
+            PutLiteral("null");
             return;
         case AnyKind::Bool:
-            out.append(*value.GetIf<bool>() ? "true" : "false");
+            if (*value.GetIf<bool>()) {
+                PutLiteral("true");
+            } else {
+                PutLiteral("false");
+            }
             return;
         case AnyKind::Char:
-            WriteChar(out, *value.GetIf<char16_t>());
+            WriteChar(*value.GetIf<char16_t>());
             return;
         case AnyKind::Int8:
-            WriteInteger(out, *value.GetIf<int8_t>());
+            WriteInteger(*value.GetIf<int8_t>());
             return;
         case AnyKind::UInt8:
-            WriteInteger(out, *value.GetIf<uint8_t>());
+            WriteInteger(*value.GetIf<uint8_t>());
             return;
         case AnyKind::Int16:
-            WriteInteger(out, *value.GetIf<int16_t>());
+            WriteInteger(*value.GetIf<int16_t>());
             return;
         case AnyKind::UInt16:
-            WriteInteger(out, *value.GetIf<uint16_t>());
+            WriteInteger(*value.GetIf<uint16_t>());
             return;
         case AnyKind::Int32:
-            WriteInteger(out, *value.GetIf<int32_t>());
+            WriteInteger(*value.GetIf<int32_t>());
             return;
         case AnyKind::UInt32:
-            WriteInteger(out, *value.GetIf<uint32_t>());
+            WriteInteger(*value.GetIf<uint32_t>());
             return;
         case AnyKind::Int64:
-            WriteInteger(out, *value.GetIf<int64_t>());
+            WriteInteger(*value.GetIf<int64_t>());
             return;
         case AnyKind::UInt64:
-            WriteInteger(out, *value.GetIf<uint64_t>());
+            WriteInteger(*value.GetIf<uint64_t>());
             return;
         case AnyKind::Float:
-            JsonNumberText::AppendFloat(out, *value.GetIf<float>());
+            WriteFloat(*value.GetIf<float>());
             return;
         case AnyKind::Double:
-            JsonNumberText::AppendDouble(out, *value.GetIf<double>());
+            WriteDouble(*value.GetIf<double>());
             return;
         case AnyKind::String:
-            WriteString(out, *value.GetIf<std::string>());
+            WriteString(*value.GetIf<std::string>());
             return;
         case AnyKind::Object:
             if (const JsonObject* object = AsJsonObject(value)) {
-                WriteObject(out, *object, depth);
+                WriteObject(*object, level);
                 return;
             }
             break;
         case AnyKind::Value:
         case AnyKind::Pointer: {
             if (const JsonList* plain = value.GetIfShared<JsonList>()) {
-                WritePlainList(out, *plain, depth);
+                WritePlainList(*plain, level);
                 return;
             }
             JsonListView list;
             if (JsonListView::TryFrom(value, list)) {
-                WriteList(out, list, depth);
+                WriteList(list, level);
+                return;
+            }
+            JsonDictionaryView dictionary;
+            if (JsonDictionaryView::TryFrom(value, dictionary)) {
+                WriteDictionary(dictionary, level);
                 return;
             }
             break;
@@ -757,27 +907,33 @@ void WriteValue(std::string& out, const Engine::Any& value, int depth) {
         case AnyKind::Handle:
             break;
     }
-    WriteString(out, value.ToString());
+    WriteOther(value);
 }
 
 }  // namespace
 
 std::string JsonText::Serializer::Serialize(const Engine::Any& obj) {
     std::string out;
-    out.reserve(256);
     SerializeTo(out, obj);
     return out;
 }
 
 std::string JsonText::Serializer::Serialize(const JsonObject& obj) {
     std::string out;
-    out.reserve(256);
     SerializeTo(out, obj);
     return out;
 }
 
-void JsonText::Serializer::SerializeTo(std::string& out, const Engine::Any& obj) { WriteValue(out, obj, 0); }
+void JsonText::Serializer::SerializeTo(std::string& out, const Engine::Any& obj) {
+    TextWriter writer;
+    writer.WriteValue(obj, 1);
+    writer.AppendTo(out);
+}
 
-void JsonText::Serializer::SerializeTo(std::string& out, const JsonObject& obj) { WriteObject(out, obj, 0); }
+void JsonText::Serializer::SerializeTo(std::string& out, const JsonObject& obj) {
+    TextWriter writer;
+    writer.WriteObject(obj, 1);
+    writer.AppendTo(out);
+}
 
 }  // namespace Corvel::Json

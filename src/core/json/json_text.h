@@ -20,19 +20,26 @@ namespace Corvel::Json {
 // unfinished object or list is null. Text nested deeper than kMaxDepth, or a \u escape
 // with a unit that is not a hexadecimal digit, makes the whole text read as none, so
 // outside input can neither blow the stack nor smuggle a half-read value in. Numbers
-// without "." or an exponent are int64, all others double; a number too big for int64
-// reads as a double. Texts are kept as UTF-8: invalid bytes become U+FFFD, a \u
-// surrogate pair one code point, a lone surrogate its WTF-8 form.
+// without "." or an exponent are int64 (uint64 above the int64 range, up to its own),
+// all others double; an integer beyond both reads as a double. Texts are kept as UTF-8: invalid bytes become U+FFFD, a
+// \u surrogate pair one code point, a lone surrogate its WTF-8 form.
 //
 // The writer puts no white space anywhere; integers are plain digits, floats have 7 and
 // doubles 15 significant digits (the "G" text of engine/lang/number_text.h), NaN and
 // the infinities are written null (they have no JSON form); non-ASCII text is written
-// as \u escapes, so the output is pure ASCII. Values of no JSON kind (enums, dates,
-// records) are written as their quoted text form.
+// as \u escapes, so the output is pure ASCII. Every list or array (JsonList, and any
+// other the JsonListView reaches) is a JSON list; every string-keyed dictionary an
+// object, as are dictionaries of other keys, each key by its text form
+// (JsonDictionaryView). Values of no JSON kind (enums, dates, objects with a text of
+// their own) are written as their quoted text form; a value whose text form is only its
+// type name (a record) has no JSON form: it is refused with an error in the log and
+// written as null. Containers nested deeper than kMaxDepth, which the reader would not
+// read back, raise DepthLimitException.
 class JsonText {
 public:
     JsonText() = delete;
 
+    // The deepest nesting of objects and lists that is read and written.
     static constexpr int kMaxDepth = 512;
 
     enum class TOKEN {
@@ -91,7 +98,7 @@ public:
     public:
         static std::string Serialize(const Engine::Any& obj);
         static std::string Serialize(const JsonObject& obj);
-        // Appends the text to `out`.
+        // Appends the text to `out`; on an error `out` is left as it was.
         static void SerializeTo(std::string& out, const Engine::Any& obj);
         static void SerializeTo(std::string& out, const JsonObject& obj);
     };

@@ -7,6 +7,7 @@
 #include "core/event_tool_types.h"
 #include "core/game_debug.h"
 #include "core/i_debuggable.h"
+#include "core/json/json_types.h"
 #include "core/pooling/pooling_types.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
@@ -42,6 +43,7 @@ void RegisterCorvelTypes() {
     // The subsystems' own blocks, always in this order, so that look-ups that depend on
     // registration order answer the same in the game and in every test binary.
     Utils::RegisterSceneTypes();
+    Json::RegisterJsonTypes();
     Pooling::RegisterPoolingTypes();
     Delegates::RegisterDelegateTypes();
     Binding::RegisterBindingTypes();

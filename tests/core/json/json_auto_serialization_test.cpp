@@ -2,17 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/json/hash.h"
 #include "core/json/json_text.h"
+#include "core/json/json_types.h"
 #include "core/json/json_values_utils.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
 #include "engine/lang/date_time.h"
+#include "engine/lang/dictionary.h"
 #include "engine/lang/errors.h"
 #include "engine/lang/scoped_time_zone.h"
 #include "engine/reflect/engine_types.h"
@@ -71,8 +77,42 @@ public:
     }
 };
 
+// One field of each kind that record coding writes, for the round trips.
+class Kinds : public Engine::SharedObject {
+public:
+    std::optional<int32_t> number;
+    std::optional<Part> part;
+    std::optional<Surface> surface;
+    std::shared_ptr<Corvel::Json::Hash> payload;
+    std::shared_ptr<Corvel::Json::JsonObject> plain;
+    uint64_t large = 0;
+    int64_t signedLarge = 0;
+    Engine::Dictionary<std::string, int32_t> byName;
+    Engine::Dictionary<int32_t, Part> byNumber;
+    Engine::Dictionary<Surface, double> bySurface;
+    std::vector<std::vector<int32_t>> nested;
+    std::vector<Surface> surfaces;
+
+    static void DescribeType(Engine::Reflect::Module& module) {
+        module.Class<Kinds>("Corvel.Tests.Kinds")
+            .Field("number", &Kinds::number)
+            .Field("part", &Kinds::part)
+            .Field("surface", &Kinds::surface)
+            .Field("payload", &Kinds::payload)
+            .Field("plain", &Kinds::plain)
+            .Field("large", &Kinds::large)
+            .Field("signedLarge", &Kinds::signedLarge)
+            .Field("byName", &Kinds::byName)
+            .Field("byNumber", &Kinds::byNumber)
+            .Field("bySurface", &Kinds::bySurface)
+            .Field("nested", &Kinds::nested)
+            .Field("surfaces", &Kinds::surfaces);
+    }
+};
+
 void RegisterTypes() {
     Engine::Reflect::RegisterEngineTypes();
+    Corvel::Json::RegisterJsonTypes();
     Engine::Reflect::Registry::RegisterLibrary("json record tests", [] {
         Engine::Reflect::Module& module = Engine::Reflect::Registry::DefineModule("Corvel.Tests");
         module.Enum<Surface>("Corvel.Tests.Surface")
@@ -84,6 +124,7 @@ void RegisterTypes() {
             .Field("level", &Part::level)
             .Field("wear", &Part::wear);
         Bike::DescribeType(module);
+        Kinds::DescribeType(module);
     });
 }
 
@@ -241,6 +282,125 @@ TEST_F(JsonAutoSerializationTest, ReadingSingleValuesConvertsAsTheRuntimeDoes) {
     const auto made = J::DeserializeFromJson<std::shared_ptr<Bike>>(Engine::Any(int64_t{5}));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->cache, 7);
+}
+
+using JsonRecords::Kinds;
+
+// The entries of a dictionary as text, in order, for comparing two of them.
+template <typename D>
+std::string EntriesOf(const D& dictionary) {
+    std::string out;
+    for (const auto& [key, value] : dictionary) {
+        out += Engine::Any(key).ToString() + "=" + JsonText::Serialize(JsonAutoSerialization::SerializeToJson(value)) +
+               ";";
+    }
+    return out;
+}
+
+TEST_F(JsonAutoSerializationTest, EveryFieldKindWrittenReadsBackToTheSameValue) {
+    struct RoundTrip {
+        const char* name;
+        std::function<void(Kinds&)> set;
+        std::function<bool(const Kinds&, const Kinds&)> same;
+    };
+    const std::vector<RoundTrip> cases = {
+        {"optional number", [](Kinds& k) { k.number = -7; },
+         [](const Kinds& a, const Kinds& b) { return a.number == b.number; }},
+        {"optional number none", [](Kinds&) {}, [](const Kinds&, const Kinds& b) { return !b.number.has_value(); }},
+        {"optional record",
+         [](Kinds& k) {
+             k.part = Part{"fork", 2, 0.5f};
+         },
+         [](const Kinds&, const Kinds& b) {
+             return b.part && b.part->slot == "fork" && b.part->level == 2 && b.part->wear == 0.5f;
+         }},
+        {"optional enumeration", [](Kinds& k) { k.surface = Surface::Snow; },
+         [](const Kinds& a, const Kinds& b) { return a.surface == b.surface; }},
+        {"Hash", [](Kinds& k) { k.payload = Hash::FromString(R"({"a":[1,{"b":null}],"c":"d"})"); },
+         [](const Kinds& a, const Kinds& b) { return b.payload && b.payload->ToString() == a.payload->ToString(); }},
+        {"Hash none", [](Kinds&) {}, [](const Kinds&, const Kinds& b) { return b.payload == nullptr; }},
+        {"plain JSON object",
+         [](Kinds& k) {
+             k.plain = std::make_shared<Corvel::Json::JsonObject>();
+             k.plain->SetValue("x", int64_t{1});
+         },
+         [](const Kinds&, const Kinds& b) {
+             return b.plain && JsonText::Serializer::Serialize(*b.plain) == R"({"x":1})";
+         }},
+        {"uint64 max", [](Kinds& k) { k.large = std::numeric_limits<uint64_t>::max(); },
+         [](const Kinds& a, const Kinds& b) { return a.large == b.large; }},
+        {"uint64 above int64", [](Kinds& k) { k.large = (uint64_t{1} << 63) + 1; },
+         [](const Kinds& a, const Kinds& b) { return a.large == b.large; }},
+        {"int64 min", [](Kinds& k) { k.signedLarge = std::numeric_limits<int64_t>::min(); },
+         [](const Kinds& a, const Kinds& b) { return a.signedLarge == b.signedLarge; }},
+        {"text-keyed dictionary",
+         [](Kinds& k) {
+             k.byName.Set("b", 2);
+             k.byName.Set("a", 1);
+         },
+         [](const Kinds& a, const Kinds& b) {
+             return EntriesOf(b.byName) == EntriesOf(a.byName) && b.byName.Count() == 2;
+         }},
+        {"number-keyed dictionary of records",
+         [](Kinds& k) {
+             k.byNumber.Set(-3, Part{"seat", 1, 0.25f});
+         },
+         [](const Kinds& a, const Kinds& b) {
+             return EntriesOf(b.byNumber) == EntriesOf(a.byNumber) && b.byNumber.Count() == 1;
+         }},
+        {"enumeration-keyed dictionary", [](Kinds& k) { k.bySurface.Set(Surface::Sand, 0.75); },
+         [](const Kinds& a, const Kinds& b) {
+             return EntriesOf(b.bySurface) == EntriesOf(a.bySurface) && b.bySurface.Count() == 1;
+         }},
+        {"nested lists",
+         [](Kinds& k) {
+             k.nested = {{1, 2}, {}, {3}};
+         },
+         [](const Kinds& a, const Kinds& b) { return a.nested == b.nested; }},
+        {"list of enumerations",
+         [](Kinds& k) {
+             k.surfaces = {Surface::Snow, Surface::Dirt};
+         },
+         [](const Kinds& a, const Kinds& b) { return a.surfaces == b.surfaces; }},
+    };
+    for (const auto& c : cases) {
+        Kinds written;
+        c.set(written);
+        Hash data;
+        JsonAutoSerialization::SerializeToJson(written, data);
+        const std::string text = data.ToString();
+        Kinds read;
+        ASSERT_NO_THROW(JsonAutoSerialization::DeserializeObjectFromJson(read, Hash::FromString(text))) << c.name;
+        EXPECT_TRUE(c.same(written, read)) << c.name << ": " << text;
+    }
+
+    // A stored null clears an object field that held something.
+    Kinds read;
+    read.payload = std::make_shared<Hash>();
+    read.number = 4;
+    JsonAutoSerialization::DeserializeObjectFromJson(read, Hash::FromString(R"({"payload":null,"number":null})"));
+    EXPECT_EQ(read.payload, nullptr);
+    EXPECT_FALSE(read.number.has_value());
+}
+
+TEST_F(JsonAutoSerializationTest, RecordsNestAsDeepAsTheTextIsRead) {
+    // Each bike is an object and its spare part one more; the deepest chain that fits
+    // the text's limit is written and reads back, one bike more raises.
+    auto chain = [](int bikes) {
+        auto first = std::make_shared<Bike>();
+        auto last = first;
+        for (int i = 1; i < bikes; ++i) {
+            last->previous = std::make_shared<Bike>();
+            last = last->previous;
+        }
+        return first;
+    };
+    Hash data;
+    JsonAutoSerialization::SerializeToJson(chain(JsonText::kMaxDepth - 1), data);
+    EXPECT_NE(Hash::FromString(data.ToString()), nullptr);
+    Hash deeper;
+    EXPECT_THROW(JsonAutoSerialization::SerializeToJson(chain(JsonText::kMaxDepth), deeper),
+                 Engine::DepthLimitException);
 }
 
 }  // namespace

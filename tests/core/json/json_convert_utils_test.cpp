@@ -8,6 +8,7 @@
 
 #include "core/json/hash.h"
 #include "core/json/json_describe.h"
+#include "core/json/json_text.h"
 #include "engine/lang/errors.h"
 
 namespace {
@@ -61,6 +62,21 @@ TEST(JsonConvertUtils, CopyFromReplacesTheContents) {
     // Onto itself nothing is lost.
     JsonConvertUtils::CopyFrom(target, target);
     EXPECT_EQ(target->ToString(), R"({"a":[1],"b":{}})");
+}
+
+TEST(JsonConvertUtils, CopiesNestAsDeepAsTheTextIsRead) {
+    // An object holding lists nested to depth - 1: `depth` containers in all.
+    auto nested = [](int depth) {
+        std::string text = "{\"k\":" + std::string(static_cast<size_t>(depth - 1), '[') +
+                           std::string(static_cast<size_t>(depth - 1), ']') + "}";
+        return text;
+    };
+    const auto deepest = Hash::FromString(nested(Corvel::Json::JsonText::kMaxDepth));
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(JsonConvertUtils::CloneJsonObject(deepest)->ToString(), nested(Corvel::Json::JsonText::kMaxDepth));
+    auto deeper = std::make_shared<Hash>();
+    deeper->SetValue("outer", deepest);
+    EXPECT_THROW(JsonConvertUtils::CloneJsonObject(deeper), Engine::DepthLimitException);
 }
 
 TEST(JsonConvertUtils, ACycleRaisesInsteadOfOverflowingTheStack) {

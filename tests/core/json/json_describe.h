@@ -9,7 +9,7 @@
 namespace CoreTests {
 
 // A JSON value as text that shows each value's kind, so that tables can tell the
-// integer 12 from the double 12: i12, d12, s"x", true, null, {key:value,...}, [a,b].
+// integer 12 from the double 12: i12 (u12 for uint64), d12, s"x", true, null, {key:value,...}, [a,b].
 inline std::string Describe(const Engine::Any& value) {
     using Engine::AnyKind;
     if (value.IsNull()) return "null";
@@ -37,6 +37,8 @@ inline std::string Describe(const Engine::Any& value) {
             return value.As<bool>() ? "true" : "false";
         case AnyKind::Int64:
             return "i" + value.ToString();
+        case AnyKind::UInt64:
+            return "u" + value.ToString();
         case AnyKind::Double:
             return "d" + value.ToString();
         case AnyKind::String:

@@ -13,9 +13,14 @@
 
 #include "core/json/hash.h"
 #include "core/json/json_describe.h"
+#include "engine/core/log_sink.h"
+#include "engine/core/test_player.h"
 #include "engine/lang/date_time.h"
+#include "engine/lang/dictionary.h"
 #include "engine/lang/errors.h"
 #include "engine/lang/number_text.h"
+#include "engine/reflect/engine_types.h"
+#include "engine/reflect/registry.h"
 
 namespace {
 
@@ -235,8 +240,81 @@ TEST(JsonText, WriterValueKinds) {
     for (const auto& c : cases) {
         EXPECT_EQ(JsonText::Serialize(c.value), c.expected) << c.name;
     }
-    // A record of no JSON kind is written as its text form, here its type name.
-    EXPECT_EQ(JsonText::Serialize(Plain{}).front(), '"');
+}
+
+// Collections the registry describes, reached through the fields of this record.
+struct Collections {
+    std::vector<Medal> medals;
+    std::vector<std::vector<int32_t>> nested;
+    std::vector<std::array<int32_t, 2>> pairs;
+    std::vector<Plain> plains;
+    Engine::Dictionary<std::string, int32_t> byName;
+    Engine::Dictionary<int32_t, std::string> byNumber;
+    Engine::Dictionary<std::string, std::vector<double>> series;
+};
+
+struct Undescribed {
+    int32_t y = 0;
+};
+
+class JsonTextCollections : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Reflect::RegisterEngineTypes();
+        Engine::Reflect::Registry::RegisterLibrary("json text collection tests", [] {
+            Engine::Reflect::Module& module = Engine::Reflect::Registry::DefineModule("Corvel.Tests");
+            module.Struct<Collections>("Corvel.Tests.JsonTextCollections")
+                .Field("medals", &Collections::medals)
+                .Field("nested", &Collections::nested)
+                .Field("pairs", &Collections::pairs)
+                .Field("plains", &Collections::plains)
+                .Field("byName", &Collections::byName)
+                .Field("byNumber", &Collections::byNumber)
+                .Field("series", &Collections::series);
+        });
+    }
+
+    Engine::TestPlayer player_;
+};
+
+TEST_F(JsonTextCollections, EveryListIsAListAndEveryDictionaryAnObject) {
+    Engine::Dictionary<std::string, int32_t> byName;
+    byName.Set("b", 2);
+    byName.Set("a", 1);
+    Engine::Dictionary<int32_t, std::string> byNumber;
+    byNumber.Set(7, "x");
+    Engine::Dictionary<std::string, std::vector<double>> series;
+    series.Set("s", {0.5, 2});
+    const std::vector<WriteCase> cases = {
+        {"list of enumerations", std::vector<Medal>{Medal::Gold, Medal::Bronze}, R"(["3","1"])"},
+        {"nested lists", std::vector<std::vector<int32_t>>{{1, 2}, {}}, "[[1,2],[]]"},
+        {"list of arrays", std::vector<std::array<int32_t, 2>>{{1, 2}}, "[[1,2]]"},
+        {"text-keyed dictionary", byName, R"({"b":2,"a":1})"},
+        {"shared dictionary", std::make_shared<Engine::Dictionary<std::string, int32_t>>(byName), R"({"b":2,"a":1})"},
+        {"number-keyed dictionary", byNumber, R"({"7":"x"})"},
+        {"dictionary of lists", series, R"({"s":[0.5,2]})"},
+        {"dictionary inside a list", std::make_shared<JsonList>(JsonList{Engine::Any(byNumber)}), R"([{"7":"x"}])"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JsonText::Serialize(c.value), c.expected) << c.name;
+    }
+    EXPECT_EQ(player_.log().Count(Engine::LogType::Error), 0u);
+}
+
+TEST_F(JsonTextCollections, AValueWithoutAJsonFormIsRefusedNeverNamed) {
+    // A record (described or not) has no text of its own: it is written as null with an
+    // error, so no C++ type name ever reaches the text.
+    const std::vector<WriteCase> cases = {
+        {"record", Plain{}, "null"},
+        {"list of records", std::vector<Plain>{Plain{}}, "[null]"},
+        {"list the registry never saw", std::vector<Undescribed>{Undescribed{}}, "null"},
+        {"object without a text", std::make_shared<Engine::SharedObject>(), "null"},
+    };
+    for (const auto& c : cases) {
+        player_.log().Clear();
+        EXPECT_EQ(JsonText::Serialize(c.value), c.expected) << c.name;
+        EXPECT_TRUE(player_.log().Contains(Engine::LogType::Error, "JSON has no form for a value of type")) << c.name;
+    }
 }
 
 TEST(JsonText, EnumerationIsWrittenAsItsMemberName) {
@@ -266,6 +344,52 @@ TEST(JsonText, WrittenTextReadsBack) {
     const Engine::Any value = JsonText::Parser::Parse(text);
     EXPECT_EQ(JsonText::Serialize(value), text);
     EXPECT_EQ(Describe(JsonText::Parser::Parse(JsonText::Serialize(value))), Describe(value));
+}
+
+TEST(JsonText, WriterNestsAsDeepAsTheReaderReads) {
+    const Engine::Any deepest = JsonText::Parser::Parse(Nested(JsonText::kMaxDepth));
+    ASSERT_FALSE(deepest.IsNull());
+    EXPECT_EQ(JsonText::Serialize(deepest), Nested(JsonText::kMaxDepth));
+    const Engine::Any deeper = std::make_shared<JsonList>(JsonList{deepest});
+    EXPECT_THROW(JsonText::Serialize(deeper), Engine::DepthLimitException);
+    auto object = std::make_shared<Hash>();
+    object->SetValue("k", deepest);
+    EXPECT_THROW(object->ToString(), Engine::DepthLimitException);
+}
+
+TEST(JsonText, IntegersKeepTheirValueOverTheInt64AndUint64Ranges) {
+    const std::vector<WriteCase> cases = {
+        {"int64 min", std::numeric_limits<int64_t>::min(), "i-9223372036854775808"},
+        {"int64 max", std::numeric_limits<int64_t>::max(), "i9223372036854775807"},
+        {"above int64", uint64_t{9223372036854775808ull}, "u9223372036854775808"},
+        {"uint64 max", std::numeric_limits<uint64_t>::max(), "u18446744073709551615"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Describe(JsonText::Parser::Parse(JsonText::Serialize(c.value))), c.expected) << c.name;
+    }
+    // Beyond both ranges an integer is the double it stands for.
+    EXPECT_EQ(Describe(JsonText::Parser::Parse("18446744073709551616")), "d1.84467440737096E+19");
+    EXPECT_EQ(Describe(JsonText::Parser::Parse("-9223372036854775809")), "d-9.22337203685478E+18");
+}
+
+// An object whose text form is itself JSON text, written while the outer text is.
+class JsonNamed : public Engine::SharedObject {
+public:
+    std::string ToString() const override { return JsonText::Serialize(std::make_shared<JsonList>(JsonList{1, "a"})); }
+};
+
+TEST(JsonText, ATextWrittenWhileAnotherIsKeepsBothWhole) {
+    auto hash = std::make_shared<Hash>();
+    hash->SetValue("before", "x");
+    hash->SetValue("named", std::static_pointer_cast<Engine::SharedObject>(std::make_shared<JsonNamed>()));
+    hash->SetValue("after", std::string(1000, 'y'));
+    EXPECT_EQ(hash->ToString(), R"({"before":"x","named":"[1,\"a\"]","after":")" + std::string(1000, 'y') + "\"}");
+    // A failed write leaves the text it appends to as it was.
+    std::string out = "kept";
+    hash->SetValue("self", hash);
+    EXPECT_THROW(JsonText::Serializer::SerializeTo(out, *hash), Engine::DepthLimitException);
+    EXPECT_EQ(out, "kept");
+    hash->Clear();
 }
 
 TEST(JsonText, WriterRefusesAValueThatContainsItself) {

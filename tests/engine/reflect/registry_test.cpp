@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/lang/dictionary.h"
 #include "engine/lang/errors.h"
 #include "engine/math/animation_curve.h"
 #include "engine/math/vector3.h"
 #include "engine/math/wrap_mode.h"
+#include "engine/reflect/detail/type_ops.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/list_view.h"
 #include "engine/reflect/type.h"
@@ -265,6 +267,43 @@ TEST(Type, ListsAreDescribedFromTheirElements) {
     EXPECT_TRUE(list->CreateInstance().Is<std::vector<int32_t>>());
     // Not a registered type of its own: the simple-name index does not list it.
     EXPECT_TRUE(Registry::FindTypesByName("List`1").size() <= 1);
+}
+
+struct DictionaryHolder {
+    Engine::Dictionary<std::string, int32_t> counts;
+};
+
+TEST(Type, DictionariesAreDescribedFromTheirKeysAndValues) {
+    RegisterSampleTypes();
+    Registry::RegisterLibrary("dictionary samples", [] {
+        Registry::DefineModule("Reflect.Dictionaries")
+            .Struct<DictionaryHolder>("ReflectSample.DictionaryHolder")
+            .Field("counts", &DictionaryHolder::counts);
+    });
+    const Type* dictionary = Type::Of<Engine::Dictionary<std::string, int32_t>>();
+    ASSERT_NE(dictionary, nullptr);
+    EXPECT_EQ(dictionary->KeyType(), Type::Of<std::string>());
+    EXPECT_EQ(dictionary->ElementType(), Type::Of<int32_t>());
+    EXPECT_EQ(dictionary->FullName(),
+              "System.Collections.Generic.Dictionary`2[[System.String,Engine],[System.Int32,Engine]]");
+    EXPECT_EQ(Registry::FindType(dictionary->StoredName()), dictionary);
+
+    // Entries go in and out as boxed keys and values, in the dictionary's order.
+    const Engine::Reflect::DictionaryOps* entries = dictionary->DictionaryEntries();
+    ASSERT_NE(entries, nullptr);
+    Engine::Dictionary<std::string, int32_t> counts;
+    entries->set(&counts, Engine::Any("b"), Engine::Any(int32_t{2}));
+    entries->set(&counts, Engine::Any("a"), Engine::Any(int32_t{1}));
+    entries->set(&counts, Engine::Any("b"), Engine::Any(int32_t{3}));
+    EXPECT_EQ(entries->count(&counts), 2);
+    std::string seen;
+    entries->forEach(&counts, &seen, [](void* context, const Engine::Any& key, const Engine::Any& value) {
+        *static_cast<std::string*>(context) += key.As<std::string>() + "=" + value.ToString() + ";";
+    });
+    EXPECT_EQ(seen, "b=3;a=1;");
+    EXPECT_THROW(entries->set(&counts, Engine::Any(int32_t{1}), Engine::Any(int32_t{1})), Engine::InvalidCastException);
+    entries->clear(&counts);
+    EXPECT_EQ(counts.Count(), 0);
 }
 
 TEST(Type, FactoriesAndDefaults) {

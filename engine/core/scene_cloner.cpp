@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/destroy_queue.h"
 #include "engine/core/log.h"
 #include "engine/core/player_context.h"
 #include "engine/core/registered_members.h"
@@ -173,7 +174,11 @@ SceneNode& SceneCloner::Place(PlayerContext& context, std::unique_ptr<SceneNode>
         throw InvalidOperationException("The clone was destroyed before it woke");
     }
     root.activationHeld_ = false;
-    SceneRuntime::RefreshActivation(root);
+    {
+        // An Awake below may ask to destroy the clone at once: held off until we return it.
+        const DestroyQueue::ConstructionScope constructing(root);
+        SceneRuntime::RefreshActivation(root);
+    }
     return root;
 }
 

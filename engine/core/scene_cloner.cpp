@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -74,10 +75,26 @@ public:
         return node;
     }
 
+    // Each class's stored fields are worked out once per clone (a tree holds few classes).
     void CopyFields() {
         map_.Seal();
+        std::vector<StoredFields> plans;
         for (const auto& [original, copy] : pairs_) {
-            RegisteredMembers::CopyStoredFields(*original, *copy, map_);
+            const std::type_info& type = typeid(*original);
+            if (typeid(*copy) != type) {
+                continue;
+            }
+            const StoredFields* plan = nullptr;
+            for (const StoredFields& known : plans) {
+                if (known.Class() == type) {
+                    plan = &known;
+                    break;
+                }
+            }
+            if (plan == nullptr) {
+                plan = &plans.emplace_back(*original);
+            }
+            plan->Copy(*original, *copy, map_);
         }
     }
 

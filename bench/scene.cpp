@@ -1,14 +1,19 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/component_factory.h"
 #include "engine/core/frame_time.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
 #include "engine/core/transform.h"
 #include "engine/core/yield.h"
+#include "engine/reflect/engine_types.h"
+#include "engine/reflect/registry.h"
 
 // Each figure sits beside its bare limit in the same run: the frame loop's cost per
 // behaviour over a plain virtual call, a routine wait over a plain predicate call, and
@@ -145,24 +150,62 @@ void BM_Bare1000PredicateCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_Bare1000PredicateCalls);
 
+// Registered components with stored fields of the usual kinds: numbers and a text, a
+// handle to the node's parent (inside the tree, so a clone remaps it), a handle to a
+// sibling component, a list of handles to the children's components.
 class PartA : public Engine::Behaviour {
 public:
     float value = 1.0f;
+    std::string label;
+    Engine::Ref<Engine::Transform> anchor;
 };
 class PartB : public Engine::Behaviour {
 public:
-    int count = 2;
+    int32_t count = 2;
+    Engine::Ref<PartA> part;
 };
 class PartC : public Engine::Behaviour {
 public:
     bool flag = true;
+    std::vector<Engine::Ref<Engine::Component>> watched;
 };
 
-// 100 nodes (a root, 9 children, 10 grandchildren each), 3 components on each.
-void AddParts(Engine::SceneNode& node) {
-    node.AddComponent<PartA>();
-    node.AddComponent<PartB>();
-    node.AddComponent<PartC>();
+void RegisterParts() {
+    Engine::Reflect::RegisterEngineTypes();
+    Engine::Reflect::Registry::RegisterLibrary("scene bench", [] {
+        Engine::Reflect::Module& module = Engine::Reflect::Registry::DefineModule("Bench");
+        Engine::ComponentClass<PartA>(module, "Bench.PartA")
+            .Base<Engine::Behaviour>()
+            .Field("value", &PartA::value)
+            .Field("label", &PartA::label)
+            .Field("anchor", &PartA::anchor);
+        Engine::ComponentClass<PartB>(module, "Bench.PartB")
+            .Base<Engine::Behaviour>()
+            .Field("count", &PartB::count)
+            .Field("part", &PartB::part);
+        Engine::ComponentClass<PartC>(module, "Bench.PartC")
+            .Base<Engine::Behaviour>()
+            .Field("flag", &PartC::flag)
+            .Field("watched", &PartC::watched);
+    });
+}
+
+// 100 nodes (a root, 9 children, 10 grandchildren each), 3 components on each, every
+// field set (the by-hand side sets what a clone copies).
+PartC& AddParts(Engine::SceneNode& node, int index) {
+    PartA& a = node.AddComponent<PartA>();
+    a.value = static_cast<float>(index);
+    a.label = "part";
+    a.anchor = Engine::Ref<Engine::Transform>(node.transform().parent());
+    PartB& b = node.AddComponent<PartB>();
+    b.count = index;
+    b.part = Engine::Ref<PartA>(&a);
+    PartC& c = node.AddComponent<PartC>();
+    c.flag = index % 2 == 0;
+    if (Engine::Transform* parent = node.transform().parent()) {
+        parent->sceneNode().GetComponent<PartC>()->watched.emplace_back(&a);
+    }
+    return c;
 }
 
 Engine::SceneNode& BuildTree(bool asTemplate) {
@@ -170,27 +213,42 @@ Engine::SceneNode& BuildTree(bool asTemplate) {
         return asTemplate ? Engine::SceneNode::CreateTemplate(name) : Engine::SceneNode::Create(name);
     };
     Engine::SceneNode& root = make("root");
-    AddParts(root);
+    AddParts(root, 0);
     for (int i = 0; i < 9; ++i) {
         Engine::SceneNode& child = make("child");
         child.transform().SetParent(&root.transform(), false);
         child.transform().set_localPosition(Engine::Vector3(static_cast<float>(i), 0, 0));
-        AddParts(child);
+        AddParts(child, i);
         for (int j = 0; j < 10; ++j) {
             Engine::SceneNode& leaf = make("leaf");
             leaf.transform().SetParent(&child.transform(), false);
             leaf.transform().set_localPosition(Engine::Vector3(0, static_cast<float>(j), 0));
-            AddParts(leaf);
+            AddParts(leaf, j);
         }
     }
     return root;
 }
 
 void BM_Clone100NodeTemplate(benchmark::State& state) {
+    RegisterParts();
     Engine::TestPlayer player;
     Engine::SceneNode& templ = BuildTree(true);
+    {
+        // The pair times real copying: fields copied, handles remapped into the copy.
+        Engine::SceneNode& probe = Engine::Object::Instantiate(templ);
+        const Engine::SceneNode& leaf = probe.transform().GetChild(8).GetChild(9).sceneNode();
+        const PartB& b = *leaf.GetComponent<PartB>();
+        const PartA& a = *leaf.GetComponent<PartA>();
+        if (b.count != 9 || b.part.get() != &a || a.anchor.get() != leaf.transform().parent() ||
+            probe.GetComponent<PartC>()->watched.size() != 9) {
+            state.SkipWithError("the clone did not copy the registered fields");
+            return;
+        }
+        Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&probe));
+    }
     for (auto _ : state) {
         Engine::SceneNode& clone = Engine::Object::Instantiate(templ);
+        benchmark::DoNotOptimize(clone.GetComponent<PartB>()->part.get());
         state.PauseTiming();
         Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&clone));
         state.ResumeTiming();
@@ -200,6 +258,7 @@ void BM_Clone100NodeTemplate(benchmark::State& state) {
 BENCHMARK(BM_Clone100NodeTemplate);
 
 void BM_Build100NodeTreeByHand(benchmark::State& state) {
+    RegisterParts();
     Engine::TestPlayer player;
     for (auto _ : state) {
         Engine::SceneNode& tree = BuildTree(false);

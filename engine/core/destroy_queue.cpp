@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/component.h"
+#include "engine/core/player_context.h"
+#include "engine/core/scene_node.h"
 #include "engine/core/scene_runtime.h"
 
 namespace Engine {
@@ -21,6 +24,35 @@ void DestroyQueue::Request(Object& object, double atTime) {
         timed_.emplace_back(atTime, Ref<Object>(&object));
     }
 }
+
+bool DestroyQueue::IsUnderConstruction(const Object& object) const {
+    if (constructing_.empty()) {
+        return false;
+    }
+    if (const auto* component = dynamic_cast<const Component*>(&object)) {
+        const SceneNode* node = &component->sceneNode();
+        return std::any_of(constructing_.begin(), constructing_.end(),
+                           [&](const Ref<SceneNode>& held) { return held.get() == node; });
+    }
+    const auto* node = dynamic_cast<const SceneNode*>(&object);
+    if (node == nullptr) {
+        return false;
+    }
+    for (const Ref<SceneNode>& held : constructing_) {
+        for (const SceneNode* n = held.get(); n != nullptr; n = n->parentNode()) {
+            if (n == node) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+DestroyQueue::ConstructionScope::ConstructionScope(SceneNode& node) : queue_(node.context().destroyQueue()) {
+    queue_.constructing_.emplace_back(&node);
+}
+
+DestroyQueue::ConstructionScope::~ConstructionScope() { queue_.constructing_.pop_back(); }
 
 void DestroyQueue::RunDue(double now) {
     if (!timed_.empty()) {

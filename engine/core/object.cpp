@@ -84,9 +84,18 @@ void Object::Destroy(const Ref<Object>& obj, float delay) {
 }
 
 void Object::DestroyImmediate(const Ref<Object>& obj) {
-    if (Object* target = obj.get()) {
-        SceneRuntime::DestroyNow(*target);
+    Object* target = obj.get();
+    if (target == nullptr) {
+        return;
     }
+    // A creating call still running on it will hand back a reference: the end of the
+    // frame is the earliest it may go (see DestroyQueue).
+    PlayerContext* context = PlayerContext::Current();
+    if (context != nullptr && context->destroyQueue().IsUnderConstruction(*target)) {
+        Destroy(obj);
+        return;
+    }
+    SceneRuntime::DestroyNow(*target);
 }
 
 void Object::DontDestroyOnLoad(const Ref<Object>& obj) {

@@ -63,7 +63,10 @@ public:
     // Deferred destruction: carried out at the end of the frame, or once `delay` seconds
     // of game time have passed. A none or destroyed reference does nothing.
     static void Destroy(const Ref<Object>& obj, float delay = 0.0f);
-    // Destroys now, inside this call.
+    // Destroys now, inside this call. One exception: a node that a creating call is still
+    // waking (AddComponent<T>, Instantiate: from its Awake or OnEnable), one of its
+    // ancestors, or a component on it, is destroyed at the end of the frame instead, so
+    // the reference that call returns stays valid until then.
     static void DestroyImmediate(const Ref<Object>& obj);
     // Keeps a scene node (or the node of a component) across scene loads. Applies to
     // the root of its tree, since a tree never spans two scenes.

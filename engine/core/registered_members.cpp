@@ -248,31 +248,83 @@ std::unique_ptr<Component> RegisteredMembers::CreateLike(const Component& like) 
 }
 
 void RegisteredMembers::CopyStoredFields(const Component& from, Component& to, const CloneMap& clones) {
-    const Instance found = InstanceOfObject(from);
-    const Type* type = found.GetType();
-    const Instance target = InstanceOfObject(to);
-    if (type == nullptr || target.GetType() != type) {
-        return;
+    const StoredFields fields(from);
+    if (typeid(to) == fields.Class()) {
+        fields.Copy(from, to, clones);
     }
-    const Instance source(found.Pointer(), type, true);
-    // Every level's own fields: a base class's stored private fields are copied too.
+}
+
+namespace {
+
+// Whether a value held in place of this type may carry handles (see StoredFields).
+bool MayHoldHandles(const Type* type, int depth) {
+    if (type == nullptr || depth > kMaxRecordDepth) {
+        return true;
+    }
+    if (type->IsPrimitive() || type->IsEnum()) {
+        return false;
+    }
+    if (type->IsGenericList() || type->IsArray()) {
+        return MayHoldHandles(type->ElementType(), depth + 1);
+    }
+    if (type->IsClass() && !type->IsSealed()) {
+        return true;  // a derived class held through it may add handles
+    }
     for (const Type* level = type; level != nullptr; level = level->BaseType()) {
         for (const FieldInfo* field : level->DeclaredFields()) {
             if (field->IsStatic() || !field->IsEngineSerialized()) {
                 continue;
             }
-            try {
-                Any value = field->GetValue(source);
-                Any remapped;
-                field->SetValue(target, Remapped(value, clones, remapped) ? remapped : value);
-                if (field->GetStorage() == FieldInfo::Storage::Value) {
-                    RemapInPlace(field->ValueInstance(target), clones, 0);
-                }
-            } catch (const std::exception& error) {
-                Log::Error(
-                    "Can't copy field " + std::string(field->Name()) + " of " + from.ToString() + ": " + error.what(),
-                    Ref<Object>(&to));
+            if (field->GetStorage() != FieldInfo::Storage::Value || MayHoldHandles(field->FieldType(), depth + 1)) {
+                return true;
             }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+StoredFields::StoredFields(const Component& like) : class_(&typeid(like)) {
+    const Instance found = InstanceOfObject(like);
+    type_ = found.GetType();
+    if (type_ == nullptr) {
+        return;
+    }
+    offset_ = static_cast<const char*>(found.Pointer()) - static_cast<const char*>(dynamic_cast<const void*>(&like));
+    // Every level's own fields: a base class's stored private fields are copied too.
+    for (const Type* level = type_; level != nullptr; level = level->BaseType()) {
+        for (const FieldInfo* field : level->DeclaredFields()) {
+            if (field->IsStatic() || !field->IsEngineSerialized()) {
+                continue;
+            }
+            const bool inPlace =
+                field->GetStorage() == FieldInfo::Storage::Value && MayHoldHandles(field->FieldType(), 0);
+            fields_.push_back({field, inPlace});
+        }
+    }
+}
+
+void StoredFields::Copy(const Component& from, Component& to, const CloneMap& clones) const {
+    if (type_ == nullptr) {
+        return;
+    }
+    char* const fromObject = static_cast<char*>(const_cast<void*>(dynamic_cast<const void*>(&from)));
+    const Instance source(fromObject + offset_, type_, true);
+    const Instance target(static_cast<char*>(dynamic_cast<void*>(&to)) + offset_, type_);
+    for (const Field& entry : fields_) {
+        const FieldInfo* field = entry.field;
+        try {
+            Any value = field->GetValue(source);
+            Any remapped;
+            field->SetValue(target, Remapped(value, clones, remapped) ? remapped : value);
+            if (entry.remapInPlace) {
+                RemapInPlace(field->ValueInstance(target), clones, 0);
+            }
+        } catch (const std::exception& error) {
+            Log::Error(
+                "Can't copy field " + std::string(field->Name()) + " of " + from.ToString() + ": " + error.what(),
+                Ref<Object>(&to));
         }
     }
 }

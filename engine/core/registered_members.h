@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <typeinfo>
+#include <vector>
 
 #include "engine/reflect/instance.h"
 
@@ -14,6 +17,35 @@ class CloneMap;
 class Component;
 class Object;
 class Routine;
+
+namespace Reflect {
+class FieldInfo;
+class Type;
+}  // namespace Reflect
+
+// How the registered stored fields of one C++ class are copied, worked out once for the
+// many objects of that class a clone copies: the nearest registered class, where its
+// part lies in the object, and the stored fields of every level with, for each, whether
+// its value may hold handles to remap (records, lists and open classes may; numbers,
+// enumerations, texts and records of those never do).
+class StoredFields {
+public:
+    explicit StoredFields(const Component& like);
+
+    const std::type_info& Class() const { return *class_; }
+    // Copies as RegisteredMembers::CopyStoredFields does; `from` and `to` are of Class().
+    void Copy(const Component& from, Component& to, const CloneMap& clones) const;
+
+private:
+    struct Field {
+        const Reflect::FieldInfo* field;
+        bool remapInPlace;
+    };
+    const std::type_info* class_;
+    const Reflect::Type* type_ = nullptr;
+    std::ptrdiff_t offset_ = 0;
+    std::vector<Field> fields_;
+};
 
 // Where the scene runtime reaches types and members by name, through the reflection
 // registry. Only what the registry lists can be reached, so scene data can never name

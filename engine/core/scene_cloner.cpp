@@ -2,10 +2,12 @@
 
 #include <exception>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/destroy_queue.h"
 #include "engine/core/log.h"
 #include "engine/core/player_context.h"
 #include "engine/core/registered_members.h"
@@ -73,10 +75,26 @@ public:
         return node;
     }
 
+    // Each class's stored fields are worked out once per clone (a tree holds few classes).
     void CopyFields() {
         map_.Seal();
+        std::vector<StoredFields> plans;
         for (const auto& [original, copy] : pairs_) {
-            RegisteredMembers::CopyStoredFields(*original, *copy, map_);
+            const std::type_info& type = typeid(*original);
+            if (typeid(*copy) != type) {
+                continue;
+            }
+            const StoredFields* plan = nullptr;
+            for (const StoredFields& known : plans) {
+                if (known.Class() == type) {
+                    plan = &known;
+                    break;
+                }
+            }
+            if (plan == nullptr) {
+                plan = &plans.emplace_back(*original);
+            }
+            plan->Copy(*original, *copy, map_);
         }
     }
 
@@ -173,7 +191,11 @@ SceneNode& SceneCloner::Place(PlayerContext& context, std::unique_ptr<SceneNode>
         throw InvalidOperationException("The clone was destroyed before it woke");
     }
     root.activationHeld_ = false;
-    SceneRuntime::RefreshActivation(root);
+    {
+        // An Awake below may ask to destroy the clone at once: held off until we return it.
+        const DestroyQueue::ConstructionScope constructing(root);
+        SceneRuntime::RefreshActivation(root);
+    }
     return root;
 }
 

@@ -19,7 +19,9 @@ class SceneNode;
 // that point into the copied tree turned to the matching copies (handles pointing
 // elsewhere are kept). The copy is then put in place with its activation held back,
 // `beforeAwake` runs, and only then does the copy wake where its flags and place say so.
-// So a copy of an inactive original stays inactive and wakes nothing.
+// So a copy of an inactive original stays inactive and wakes nothing. An Awake that
+// destroys the copy at once has it destroyed at the end of the frame instead, so the
+// reference Clone returns stays valid (see Object::DestroyImmediate).
 class SceneCloner {
 public:
     SceneCloner() = delete;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/destroy_queue.h"
 #include "engine/core/log.h"
 #include "engine/core/player_context.h"
 #include "engine/core/registered_members.h"
@@ -82,6 +83,8 @@ void SceneNode::Attach(std::unique_ptr<Component> component, std::unique_ptr<Com
     components_.push_back(std::move(component));
     ++version_;
     if (activeInHierarchy_) {
+        // Its Awake may ask to destroy this node at once: held off until we return it.
+        const DestroyQueue::ConstructionScope constructing(*this);
         SceneRuntime::ActivateComponent(added);
     }
 }

@@ -60,7 +60,9 @@ public:
     PlayerContext& context() const { return *context_; }
 
     // Adds a component; on a node active in the hierarchy its Awake and OnEnable run
-    // inside this call. InvalidOperationException on a node being destroyed.
+    // inside this call. InvalidOperationException on a node being destroyed. Should they
+    // destroy the node (or the component) immediately, that happens at the end of the
+    // frame instead, so the returned reference stays valid (see Object::DestroyImmediate).
     template <typename T, typename... A>
     T& AddComponent(A&&... args);
     // By registered type name; null (and an error logged) when the name is unknown or

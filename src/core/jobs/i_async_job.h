@@ -7,7 +7,8 @@ namespace Corvel::Jobs {
 // A unit of work that may last several frames. It is started once; then it tells whether
 // it has started and whether it is done, and gives a progress from 0 to 1 (exactly 1 when
 // done). Users subscribe to `completed` or poll `done` once per frame; jobs that only
-// report through `done` never raise `completed`.
+// report through `done` never raise `completed`. Jobs are main-thread objects: start,
+// complete and read them on the main thread only.
 class IAsyncJob {
 public:
     virtual ~IAsyncJob() = default;

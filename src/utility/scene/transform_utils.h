@@ -59,10 +59,10 @@ public:
     // ancestor) down to `transform`, joined by "/"; the transform's own name when it is `root`.
     static std::string GetPath(const Engine::Transform& transform, const Engine::Transform* root);
 
-    // Reorders the children by name, in the ordinal order of the names' characters. The
-    // sort is stable, and sibling indexes are written only when the order changes, so a
-    // caller may run it every frame at the cost of one pass. `naturalCompare` is accepted
-    // but not consulted: names always compare as plain text.
+    // Reorders the children by name, in the invariant culture's order of texts (ICU's
+    // root-locale collation: "apple", "Apple", "banana", "Zebra"). The sort is stable, and sibling indexes are written
+    // only when the order changes, so a caller may run it every frame at the cost of one pass. `naturalCompare` is
+    // accepted but not consulted: names always compare as plain text.
     static void SortChildrenByName(Engine::Transform& transform, bool naturalCompare = false);
 
     // Takes a snapshot of the direct children, then destroys each (at the end of the

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/frame_time.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/player_context.h"
@@ -163,6 +166,57 @@ TEST_F(ObjectTest, ACallbackDestroyingAnAncestorAtOnceIsSafe) {
         const auto first = calls.find(name);
         EXPECT_NE(first, std::string::npos) << name << " in " << calls;
         EXPECT_EQ(calls.find(name, first + 1), std::string::npos) << name << " in " << calls;
+    }
+}
+
+// Destroys, at once, what `target` names from its Awake: its node, its parent, or itself.
+struct SelfDestroyer : Engine::Behaviour {
+    static inline std::string target;
+    int value = 7;
+    void Awake() override {
+        if (target == "node") Object::DestroyImmediate(Ref<Object>(&sceneNode()));
+        if (target == "parent") Object::DestroyImmediate(Ref<Object>(sceneNode().parentNode()));
+        if (target == "self") Object::DestroyImmediate(Ref<Object>(this));
+    }
+};
+
+// A creating call returns a reference after the Awake it ran: an immediate destruction
+// asked for there waits for the end of the frame, so that reference stays usable.
+TEST_F(ObjectTest, AnAwakeDestroyingItsNodeAtOnceLeavesTheCreatedReferenceValid) {
+    struct Case {
+        std::string target;
+        std::string via;
+    };
+    const std::vector<Case> cases = {{"node", "AddComponent"},
+                                     {"self", "AddComponent"},
+                                     {"parent", "AddComponent"},
+                                     {"node", "Instantiate"},
+                                     {"self", "Instantiate"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target + " via " + c.via);
+        SelfDestroyer::target.clear();
+        SceneNode& parent = SceneNode::Create("parent");
+        SceneNode& node = SceneNode::Create("node");
+        node.transform().SetParent(&parent.transform());
+        SelfDestroyer::target = c.target;
+        SelfDestroyer* made = nullptr;
+        if (c.via == "AddComponent") {
+            made = &node.AddComponent<SelfDestroyer>();
+        } else {
+            SceneNode& prototype = SceneNode::CreateTemplate("template");
+            SelfDestroyer::target.clear();
+            prototype.AddComponent<SelfDestroyer>();
+            SelfDestroyer::target = c.target;
+            made = &Object::Instantiate(*prototype.GetComponent<SelfDestroyer>(), &parent.transform(), false);
+        }
+        const Ref<SelfDestroyer> watch(made);
+        EXPECT_EQ(made->value, 7);  // a freed component would fault here under the sanitizer
+        EXPECT_TRUE(watch.IsAlive());
+        EXPECT_TRUE(made->destroyRequested() || made->sceneNode().destroyRequested() ||
+                    made->sceneNode().parentNode()->destroyRequested());
+        player.Step();
+        EXPECT_TRUE(watch.IsDestroyed());
+        SelfDestroyer::target.clear();
     }
 }
 

@@ -101,12 +101,20 @@ TEST_F(TransformUtilsTest, SortChildrenByNameIsStableAndLeavesSortedChildrenAlon
     SceneNode& secondA = ChildOf(parent, "a");
     ChildOf(parent, "B");
     TransformUtils::SortChildrenByName(parent.transform());
-    EXPECT_EQ(ChildNames(parent), "B a a b c");
-    EXPECT_EQ(firstA.transform().GetSiblingIndex(), 1);
-    EXPECT_EQ(secondA.transform().GetSiblingIndex(), 2);
+    EXPECT_EQ(ChildNames(parent), "a a b B c");
+    EXPECT_EQ(firstA.transform().GetSiblingIndex(), 0);
+    EXPECT_EQ(secondA.transform().GetSiblingIndex(), 1);
 
     TransformUtils::SortChildrenByName(parent.transform(), true);
-    EXPECT_EQ(firstA.transform().GetSiblingIndex(), 1);
+    EXPECT_EQ(firstA.transform().GetSiblingIndex(), 0);
+}
+
+// The invariant culture's order, not the bytes' (which put "Zebra" first and "Äpfel" last).
+TEST_F(TransformUtilsTest, SortChildrenByNameUsesTheInvariantCulturesOrder) {
+    SceneNode& parent = SceneNode::Create("P");
+    for (const char* name : {"zoo", "Zebra", "\xC3\x84pfel", "apple", "Apple", "banana"}) ChildOf(parent, name);
+    TransformUtils::SortChildrenByName(parent.transform());
+    EXPECT_EQ(ChildNames(parent), "\xC3\x84pfel apple Apple banana Zebra zoo");
 }
 
 TEST_F(TransformUtilsTest, DestroyChildrenWithDetachingEmptiesTheListAtOnce) {

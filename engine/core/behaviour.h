@@ -109,7 +109,8 @@ private:
     T& Self();
 
     std::vector<std::shared_ptr<RoutineState>> routines_;
-    int32_t scheduleIndex_ = -1;  // slot in the frame passes while active and enabled
+    int32_t scheduleIndex_ = -1;  // slot in the schedule while active and enabled
+    uint64_t scheduleOrder_ = 0;  // when it last became active and enabled
     uint8_t absentPasses_ = 0;    // passes whose base version ran: not overridden
     bool enabled_ = true;
     bool awake_ = false;

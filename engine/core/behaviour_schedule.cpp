@@ -26,22 +26,49 @@ void Guarded(Logger& log, Behaviour& behaviour, Call&& call, Alive&& alive) {
 
 }  // namespace
 
-uint8_t BehaviourSchedule::PassesOf(const Behaviour& behaviour) {
-    constexpr uint8_t kAll = Behaviour::kFixedUpdate | Behaviour::kUpdate | Behaviour::kLateUpdate | Behaviour::kGUI;
-    return behaviour.started_ ? static_cast<uint8_t>(kAll & ~behaviour.absentPasses_) : 0;
-}
-
 void BehaviourSchedule::Add(Behaviour& behaviour) {
     if (behaviour.scheduleIndex_ >= 0) {
         return;
     }
     behaviour.scheduleIndex_ = static_cast<int32_t>(active_.size());
-    active_.push_back({&behaviour, PassesOf(behaviour)});
+    behaviour.scheduleOrder_ = ++nextOrder_;
+    active_.push_back(&behaviour);
     ++live_;
-    if (!behaviour.started_ && !behaviour.startPending_) {
+    if (behaviour.started_) {
+        JoinPasses(behaviour);
+    } else if (!behaviour.startPending_) {
         behaviour.startPending_ = true;
         pendingStarts_.emplace_back(&behaviour);
     }
+}
+
+void BehaviourSchedule::JoinPasses(Behaviour& behaviour) {
+    // Pass i's list is for the callback whose bit is 1 << i.
+    static_assert(Behaviour::kFixedUpdate == 1 && Behaviour::kUpdate == 2 && Behaviour::kLateUpdate == 4 &&
+                  Behaviour::kGUI == 8 && kPasses == 4);
+    const uint64_t order = behaviour.scheduleOrder_;
+    for (size_t pass = 0; pass < kPasses; ++pass) {
+        if ((behaviour.absentPasses_ & (1u << pass)) != 0) {
+            continue;
+        }
+        PassList& list = passes_[pass];
+        if (list.orders.empty() || list.orders.back() < order) {
+            list.members.push_back(&behaviour);
+            list.orders.push_back(order);
+            continue;
+        }
+        // Started later than a behaviour that became active after it: its place is
+        // further up. Only the start pass gets here, never during a frame pass.
+        const auto at = std::lower_bound(list.orders.begin(), list.orders.end(), order);
+        const auto offset = at - list.orders.begin();
+        list.orders.insert(at, order);
+        list.members.insert(list.members.begin() + offset, &behaviour);
+    }
+}
+
+void BehaviourSchedule::LeavePass(PassList& list, size_t slot) {
+    list.members[slot] = nullptr;
+    ++list.holes;
 }
 
 void BehaviourSchedule::Remove(Behaviour& behaviour) {
@@ -49,37 +76,70 @@ void BehaviourSchedule::Remove(Behaviour& behaviour) {
     if (index < 0) {
         return;
     }
-    active_[static_cast<size_t>(index)] = {nullptr, 0};
+    active_[static_cast<size_t>(index)] = nullptr;
     behaviour.scheduleIndex_ = -1;
     --live_;
     ++holes_;
+    if (!behaviour.started_) {
+        return;
+    }
+    for (PassList& list : passes_) {
+        const auto at = std::lower_bound(list.orders.begin(), list.orders.end(), behaviour.scheduleOrder_);
+        const auto slot = static_cast<size_t>(at - list.orders.begin());
+        if (at != list.orders.end() && *at == behaviour.scheduleOrder_ && list.members[slot] == &behaviour) {
+            LeavePass(list, slot);
+        }
+    }
 }
 
 void BehaviourSchedule::Compact() {
-    if (passDepth_ > 0 || holes_ == 0) {
+    if (passDepth_ > 0) {
         return;
     }
-    std::erase_if(active_, [](const Entry& e) { return e.behaviour == nullptr; });
+    for (PassList& list : passes_) {
+        if (list.holes == 0) {
+            continue;
+        }
+        size_t kept = 0;
+        for (size_t i = 0; i < list.members.size(); ++i) {
+            if (list.members[i] != nullptr) {
+                list.members[kept] = list.members[i];
+                list.orders[kept] = list.orders[i];
+                ++kept;
+            }
+        }
+        list.members.resize(kept);
+        list.orders.resize(kept);
+        list.holes = 0;
+    }
+    if (holes_ == 0) {
+        return;
+    }
+    std::erase(active_, nullptr);
     for (size_t i = 0; i < active_.size(); ++i) {
-        active_[i].behaviour->scheduleIndex_ = static_cast<int32_t>(i);
+        active_[i]->scheduleIndex_ = static_cast<int32_t>(i);
     }
     holes_ = 0;
 }
 
 template <typename Call>
-void BehaviourSchedule::Pass(uint8_t passBit, Call&& call) {
+void BehaviourSchedule::Pass(size_t pass, Call&& call) {
     ++passDepth_;
-    const size_t count = active_.size();
+    PassList& list = passes_[pass];
+    const auto bit = static_cast<uint8_t>(1u << pass);
+    // Joiners are appended past `count`; a callback may grow the list, so each slot is
+    // read afresh after every call.
+    const size_t count = list.members.size();
     for (size_t i = 0; i < count; ++i) {
-        if ((active_[i].passes & passBit) == 0) {
+        Behaviour* b = list.members[i];
+        if (b == nullptr) {
             continue;
         }
-        Behaviour* b = active_[i].behaviour;
         Guarded(
-            log_, *b, [&] { call(*b); }, [&] { return active_[i].behaviour == b; });
+            log_, *b, [&] { call(*b); }, [&] { return list.members[i] == b; });
         // The base versions mark the passes a class does not override.
-        if (active_[i].behaviour == b && (b->absentPasses_ & passBit) != 0) {
-            active_[i].passes = PassesOf(*b);
+        if (list.members[i] == b && (b->absentPasses_ & bit) != 0) {
+            LeavePass(list, i);
         }
     }
     --passDepth_;
@@ -104,7 +164,7 @@ void BehaviourSchedule::RunStarts() {
             continue;
         }
         b->started_ = true;
-        active_[static_cast<size_t>(b->scheduleIndex_)].passes = PassesOf(*b);
+        JoinPasses(*b);
         Guarded(
             log_, *b, [&] { b->Start(); }, [&] { return ref.IsAlive(); });
     }
@@ -112,25 +172,25 @@ void BehaviourSchedule::RunStarts() {
 }
 
 void BehaviourSchedule::RunFixedUpdate() {
-    Pass(Behaviour::kFixedUpdate, [](Behaviour& b) { b.FixedUpdate(); });
+    Pass(0, [](Behaviour& b) { b.FixedUpdate(); });
 }
 void BehaviourSchedule::RunUpdate() {
-    Pass(Behaviour::kUpdate, [](Behaviour& b) { b.Update(); });
+    Pass(1, [](Behaviour& b) { b.Update(); });
 }
 void BehaviourSchedule::RunLateUpdate() {
-    Pass(Behaviour::kLateUpdate, [](Behaviour& b) { b.LateUpdate(); });
+    Pass(2, [](Behaviour& b) { b.LateUpdate(); });
 }
 void BehaviourSchedule::RunGUI() {
-    Pass(Behaviour::kGUI, [](Behaviour& b) { b.OnGUI(); });
+    Pass(3, [](Behaviour& b) { b.OnGUI(); });
 }
 
 void BehaviourSchedule::SendPause(bool paused) {
     ++passDepth_;
     const size_t count = active_.size();
     for (size_t i = 0; i < count; ++i) {
-        if (Behaviour* b = active_[i].behaviour) {
+        if (Behaviour* b = active_[i]) {
             Guarded(
-                log_, *b, [&] { b->OnApplicationPause(paused); }, [&] { return active_[i].behaviour == b; });
+                log_, *b, [&] { b->OnApplicationPause(paused); }, [&] { return active_[i] == b; });
         }
     }
     --passDepth_;
@@ -140,9 +200,9 @@ void BehaviourSchedule::SendQuit() {
     ++passDepth_;
     const size_t count = active_.size();
     for (size_t i = 0; i < count; ++i) {
-        if (Behaviour* b = active_[i].behaviour) {
+        if (Behaviour* b = active_[i]) {
             Guarded(
-                log_, *b, [&] { b->OnApplicationQuit(); }, [&] { return active_[i].behaviour == b; });
+                log_, *b, [&] { b->OnApplicationQuit(); }, [&] { return active_[i] == b; });
         }
     }
     --passDepth_;

@@ -12,10 +12,12 @@ class Behaviour;
 class Logger;
 
 // The behaviours of one player that are active and enabled, in the order they became so,
-// and those still waiting for Start. A pass calls one callback on each; behaviours that
-// join during a pass wait for the next one, and those that leave are skipped (their slot
-// is emptied and the list closed up after the pass). An exception from a callback is
-// logged with the behaviour as context and the pass goes on.
+// and those still waiting for Start. Each frame pass (FixedUpdate, Update, LateUpdate,
+// OnGUI) has its own dense list of the started behaviours whose class overrides it, in
+// that same order, so a pass reads only the behaviours it calls. Behaviours that join
+// during a pass wait for the next one, and those that leave are skipped (their slot is
+// emptied and the lists closed up after the pass). An exception from a callback is logged
+// with the behaviour as context and the pass goes on.
 class BehaviourSchedule {
 public:
     explicit BehaviourSchedule(Logger& log) : log_(log) {}
@@ -36,20 +38,27 @@ public:
     size_t activeCount() const { return live_; }
 
 private:
-    template <typename Call>
-    void Pass(uint8_t passBit, Call&& call);
+    static constexpr size_t kPasses = 4;
 
-    // The passes an entry takes part in sit beside its pointer, so a pass reads one
-    // contiguous list and touches only the behaviours it calls.
-    struct Entry {
-        Behaviour* behaviour;
-        uint8_t passes;  // none until started; then every pass the class overrides
+    // One pass's members, with beside them (apart, so the pass reads only pointers) the
+    // order each became active and enabled: the lists stay sorted by it.
+    struct PassList {
+        std::vector<Behaviour*> members;
+        std::vector<uint64_t> orders;
+        size_t holes = 0;
     };
-    static uint8_t PassesOf(const Behaviour& behaviour);
+
+    template <typename Call>
+    void Pass(size_t pass, Call&& call);
+    // Puts a started behaviour on the lists of the passes its class overrides.
+    void JoinPasses(Behaviour& behaviour);
+    void LeavePass(PassList& list, size_t slot);
 
     Logger& log_;
-    std::vector<Entry> active_;
+    std::vector<Behaviour*> active_;  // every pass member and every behaviour still to start
+    PassList passes_[kPasses];
     std::vector<Ref<Behaviour>> pendingStarts_;
+    uint64_t nextOrder_ = 0;
     size_t live_ = 0;
     size_t holes_ = 0;
     int32_t passDepth_ = 0;

@@ -152,7 +152,8 @@ void RoutineScheduler::Step(const std::shared_ptr<RoutineState>& state) {
     }
 }
 
-bool RoutineScheduler::Ready(RoutineState& state) {
+// Asked for every waiting routine in every frame: kept inline in the pass.
+[[gnu::always_inline]] inline bool RoutineScheduler::Ready(RoutineState& state) {
     using Wait = RoutineState::Wait;
     if (state.wait == Wait::Resume) {
         return true;

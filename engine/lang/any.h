@@ -68,6 +68,22 @@ struct alignas(8) AnyStorage {
     unsigned char bytes[16];
 };
 
+// Writes a scalar and zeroes the rest of the storage in one 16-byte write, the width the
+// storage is copied at: the copy of a value just boxed then reads it straight from that
+// write (a read wider than the writes it spans stalls the processor for many cycles).
+template <typename N>
+void WriteWholeStorage(AnyStorage& storage, N value) {
+    static_assert(sizeof(N) <= 8 && std::is_trivially_copyable_v<N>);
+    using Words [[gnu::vector_size(16)]] = uint64_t;
+    uint64_t word = 0;
+    std::memcpy(&word, &value, sizeof(N));
+    Words whole = {word, 0};
+#if defined(__x86_64__)
+    asm("" : "+x"(whole));  // keeps a constant from being split into two 8-byte writes
+#endif
+    std::memcpy(storage.bytes, &whole, sizeof(whole));
+}
+
 struct AnyOps {
     AnyKind kind;
     bool inlineValue;  // no box on the heap
@@ -540,7 +556,7 @@ void Any::Emplace(T&& value) {
         // stays null
     } else if constexpr (category == C::Scalar) {
         using N = Detail::FixedWidthT<D>;
-        ::new (storage_.bytes) N(static_cast<N>(value));
+        Detail::WriteWholeStorage(storage_, static_cast<N>(value));
         ops_ = &Detail::kScalarOps<N>;
     } else if constexpr (category == C::String) {
         if constexpr (std::is_pointer_v<std::remove_reference_t<T>>) {

@@ -91,15 +91,11 @@ void PropertyInfo::SetValue(const Instance& object, const Any& value) const {
     Write(Target(object, true), value);
 }
 
-void* MethodInfo::Prepare(const Instance& object, std::span<Any> arguments) const {
+void* MethodInfo::PrepareSlow(const Instance& object, std::span<Any> arguments) const {
     if (arguments.size() != parameters_.size()) {
         throw ArgumentException("Parameter count mismatch calling '" + std::string(Name()) + "'.");
     }
     return Target(object, !isConst_);
-}
-
-Any MethodInfo::Invoke(const Instance& object, std::span<Any> arguments) const {
-    return DoInvoke(Prepare(object, arguments), arguments);
 }
 
 void EventInfo::AddHandler(const Instance& object, const Any& handler) const { DoAdd(Target(object, true), handler); }

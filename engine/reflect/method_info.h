@@ -45,7 +45,9 @@ public:
     // values back into `arguments`. Returns the result boxed, null for no result;
     // ArgumentException when the argument count differs; NotSupportedException when the
     // result cannot be boxed (use InvokeAs).
-    Any Invoke(const Instance& object, std::span<Any> arguments) const;
+    Any Invoke(const Instance& object, std::span<Any> arguments) const {
+        return DoInvoke(Prepare(object, arguments), arguments);
+    }
     template <typename... A>
     Any Call(const Instance& object, A&&... arguments) const {
         std::array<Any, sizeof...(A)> boxed{Any(std::forward<A>(arguments))...};
@@ -63,16 +65,29 @@ protected:
           returnType_(returnType),
           returnIdentity_(returnIdentity),
           parameters_(std::move(parameters)),
+          parameterCount_(parameters_.size()),
           isConst_(isConst) {}
 
     // `target` already converted to the declaring type; the argument count already checked.
     virtual Any DoInvoke(void* target, std::span<Any> arguments) const = 0;
-    void* Prepare(const Instance& object, std::span<Any> arguments) const;
+    // The target for the call. The common case, an instance of exactly the declaring type
+    // with the right argument count, is answered here; the rest, and every failure, by the
+    // general resolution.
+    void* Prepare(const Instance& object, std::span<Any> arguments) const {
+        if (arguments.size() == parameterCount_ && object.GetType() == DeclaringType() && !object.IsNull() &&
+            !IsStatic() && (isConst_ || !object.IsReadOnly())) {
+            return object.Pointer();
+        }
+        return PrepareSlow(object, arguments);
+    }
 
 private:
+    void* PrepareSlow(const Instance& object, std::span<Any> arguments) const;
+
     const Type* returnType_;
     const TypeIdentity* returnIdentity_;
     std::vector<ParameterInfo> parameters_;
+    size_t parameterCount_;
     bool isConst_;
 };
 

@@ -12,6 +12,14 @@ namespace Engine::Reflect::Detail {
 template <typename T>
 inline constexpr bool kBoxable = std::is_constructible_v<Any, const T&>;
 
+template <typename T>
+[[gnu::noinline]] T FromAnyGeneral(const Any& value) {
+    if constexpr (std::is_default_constructible_v<T>) {
+        if (value.IsNull()) return T{};
+    }
+    return value.template As<T>();
+}
+
 // A value taken out of an Any for a field, parameter or item of type T: the Any itself
 // for T = Any; the default of T for a null Any, as reflective writes of a missing value
 // into a value-typed slot give; otherwise exactly what Any::As allows, so a value of
@@ -27,10 +35,15 @@ T FromAny(const Any& value) {
         if (const std::string* text = value.template GetIf<std::string>()) return *text;
         throw InvalidCastException();
     } else {
-        if constexpr (std::is_default_constructible_v<T>) {
-            if (value.IsNull()) return T{};
+        // A value held as exactly T is read in place, inline; the rest (null, an enum read
+        // as its integer, objects, failures) goes the general way, out of line.
+        constexpr Engine::Detail::AnyCategory category = Engine::Detail::CategoryOf<T>();
+        if constexpr ((category == Engine::Detail::AnyCategory::Scalar &&
+                       std::is_same_v<T, Engine::Detail::FixedWidthT<T>>) ||
+                      category == Engine::Detail::AnyCategory::Enum || category == Engine::Detail::AnyCategory::Value) {
+            if (const T* held = value.template GetIf<T>()) return *held;
         }
-        return value.template As<T>();
+        return FromAnyGeneral<T>(value);
     }
 }
 

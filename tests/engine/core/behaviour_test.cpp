@@ -120,6 +120,19 @@ TEST_F(BehaviourTest, StartRunsOnceEvenAcrossDisabling) {
     EXPECT_EQ(TakeCalls(), "A.OnEnable A.Start A.Update A.LateUpdate A.OnDisable A.OnEnable A.Update A.LateUpdate");
 }
 
+// B re-enabled after A became active follows A, though B started long before A.
+TEST_F(BehaviourTest, PassesFollowTheOrderOfBecomingActiveNotOfStarting) {
+    Probe& b = SceneNode::Create("B").AddComponent<Probe>();
+    player.Step();
+    SceneNode::Create("A").AddComponent<Probe>();
+    b.set_enabled(false);
+    b.set_enabled(true);
+    TakeCalls();
+    player.Frames(2);
+    EXPECT_EQ(TakeCalls(),
+              "A.Start A.Update B.Update A.LateUpdate B.LateUpdate A.Update B.Update A.LateUpdate B.LateUpdate");
+}
+
 TEST_F(BehaviourTest, DisablingItselfStopsItsUpdates) {
     Probe& probe = SceneNode::Create("A").AddComponent<Probe>();
     player.Step();

@@ -369,6 +369,22 @@ TEST(MethodInfo, ReferenceParametersWriteBack) {
     EXPECT_EQ(arguments[1], Any(int32_t{17}));
 }
 
+// An instance of exactly the declaring type takes the short way to its target; the
+// checks on the way hold there too.
+TEST(MethodInfo, CallsOnTheDeclaringTypeItselfKeepTheChecks) {
+    DerivedType();
+    Base object;
+    const Type* base = Type::Of<Base>();
+    EXPECT_EQ(base->GetMethod("Add", 2)->Call(Instance::Of(&object), int32_t{2}, int32_t{3}), Any(int32_t{5}));
+    EXPECT_THROW(base->GetMethod("Add", 2)->Call(Instance::Of(&object), int32_t{2}), Engine::ArgumentException);
+    const Base& constant = object;
+    EXPECT_THROW(base->GetMethod("Reset")->Call(Instance::Of(&constant)), Engine::InvalidOperationException);
+    EXPECT_EQ(object.total(), 5);
+    std::vector<Any> arguments{Any(std::string("size")), Any()};
+    EXPECT_EQ(base->GetMethod("TryGet")->Invoke(Instance::Of(&constant), arguments), Any(true));
+    EXPECT_THROW(base->GetMethod("Add", 2)->Call(Instance(), int32_t{2}, int32_t{3}), Engine::NullReferenceException);
+}
+
 TEST(MethodInfo, ResultsAnAnyCannotHoldComeTyped) {
     const Type* derived = DerivedType();
     Derived object;

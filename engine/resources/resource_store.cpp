@@ -93,8 +93,6 @@ std::filesystem::path ResourceStore::DefaultDataRoot() {
     return CORVEL_SOURCE_DATA_DIR;
 }
 
-std::string ResourceStore::FileName(const Entry& entry) const { return entry.path; }
-
 ResourceStore::Entry* ResourceStore::Find(std::string_view path) const {
     auto it = entries_.find(std::string(path));
     return it != entries_.end() ? it->second.get() : nullptr;

@@ -121,7 +121,6 @@ private:
     bool StepRelease(Release& release);
     void StepSceneLoad(SceneLoad& load);
     static bool SceneLoadDone(const SceneLoad& load);
-    std::string FileName(const Entry& entry) const;
 
     PlayerContext& context_;
     std::filesystem::path root_;

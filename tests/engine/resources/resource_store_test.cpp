@@ -198,6 +198,7 @@ TEST_F(ResourceStoreTest, RefusedPathsLoadNothing) {
         EXPECT_FALSE(request->asset());
     }
     EXPECT_EQ(store().loadedCount(), 0u);
+    EXPECT_TRUE(Engine::Resources::Load<BikeItem>("Items/Bikes/Bike01"));
 }
 
 class MalformedDataTest : public ResourceStoreTest {

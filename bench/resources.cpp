@@ -8,11 +8,12 @@
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,7 +79,7 @@ std::string TemplatePath(int i) { return ItemPath(i) + "@Prefab"; }
 struct Tree {
     std::filesystem::path root;
     std::vector<std::string> paths;  // items, then templates
-    std::vector<std::filesystem::path> files;
+    std::vector<std::string> files;
 
     Tree() {
         root = std::filesystem::temp_directory_path() / ("corvel_bench_resources_" + std::to_string(::getpid()));
@@ -109,7 +110,7 @@ struct Tree {
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << text;
         paths.push_back(path);
-        files.push_back(file);
+        files.push_back(file.string());
     }
 };
 
@@ -182,9 +183,15 @@ void BM_ParseTreeRapidJson(benchmark::State& state) {
     Tree& tree = SharedTree();
     const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) {
-        for (const std::filesystem::path& file : tree.files) {
-            std::ifstream in(file, std::ios::binary);
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const std::string& file : tree.files) {
+            // Read as the store reads: the size from stat, then the bytes in one read.
+            struct stat status {};
+            ::stat(file.c_str(), &status);
+            std::string text(static_cast<size_t>(status.st_size), '\0');
+            const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            const ssize_t got = ::read(fd, text.data(), text.size());
+            ::close(fd);
+            text.resize(got > 0 ? static_cast<size_t>(got) : 0);
             rapidjson::Document document;
             document.ParseInsitu<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(
                 text.data());

@@ -49,7 +49,7 @@ public:
     static std::filesystem::path DefaultDataRoot();
     const std::filesystem::path& dataRoot() const { return root_; }
     // Points the store at another tree (a test's own); set it before loading.
-    void set_dataRoot(std::filesystem::path root) { root_ = std::move(root); }
+    void set_dataRoot(std::filesystem::path root);
     int64_t maxFileSize() const { return maxFileSize_; }
     void set_maxFileSize(int64_t bytes) { maxFileSize_ = bytes; }
     // Seconds of async work per frame; at least one step (one file) is made each frame.
@@ -108,7 +108,7 @@ private:
     Entry* Find(std::string_view path) const;
     // The loaded (or loading, when `loading` is given) entry of a path; opens it in `job`.
     Entry* Open(std::string_view path, Job& job, std::string& error);
-    void ReadFile(Entry& entry, const std::filesystem::path& file, const std::string& extension);
+    void ReadFile(Entry& entry, const std::string& file, int64_t size, const std::string& extension);
     void FillEntry(Entry& entry, Job& job);
     void RunUnit(Job& job);
     void RunToEnd(Job& job);
@@ -124,6 +124,7 @@ private:
 
     PlayerContext& context_;
     std::filesystem::path root_;
+    std::string rootPrefix_;  // the root as text with a trailing "/", for building file names cheaply
     int64_t maxFileSize_ = kDefaultMaxFileSize;
     double frameBudget_ = 0.008;
     std::unordered_map<std::string, std::unique_ptr<Entry>> entries_;

@@ -193,7 +193,6 @@ ResourceStore::Entry* ResourceStore::Open(std::string_view path, Job& job, std::
     }
     auto entry = std::make_unique<Entry>();
     entry->path = std::string(path);
-    entry->opened = true;
     entry->job = &job;
     Entry& opened = *entry;
     entries_.emplace(opened.path, std::move(entry));

@@ -85,7 +85,6 @@ private:
     struct Job;
     struct Entry {
         std::string path;
-        bool opened = false;
         bool loaded = false;
         std::vector<Asset> assets;
         std::unique_ptr<DataFile> file;
@@ -106,7 +105,8 @@ private:
     struct SceneLoad;
 
     Entry* Find(std::string_view path) const;
-    // The loaded (or loading, when `loading` is given) entry of a path; opens it in `job`.
+    // The entry of a path, loaded or loading; when there is none, opens the path's file
+    // in `job` (its assets made, filled later). Null with `error` when nothing is there.
     Entry* Open(std::string_view path, Job& job, std::string& error);
     void ReadFile(Entry& entry, const std::string& file, int64_t size, const std::string& extension);
     void FillEntry(Entry& entry, Job& job);

@@ -157,13 +157,23 @@ TEST_F(ResourceStoreTest, AsyncLoadSpreadsOverFramesCompletesLaterAndSharesTheLo
     EXPECT_EQ(first->Result<BikeItem>()->rival->rival.get(), first->asset().get());
 
     // Already loaded: still completes in a later frame, never inside the call.
+    // Nor inside the frame of a request made from a completion callback.
     bool again = false;
+    bool nestedDone = false;
+    std::shared_ptr<Engine::ResourceRequest> nested;
     auto cached = Engine::Resources::LoadAsync<BikeItem>("Items/Bikes/Bike01");
-    cached->completed.Add([&](const Engine::ResourceRequest&) { again = true; });
+    cached->completed.Add([&](const Engine::ResourceRequest&) {
+        again = true;
+        nested = Engine::Resources::LoadAsync<BikeItem>("Items/Bikes/Bike02");
+        nested->completed.Add([&](const Engine::ResourceRequest&) { nestedDone = true; });
+    });
     EXPECT_FALSE(again);
     player.Step();
     EXPECT_TRUE(again);
     EXPECT_EQ(cached->asset().get(), first->asset().get());
+    EXPECT_FALSE(nestedDone);
+    player.Step();
+    EXPECT_TRUE(nestedDone);
 }
 
 TEST_F(ResourceStoreTest, SyncLoadFinishesALoadInFlight) {

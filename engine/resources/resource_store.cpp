@@ -278,6 +278,11 @@ Object* ResourceStore::ResolveReference(std::string_view path, const Reflect::Ty
     if (entry == nullptr) {
         return nullptr;
     }
+    if (entry->job != nullptr && entry->job != &job && !entry->job->running) {
+        // Loading in another job: whether this asset loads depends on that one, so the
+        // two finish together.
+        Merge(*entry->job, job);
+    }
     for (Asset& asset : entry->assets) {
         if (!asset.failed && asset.ref) {
             if (Object* match = Matching(*asset.ref, type)) {
@@ -287,6 +292,22 @@ Object* ResourceStore::ResolveReference(std::string_view path, const Reflect::Ty
     }
     error = "no " + std::string(type != nullptr ? type->Name() : "asset") + " at \"" + std::string(path) + "\"";
     return nullptr;
+}
+
+void ResourceStore::Merge(Job& from, Job& into) {
+    for (Entry* entry : from.entries) {
+        entry->job = &into;
+        into.entries.push_back(entry);
+    }
+    for (size_t i = from.next; i < from.units.size(); ++i) {
+        into.units.push_back(from.units[i]);
+    }
+    into.requests.insert(into.requests.end(), from.requests.begin(), from.requests.end());
+    from.entries.clear();
+    from.units.clear();
+    from.next = 0;
+    from.requests.clear();
+    from.finished = true;
 }
 
 void ResourceStore::FillEntry(Entry& entry, Job& job) {

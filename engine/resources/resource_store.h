@@ -113,6 +113,8 @@ private:
     void RunUnit(Job& job);
     void RunToEnd(Job& job);
     void Finish(Job& job);
+    // Moves what `from` still has to do into `into`; `from` is left finished and empty.
+    void Merge(Job& from, Job& into);
     void Discard(Entry& entry);
     Entry* LoadEntry(std::string_view path);
     Object* ResolveReference(std::string_view path, const Reflect::Type* type, Job& job, std::string& error);

@@ -288,6 +288,18 @@ TEST_F(MalformedDataTest, OneBadAssetLeavesTheOthersOfItsFileAndWhatRefersToItFa
     EXPECT_TRUE(player.log().Contains(Engine::LogType::Error, "Referrer: it refers to an asset that did not load"));
 }
 
+TEST_F(MalformedDataTest, AnAssetReferringToOneStillLoadingElsewhereFailsWithIt) {
+    Write("Late", R"([{"type": "ResourcesTest.BikeItem,ResourcesTests", "fields": {"count": "bad"}}])");
+    Write("Early", R"([{"type": "ResourcesTest.BikeItem,ResourcesTests", "fields": {"rival": "Late"}}])");
+    auto late = Engine::Resources::LoadAsync<BikeItem>("Late");
+    player.Step();  // the file of Late is open, its fields not yet set
+    EXPECT_FALSE(Engine::Resources::Load<BikeItem>("Early"));
+    EXPECT_FALSE(store().IsLoaded("Late"));
+    player.Step();
+    EXPECT_TRUE(late->isDone());
+    EXPECT_FALSE(late->asset());
+}
+
 TEST_F(MalformedDataTest, AKindInItsOwnFormatIsOneFileAndTwoFilesForOnePathAreAnError) {
     std::ofstream(root / "Sound.blob", std::ios::binary) << "12345";
     auto blob = Engine::Resources::Load<ResourcesTest::Blob>("Sound");

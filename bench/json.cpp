@@ -161,11 +161,15 @@ void WriteOurs(benchmark::State& state, const std::string& text) {
 void WriteRapidJson(benchmark::State& state, const std::string& text) {
     rapidjson::Document document;
     document.Parse(text.data(), text.size());
+    // The same work as ours: a buffer kept between texts, and the text handed out as a
+    // string of its own.
+    rapidjson::StringBuffer buffer;
     auto write = [&] {
-        rapidjson::StringBuffer buffer;
+        buffer.Clear();
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
         document.Accept(writer);
-        benchmark::DoNotOptimize(buffer.GetString());
+        std::string out(buffer.GetString(), buffer.GetSize());
+        benchmark::DoNotOptimize(out.data());
     };
     for (auto _ : state) write();
     Report(state, text, AllocationsOf(write));

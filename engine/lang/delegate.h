@@ -108,9 +108,11 @@ public:
     Delegate(F&& f) {  // NOLINT(google-explicit-constructor): callables convert like std::function
         using D = std::decay_t<F>;
         if constexpr (DelegateDetail::kIsFunctionPointer<D>) {
-            if (f == nullptr) return;
+            // A function reference decays to a pointer that is never null; a pointer may be.
+            const D pointer = f;
+            if (pointer == nullptr) return;
             kind_ = Kind::Function;
-            StoreInline<D>(f);
+            StoreInline<D>(pointer);
             invoke_ = &CallInline<D>;
             direct_ = std::is_same_v<D, R (*)(Args...)>;
         } else if constexpr (kFitsInline<D>) {

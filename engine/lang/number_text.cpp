@@ -29,9 +29,13 @@ FormatSpecifier ParseFormatSpecifier(std::string_view format) {
 }
 
 void RoundNumber(NumberBuffer& number, int pos) {
-    char* dig = number.digits;
     int i = 0;
-    while (i < pos && dig[i] != 0) ++i;
+    while (i < pos && number.digits[i] != 0) ++i;
+    RoundDigits(number, i, pos);
+}
+
+void RoundDigits(NumberBuffer& number, int i, int pos) {
+    char* dig = number.digits;
     if (i == pos && dig[i] >= '5') {
         while (i > 0 && dig[i - 1] == '9') --i;
         if (i > 0) {
@@ -215,21 +219,35 @@ void SetDigits(NumberBuffer& number, const char* first, const char* last) {
     number.digits[count] = 0;
 }
 
-// Reads the "d.ddde+XX" text of to_chars' scientific form.
-void SetFromScientific(NumberBuffer& number, const char* text, const char* end) {
-    char digits[NumberBuffer::kCapacity + 1];
-    int count = 0;
-    const char* p = text;
-    for (; p < end && *p != 'e'; ++p) {
-        if (*p != '.' && count < NumberBuffer::kCapacity) digits[count++] = *p;
+// Reads the "d.ddde+XX" text of to_chars' scientific form (a nonzero value); returns the
+// number of digits kept.
+int SetFromScientific(NumberBuffer& number, const char* text, const char* end) {
+    // The exponent is the last few characters, so look for its letter from the end.
+    const char* mantissaEnd = end;
+    for (const char* p = end; p > text;) {
+        if (*--p == 'e') {
+            mantissaEnd = p;
+            break;
+        }
     }
+    char* digits = number.digits;
+    digits[0] = text[0];
+    ptrdiff_t count = 1;
+    if (mantissaEnd - text > 2) {
+        const ptrdiff_t more = std::min<ptrdiff_t>(mantissaEnd - text - 2, NumberBuffer::kCapacity - 1);
+        std::memcpy(digits + 1, text + 2, static_cast<size_t>(more));
+        count += more;
+    }
+    while (count > 0 && digits[count - 1] == '0') --count;
+    digits[count] = 0;
     int exponent = 0;
     bool negative = false;
+    const char* p = mantissaEnd;
     if (p < end) ++p;
     if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
     for (; p < end; ++p) exponent = exponent * 10 + (*p - '0');
-    SetDigits(number, digits, digits + count);
     number.scale = (negative ? -exponent : exponent) + 1;
+    return static_cast<int>(count);
 }
 
 // `precision` significant digits, correctly rounded from the binary value; 0 asks for
@@ -255,11 +273,10 @@ void FloatToNumber(F value, int precision, NumberBuffer& number) {
         // shortest text is that midpoint itself: then the binary value decides.
         if (precision > 0 && precision <= 15 && magnitude >= std::numeric_limits<double>::min()) {
             const auto shortest = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
-            SetFromScientific(number, text, shortest.ptr);
-            const auto count = static_cast<int>(std::strlen(number.digits));
+            const int count = SetFromScientific(number, text, shortest.ptr);
             if (count <= precision) return;
             if (!(count == precision + 1 && number.digits[precision] == '5')) {
-                RoundNumber(number, precision);
+                RoundDigits(number, precision, precision);
                 return;
             }
         }

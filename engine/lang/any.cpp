@@ -34,10 +34,12 @@ bool EnumTextFromSource(const TypeIdentity& type, int64_t value, std::string_vie
     return source && source(type, value, format, out);
 }
 
-bool RecordEqualsFromSource(const TypeIdentity& type, const void* a, const void* b) {
-    bool equal = false;
+bool RecordEqualsFromSource(const TypeIdentity& type, const void* a, const void* b, bool& equal) {
     auto source = recordEqualitySource.load(std::memory_order_acquire);
-    if (source && source(type, a, b, equal)) return equal;
+    return source && source(type, a, b, equal);
+}
+
+void ThrowNoEquality(const TypeIdentity& type) {
     throw NotSupportedException("Values of type '" + std::string(type.name) +
                                 "' cannot be compared: it has no equality of its own and no registered fields.");
 }

@@ -298,24 +298,51 @@ const T& ValueRef(const AnyStorage& s) {
     }
 }
 
-// Field-wise equality of a registered record (see Any::SetRecordEqualitySource);
-// NotSupportedException when the type is not registered.
-bool RecordEqualsFromSource(const TypeIdentity& type, const void* a, const void* b);
+// Field-wise equality of a registered record (see Any::SetRecordEqualitySource) into
+// `equal`; false when the type has no registered fields.
+bool RecordEqualsFromSource(const TypeIdentity& type, const void* a, const void* b, bool& equal);
+[[noreturn]] void ThrowNoEquality(const TypeIdentity& type);
 
-// A value type without an equality of its own compares by its bytes only when equal
+// Equality of values without an equality of their own: by their bytes only when equal
 // values have equal bytes (no padding, no floats: std::has_unique_object_representations);
-// otherwise field by field through the registry, and when it is not registered, not at
-// all (padding bytes would make equal records unequal). Without a hash of its own it
-// hashes by its type name, which keeps equal values on equal hashes either way.
+// containers item by item; other records field by field through the registry. A small
+// record the registry does not know is refused (its padding bytes would make equal
+// records unequal); a larger one held in a shared box compares by that box, as copies
+// of one Any do. Without a hash of their own such values hash by their type name, which
+// keeps equal values on equal hashes whichever way they compare.
+template <typename T>
+bool ItemsEqual(const T& a, const T& b) {
+    if constexpr (IsEquatable<T>()) {
+        return Engine::Equals(a, b);
+    } else if constexpr (std::has_unique_object_representations_v<T>) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    } else if constexpr (requires {
+                             typename T::value_type;
+                             a.size();
+                             a.begin();
+                             a.end();
+                         }) {
+        if (a.size() != b.size()) return false;
+        auto other = b.begin();
+        for (const auto& item : a) {
+            if (!ItemsEqual(item, *other)) return false;
+            ++other;
+        }
+        return true;
+    } else {
+        bool equal = false;
+        if (RecordEqualsFromSource(*TypeOf<T>(), &a, &b, equal)) return equal;
+        if constexpr (kValueInline<T>) {
+            ThrowNoEquality(*TypeOf<T>());
+        } else {
+            return &a == &b;
+        }
+    }
+}
+
 template <typename T>
 bool ValueEquals(const AnyStorage& a, const AnyStorage& b) {
-    if constexpr (IsEquatable<T>()) {
-        return Engine::Equals(ValueRef<T>(a), ValueRef<T>(b));
-    } else if constexpr (std::has_unique_object_representations_v<T>) {
-        return std::memcmp(&ValueRef<T>(a), &ValueRef<T>(b), sizeof(T)) == 0;
-    } else {
-        return RecordEqualsFromSource(*TypeOf<T>(), &ValueRef<T>(a), &ValueRef<T>(b));
-    }
+    return ItemsEqual(ValueRef<T>(a), ValueRef<T>(b));
 }
 template <typename T>
 int32_t ValueHash(const AnyStorage& a) {

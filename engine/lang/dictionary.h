@@ -123,20 +123,22 @@ public:
         }
     }
 
-    // The value of the key, added as V{} when absent.
+    // The value of the key, added as V{} when absent. References taken before it stay
+    // readable (`d[k] = d[j]` reads d[j] first), where the entries can be copied.
     V& operator[](const K& key) {
         const uint32_t hash = table_.HashOf(key);
         int32_t index = table_.FindIndex(key, hash);
-        if (index < 0)
-            index = table_.Insert(hash, std::piecewise_construct, std::forward_as_tuple(key), std::tuple<>());
+        if (index < 0) {
+            index = table_.InsertKeepingOld(hash, std::piecewise_construct, std::forward_as_tuple(key), std::tuple<>());
+        }
         return table_.At(index).second;
     }
     V& operator[](K&& key) {
         const uint32_t hash = table_.HashOf(key);
         int32_t index = table_.FindIndex(key, hash);
         if (index < 0) {
-            index =
-                table_.Insert(hash, std::piecewise_construct, std::forward_as_tuple(std::move(key)), std::tuple<>());
+            index = table_.InsertKeepingOld(hash, std::piecewise_construct, std::forward_as_tuple(std::move(key)),
+                                            std::tuple<>());
         }
         return table_.At(index).second;
     }

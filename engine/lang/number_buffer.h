@@ -28,6 +28,8 @@ FormatSpecifier ParseFormatSpecifier(std::string_view format);
 
 // Rounds half away from zero to `pos` significant digits (pos may be <= 0).
 void RoundNumber(NumberBuffer& number, int pos);
+// The same, for a caller that knows `i`, the smaller of `pos` and the number of digits.
+void RoundDigits(NumberBuffer& number, int i, int pos);
 
 // The standard formats (everything but D, X and R, which never need a NumberBuffer).
 void FormatStandard(std::string& out, NumberBuffer& number, char letter, int digits, const NumberFormatInfo& info);

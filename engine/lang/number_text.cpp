@@ -1,6 +1,7 @@
 #include "engine/lang/number_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -29,9 +30,13 @@ FormatSpecifier ParseFormatSpecifier(std::string_view format) {
 }
 
 void RoundNumber(NumberBuffer& number, int pos) {
-    char* dig = number.digits;
     int i = 0;
-    while (i < pos && dig[i] != 0) ++i;
+    while (i < pos && number.digits[i] != 0) ++i;
+    RoundDigits(number, i, pos);
+}
+
+void RoundDigits(NumberBuffer& number, int i, int pos) {
+    char* dig = number.digits;
     if (i == pos && dig[i] >= '5') {
         while (i > 0 && dig[i - 1] == '9') --i;
         if (i > 0) {
@@ -215,21 +220,140 @@ void SetDigits(NumberBuffer& number, const char* first, const char* last) {
     number.digits[count] = 0;
 }
 
-// Reads the "d.ddde+XX" text of to_chars' scientific form.
-void SetFromScientific(NumberBuffer& number, const char* text, const char* end) {
-    char digits[NumberBuffer::kCapacity + 1];
-    int count = 0;
-    const char* p = text;
-    for (; p < end && *p != 'e'; ++p) {
-        if (*p != '.' && count < NumberBuffer::kCapacity) digits[count++] = *p;
+// Reads the "d.ddde+XX" text of to_chars' scientific form (a nonzero value); returns the
+// number of digits kept.
+int SetFromScientific(NumberBuffer& number, const char* text, const char* end) {
+    // The exponent is the last few characters, so look for its letter from the end.
+    const char* mantissaEnd = end;
+    for (const char* p = end; p > text;) {
+        if (*--p == 'e') {
+            mantissaEnd = p;
+            break;
+        }
     }
+    char* digits = number.digits;
+    digits[0] = text[0];
+    ptrdiff_t count = 1;
+    if (mantissaEnd - text > 2) {
+        const ptrdiff_t more = std::min<ptrdiff_t>(mantissaEnd - text - 2, NumberBuffer::kCapacity - 1);
+        std::memcpy(digits + 1, text + 2, static_cast<size_t>(more));
+        count += more;
+    }
+    while (count > 0 && digits[count - 1] == '0') --count;
+    digits[count] = 0;
     int exponent = 0;
     bool negative = false;
+    const char* p = mantissaEnd;
     if (p < end) ++p;
     if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
     for (; p < end; ++p) exponent = exponent * 10 + (*p - '0');
-    SetDigits(number, digits, digits + count);
     number.scale = (negative ? -exponent : exponent) + 1;
+    return static_cast<int>(count);
+}
+
+__extension__ typedef unsigned __int128 UInt128;
+
+// `precision` (at most 15) significant digits of a positive normal double below 10^15,
+// correctly rounded, in exact integer arithmetic: the value is m 2^e, and times 10^q
+// (q = precision - its decimal exponent, 0 to 27) it is m 5^q 2^(e+q), whose integer
+// part and remainder a 128-bit product and a shift give exactly. False for values out of
+// that range and for an exact tie (rare): the caller then takes a slower exact path.
+bool ExactDigits(double magnitude, int precision, NumberBuffer& number) {
+    static constexpr uint64_t kPowersOf5[28] = {1ull,
+                                                5ull,
+                                                25ull,
+                                                125ull,
+                                                625ull,
+                                                3125ull,
+                                                15625ull,
+                                                78125ull,
+                                                390625ull,
+                                                1953125ull,
+                                                9765625ull,
+                                                48828125ull,
+                                                244140625ull,
+                                                1220703125ull,
+                                                6103515625ull,
+                                                30517578125ull,
+                                                152587890625ull,
+                                                762939453125ull,
+                                                3814697265625ull,
+                                                19073486328125ull,
+                                                95367431640625ull,
+                                                476837158203125ull,
+                                                2384185791015625ull,
+                                                11920928955078125ull,
+                                                59604644775390625ull,
+                                                298023223876953125ull,
+                                                1490116119384765625ull,
+                                                7450580596923828125ull};
+    const auto bits = std::bit_cast<uint64_t>(magnitude);
+    const int binaryExponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+    const uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    // The decimal exponent is floor(e log10 2) + 1 (by the usual fixed-point factor) or
+    // one more; a product of 10^precision or more tells the second case.
+    int scale = ((binaryExponent * 78913) >> 18) + 1;
+    static constexpr uint64_t kPowersOf10[16] = {1ull,
+                                                 10ull,
+                                                 100ull,
+                                                 1000ull,
+                                                 10000ull,
+                                                 100000ull,
+                                                 1000000ull,
+                                                 10000000ull,
+                                                 100000000ull,
+                                                 1000000000ull,
+                                                 10000000000ull,
+                                                 100000000000ull,
+                                                 1000000000000ull,
+                                                 10000000000000ull,
+                                                 100000000000000ull,
+                                                 1000000000000000ull};
+    const uint64_t top = kPowersOf10[precision];
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int q = precision - scale;
+        if (q < 0 || q > 27) return false;
+        const UInt128 product = UInt128{mantissa} * kPowersOf5[q];  // below 2^116
+        const int shift = binaryExponent - 52 + q;
+        uint64_t n;
+        if (shift >= 0) {
+            if (shift > 12) return false;
+            n = static_cast<uint64_t>(product << shift);  // an integer below 10^16
+        } else {
+            if (-shift >= 116) return false;
+            const int right = -shift;
+            n = static_cast<uint64_t>(product >> right);
+            const UInt128 remainder = product & ((UInt128{1} << right) - 1);
+            const UInt128 half = UInt128{1} << (right - 1);
+            if (remainder == half) return false;
+            if (remainder > half) ++n;
+        }
+        if (n == top) {
+            // The next power of ten, reached or rounded up to.
+            number.digits[0] = '1';
+            number.digits[1] = 0;
+            number.scale = scale + 1;
+            return true;
+        }
+        if (n > top) {
+            ++scale;
+            continue;
+        }
+        if (n < top / 10) return false;
+        // Exactly `precision` digits, two at a time from the last.
+        static constexpr char kPairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        char text[16];
+        int i = precision;
+        for (; i >= 2; i -= 2, n /= 100) std::memcpy(text + i - 2, kPairs + 2 * (n % 100), 2);
+        if (i == 1) text[0] = static_cast<char>('0' + n);
+        SetDigits(number, text, text + precision);
+        number.scale = scale;
+        return true;
+    }
+    return false;
 }
 
 // `precision` significant digits, correctly rounded from the binary value; 0 asks for
@@ -254,12 +378,12 @@ void FloatToNumber(F value, int precision, NumberBuffer& number) {
         // shorter or closer text that reads back as the same double), unless the
         // shortest text is that midpoint itself: then the binary value decides.
         if (precision > 0 && precision <= 15 && magnitude >= std::numeric_limits<double>::min()) {
+            if (ExactDigits(magnitude, precision, number)) return;
             const auto shortest = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
-            SetFromScientific(number, text, shortest.ptr);
-            const auto count = static_cast<int>(std::strlen(number.digits));
+            const int count = SetFromScientific(number, text, shortest.ptr);
             if (count <= precision) return;
             if (!(count == precision + 1 && number.digits[precision] == '5')) {
-                RoundNumber(number, precision);
+                RoundDigits(number, precision, precision);
                 return;
             }
         }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -25,11 +24,11 @@ namespace Engine::Detail {
 // 32-bit hash is spread over it by a multiplicative mix, so the system's identity hashes
 // of integers still scatter.
 //
-// The array is split into chunks that never move: the first holds 2^shift slots, and each
-// later chunk doubles the capacity (chunk c >= 1 holds indices [2^(shift+c-1),
-// 2^(shift+c))). Growth adds a chunk, so an entry keeps its address until it is removed:
-// `Set(k, d.At(j))` or `d[k] = d[j]` on a full table reads a live value, never the
-// storage the growth released.
+// Growth never reads an argument from storage it has released: the new entry is built
+// in the new storage first, then the old entries move over. The indexer's insertion
+// goes further, since `d[k] = d[j]` takes its reference to d[j] before d[k] inserts: its
+// growth copies the entries (where they can be copied) and keeps the old storage,
+// intact, until the next growth.
 //
 // Every change bumps a version; iterators remember it and raise on the next step when
 // it moved, as the runtime the game was written for does.
@@ -68,15 +67,14 @@ public:
     OrderedHashTable(const OrderedHashTable& other) : hasher_(other.hasher_), equal_(other.equal_) {
         if (other.Count() > 0) Reserve(other.Count());
         for (int32_t i = 0; i < other.used_; ++i) {
-            const Slot& slot = other.SlotAt(i);
-            if (slot.Live()) Append(slot.hash, slot.stored);
+            if (other.slots_[i].Live()) Append(other.slots_[i].hash, other.slots_[i].stored);
         }
     }
     OrderedHashTable(OrderedHashTable&& other) noexcept
-        : first_(std::move(other.first_)),
-          rest_(std::move(other.rest_)),
-          chunkShift_(std::exchange(other.chunkShift_, 0)),
+        : slots_(std::move(other.slots_)),
           buckets_(std::move(other.buckets_)),
+          retired_(std::move(other.retired_)),
+          retiredUsed_(std::exchange(other.retiredUsed_, 0)),
           capacity_(std::exchange(other.capacity_, 0)),
           used_(std::exchange(other.used_, 0)),
           freeList_(std::exchange(other.freeList_, -1)),
@@ -97,9 +95,10 @@ public:
     OrderedHashTable& operator=(OrderedHashTable&& other) noexcept {
         if (this != &other) {
             DestroyAll();
-            first_ = std::move(other.first_);
-            rest_ = std::move(other.rest_);
-            chunkShift_ = std::exchange(other.chunkShift_, 0);
+            DestroyRetired();
+            slots_ = std::move(other.slots_);
+            retired_ = std::move(other.retired_);
+            retiredUsed_ = std::exchange(other.retiredUsed_, 0);
             buckets_ = std::move(other.buckets_);
             capacity_ = std::exchange(other.capacity_, 0);
             used_ = std::exchange(other.used_, 0);
@@ -114,7 +113,10 @@ public:
         }
         return *this;
     }
-    ~OrderedHashTable() { DestroyAll(); }
+    ~OrderedHashTable() {
+        DestroyAll();
+        DestroyRetired();
+    }
 
     int32_t Count() const { return used_ - freeCount_; }
     uint32_t Version() const { return version_; }
@@ -130,10 +132,9 @@ public:
     template <typename Q>
     int32_t FindIndex(const Q& key, uint32_t hash) const {
         if (bucketCount_ == 0) return -1;
-        for (int32_t i = buckets_[BucketOf(hash)]; i >= 0;) {
-            const Slot& slot = SlotAt(i);
+        for (int32_t i = buckets_[BucketOf(hash)]; i >= 0; i = slots_[i].next) {
+            const Slot& slot = slots_[i];
             if (slot.hash == hash && equal_(KeyOf::Get(slot.exposed), key)) return i;
-            i = slot.next;
         }
         return -1;
     }
@@ -143,25 +144,16 @@ public:
     }
 
     // Adds an entry whose key is known to be absent; returns its index. The arguments may
-    // refer to entries of this table: growth moves none of them.
+    // refer to entries of this table.
     template <typename... Args>
     int32_t Insert(uint32_t hash, Args&&... args) {
-        int32_t index;
-        if (freeCount_ > 0) {
-            index = freeList_;
-            Slot& slot = SlotAt(index);
-            ::new (&slot.stored) Stored(std::forward<Args>(args)...);
-            freeList_ = -3 - slot.next;
-            --freeCount_;
-        } else {
-            if (used_ == capacity_) Grow(capacity_ == 0 ? 4 : capacity_ * 2);
-            index = used_;
-            ::new (&SlotAt(index).stored) Stored(std::forward<Args>(args)...);
-            ++used_;
-        }
-        Link(index, hash);
-        ++version_;
-        return index;
+        return InsertCore<false>(hash, std::forward<Args>(args)...);
+    }
+    // The same for an insertion whose caller may still read a reference into the table
+    // taken before it (the indexer's): a growth keeps the old entries where they were.
+    template <typename... Args>
+    int32_t InsertKeepingOld(uint32_t hash, Args&&... args) {
+        return InsertCore<true>(hash, std::forward<Args>(args)...);
     }
 
     // Removes the entry with this key, first handing its stored form to `take` (which
@@ -173,7 +165,7 @@ public:
         int32_t* link = &buckets_[BucketOf(hash)];
         while (*link >= 0) {
             const int32_t i = *link;
-            Slot& slot = SlotAt(i);
+            Slot& slot = slots_[i];
             if (slot.hash == hash && equal_(KeyOf::Get(slot.exposed), key)) {
                 *link = slot.next;
                 take(slot.stored);
@@ -187,15 +179,16 @@ public:
 
     // Removes the entry at a live index (used by set operations that walk the array).
     void RemoveAt(int32_t index) {
-        Slot& slot = SlotAt(index);
+        Slot& slot = slots_[index];
         int32_t* link = &buckets_[BucketOf(slot.hash)];
-        while (*link != index) link = &SlotAt(*link).next;
+        while (*link != index) link = &slots_[*link].next;
         *link = slot.next;
         FreeSlot(index);
     }
 
     void Clear() {
         DestroyAll();
+        DestroyRetired();
         used_ = 0;
         freeList_ = -1;
         freeCount_ = 0;
@@ -216,12 +209,11 @@ public:
 
     // Raw access for the containers: a slot range [0, Used()) with holes.
     int32_t Used() const { return used_; }
-    bool LiveAt(int32_t index) const { return SlotAt(index).Live(); }
-    Exposed& At(int32_t index) { return SlotAt(index).exposed; }
-    const Exposed& At(int32_t index) const { return SlotAt(index).exposed; }
+    bool LiveAt(int32_t index) const { return slots_[index].Live(); }
+    Exposed& At(int32_t index) { return slots_[index].exposed; }
+    const Exposed& At(int32_t index) const { return slots_[index].exposed; }
     int32_t NextLive(int32_t index) const {
-        if (freeCount_ == 0) return index < used_ ? index : used_;
-        while (index < used_ && !SlotAt(index).Live()) ++index;
+        while (index < used_ && !slots_[index].Live()) ++index;
         return index;
     }
 
@@ -271,21 +263,12 @@ public:
     }
 
 private:
-    static constexpr int kMaxChunks = 32;
-
-    Slot& SlotAt(int32_t index) const {
-        const auto i = static_cast<uint32_t>(index);
-        const int chunk = std::bit_width(i >> chunkShift_);
-        if (chunk == 0) return first_[i];
-        return rest_[chunk - 1][i - (1u << (chunkShift_ + chunk - 1))];
-    }
-
     uint32_t BucketOf(uint32_t hash) const {
         return static_cast<uint32_t>((static_cast<uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >> bucketShift_);
     }
 
     void Link(int32_t index, uint32_t hash) {
-        Slot& slot = SlotAt(index);
+        Slot& slot = slots_[index];
         slot.hash = hash;
         int32_t& head = buckets_[BucketOf(hash)];
         slot.next = head;
@@ -293,7 +276,7 @@ private:
     }
 
     void FreeSlot(int32_t index) {
-        Slot& slot = SlotAt(index);
+        Slot& slot = slots_[index];
         slot.stored.~Stored();
         slot.next = -3 - freeList_;
         freeList_ = index;
@@ -303,30 +286,80 @@ private:
 
     void Append(uint32_t hash, const Stored& value) {
         if (used_ == capacity_) Grow(capacity_ == 0 ? 4 : capacity_ * 2);
-        ::new (&SlotAt(used_).stored) Stored(value);
+        ::new (&slots_[used_].stored) Stored(value);
         Link(used_, hash);
         ++used_;
     }
 
-    // Adds chunks until the capacity is at least `capacity` (the first chunk takes all of
-    // it, rounded up to a power of two); no entry moves.
-    void Grow(int32_t capacity) {
-        if (capacity_ == 0) {
-            int shift = 2;
-            while ((int64_t{1} << shift) < capacity) ++shift;
-            first_ = std::make_unique<Slot[]>(size_t{1} << shift);
-            chunkShift_ = shift;
-            capacity_ = static_cast<int32_t>(int64_t{1} << shift);
+    template <bool KeepOld, typename... Args>
+    int32_t InsertCore(uint32_t hash, Args&&... args) {
+        int32_t index;
+        if (freeCount_ > 0) {
+            index = freeList_;
+            ::new (&slots_[index].stored) Stored(std::forward<Args>(args)...);
+            freeList_ = -3 - slots_[index].next;
+            --freeCount_;
+        } else {
+            index = used_;
+            if (used_ == capacity_) {
+                const int32_t capacity = capacity_ == 0 ? 4 : capacity_ * 2;
+                auto slots = std::make_unique<Slot[]>(static_cast<size_t>(capacity));
+                // Built while the arguments' storage still stands; a throw changes nothing.
+                ::new (&slots[index].stored) Stored(std::forward<Args>(args)...);
+                try {
+                    Adopt<KeepOld>(std::move(slots), capacity);
+                } catch (...) {
+                    slots[index].stored.~Stored();
+                    throw;
+                }
+            } else {
+                ::new (&slots_[index].stored) Stored(std::forward<Args>(args)...);
+            }
+            ++used_;
         }
-        while (capacity_ < capacity) {
-            if (!rest_) rest_ = std::make_unique<std::unique_ptr<Slot[]>[]>(kMaxChunks);
-            const int chunk = std::bit_width(static_cast<uint32_t>(capacity_) >> chunkShift_);
-            rest_[chunk - 1] = std::make_unique<Slot[]>(static_cast<size_t>(capacity_));
-            capacity_ *= 2;
+        Link(index, hash);
+        ++version_;
+        return index;
+    }
+
+    void Grow(int32_t capacity) { Adopt<false>(std::make_unique<Slot[]>(static_cast<size_t>(capacity)), capacity); }
+
+    // Takes `slots` as the storage, bringing the entries over: moved, or with `KeepOld`
+    // copied where they can be, the old storage then kept as it is until the next growth.
+    // A copy that throws leaves the table as it was (and `slots` to the caller).
+    template <bool KeepOld>
+    void Adopt(std::unique_ptr<Slot[]>&& slots, int32_t capacity) {
+        constexpr bool kCopy = KeepOld && std::is_copy_constructible_v<Stored>;
+        for (int32_t i = 0; i < used_; ++i) {
+            Slot& from = slots_[i];
+            Slot& to = slots[i];
+            to.hash = from.hash;
+            to.next = from.next;
+            if (!from.Live()) continue;
+            if constexpr (kCopy) {
+                try {
+                    ::new (&to.stored) Stored(from.stored);
+                } catch (...) {
+                    for (int32_t j = 0; j < i; ++j) {
+                        if (slots[j].Live()) slots[j].stored.~Stored();
+                    }
+                    throw;
+                }
+            } else {
+                ::new (&to.stored) Stored(std::move(from.stored));
+                from.stored.~Stored();
+            }
         }
+        if constexpr (kCopy) {
+            DestroyRetired();
+            retired_ = std::move(slots_);
+            retiredUsed_ = used_;
+        }
+        slots_ = std::move(slots);
+        capacity_ = capacity;
         uint32_t count = 4;
         int shift = 62;
-        while (count < static_cast<uint32_t>(capacity_)) {
+        while (count < static_cast<uint32_t>(capacity)) {
             count *= 2;
             --shift;
         }
@@ -336,25 +369,34 @@ private:
             bucketShift_ = shift;
             std::fill_n(buckets_.get(), count, -1);
             for (int32_t i = 0; i < used_; ++i) {
-                if (SlotAt(i).Live()) Link(i, SlotAt(i).hash);
+                if (slots_[i].Live()) Link(i, slots_[i].hash);
             }
         }
+    }
+
+    void DestroyRetired() {
+        if constexpr (!std::is_trivially_destructible_v<Stored>) {
+            for (int32_t i = 0; i < retiredUsed_; ++i) {
+                if (retired_[i].Live()) retired_[i].stored.~Stored();
+            }
+        }
+        retired_.reset();
+        retiredUsed_ = 0;
     }
 
     void DestroyAll() {
         if constexpr (!std::is_trivially_destructible_v<Stored>) {
             for (int32_t i = 0; i < used_; ++i) {
-                Slot& slot = SlotAt(i);
-                if (slot.Live()) slot.stored.~Stored();
+                if (slots_[i].Live()) slots_[i].stored.~Stored();
             }
         }
     }
 
-    std::unique_ptr<Slot[]> first_;
-    // Chunks 1 and up, allocated with the second chunk.
-    std::unique_ptr<std::unique_ptr<Slot[]>[]> rest_;
-    int chunkShift_ = 0;
+    std::unique_ptr<Slot[]> slots_;
     std::unique_ptr<int32_t[]> buckets_;
+    // The storage an indexer's growth replaced, its entries still in place.
+    std::unique_ptr<Slot[]> retired_;
+    int32_t retiredUsed_ = 0;
     int32_t capacity_ = 0;
     int32_t used_ = 0;
     int32_t freeList_ = -1;

@@ -51,6 +51,8 @@ TEST(NumberText, GeneralFormatOfDoubles) {
         {2.0 / 3, "", "0.666666666666667"},
         // Its shortest text 0.1000000000000075 ends on the midpoint; the binary value lies below it.
         {0.1000000000000075, "", "0.100000000000007"},
+        {999999999999999.9, "", "1E+15"},  // rounds up into the next power of ten
+        {0.99999999999999989, "", "1"},
         {0.1, "", "0.1"},
         {1e-5, "", "1E-05"},
         {0.0001, "", "0.0001"},

@@ -213,7 +213,10 @@ bool ReadDouble(std::string_view word, double& value) {
     const char* first = word.data() + ((word[0] == '-' || word[0] == '+') ? 1 : 0);
     const auto result = std::from_chars(first, word.data() + word.size(), value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
-        value = (allZero || leadExponent < 0) ? 0.0 : std::numeric_limits<double>::infinity();
+        // Past the finite range a number reads as the largest double, so that no text
+        // puts an infinity into game state and the writer's own 15-digit text of the
+        // largest doubles reads back as a number.
+        value = (allZero || leadExponent < 0) ? 0.0 : std::numeric_limits<double>::max();
     } else if (result.ec != std::errc() || result.ptr != word.data() + word.size()) {
         return false;
     }

@@ -80,7 +80,12 @@ TEST(JsonText, ReaderCases) {
         {"two points", "1.2.3", "d0"},
         {"a lone minus", "[-]", "[i0]"},
         {"an exponent without digits", "1e", "i0"},
-        {"a double too large", "1e400", "d" + Engine::Any(std::numeric_limits<double>::infinity()).ToString()},
+        {"a double too large", "1e400", "d" + Engine::Any(std::numeric_limits<double>::max()).ToString()},
+        {"a negative double too large", "-1e400", "d" + Engine::Any(std::numeric_limits<double>::lowest()).ToString()},
+        {"an integer too large for a double", "1" + std::string(400, '0'),
+         "d" + Engine::Any(std::numeric_limits<double>::max()).ToString()},
+        {"the written text of the largest double", "[1.79769313486232E+308,-1.79769313486232E+308]",
+         "[d1.79769313486232E+308,d-1.79769313486232E+308]"},
         {"a double too small", "1e-400", "d0"},
         {"number ends at a bracket", "[1.5]", "[d1.5]"},
         // Texts and escapes.
@@ -249,6 +254,18 @@ TEST(JsonText, EnumerationIsWrittenAsItsMemberName) {
     const std::string text = JsonText::Serialize(Medal::Gold);
     Engine::Any::SetEnumTextSource(previous);
     EXPECT_EQ(text, "\"Gold\"");
+}
+
+TEST(JsonText, TheLargestDoublesReadBackAsNumbers) {
+    Hash hash;
+    hash.SetValue("max", std::numeric_limits<double>::max());
+    hash.SetValue("lowest", std::numeric_limits<double>::lowest());
+    const std::string text = hash.ToString();
+    const auto read = Hash::FromString(text);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Get("max")->As<double>(), std::numeric_limits<double>::max());
+    EXPECT_EQ(read->Get("lowest")->As<double>(), std::numeric_limits<double>::lowest());
+    EXPECT_EQ(read->ToString(), text);
 }
 
 TEST(JsonText, NotANumberReadsBackAsNull) {

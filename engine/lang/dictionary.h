@@ -192,6 +192,11 @@ public:
 
     void Clear() { table_.Clear(); }
     void EnsureCapacity(int32_t capacity) { table_.Reserve(capacity); }
+    // EnsureCapacity of an empty dictionary with its first arrays in `memory`, which the
+    // caller keeps alive as long as the dictionary (see OrderedHashTable::ReserveIn).
+    static constexpr size_t StorageBytes(int32_t capacity) { return Table::StorageBytes(capacity); }
+    static constexpr size_t kStorageAlign = Table::kStorageAlign;
+    void EnsureCapacityIn(int32_t capacity, void* memory) { table_.ReserveIn(capacity, memory); }
 
     iterator begin() { return Table::template Begin<EntryProjection>(&table_); }
     iterator end() { return Table::template End<EntryProjection>(&table_); }

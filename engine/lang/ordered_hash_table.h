@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -26,6 +27,12 @@ namespace Engine::Detail {
 //
 // Every change bumps a version; iterators remember it and raise on the next step when
 // it moved, as the runtime the game was written for does.
+//
+// The arrays are the table's own, except that an empty table may be given its first
+// arrays in memory that outlives it (ReserveIn: a JSON parse's arena). Such memory is
+// never freed by the table; growth moves the entries to arrays of its own, and a move
+// of the table moves the entries rather than the arrays, so only the table that was
+// given the memory ever uses it.
 template <typename Key, typename Stored, typename Exposed, typename KeyOf, typename Hasher, typename KeyEq>
 class OrderedHashTable {
     struct Slot {
@@ -44,6 +51,17 @@ class OrderedHashTable {
         ~Slot() {}
         bool Live() const { return next >= -1; }
     };
+
+    // Frees the arrays the table allocated itself and leaves given memory alone.
+    struct ArrayDelete {
+        bool owned = true;
+        template <typename T>
+        void operator()(T* p) const {
+            if (owned) delete[] p;
+        }
+    };
+    template <typename T>
+    using Array = std::unique_ptr<T[], ArrayDelete>;
 
 public:
     static constexpr bool kTransparent = requires {
@@ -64,19 +82,7 @@ public:
             if (other.slots_[i].Live()) Append(other.slots_[i].hash, other.slots_[i].stored);
         }
     }
-    OrderedHashTable(OrderedHashTable&& other) noexcept
-        : slots_(std::move(other.slots_)),
-          buckets_(std::move(other.buckets_)),
-          capacity_(std::exchange(other.capacity_, 0)),
-          used_(std::exchange(other.used_, 0)),
-          freeList_(std::exchange(other.freeList_, -1)),
-          freeCount_(std::exchange(other.freeCount_, 0)),
-          bucketShift_(std::exchange(other.bucketShift_, 0)),
-          bucketCount_(std::exchange(other.bucketCount_, 0)),
-          hasher_(other.hasher_),
-          equal_(other.equal_) {
-        ++other.version_;
-    }
+    OrderedHashTable(OrderedHashTable&& other) noexcept : hasher_(other.hasher_), equal_(other.equal_) { Take(other); }
     OrderedHashTable& operator=(const OrderedHashTable& other) {
         if (this != &other) {
             OrderedHashTable copy(other);
@@ -87,18 +93,16 @@ public:
     OrderedHashTable& operator=(OrderedHashTable&& other) noexcept {
         if (this != &other) {
             DestroyAll();
-            slots_ = std::move(other.slots_);
-            buckets_ = std::move(other.buckets_);
-            capacity_ = std::exchange(other.capacity_, 0);
-            used_ = std::exchange(other.used_, 0);
-            freeList_ = std::exchange(other.freeList_, -1);
-            freeCount_ = std::exchange(other.freeCount_, 0);
-            bucketShift_ = std::exchange(other.bucketShift_, 0);
-            bucketCount_ = std::exchange(other.bucketCount_, 0);
+            slots_.reset();
+            buckets_.reset();
+            capacity_ = used_ = freeCount_ = 0;
+            freeList_ = -1;
+            bucketShift_ = 0;
+            bucketCount_ = 0;
             hasher_ = other.hasher_;
             equal_ = other.equal_;
+            Take(other);
             ++version_;
-            ++other.version_;
         }
         return *this;
     }
@@ -194,6 +198,31 @@ public:
         if (capacity > capacity_) Grow(capacity);
     }
 
+    // The bytes ReserveIn needs for `capacity` entries, and their alignment.
+    static constexpr size_t StorageBytes(int32_t capacity) {
+        return SlotBytes(capacity) + sizeof(int32_t) * BucketCountFor(capacity);
+    }
+    static constexpr size_t kStorageAlign = alignof(Slot);
+    // Reserve, with the first arrays in `memory` (StorageBytes(capacity) bytes aligned
+    // to kStorageAlign), which the caller keeps alive as long as the table. Only for a
+    // table that has no arrays yet; otherwise it reserves as Reserve does.
+    void ReserveIn(int32_t capacity, void* memory) {
+        if (capacity_ != 0 || capacity <= 0) {
+            Reserve(capacity);
+            return;
+        }
+        auto* slots = static_cast<Slot*>(memory);
+        for (int32_t i = 0; i < capacity; ++i) ::new (&slots[i]) Slot();
+        const uint32_t count = BucketCountFor(capacity);
+        auto* buckets = reinterpret_cast<int32_t*>(static_cast<unsigned char*>(memory) + SlotBytes(capacity));
+        std::fill_n(buckets, count, -1);
+        slots_ = Array<Slot>(slots, ArrayDelete{false});
+        buckets_ = Array<int32_t>(buckets, ArrayDelete{false});
+        capacity_ = capacity;
+        bucketCount_ = count;
+        bucketShift_ = BucketShiftFor(count);
+    }
+
     // Raw access for the containers: a slot range [0, Used()) with holes.
     int32_t Used() const { return used_; }
     bool LiveAt(int32_t index) const { return slots_[index].Live(); }
@@ -278,8 +307,42 @@ private:
         ++used_;
     }
 
+    static constexpr size_t SlotBytes(int32_t capacity) { return sizeof(Slot) * static_cast<size_t>(capacity); }
+    static constexpr uint32_t BucketCountFor(int32_t capacity) {
+        uint32_t count = 4;
+        while (count < static_cast<uint32_t>(capacity)) count *= 2;
+        return count;
+    }
+    static constexpr int BucketShiftFor(uint32_t count) { return 64 - std::countr_zero(count); }
+
+    // Moves `other`'s entries here (this table is empty and has no arrays): its own
+    // arrays change hands, given memory stays with it and the entries are moved out.
+    void Take(OrderedHashTable& other) noexcept {
+        if (other.slots_.get_deleter().owned) {
+            slots_ = std::move(other.slots_);
+            buckets_ = std::move(other.buckets_);
+            capacity_ = std::exchange(other.capacity_, 0);
+            used_ = std::exchange(other.used_, 0);
+            freeList_ = std::exchange(other.freeList_, -1);
+            freeCount_ = std::exchange(other.freeCount_, 0);
+            bucketShift_ = std::exchange(other.bucketShift_, 0);
+            bucketCount_ = std::exchange(other.bucketCount_, 0);
+        } else {
+            if (other.Count() > 0) Reserve(other.Count());
+            for (int32_t i = 0; i < other.used_; ++i) {
+                Slot& from = other.slots_[i];
+                if (!from.Live()) continue;
+                ::new (&slots_[used_].stored) Stored(std::move(from.stored));
+                Link(used_, from.hash);
+                ++used_;
+            }
+            other.Clear();
+        }
+        ++other.version_;
+    }
+
     void Grow(int32_t capacity) {
-        auto slots = std::make_unique<Slot[]>(static_cast<size_t>(capacity));
+        Array<Slot> slots(new Slot[static_cast<size_t>(capacity)]);
         for (int32_t i = 0; i < used_; ++i) {
             Slot& from = slots_[i];
             Slot& to = slots[i];
@@ -292,16 +355,11 @@ private:
         }
         slots_ = std::move(slots);
         capacity_ = capacity;
-        uint32_t count = 4;
-        int shift = 62;
-        while (count < static_cast<uint32_t>(capacity)) {
-            count *= 2;
-            --shift;
-        }
-        if (count != bucketCount_) {
-            buckets_ = std::make_unique<int32_t[]>(count);
+        const uint32_t count = BucketCountFor(capacity);
+        if (count != bucketCount_ || !buckets_.get_deleter().owned) {
+            buckets_ = Array<int32_t>(new int32_t[count]);
             bucketCount_ = count;
-            bucketShift_ = shift;
+            bucketShift_ = BucketShiftFor(count);
             std::fill_n(buckets_.get(), count, -1);
             for (int32_t i = 0; i < used_; ++i) {
                 if (slots_[i].Live()) Link(i, slots_[i].hash);
@@ -317,8 +375,8 @@ private:
         }
     }
 
-    std::unique_ptr<Slot[]> slots_;
-    std::unique_ptr<int32_t[]> buckets_;
+    Array<Slot> slots_;
+    Array<int32_t> buckets_;
     int32_t capacity_ = 0;
     int32_t used_ = 0;
     int32_t freeList_ = -1;

@@ -1,7 +1,10 @@
 #include "core/json/json_text.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -228,6 +231,105 @@ bool ReadDouble(std::string_view word, double& value) {
 
 // --- Parser ---
 
+// Bump allocation in blocks that grow, freed all at once when the last value made in
+// it lets go. References: the parse holds a large bias while it runs, during which
+// values count theirs plainly (one thread); the sum is settled when the parse ends, so a
+// parse pays no atomic operation per value.
+class JsonText::Parser::Arena final : public Engine::AnyBoxArena {
+public:
+    explicit Arena(size_t textSize) : nextSize_(std::clamp<size_t>(textSize * 4 + 256, 1024, kMaxBlock)) {}
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+
+    void* Allocate(size_t size, size_t align) {
+        auto p = (reinterpret_cast<uintptr_t>(cursor_) + (align - 1)) & ~static_cast<uintptr_t>(align - 1);
+        if (cursor_ == nullptr || p + size > reinterpret_cast<uintptr_t>(end_)) return AllocateBlock(size, align);
+        cursor_ = reinterpret_cast<char*>(p + size);
+        return reinterpret_cast<void*>(p);
+    }
+    // One reference for each value made in the arena, taken during the parse only.
+    void Retain() noexcept { ++counted_; }
+    void Release() noexcept {
+        if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    }
+    void ReleaseBox() noexcept override { Release(); }
+    // The parse lets go: the values' references replace its bias.
+    void EndParse() noexcept {
+        const int64_t change = counted_ - kParseHold;
+        if (refs_.fetch_add(change, std::memory_order_acq_rel) + change == 0) delete this;
+    }
+
+private:
+    static constexpr size_t kMaxBlock = size_t{256} << 10;
+    static constexpr int64_t kParseHold = int64_t{1} << 48;
+    struct Block {
+        Block* next;
+    };
+
+    ~Arena() {
+        while (blocks_ != nullptr) {
+            Block* next = blocks_->next;
+            ::operator delete(blocks_);
+            blocks_ = next;
+        }
+    }
+
+    void* AllocateBlock(size_t size, size_t align) {
+        const size_t header = (sizeof(Block) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+        const size_t bytes = std::max(nextSize_, header + size + align);
+        auto* block = static_cast<Block*>(::operator new(bytes));
+        block->next = blocks_;
+        blocks_ = block;
+        cursor_ = reinterpret_cast<char*>(block) + header;
+        end_ = reinterpret_cast<char*>(block) + bytes;
+        nextSize_ = std::min(nextSize_ * 2, kMaxBlock);
+        return Allocate(size, align);
+    }
+
+    std::atomic<int64_t> refs_{kParseHold};
+    int64_t counted_ = 0;
+    Block* blocks_ = nullptr;
+    char* cursor_ = nullptr;
+    char* end_ = nullptr;
+    size_t nextSize_;
+};
+
+namespace {
+
+// Puts the control block and the object of a std::allocate_shared into the arena; the
+// object's reference to the arena is let go with its control block.
+template <typename T>
+struct ArenaAllocator {
+    using value_type = T;
+    JsonText::Parser::Arena* arena;
+
+    explicit ArenaAllocator(JsonText::Parser::Arena* owner) : arena(owner) {}
+    template <typename U>
+    ArenaAllocator(const ArenaAllocator<U>& other) : arena(other.arena) {}  // NOLINT: rebinding
+
+    T* allocate(size_t n) {
+        void* p = arena->Allocate(n * sizeof(T), alignof(T));
+        arena->Retain();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T*, size_t) noexcept { arena->Release(); }
+    template <typename U>
+    bool operator==(const ArenaAllocator<U>& other) const {
+        return arena == other.arena;
+    }
+};
+
+}  // namespace
+
+JsonText::Parser::~Parser() {
+    if (arena_ != nullptr) arena_->EndParse();
+}
+
+JsonText::Parser::Arena& JsonText::Parser::TheArena() {
+    if (arena_ == nullptr) arena_ = new Arena(text_.size());
+    return *arena_;
+}
+
 struct JsonText::Parser::Scratch {
     std::vector<std::pair<std::string, Engine::Any>> members;
     std::vector<Engine::Any> items;
@@ -236,8 +338,11 @@ struct JsonText::Parser::Scratch {
 
 Engine::Any JsonText::Parser::Parse(std::string_view jsonString) {
     thread_local Scratch scratch;
-    Parser parser(jsonString, scratch);
-    Engine::Any root = parser.ParseRoot();
+    Engine::Any root;
+    {
+        Parser parser(jsonString, scratch);
+        root = parser.ParseRoot();
+    }
     // A huge object or list leaves no huge buffers behind.
     constexpr size_t kKeep = 4096;
     if (scratch.members.empty() && scratch.members.capacity() > kKeep) scratch.members = {};
@@ -307,8 +412,14 @@ JsonText::TOKEN JsonText::Parser::NextToken() {
 
 Engine::Any JsonText::Parser::ParseByToken(TOKEN token) {
     switch (token) {
-        case TOKEN::STRING:
-            return Engine::Any(ParseString());
+        case TOKEN::STRING: {
+            const std::string_view text = ReadString();
+            Arena& arena = TheArena();
+            void* memory = arena.Allocate(Engine::Any::kArenaStringBytes, Engine::Any::kArenaStringAlign);
+            Engine::Any value = Engine::Any::StringInArena(text, memory, arena);
+            arena.Retain();
+            return value;
+        }
         case TOKEN::NUMBER:
             return ParseNumber();
         case TOKEN::CURLY_OPEN:
@@ -350,15 +461,19 @@ Engine::Any JsonText::Parser::ParseObject() {
             case TOKEN::COMMA:
                 continue;
             case TOKEN::CURLY_CLOSE: {
-                auto hash = std::make_shared<Hash>();
-                hash->EnsureCapacity(static_cast<int32_t>(scratch_.members.size() - leave.base));
+                Arena& arena = TheArena();
+                auto hash = std::allocate_shared<Hash>(ArenaAllocator<Hash>(&arena));
+                const auto count = static_cast<int32_t>(scratch_.members.size() - leave.base);
+                if (count > 0) {
+                    hash->EnsureCapacityIn(count, arena.Allocate(Hash::StorageBytes(count), Hash::kStorageAlign));
+                }
                 for (size_t i = leave.base; i < scratch_.members.size(); ++i) {
                     (*hash)[std::move(scratch_.members[i].first)] = std::move(scratch_.members[i].second);
                 }
                 return Engine::Any(std::move(hash));
             }
             default: {
-                std::string name = ParseString();
+                std::string name(ReadString());
                 if (failed_) return {};
                 if (NextToken() != TOKEN::COLON) return {};
                 ++pos_;  // the colon
@@ -390,7 +505,7 @@ Engine::Any JsonText::Parser::ParseList() {
             case TOKEN::COMMA:
                 continue;
             case TOKEN::SQUARED_CLOSE: {
-                auto list = std::make_shared<JsonList>();
+                auto list = std::allocate_shared<JsonList>(ArenaAllocator<JsonList>(&TheArena()));
                 list->reserve(scratch_.items.size() - leave.base);
                 for (size_t i = leave.base; i < scratch_.items.size(); ++i)
                     list->push_back(std::move(scratch_.items[i]));
@@ -412,7 +527,7 @@ Engine::Any JsonText::Parser::ParseList() {
     }
 }
 
-std::string JsonText::Parser::ParseString() {
+std::string_view JsonText::Parser::ReadString() {
     // The opening unit is taken whatever it is (the object reader relies on that).
     scratch_.text.clear();
     if (pos_ < text_.size()) {
@@ -434,7 +549,7 @@ std::string JsonText::Parser::ParseString() {
         const size_t i = SkipPlainTextBytes(p, start, text_.size());
         if (i < text_.size() && p[i] == '"') {
             pos_ = i + 1;
-            return std::string(p + start, i - start);
+            return std::string_view(p + start, i - start);
         }
         scratch_.text.assign(p + start, i - start);
         pos_ = i;

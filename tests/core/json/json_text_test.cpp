@@ -138,6 +138,31 @@ TEST(JsonText, ReaderMakesHashObjectsAndJsonLists) {
     EXPECT_TRUE(list->As<std::shared_ptr<JsonList>>()->at(0).Is<std::shared_ptr<Hash>>());
 }
 
+TEST(JsonText, ValuesOfOneReadOutliveTheRootAndChangeFreely) {
+    // One read's values share their memory; each must keep it alive on its own, and an
+    // object that grows or is moved out must leave it.
+    auto root = Hash::FromString(R"({"a":{"k":"a text long enough to need its own memory"},"l":[1,"t"],"\u0041":2})");
+    ASSERT_NE(root, nullptr);
+    auto nested = root->Get("a")->As<std::shared_ptr<Hash>>();
+    auto list = root->Get("l")->As<std::shared_ptr<JsonList>>();
+    const Engine::Any text = *nested->Get("k");
+    EXPECT_EQ(Describe(*root->Get("A")), "i2");
+    root.reset();
+    std::thread([&] { list->push_back(Engine::Any(std::string("appended"))); }).join();
+    EXPECT_EQ(Describe(Engine::Any(list)), "[i1,s\"t\",s\"appended\"]");
+    for (int i = 0; i < 40; ++i) nested->SetValue("key" + std::to_string(i), i);
+    EXPECT_EQ(nested->Count(), 41);
+    Hash moved = std::move(*nested);
+    nested.reset();
+    EXPECT_EQ(moved.Get("k")->As<std::string>(), "a text long enough to need its own memory");
+    EXPECT_EQ(moved.Get("key39")->As<int32_t>(), 39);
+    EXPECT_EQ(text.As<std::string>(), "a text long enough to need its own memory");
+    auto other = Hash::FromString(R"({"x":1,"y":"z"})");
+    Hash taken = std::move(*other);
+    other.reset();
+    EXPECT_EQ(taken.ToString(), R"({"x":1,"y":"z"})");
+}
+
 TEST(JsonText, RepeatedKeyKeepsItsFirstPlace) {
     const auto hash = JsonText::Parser::Parse(R"({"a":1,"b":2,"a":3})").As<std::shared_ptr<Hash>>();
     EXPECT_EQ(hash->ToString(), R"({"a":3,"b":2})");

@@ -123,6 +123,20 @@ public:
         }
     }
 
+    // Set by a key of another type (a view): the key is built only when it is added.
+    template <typename Q, typename U = V>
+    requires kLookup<Q> && std::is_constructible_v<K, const Q&>
+    void Set(const Q& key, U&& value) {
+        const uint32_t hash = table_.HashOf(key);
+        const int32_t index = table_.FindIndex(key, hash);
+        if (index >= 0) {
+            table_.At(index).second = std::forward<U>(value);
+            table_.Touch();
+        } else {
+            table_.Insert(hash, K(key), std::forward<U>(value));
+        }
+    }
+
     // The value of the key, added as V{} when absent.
     V& operator[](const K& key) {
         const uint32_t hash = table_.HashOf(key);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -19,6 +20,8 @@ namespace Corvel::Json {
 namespace {
 
 constexpr bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr bool IsWordBreak(char c) {
     switch (c) {
@@ -56,6 +59,7 @@ constexpr uint64_t HasByte(uint64_t w, uint64_t c) {
     const uint64_t x = w ^ (kOnes * c);
     return (x - kOnes) & ~x & kHighs;
 }
+static_assert(std::endian::native == std::endian::little, "word scans read bytes in memory order");
 inline uint64_t LoadWord(const char* p) {
     uint64_t w;
     std::memcpy(&w, p, sizeof w);
@@ -66,7 +70,10 @@ inline uint64_t LoadWord(const char* p) {
 size_t SkipPlainTextBytes(const char* p, size_t i, size_t n) {
     for (; i + 8 <= n; i += 8) {
         const uint64_t w = LoadWord(p + i);
-        if ((HasByte(w, '"') | HasByte(w, '\\') | (w & kHighs)) != 0) break;
+        // The lowest flagged byte of each test is exact, so the lowest of all three is
+        // the first stop (bytes in memory order on this little-endian target).
+        const uint64_t stops = HasByte(w, '"') | HasByte(w, '\\') | (w & kHighs);
+        if (stops != 0) return i + static_cast<size_t>(std::countr_zero(stops) / 8);
     }
     for (; i < n; ++i) {
         const auto c = static_cast<unsigned char>(p[i]);
@@ -237,7 +244,7 @@ bool ReadDouble(std::string_view word, double& value) {
 // parse pays no atomic operation per value.
 class JsonText::Parser::Arena final : public Engine::AnyBoxArena {
 public:
-    explicit Arena(size_t textSize) : nextSize_(std::clamp<size_t>(textSize * 4 + 256, 1024, kMaxBlock)) {}
+    explicit Arena(size_t textSize) : nextSize_(std::clamp<size_t>(textSize * 8 + 1024, 2048, kMaxBlock)) {}
     Arena(const Arena&) = delete;
     Arena& operator=(const Arena&) = delete;
 
@@ -331,7 +338,8 @@ JsonText::Parser::Arena& JsonText::Parser::TheArena() {
 }
 
 struct JsonText::Parser::Scratch {
-    std::vector<std::pair<std::string, Engine::Any>> members;
+    // Member names are views of the text, or of arena copies where they were decoded.
+    std::vector<std::pair<std::string_view, Engine::Any>> members;
     std::vector<Engine::Any> items;
     std::string text;
 };
@@ -357,7 +365,7 @@ Engine::Any JsonText::Parser::ParseRoot() {
     return value;
 }
 
-void JsonText::Parser::EatWhitespace() {
+inline void JsonText::Parser::EatWhitespace() {
     while (pos_ < text_.size() && IsWhiteSpace(text_[pos_])) ++pos_;
 }
 
@@ -367,7 +375,8 @@ std::string_view JsonText::Parser::NextWord() {
     return text_.substr(start, pos_ - start);
 }
 
-JsonText::TOKEN JsonText::Parser::NextToken() {
+// The punctuation and number cases are inline in the loops; words are the rare case.
+inline JsonText::TOKEN JsonText::Parser::NextToken() {
     EatWhitespace();
     if (pos_ >= text_.size()) return TOKEN::NONE;
     switch (text_[pos_]) {
@@ -401,8 +410,11 @@ JsonText::TOKEN JsonText::Parser::NextToken() {
         case '9':
             return TOKEN::NUMBER;
         default:
-            break;
+            return NextWordToken();
     }
+}
+
+JsonText::TOKEN JsonText::Parser::NextWordToken() {
     const std::string_view word = NextWord();
     if (word == "false") return TOKEN::FALSE;
     if (word == "true") return TOKEN::TRUE;
@@ -468,18 +480,27 @@ Engine::Any JsonText::Parser::ParseObject() {
                     hash->EnsureCapacityIn(count, arena.Allocate(Hash::StorageBytes(count), Hash::kStorageAlign));
                 }
                 for (size_t i = leave.base; i < scratch_.members.size(); ++i) {
-                    (*hash)[std::move(scratch_.members[i].first)] = std::move(scratch_.members[i].second);
+                    hash->Set(scratch_.members[i].first, std::move(scratch_.members[i].second));
                 }
                 return Engine::Any(std::move(hash));
             }
             default: {
-                std::string name(ReadString());
+                std::string_view name = ReadString();
                 if (failed_) return {};
-                if (NextToken() != TOKEN::COLON) return {};
-                ++pos_;  // the colon
+                if (!name.empty() && name.data() == scratch_.text.data()) {
+                    // Decoded into the scratch text, which the next string overwrites.
+                    auto* copy = static_cast<char*>(TheArena().Allocate(name.size(), 1));
+                    std::memcpy(copy, name.data(), name.size());
+                    name = std::string_view(copy, name.size());
+                }
+                // The colon, usually right after the name.
+                if (pos_ >= text_.size() || text_[pos_] != ':') {
+                    if (NextToken() != TOKEN::COLON) return {};
+                }
+                ++pos_;
                 Engine::Any value = ParseValue();
                 if (failed_) return {};
-                scratch_.members.emplace_back(std::move(name), std::move(value));
+                scratch_.members.emplace_back(name, std::move(value));
                 break;
             }
         }
@@ -562,6 +583,13 @@ void JsonText::Parser::ReadStringInto(std::string& out) {
     UnitBuilder builder(out);
     const size_t n = text_.size();
     while (pos_ < n) {
+        // A run of plain ASCII goes in at once.
+        const size_t run = SkipPlainTextBytes(text_.data(), pos_, n);
+        if (run > pos_) {
+            builder.Bytes(text_.substr(pos_, run - pos_));
+            pos_ = run;
+            if (pos_ == n) return;
+        }
         const char c = text_[pos_];
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"') {
@@ -646,6 +674,34 @@ void JsonText::Parser::ReadStringInto(std::string& out) {
 }
 
 Engine::Any JsonText::Parser::ParseNumber() {
+    // The usual forms, up to 18 integer digits or digits "." digits, ended by a word
+    // break, are read in one pass over the text; every other word goes the general way.
+    const char* p = text_.data();
+    const size_t n = text_.size();
+    size_t i = pos_;
+    const bool negative = i < n && p[i] == '-';
+    if (negative) ++i;
+    const size_t digits = i;
+    uint64_t magnitude = 0;
+    for (; i < n && i - digits < 18 && IsDigit(p[i]); ++i)
+        magnitude = magnitude * 10 + static_cast<uint64_t>(p[i] - '0');
+    if (i > digits && (i == n || IsWordBreak(p[i]))) {
+        pos_ = i;
+        const auto integer = static_cast<int64_t>(magnitude);
+        return Engine::Any(negative ? -integer : integer);
+    }
+    if (i > digits && i < n && p[i] == '.') {
+        size_t end = i + 1;
+        while (end < n && IsDigit(p[end])) ++end;
+        if (end > i + 1 && (end == n || IsWordBreak(p[end]))) {
+            double number = 0;
+            const auto result = std::from_chars(p + digits, p + end, number, std::chars_format::general);
+            if (result.ec == std::errc() && result.ptr == p + end) {
+                pos_ = end;
+                return Engine::Any(negative ? -number : number);
+            }
+        }
+    }
     const std::string_view word = TrimTrailingSpace(NextWord());
     if (word.find('.') == std::string_view::npos) {
         int64_t integer = 0;

@@ -89,6 +89,7 @@ public:
         Arena& TheArena();
         Engine::Any ParseNumber();
         TOKEN NextToken();
+        TOKEN NextWordToken();
         std::string_view NextWord();
         void EatWhitespace();
         bool Enter();

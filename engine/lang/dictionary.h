@@ -133,7 +133,9 @@ public:
             table_.At(index).second = std::forward<U>(value);
             table_.Touch();
         } else {
-            table_.Insert(hash, K(key), std::forward<U>(value));
+            const int32_t added =
+                table_.Insert(hash, std::piecewise_construct, std::forward_as_tuple(key), std::tuple<>());
+            table_.At(added).second = std::forward<U>(value);
         }
     }
 

@@ -407,7 +407,8 @@ inline constexpr AnyOps kHandleOps = {
 // Storage: 16 bytes inline plus a pointer to the held type's operations. Scalars,
 // enums, object references and trivially copyable values up to 16 bytes live inline and
 // never allocate; strings and other values go into a shared immutable box, so copying
-// an Any never copies them.
+// an Any never copies them. A string's box may sit in memory an AnyBoxArena owns
+// (StringInArena), which lets a reader put many texts in one block.
 //
 // Casting follows the boxed runtime the game was written for: a value casts only to its
 // own type (a boxed int is no int64), except that an enum and its underlying integer

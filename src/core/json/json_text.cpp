@@ -206,6 +206,9 @@ bool ScanFloat(std::string_view word, bool& hasDot, bool& hasExponent, int64_t& 
     return true;
 }
 
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // White space the integer and float readers allow after the digits; only these two can
 // sit inside a word.
 std::string_view TrimTrailingSpace(std::string_view word) {
@@ -695,6 +698,19 @@ Engine::Any JsonText::Parser::ParseNumber() {
         while (end < n && IsDigit(p[end])) ++end;
         if (end > i + 1 && (end == n || IsWordBreak(p[end]))) {
             double number = 0;
+            // With all digits in a mantissa of at most 2^53 and at most 22 of them after
+            // the point, both operands are exact doubles and the one rounding of the
+            // division gives the correctly rounded value, as from_chars would.
+            const size_t fractionDigits = end - (i + 1);
+            if ((i - digits) + fractionDigits <= 19 && fractionDigits <= 22) {
+                uint64_t mantissa = magnitude;
+                for (size_t k = i + 1; k < end; ++k) mantissa = mantissa * 10 + static_cast<uint64_t>(p[k] - '0');
+                if (mantissa <= (uint64_t{1} << 53)) {
+                    number = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+                    pos_ = end;
+                    return Engine::Any(negative ? -number : number);
+                }
+            }
             const auto result = std::from_chars(p + digits, p + end, number, std::chars_format::general);
             if (result.ec == std::errc() && result.ptr == p + end) {
                 pos_ = end;

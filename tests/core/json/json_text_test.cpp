@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -125,6 +126,28 @@ TEST(JsonText, ReaderCases) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Describe(JsonText::Parser::Parse(c.text)), c.expected) << c.name;
+    }
+}
+
+TEST(JsonText, DecimalNumbersReadAsTheNearestDouble) {
+    // Short decimals take a quicker way than long ones; both must give the double that
+    // the text rounds to.
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 4000; ++i) {
+        const int intDigits = 1 + static_cast<int>(random() % 12);
+        const int fractionDigits = 1 + static_cast<int>(random() % 24);
+        std::string text = (random() % 2) ? "-" : "";
+        for (int d = 0; d < intDigits + fractionDigits; ++d) {
+            if (d == intDigits) text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        double expected = 0;
+        const char* first = text.data() + (text[0] == '-' ? 1 : 0);
+        std::from_chars(first, text.data() + text.size(), expected);
+        if (text[0] == '-') expected = -expected;
+        const Engine::Any read = JsonText::Parser::Parse(text);
+        ASSERT_TRUE(read.Is<double>()) << text;
+        EXPECT_EQ(read.As<double>(), expected) << text;
     }
 }
 

@@ -120,7 +120,11 @@ void BoxCopy(const AnyStorage& from, AnyStorage& to) {
 template <typename T>
 void BoxDestroy(AnyStorage& s) {
     AnyBox<T>* box = Slot<AnyBox<T>*>(s);
-    if (box->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    // The only holder needs no atomic decrement: no other thread can copy a box it
+    // holds no reference to.
+    if (box->refs.load(std::memory_order_acquire) != 1 && box->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) {
+        return;
+    }
     if (AnyBoxArena* arena = box->arena) {
         box->~AnyBox<T>();
         arena->ReleaseBox();

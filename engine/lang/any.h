@@ -62,6 +62,17 @@ struct AnyHandleTraits {
 
 class Any;
 
+// Memory that holds boxes not allocated one by one (a JSON parse's arena): the last
+// release of such a box destroys it in place and calls ReleaseBox, which may free the
+// memory from any thread.
+class AnyBoxArena {
+public:
+    virtual void ReleaseBox() noexcept = 0;
+
+protected:
+    ~AnyBoxArena() = default;
+};
+
 namespace Detail {
 
 struct alignas(8) AnyStorage {
@@ -110,6 +121,7 @@ const T& Slot(const AnyStorage& s) {
 template <typename T>
 struct AnyBox {
     std::atomic<int32_t> refs{1};
+    AnyBoxArena* arena = nullptr;  // null: the box was allocated on its own
     T value;
     template <typename... A>
     explicit AnyBox(A&&... args) : value(std::forward<A>(args)...) {}
@@ -124,7 +136,17 @@ void BoxCopy(const AnyStorage& from, AnyStorage& to) {
 template <typename T>
 void BoxDestroy(AnyStorage& s) {
     AnyBox<T>* box = Slot<AnyBox<T>*>(s);
-    if (box->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete box;
+    // The only holder needs no atomic decrement: no other thread can copy a box it
+    // holds no reference to.
+    if (box->refs.load(std::memory_order_acquire) != 1 && box->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) {
+        return;
+    }
+    if (AnyBoxArena* arena = box->arena) {
+        box->~AnyBox<T>();
+        arena->ReleaseBox();
+    } else {
+        delete box;
+    }
 }
 template <typename T>
 const T& BoxValue(const AnyStorage& s) {
@@ -438,7 +460,8 @@ inline constexpr AnyOps kHandleOps = {
 // Storage: 16 bytes inline plus a pointer to the held type's operations. Scalars,
 // enums, object references and trivially copyable values up to 16 bytes live inline and
 // never allocate; strings and other values go into a shared immutable box, so copying
-// an Any never copies them.
+// an Any never copies them. A string's box may sit in memory an AnyBoxArena owns
+// (StringInArena), which lets a reader put many texts in one block.
 //
 // Casting follows the boxed runtime the game was written for: a value casts only to its
 // own type (a boxed int is no int64), except that an enum and its underlying integer
@@ -501,6 +524,20 @@ public:
     template <typename T>
     static Any From(T value) {
         return Any(std::move(value));
+    }
+
+    // A string whose box is built in `memory` (kArenaStringBytes bytes aligned to
+    // kArenaStringAlign) that `arena` owns: the box's last release destroys it in place
+    // and calls arena.ReleaseBox() instead of freeing it. It reads as any other string.
+    static constexpr size_t kArenaStringBytes = sizeof(Detail::AnyBox<std::string>);
+    static constexpr size_t kArenaStringAlign = alignof(Detail::AnyBox<std::string>);
+    static Any StringInArena(std::string_view text, void* memory, AnyBoxArena& arena) {
+        Any any;
+        auto* box = ::new (memory) Detail::AnyBox<std::string>(text);
+        box->arena = &arena;
+        ::new (any.storage_.bytes) Detail::AnyBox<std::string>*(box);
+        any.ops_ = &Detail::kStringOps;
+        return any;
     }
 
     bool IsNull() const { return ops_ == nullptr; }

@@ -123,6 +123,22 @@ public:
         }
     }
 
+    // Set by a key of another type (a view): the key is built only when it is added. The
+    // value is built inside the insertion, so one read from this table survives a growth.
+    template <typename Q, typename U = V>
+    requires kLookup<Q> && std::is_constructible_v<K, const Q&>
+    void Set(const Q& key, U&& value) {
+        const uint32_t hash = table_.HashOf(key);
+        const int32_t index = table_.FindIndex(key, hash);
+        if (index >= 0) {
+            table_.At(index).second = std::forward<U>(value);
+            table_.Touch();
+        } else {
+            table_.Insert(hash, std::piecewise_construct, std::forward_as_tuple(key),
+                          std::forward_as_tuple(std::forward<U>(value)));
+        }
+    }
+
     // The value of the key, added as V{} when absent. References taken before it stay
     // readable (`d[k] = d[j]` reads d[j] first), where the entries can be copied.
     V& operator[](const K& key) {
@@ -194,6 +210,11 @@ public:
 
     void Clear() { table_.Clear(); }
     void EnsureCapacity(int32_t capacity) { table_.Reserve(capacity); }
+    // EnsureCapacity of an empty dictionary with its first arrays in `memory`, which the
+    // caller keeps alive as long as the dictionary (see OrderedHashTable::ReserveIn).
+    static constexpr size_t StorageBytes(int32_t capacity) { return Table::StorageBytes(capacity); }
+    static constexpr size_t kStorageAlign = Table::kStorageAlign;
+    void EnsureCapacityIn(int32_t capacity, void* memory) { table_.ReserveIn(capacity, memory); }
 
     iterator begin() { return Table::template Begin<EntryProjection>(&table_); }
     iterator end() { return Table::template End<EntryProjection>(&table_); }

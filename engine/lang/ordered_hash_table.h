@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -32,6 +33,12 @@ namespace Engine::Detail {
 //
 // Every change bumps a version; iterators remember it and raise on the next step when
 // it moved, as the runtime the game was written for does.
+//
+// The arrays are the table's own, except that an empty table may be given its first
+// arrays in memory that outlives it (ReserveIn: a JSON parse's arena). Such memory is
+// never freed by the table; growth moves the entries to arrays of its own, and a move
+// of the table moves the entries rather than the arrays, so only the table that was
+// given the memory ever uses it.
 template <typename Key, typename Stored, typename Exposed, typename KeyOf, typename Hasher, typename KeyEq>
 class OrderedHashTable {
     struct Slot {
@@ -50,6 +57,17 @@ class OrderedHashTable {
         ~Slot() {}
         bool Live() const { return next >= -1; }
     };
+
+    // Frees the arrays the table allocated itself and leaves given memory alone.
+    struct ArrayDelete {
+        bool owned = true;
+        template <typename T>
+        void operator()(T* p) const {
+            if (owned) delete[] p;
+        }
+    };
+    template <typename T>
+    using Array = std::unique_ptr<T[], ArrayDelete>;
 
 public:
     static constexpr bool kTransparent = requires {
@@ -70,21 +88,7 @@ public:
             if (other.slots_[i].Live()) Append(other.slots_[i].hash, other.slots_[i].stored);
         }
     }
-    OrderedHashTable(OrderedHashTable&& other) noexcept
-        : slots_(std::move(other.slots_)),
-          buckets_(std::move(other.buckets_)),
-          retired_(std::move(other.retired_)),
-          retiredUsed_(std::exchange(other.retiredUsed_, 0)),
-          capacity_(std::exchange(other.capacity_, 0)),
-          used_(std::exchange(other.used_, 0)),
-          freeList_(std::exchange(other.freeList_, -1)),
-          freeCount_(std::exchange(other.freeCount_, 0)),
-          bucketShift_(std::exchange(other.bucketShift_, 0)),
-          bucketCount_(std::exchange(other.bucketCount_, 0)),
-          hasher_(other.hasher_),
-          equal_(other.equal_) {
-        ++other.version_;
-    }
+    OrderedHashTable(OrderedHashTable&& other) noexcept : hasher_(other.hasher_), equal_(other.equal_) { Take(other); }
     OrderedHashTable& operator=(const OrderedHashTable& other) {
         if (this != &other) {
             OrderedHashTable copy(other);
@@ -96,20 +100,16 @@ public:
         if (this != &other) {
             DestroyAll();
             DestroyRetired();
-            slots_ = std::move(other.slots_);
-            retired_ = std::move(other.retired_);
-            retiredUsed_ = std::exchange(other.retiredUsed_, 0);
-            buckets_ = std::move(other.buckets_);
-            capacity_ = std::exchange(other.capacity_, 0);
-            used_ = std::exchange(other.used_, 0);
-            freeList_ = std::exchange(other.freeList_, -1);
-            freeCount_ = std::exchange(other.freeCount_, 0);
-            bucketShift_ = std::exchange(other.bucketShift_, 0);
-            bucketCount_ = std::exchange(other.bucketCount_, 0);
+            slots_.reset();
+            buckets_.reset();
+            capacity_ = used_ = freeCount_ = 0;
+            freeList_ = -1;
+            bucketShift_ = 0;
+            bucketCount_ = 0;
             hasher_ = other.hasher_;
             equal_ = other.equal_;
+            Take(other);
             ++version_;
-            ++other.version_;
         }
         return *this;
     }
@@ -207,6 +207,20 @@ public:
         if (capacity > capacity_) Grow(capacity);
     }
 
+    // The bytes ReserveIn needs for `capacity` entries, and their alignment.
+    static constexpr size_t StorageBytes(int32_t capacity) {
+        return SlotBytes(capacity) + sizeof(int32_t) * BucketCountFor(capacity);
+    }
+    static constexpr size_t kStorageAlign = alignof(Slot);
+    // Reserve, with the first arrays in `memory` (StorageBytes(capacity) bytes aligned
+    // to kStorageAlign), which the caller keeps alive as long as the table. Only for a
+    // table that has no arrays yet; otherwise it reserves as Reserve does.
+    void ReserveIn(int32_t capacity, void* memory) {
+        if (capacity_ != 0 || capacity <= 0) {
+            Reserve(capacity);
+            return;
+        }
+
     // Raw access for the containers: a slot range [0, Used()) with holes.
     int32_t Used() const { return used_; }
     bool LiveAt(int32_t index) const { return slots_[index].Live(); }
@@ -291,6 +305,42 @@ private:
         ++used_;
     }
 
+    static constexpr size_t SlotBytes(int32_t capacity) { return sizeof(Slot) * static_cast<size_t>(capacity); }
+    static constexpr uint32_t BucketCountFor(int32_t capacity) {
+        uint32_t count = 4;
+        while (count < static_cast<uint32_t>(capacity)) count *= 2;
+        return count;
+    }
+    static constexpr int BucketShiftFor(uint32_t count) { return 64 - std::countr_zero(count); }
+
+    // Moves `other`'s entries here (this table is empty and has no arrays): its own
+    // arrays change hands, given memory stays with it and the entries are moved out.
+    void Take(OrderedHashTable& other) noexcept {
+        if (other.slots_.get_deleter().owned) {
+            slots_ = std::move(other.slots_);
+            buckets_ = std::move(other.buckets_);
+            retired_ = std::move(other.retired_);
+            retiredUsed_ = std::exchange(other.retiredUsed_, 0);
+            capacity_ = std::exchange(other.capacity_, 0);
+            used_ = std::exchange(other.used_, 0);
+            freeList_ = std::exchange(other.freeList_, -1);
+            freeCount_ = std::exchange(other.freeCount_, 0);
+            bucketShift_ = std::exchange(other.bucketShift_, 0);
+            bucketCount_ = std::exchange(other.bucketCount_, 0);
+        } else {
+            if (other.Count() > 0) Reserve(other.Count());
+            for (int32_t i = 0; i < other.used_; ++i) {
+                Slot& from = other.slots_[i];
+                if (!from.Live()) continue;
+                ::new (&slots_[used_].stored) Stored(std::move(from.stored));
+                Link(used_, from.hash);
+                ++used_;
+            }
+            other.Clear();
+        }
+        ++other.version_;
+    }
+
     template <bool KeepOld, typename... Args>
     int32_t InsertCore(uint32_t hash, Args&&... args) {
         int32_t index;
@@ -303,7 +353,7 @@ private:
             index = used_;
             if (used_ == capacity_) {
                 const int32_t capacity = capacity_ == 0 ? 4 : capacity_ * 2;
-                auto slots = std::make_unique<Slot[]>(static_cast<size_t>(capacity));
+                Array<Slot> slots(new Slot[static_cast<size_t>(capacity)]);
                 // Built while the arguments' storage still stands; a throw changes nothing.
                 ::new (&slots[index].stored) Stored(std::forward<Args>(args)...);
                 try {
@@ -322,13 +372,13 @@ private:
         return index;
     }
 
-    void Grow(int32_t capacity) { Adopt<false>(std::make_unique<Slot[]>(static_cast<size_t>(capacity)), capacity); }
+    void Grow(int32_t capacity) { Adopt<false>(Array<Slot>(new Slot[static_cast<size_t>(capacity)]), capacity); }
 
     // Takes `slots` as the storage, bringing the entries over: moved, or with `KeepOld`
     // copied where they can be, the old storage then kept as it is until the next growth.
     // A copy that throws leaves the table as it was (and `slots` to the caller).
     template <bool KeepOld>
-    void Adopt(std::unique_ptr<Slot[]>&& slots, int32_t capacity) {
+    void Adopt(Array<Slot>&& slots, int32_t capacity) {
         constexpr bool kCopy = KeepOld && std::is_copy_constructible_v<Stored>;
         for (int32_t i = 0; i < used_; ++i) {
             Slot& from = slots_[i];
@@ -357,16 +407,11 @@ private:
         }
         slots_ = std::move(slots);
         capacity_ = capacity;
-        uint32_t count = 4;
-        int shift = 62;
-        while (count < static_cast<uint32_t>(capacity)) {
-            count *= 2;
-            --shift;
-        }
-        if (count != bucketCount_) {
-            buckets_ = std::make_unique<int32_t[]>(count);
+        const uint32_t count = BucketCountFor(capacity);
+        if (count != bucketCount_ || !buckets_.get_deleter().owned) {
+            buckets_ = Array<int32_t>(new int32_t[count]);
             bucketCount_ = count;
-            bucketShift_ = shift;
+            bucketShift_ = BucketShiftFor(count);
             std::fill_n(buckets_.get(), count, -1);
             for (int32_t i = 0; i < used_; ++i) {
                 if (slots_[i].Live()) Link(i, slots_[i].hash);
@@ -392,10 +437,10 @@ private:
         }
     }
 
-    std::unique_ptr<Slot[]> slots_;
-    std::unique_ptr<int32_t[]> buckets_;
+    Array<Slot> slots_;
+    Array<int32_t> buckets_;
     // The storage an indexer's growth replaced, its entries still in place.
-    std::unique_ptr<Slot[]> retired_;
+    Array<Slot> retired_;
     int32_t retiredUsed_ = 0;
     int32_t capacity_ = 0;
     int32_t used_ = 0;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -20,6 +23,8 @@ namespace Corvel::Json {
 namespace {
 
 constexpr bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr bool IsWordBreak(char c) {
     switch (c) {
@@ -57,6 +62,7 @@ constexpr uint64_t HasByte(uint64_t w, uint64_t c) {
     const uint64_t x = w ^ (kOnes * c);
     return (x - kOnes) & ~x & kHighs;
 }
+static_assert(std::endian::native == std::endian::little, "word scans read bytes in memory order");
 inline uint64_t LoadWord(const char* p) {
     uint64_t w;
     std::memcpy(&w, p, sizeof w);
@@ -67,7 +73,10 @@ inline uint64_t LoadWord(const char* p) {
 size_t SkipPlainTextBytes(const char* p, size_t i, size_t n) {
     for (; i + 8 <= n; i += 8) {
         const uint64_t w = LoadWord(p + i);
-        if ((HasByte(w, '"') | HasByte(w, '\\') | (w & kHighs)) != 0) break;
+        // The lowest flagged byte of each test is exact, so the lowest of all three is
+        // the first stop (bytes in memory order on this little-endian target).
+        const uint64_t stops = HasByte(w, '"') | HasByte(w, '\\') | (w & kHighs);
+        if (stops != 0) return i + static_cast<size_t>(std::countr_zero(stops) / 8);
     }
     for (; i < n; ++i) {
         const auto c = static_cast<unsigned char>(p[i]);
@@ -200,6 +209,9 @@ bool ScanFloat(std::string_view word, bool& hasDot, bool& hasExponent, int64_t& 
     return true;
 }
 
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // White space the integer and float readers allow after the digits; only these two can
 // sit inside a word.
 std::string_view TrimTrailingSpace(std::string_view word) {
@@ -217,7 +229,10 @@ bool ReadDouble(std::string_view word, double& value) {
     const char* first = word.data() + ((word[0] == '-' || word[0] == '+') ? 1 : 0);
     const auto result = std::from_chars(first, word.data() + word.size(), value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
-        value = (allZero || leadExponent < 0) ? 0.0 : std::numeric_limits<double>::infinity();
+        // Past the finite range a number reads as the largest double, so that no text
+        // puts an infinity into game state and the writer's own 15-digit text of the
+        // largest doubles reads back as a number.
+        value = (allZero || leadExponent < 0) ? 0.0 : std::numeric_limits<double>::max();
     } else if (result.ec != std::errc() || result.ptr != word.data() + word.size()) {
         return false;
     }
@@ -229,16 +244,119 @@ bool ReadDouble(std::string_view word, double& value) {
 
 // --- Parser ---
 
+// Bump allocation in blocks that grow, freed all at once when the last value made in
+// it lets go. References: the parse holds a large bias while it runs, during which
+// values count theirs plainly (one thread); the sum is settled when the parse ends, so a
+// parse pays no atomic operation per value.
+class JsonText::Parser::Arena final : public Engine::AnyBoxArena {
+public:
+    explicit Arena(size_t textSize) : nextSize_(std::clamp<size_t>(textSize * 8 + 1024, 2048, kMaxBlock)) {}
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+
+    void* Allocate(size_t size, size_t align) {
+        auto p = (reinterpret_cast<uintptr_t>(cursor_) + (align - 1)) & ~static_cast<uintptr_t>(align - 1);
+        if (cursor_ == nullptr || p + size > reinterpret_cast<uintptr_t>(end_)) return AllocateBlock(size, align);
+        cursor_ = reinterpret_cast<char*>(p + size);
+        return reinterpret_cast<void*>(p);
+    }
+    // One reference for each value made in the arena, taken during the parse only.
+    void Retain() noexcept { ++counted_; }
+    void Release() noexcept {
+        if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    }
+    void ReleaseBox() noexcept override { Release(); }
+    // The parse lets go: the values' references replace its bias.
+    void EndParse() noexcept {
+        const int64_t change = counted_ - kParseHold;
+        if (refs_.fetch_add(change, std::memory_order_acq_rel) + change == 0) delete this;
+    }
+
+private:
+    static constexpr size_t kMaxBlock = size_t{256} << 10;
+    static constexpr int64_t kParseHold = int64_t{1} << 48;
+    struct Block {
+        Block* next;
+    };
+
+    ~Arena() {
+        while (blocks_ != nullptr) {
+            Block* next = blocks_->next;
+            ::operator delete(blocks_);
+            blocks_ = next;
+        }
+    }
+
+    void* AllocateBlock(size_t size, size_t align) {
+        const size_t header = (sizeof(Block) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+        const size_t bytes = std::max(nextSize_, header + size + align);
+        auto* block = static_cast<Block*>(::operator new(bytes));
+        block->next = blocks_;
+        blocks_ = block;
+        cursor_ = reinterpret_cast<char*>(block) + header;
+        end_ = reinterpret_cast<char*>(block) + bytes;
+        nextSize_ = std::min(nextSize_ * 2, kMaxBlock);
+        return Allocate(size, align);
+    }
+
+    std::atomic<int64_t> refs_{kParseHold};
+    int64_t counted_ = 0;
+    Block* blocks_ = nullptr;
+    char* cursor_ = nullptr;
+    char* end_ = nullptr;
+    size_t nextSize_;
+};
+
+namespace {
+
+// Puts the control block and the object of a std::allocate_shared into the arena; the
+// object's reference to the arena is let go with its control block.
+template <typename T>
+struct ArenaAllocator {
+    using value_type = T;
+    JsonText::Parser::Arena* arena;
+
+    explicit ArenaAllocator(JsonText::Parser::Arena* owner) : arena(owner) {}
+    template <typename U>
+    ArenaAllocator(const ArenaAllocator<U>& other) : arena(other.arena) {}  // NOLINT: rebinding
+
+    T* allocate(size_t n) {
+        void* p = arena->Allocate(n * sizeof(T), alignof(T));
+        arena->Retain();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T*, size_t) noexcept { arena->Release(); }
+    template <typename U>
+    bool operator==(const ArenaAllocator<U>& other) const {
+        return arena == other.arena;
+    }
+};
+
+}  // namespace
+
+JsonText::Parser::~Parser() {
+    if (arena_ != nullptr) arena_->EndParse();
+}
+
+JsonText::Parser::Arena& JsonText::Parser::TheArena() {
+    if (arena_ == nullptr) arena_ = new Arena(text_.size());
+    return *arena_;
+}
+
 struct JsonText::Parser::Scratch {
-    std::vector<std::pair<std::string, Engine::Any>> members;
+    // Member names are views of the text, or of arena copies where they were decoded.
+    std::vector<std::pair<std::string_view, Engine::Any>> members;
     std::vector<Engine::Any> items;
     std::string text;
 };
 
 Engine::Any JsonText::Parser::Parse(std::string_view jsonString) {
     thread_local Scratch scratch;
-    Parser parser(jsonString, scratch);
-    Engine::Any root = parser.ParseRoot();
+    Engine::Any root;
+    {
+        Parser parser(jsonString, scratch);
+        root = parser.ParseRoot();
+    }
     // A huge object or list leaves no huge buffers behind.
     constexpr size_t kKeep = 4096;
     if (scratch.members.empty() && scratch.members.capacity() > kKeep) scratch.members = {};
@@ -253,7 +371,7 @@ Engine::Any JsonText::Parser::ParseRoot() {
     return value;
 }
 
-void JsonText::Parser::EatWhitespace() {
+inline void JsonText::Parser::EatWhitespace() {
     while (pos_ < text_.size() && IsWhiteSpace(text_[pos_])) ++pos_;
 }
 
@@ -263,7 +381,8 @@ std::string_view JsonText::Parser::NextWord() {
     return text_.substr(start, pos_ - start);
 }
 
-JsonText::TOKEN JsonText::Parser::NextToken() {
+// The punctuation and number cases are inline in the loops; words are the rare case.
+inline JsonText::TOKEN JsonText::Parser::NextToken() {
     EatWhitespace();
     if (pos_ >= text_.size()) return TOKEN::NONE;
     switch (text_[pos_]) {
@@ -297,8 +416,11 @@ JsonText::TOKEN JsonText::Parser::NextToken() {
         case '9':
             return TOKEN::NUMBER;
         default:
-            break;
+            return NextWordToken();
     }
+}
+
+JsonText::TOKEN JsonText::Parser::NextWordToken() {
     const std::string_view word = NextWord();
     if (word == "false") return TOKEN::FALSE;
     if (word == "true") return TOKEN::TRUE;
@@ -308,8 +430,14 @@ JsonText::TOKEN JsonText::Parser::NextToken() {
 
 Engine::Any JsonText::Parser::ParseByToken(TOKEN token) {
     switch (token) {
-        case TOKEN::STRING:
-            return Engine::Any(ParseString());
+        case TOKEN::STRING: {
+            const std::string_view text = ReadString();
+            Arena& arena = TheArena();
+            void* memory = arena.Allocate(Engine::Any::kArenaStringBytes, Engine::Any::kArenaStringAlign);
+            Engine::Any value = Engine::Any::StringInArena(text, memory, arena);
+            arena.Retain();
+            return value;
+        }
         case TOKEN::NUMBER:
             return ParseNumber();
         case TOKEN::CURLY_OPEN:
@@ -351,21 +479,34 @@ Engine::Any JsonText::Parser::ParseObject() {
             case TOKEN::COMMA:
                 continue;
             case TOKEN::CURLY_CLOSE: {
-                auto hash = std::make_shared<Hash>();
-                hash->EnsureCapacity(static_cast<int32_t>(scratch_.members.size() - leave.base));
+                Arena& arena = TheArena();
+                auto hash = std::allocate_shared<Hash>(ArenaAllocator<Hash>(&arena));
+                const auto count = static_cast<int32_t>(scratch_.members.size() - leave.base);
+                if (count > 0) {
+                    hash->EnsureCapacityIn(count, arena.Allocate(Hash::StorageBytes(count), Hash::kStorageAlign));
+                }
                 for (size_t i = leave.base; i < scratch_.members.size(); ++i) {
-                    (*hash)[std::move(scratch_.members[i].first)] = std::move(scratch_.members[i].second);
+                    hash->Set(scratch_.members[i].first, std::move(scratch_.members[i].second));
                 }
                 return Engine::Any(std::move(hash));
             }
             default: {
-                std::string name = ParseString();
+                std::string_view name = ReadString();
                 if (failed_) return {};
-                if (NextToken() != TOKEN::COLON) return {};
-                ++pos_;  // the colon
+                if (!name.empty() && name.data() == scratch_.text.data()) {
+                    // Decoded into the scratch text, which the next string overwrites.
+                    auto* copy = static_cast<char*>(TheArena().Allocate(name.size(), 1));
+                    std::memcpy(copy, name.data(), name.size());
+                    name = std::string_view(copy, name.size());
+                }
+                // The colon, usually right after the name.
+                if (pos_ >= text_.size() || text_[pos_] != ':') {
+                    if (NextToken() != TOKEN::COLON) return {};
+                }
+                ++pos_;
                 Engine::Any value = ParseValue();
                 if (failed_) return {};
-                scratch_.members.emplace_back(std::move(name), std::move(value));
+                scratch_.members.emplace_back(name, std::move(value));
                 break;
             }
         }
@@ -391,7 +532,7 @@ Engine::Any JsonText::Parser::ParseList() {
             case TOKEN::COMMA:
                 continue;
             case TOKEN::SQUARED_CLOSE: {
-                auto list = std::make_shared<JsonList>();
+                auto list = std::allocate_shared<JsonList>(ArenaAllocator<JsonList>(&TheArena()));
                 list->reserve(scratch_.items.size() - leave.base);
                 for (size_t i = leave.base; i < scratch_.items.size(); ++i)
                     list->push_back(std::move(scratch_.items[i]));
@@ -413,7 +554,7 @@ Engine::Any JsonText::Parser::ParseList() {
     }
 }
 
-std::string JsonText::Parser::ParseString() {
+std::string_view JsonText::Parser::ReadString() {
     // The opening unit is taken whatever it is (the object reader relies on that).
     scratch_.text.clear();
     if (pos_ < text_.size()) {
@@ -435,7 +576,7 @@ std::string JsonText::Parser::ParseString() {
         const size_t i = SkipPlainTextBytes(p, start, text_.size());
         if (i < text_.size() && p[i] == '"') {
             pos_ = i + 1;
-            return std::string(p + start, i - start);
+            return std::string_view(p + start, i - start);
         }
         scratch_.text.assign(p + start, i - start);
         pos_ = i;
@@ -448,6 +589,13 @@ void JsonText::Parser::ReadStringInto(std::string& out) {
     UnitBuilder builder(out);
     const size_t n = text_.size();
     while (pos_ < n) {
+        // A run of plain ASCII goes in at once.
+        const size_t run = SkipPlainTextBytes(text_.data(), pos_, n);
+        if (run > pos_) {
+            builder.Bytes(text_.substr(pos_, run - pos_));
+            pos_ = run;
+            if (pos_ == n) return;
+        }
         const char c = text_[pos_];
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"') {
@@ -532,6 +680,47 @@ void JsonText::Parser::ReadStringInto(std::string& out) {
 }
 
 Engine::Any JsonText::Parser::ParseNumber() {
+    // The usual forms, up to 18 integer digits or digits "." digits, ended by a word
+    // break, are read in one pass over the text; every other word goes the general way.
+    const char* p = text_.data();
+    const size_t n = text_.size();
+    size_t i = pos_;
+    const bool negative = i < n && p[i] == '-';
+    if (negative) ++i;
+    const size_t digits = i;
+    uint64_t magnitude = 0;
+    for (; i < n && i - digits < 18 && IsDigit(p[i]); ++i)
+        magnitude = magnitude * 10 + static_cast<uint64_t>(p[i] - '0');
+    if (i > digits && (i == n || IsWordBreak(p[i]))) {
+        pos_ = i;
+        const auto integer = static_cast<int64_t>(magnitude);
+        return Engine::Any(negative ? -integer : integer);
+    }
+    if (i > digits && i < n && p[i] == '.') {
+        size_t end = i + 1;
+        while (end < n && IsDigit(p[end])) ++end;
+        if (end > i + 1 && (end == n || IsWordBreak(p[end]))) {
+            double number = 0;
+            // With all digits in a mantissa of at most 2^53 and at most 22 of them after
+            // the point, both operands are exact doubles and the one rounding of the
+            // division gives the correctly rounded value, as from_chars would.
+            const size_t fractionDigits = end - (i + 1);
+            if ((i - digits) + fractionDigits <= 19 && fractionDigits <= 22) {
+                uint64_t mantissa = magnitude;
+                for (size_t k = i + 1; k < end; ++k) mantissa = mantissa * 10 + static_cast<uint64_t>(p[k] - '0');
+                if (mantissa <= (uint64_t{1} << 53)) {
+                    number = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+                    pos_ = end;
+                    return Engine::Any(negative ? -number : number);
+                }
+            }
+            const auto result = std::from_chars(p + digits, p + end, number, std::chars_format::general);
+            if (result.ec == std::errc() && result.ptr == p + end) {
+                pos_ = end;
+                return Engine::Any(negative ? -number : number);
+            }
+        }
+    }
     const std::string_view word = TrimTrailingSpace(NextWord());
     if (word.find('.') == std::string_view::npos) {
         int64_t integer = 0;

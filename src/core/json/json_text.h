@@ -20,9 +20,11 @@ namespace Corvel::Json {
 // unfinished object or list is null. Text nested deeper than kMaxDepth, or a \u escape
 // with a unit that is not a hexadecimal digit, makes the whole text read as none, so
 // outside input can neither blow the stack nor smuggle a half-read value in. Numbers
-// without "." or an exponent are int64 (uint64 above the int64 range, up to its own),
-// all others double; an integer beyond both reads as a double. Texts are kept as UTF-8: invalid bytes become U+FFFD, a
-// \u surrogate pair one code point, a lone surrogate its WTF-8 form.
+// without "." or an exponent are int64 (uint64 above the int64 range, up to its own), all
+// others double; an integer beyond both reads as a double, one past the double range as the
+// largest double of its sign (one too small as zero), so no text reads as an infinity. Texts
+// are kept as UTF-8: invalid bytes become U+FFFD, a \u surrogate pair one code point, a lone
+// surrogate its WTF-8 form.
 //
 // The writer puts no white space anywhere; integers are plain digits, floats have 7 and
 // doubles 15 significant digits (the "G" text of engine/lang/number_text.h), NaN and
@@ -61,24 +63,41 @@ public:
     static constexpr std::string_view WORD_BREAK = " \t\n\r{}[],:\"";
 
     // Reads one text. A parser is used for one Parse only.
+    //
+    // The objects, lists and texts one parse makes sit in one arena, a few large blocks
+    // instead of allocations one by one. Each of them holds a reference to the arena, so
+    // it stays alive as long as any value from it, whichever thread drops the last one;
+    // the arena is only written during the parse, and what changes later (a Hash that
+    // grows, a list appended to) takes its memory from the heap, so the values are as
+    // free to change and to cross threads as any others.
     class Parser {
     public:
         // The first value of the text, or none (see above).
         static Engine::Any Parse(std::string_view jsonString);
 
+        // Where one parse's values live (json_text.cpp).
+        class Arena;
+
     private:
         struct Scratch;
         Parser(std::string_view text, Scratch& scratch) : text_(text), scratch_(scratch) {}
+        ~Parser();
+        Parser(const Parser&) = delete;
+        Parser& operator=(const Parser&) = delete;
 
         Engine::Any ParseRoot();
         Engine::Any ParseByToken(TOKEN token);
         Engine::Any ParseValue() { return ParseByToken(NextToken()); }
         Engine::Any ParseObject();
         Engine::Any ParseList();
-        std::string ParseString();
+        // The text of a string token: a view of the input when it needs no decoding,
+        // else of the scratch text (valid until the next string is read).
+        std::string_view ReadString();
         void ReadStringInto(std::string& out);
+        Arena& TheArena();
         Engine::Any ParseNumber();
         TOKEN NextToken();
+        TOKEN NextWordToken();
         std::string_view NextWord();
         void EatWhitespace();
         bool Enter();
@@ -87,6 +106,7 @@ public:
         size_t pos_ = 0;
         int depth_ = 0;
         bool failed_ = false;
+        Arena* arena_ = nullptr;  // made at the first object, list or text
         // The members and items of the open objects and lists, kept per thread and
         // moved into each container once it is complete, so that containers are
         // allocated at their final size and a parse allocates no stacks of its own.

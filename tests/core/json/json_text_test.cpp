@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -85,7 +86,12 @@ TEST(JsonText, ReaderCases) {
         {"two points", "1.2.3", "d0"},
         {"a lone minus", "[-]", "[i0]"},
         {"an exponent without digits", "1e", "i0"},
-        {"a double too large", "1e400", "d" + Engine::Any(std::numeric_limits<double>::infinity()).ToString()},
+        {"a double too large", "1e400", "d" + Engine::Any(std::numeric_limits<double>::max()).ToString()},
+        {"a negative double too large", "-1e400", "d" + Engine::Any(std::numeric_limits<double>::lowest()).ToString()},
+        {"an integer too large for a double", "1" + std::string(400, '0'),
+         "d" + Engine::Any(std::numeric_limits<double>::max()).ToString()},
+        {"the written text of the largest double", "[1.79769313486232E+308,-1.79769313486232E+308]",
+         "[d1.79769313486232E+308,d-1.79769313486232E+308]"},
         {"a double too small", "1e-400", "d0"},
         {"number ends at a bracket", "[1.5]", "[d1.5]"},
         // Texts and escapes.
@@ -128,6 +134,28 @@ TEST(JsonText, ReaderCases) {
     }
 }
 
+TEST(JsonText, DecimalNumbersReadAsTheNearestDouble) {
+    // Short decimals take a quicker way than long ones; both must give the double that
+    // the text rounds to.
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 4000; ++i) {
+        const int intDigits = 1 + static_cast<int>(random() % 12);
+        const int fractionDigits = 1 + static_cast<int>(random() % 24);
+        std::string text = (random() % 2) ? "-" : "";
+        for (int d = 0; d < intDigits + fractionDigits; ++d) {
+            if (d == intDigits) text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        double expected = 0;
+        const char* first = text.data() + (text[0] == '-' ? 1 : 0);
+        std::from_chars(first, text.data() + text.size(), expected);
+        if (text[0] == '-') expected = -expected;
+        const Engine::Any read = JsonText::Parser::Parse(text);
+        ASSERT_TRUE(read.Is<double>()) << text;
+        EXPECT_EQ(read.As<double>(), expected) << text;
+    }
+}
+
 TEST(JsonText, ReaderMakesHashObjectsAndJsonLists) {
     const Engine::Any value = JsonText::Parser::Parse(R"({"list":[{}]})");
     ASSERT_TRUE(value.Is<std::shared_ptr<Hash>>());
@@ -136,6 +164,31 @@ TEST(JsonText, ReaderMakesHashObjectsAndJsonLists) {
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->Is<std::shared_ptr<JsonList>>());
     EXPECT_TRUE(list->As<std::shared_ptr<JsonList>>()->at(0).Is<std::shared_ptr<Hash>>());
+}
+
+TEST(JsonText, ValuesOfOneReadOutliveTheRootAndChangeFreely) {
+    // One read's values share their memory; each must keep it alive on its own, and an
+    // object that grows or is moved out must leave it.
+    auto root = Hash::FromString(R"({"a":{"k":"a text long enough to need its own memory"},"l":[1,"t"],"\u0041":2})");
+    ASSERT_NE(root, nullptr);
+    auto nested = root->Get("a")->As<std::shared_ptr<Hash>>();
+    auto list = root->Get("l")->As<std::shared_ptr<JsonList>>();
+    const Engine::Any text = *nested->Get("k");
+    EXPECT_EQ(Describe(*root->Get("A")), "i2");
+    root.reset();
+    std::thread([&] { list->push_back(Engine::Any(std::string("appended"))); }).join();
+    EXPECT_EQ(Describe(Engine::Any(list)), "[i1,s\"t\",s\"appended\"]");
+    for (int i = 0; i < 40; ++i) nested->SetValue("key" + std::to_string(i), i);
+    EXPECT_EQ(nested->Count(), 41);
+    Hash moved = std::move(*nested);
+    nested.reset();
+    EXPECT_EQ(moved.Get("k")->As<std::string>(), "a text long enough to need its own memory");
+    EXPECT_EQ(moved.Get("key39")->As<int32_t>(), 39);
+    EXPECT_EQ(text.As<std::string>(), "a text long enough to need its own memory");
+    auto other = Hash::FromString(R"({"x":1,"y":"z"})");
+    Hash taken = std::move(*other);
+    other.reset();
+    EXPECT_EQ(taken.ToString(), R"({"x":1,"y":"z"})");
 }
 
 TEST(JsonText, RepeatedKeyKeepsItsFirstPlace) {
@@ -327,6 +380,18 @@ TEST(JsonText, EnumerationIsWrittenAsItsMemberName) {
     const std::string text = JsonText::Serialize(Medal::Gold);
     Engine::Any::SetEnumTextSource(previous);
     EXPECT_EQ(text, "\"Gold\"");
+}
+
+TEST(JsonText, TheLargestDoublesReadBackAsNumbers) {
+    Hash hash;
+    hash.SetValue("max", std::numeric_limits<double>::max());
+    hash.SetValue("lowest", std::numeric_limits<double>::lowest());
+    const std::string text = hash.ToString();
+    const auto read = Hash::FromString(text);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Get("max")->As<double>(), std::numeric_limits<double>::max());
+    EXPECT_EQ(read->Get("lowest")->As<double>(), std::numeric_limits<double>::lowest());
+    EXPECT_EQ(read->ToString(), text);
 }
 
 TEST(JsonText, NotANumberReadsBackAsNull) {

@@ -124,7 +124,7 @@ public:
     }
 
     // Set by a key of another type (a view): the key is built only when it is added. The
-    // value is built inside the insertion, so one read from this table survives a growth.
+    // value is taken before the insertion, so one read from this table survives a growth.
     template <typename Q, typename U = V>
     requires kLookup<Q> && std::is_constructible_v<K, const Q&>
     void Set(const Q& key, U&& value) {
@@ -134,8 +134,10 @@ public:
             table_.At(index).second = std::forward<U>(value);
             table_.Touch();
         } else {
-            table_.Insert(hash, std::piecewise_construct, std::forward_as_tuple(key),
-                          std::forward_as_tuple(std::forward<U>(value)));
+            V built(std::forward<U>(value));
+            const int32_t added =
+                table_.Insert(hash, std::piecewise_construct, std::forward_as_tuple(key), std::tuple<>());
+            table_.At(added).second = std::move(built);
         }
     }
 

@@ -220,6 +220,17 @@ public:
             Reserve(capacity);
             return;
         }
+        auto* slots = static_cast<Slot*>(memory);
+        for (int32_t i = 0; i < capacity; ++i) ::new (&slots[i]) Slot();
+        const uint32_t count = BucketCountFor(capacity);
+        auto* buckets = reinterpret_cast<int32_t*>(static_cast<unsigned char*>(memory) + SlotBytes(capacity));
+        std::fill_n(buckets, count, -1);
+        slots_ = Array<Slot>(slots, ArrayDelete{false});
+        buckets_ = Array<int32_t>(buckets, ArrayDelete{false});
+        capacity_ = capacity;
+        bucketCount_ = count;
+        bucketShift_ = BucketShiftFor(count);
+    }
 
     // Raw access for the containers: a slot range [0, Used()) with holes.
     int32_t Used() const { return used_; }

@@ -39,8 +39,8 @@ bool WaitUntil(Predicate predicate, int timeoutMs = 5000) {
 // A folder of its own under the system's temporary folder, removed with the object.
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "game_server_test_XXXXXX").string();
+    explicit TempFolder(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+        std::string pattern = (base / "game_server_test_XXXXXX").string();
         path_ = ::mkdtemp(pattern.data()) ? pattern : std::string{};
     }
     ~TempFolder() {
@@ -164,7 +164,7 @@ protected:
                       R"({"type":"ProfileAnimationInfo","prices":[{"count":5,"gameResource":"gems"}]})");
         folder_.Write("items/smiles.json", R"({"type":"SmilePackInfo","name":"smiles_free"})");
         folder_.Write("items/other.json", R"({"type":"BikeInfo","name":"bike"})");
-        config_.databasePath = (folder_.path() / "profiles.db").string();
+        config_.databasePath = (DatabaseFolder() / "profiles.db").string();
         config_.dataPath = (folder_.path() / "items").string();
         config_.heartbeatSeconds = 1;
         Configure(config_);
@@ -178,6 +178,7 @@ protected:
         if (host_) host_->Stop();
     }
     virtual void Configure(GameServerConfig&) {}
+    virtual std::filesystem::path DatabaseFolder() { return folder_.path(); }
     virtual void Register(GameServerHost&) {}
 
     // A connected client on the connector, owned by the fixture.

@@ -16,7 +16,7 @@ constexpr const char* kMark = "BODY-MARK-9d1e";
 class Protocol : public ServerFixture {
 protected:
     void Configure(GameServerConfig& config) override {
-        config.heartbeatSeconds = 0.3;
+        config.heartbeatSeconds = 0.5;
         config.handshakeTimeoutSeconds = 0.5;
     }
     void ExpectNoLineShowsTheMark() {

@@ -38,12 +38,11 @@ public:
         GameServerConfig config;
         config.databasePath = folder_ + "/profiles.db";
         host_ = std::make_unique<GameServerHost>(config, [](const std::string&) {});
-        host_->handlers().Add(
-            "bench.benchHandler.echo",
-            [](Tools::GameServer::Session&, const Json& body, Tools::GameServer::Reply& reply) {
-                reply.body()["userName"] = body.value("userName", "");
-            },
-            {.needsLogin = false, .transaction = false});
+        host_->handlers().Add("bench.benchHandler.echo",
+                              [](Tools::GameServer::Session&, const Json& body, Tools::GameServer::Reply& reply) {
+                                  reply.body()["userName"] = body.value("userName", "");
+                              },
+                              {.needsLogin = false, .transaction = false});
         std::string error;
         if (!host_->Start(error)) throw std::runtime_error(error);
         for (int i = 0; i < kClients; ++i) {

@@ -52,6 +52,17 @@ bool DepthWithin(std::string_view text, size_t limit) {
     return true;
 }
 
+// A route as the log shows it: client text, so control bytes are masked (no forged lines)
+// and the length is bounded by the protocol's 255 bytes.
+std::string LoggedRoute(const std::string& route) {
+    if (route.empty()) return "<compressed route>";
+    std::string out = route;
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string FormatUtc(std::chrono::system_clock::time_point time) {
@@ -541,8 +552,13 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
                 for (const auto& [key, value] : reply.changes().items()) profile[key] = value;
                 store_.SaveProfile(session.profileId(), profile);
             }
+        } catch (const Json::exception& e) {
+            // Its text may quote the input it choked on: only the error's id goes to the log.
+            Log(sessionName + ": " + LoggedRoute(route) + " raised JSON error " + std::to_string(e.id));
+            reply = Reply{};
+            reply.Fail(500, "Internal error");
         } catch (const std::exception& e) {
-            Log(sessionName + ": " + route + " raised an internal error: " + e.what());
+            Log(sessionName + ": " + LoggedRoute(route) + " raised an internal error: " + e.what());
             reply = Reply{};
             reply.Fail(500, "Internal error");
         }
@@ -561,7 +577,7 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
                 store_.Commit();
             } catch (const std::exception& e) {
                 store_.Rollback();
-                Log(sessionName + ": " + route + " could not commit: " + e.what());
+                Log(sessionName + ": " + LoggedRoute(route) + " could not commit: " + e.what());
                 reply = Reply{};
                 reply.Fail(500, "Internal error");
             }
@@ -587,8 +603,7 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
         out["error"] = reply.error();
         out["errorCode"] = reply.errorCode();
         Log(sessionName + (session.loggedIn() ? " (profile " + session.profileId() + ")" : std::string{}) + ": " +
-            (route.empty() ? std::string("<compressed route>") : route) + " failed with code " +
-            std::to_string(reply.errorCode()));
+            LoggedRoute(route) + " failed with code " + std::to_string(reply.errorCode()));
     } else {
         out["result"] = true;
         for (const auto& [key, value] : reply.body().items()) out[key] = value;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/game_server/game_server_fixture.h"
+#include "tools/game_server/profile_store.h"
 #include "tools/game_server/session.h"
 
 namespace GameServerTest {
@@ -24,6 +25,15 @@ protected:
                 if (owned.id == session.profileId()) reply.Change(owned.key, owned.value);
             }
             ownedWrites_.clear();
+        });
+        // Writes straight to the store, then fails as a bug would.
+        host.handlers().Add("test.writeThenThrow", [](Session& session, const Json& body, Reply&) {
+            Json profile;
+            session.server().store().LoadProfile(session.profileId(), profile);
+            profile["userName"] = "Half done";
+            session.server().store().SaveProfile(session.profileId(), profile);
+            if (body.value("fail", "") == "json") (void)body.at("missing");
+            throw std::runtime_error("handler bug");
         });
     }
     void Own(const std::string& id, const std::string& key, const Json& value) {
@@ -310,6 +320,20 @@ TEST_F(ProfileCommands, EachCommandAnswersOrRefuses) {
             EXPECT_EQ((*client.Login(token, false))["profileData"], expected);
         }
     }
+}
+
+// A command that fails after writing leaves nothing behind, and its reply says 500 only.
+TEST_F(ProfileCommands, FailedCommandChangesNothing) {
+    Client& client = LoggedIn("throwing");
+    for (const char* kind : {"runtime", "json"}) {
+        SCOPED_TRACE(kind);
+        const auto reply = client.Request("test.writeThenThrow", {{"fail", kind}});
+        EXPECT_EQ(ErrorCode(reply), 500);
+        EXPECT_EQ((*reply)["error"], "Internal error");
+        EXPECT_EQ((*client.Login("throwing", false))["profileData"]["userName"], "Rider");
+    }
+    EXPECT_TRUE(log_.Contains("test.writeThenThrow raised an internal error: handler bug"));
+    EXPECT_TRUE(log_.Contains("test.writeThenThrow raised JSON error 403"));
 }
 
 TEST_F(ProfileCommands, GateAnswersOnlyTheGateRoute) {

@@ -60,6 +60,9 @@ TEST_F(Protocol, BadPeerInputIsContained) {
                            std::string(100000, '[') + mark + std::string(100000, ']'));
          },
          400, "failed with code 400"},
+        {"a route with a line break", true,
+         [&](RawPeer& p) { p.SendRequest(5, "connector.bad\nforged", "{\"m\":\"" + mark + "\"}"); }, 404,
+         "connector.bad?forged failed with code 404"},
         {"an unknown route", true,
          [&](RawPeer& p) { p.SendRequest(4, "connector.nothing.here", "{\"m\":\"" + mark + "\"}"); }, 404,
          "connector.nothing.here failed with code 404"},

@@ -12,7 +12,7 @@ namespace {
 using Tools::GameServer::Reply;
 using Tools::GameServer::Session;
 
-class Login : public ServerFixture {
+class GameServerLogin : public ServerFixture {
 protected:
     void Configure(GameServerConfig& config) override { config.minAppVersion = "1.2.10"; }
     void Register(GameServerHost& host) override {
@@ -22,7 +22,7 @@ protected:
     }
 };
 
-TEST_F(Login, SameTokenSameProfileAndOnlyInitialLoginsCount) {
+TEST_F(GameServerLogin, SameTokenSameProfileAndOnlyInitialLoginsCount) {
     Client& client = Connect();
     const auto first = client.Login("token-one", true);
     ASSERT_EQ(ErrorCode(first), 0);
@@ -49,7 +49,7 @@ TEST_F(Login, SameTokenSameProfileAndOnlyInitialLoginsCount) {
     EXPECT_NE((*other.Login("token-two"))["id"], id);
 }
 
-TEST_F(Login, ReplyCarriesTheSettingsAndSections) {
+TEST_F(GameServerLogin, ReplyCarriesTheSettingsAndSections) {
     Client& client = Connect();
     const auto reply = client.Login("settings-token", true, {{"appVersion", "1.2.9"}});
     ASSERT_EQ(ErrorCode(reply), 0);
@@ -71,7 +71,7 @@ TEST_F(Login, ReplyCarriesTheSettingsAndSections) {
     }
 }
 
-TEST_F(Login, NewProfileNamesFollowTheNameRules) {
+TEST_F(GameServerLogin, NewProfileNamesFollowTheNameRules) {
     struct Case {
         const char* name;
         std::string defaultUserName;
@@ -101,7 +101,7 @@ TEST_F(Login, NewProfileNamesFollowTheNameRules) {
     }
 }
 
-TEST_F(Login, RefusesBadIdentities) {
+TEST_F(GameServerLogin, RefusesBadIdentities) {
     struct Case {
         const char* name;
         Json ids;
@@ -125,7 +125,7 @@ TEST_F(Login, RefusesBadIdentities) {
     EXPECT_EQ(ErrorCode(client.Login(std::string(128, 't'))), 0);
 }
 
-TEST_F(Login, SecondLoginRebindsTheSession) {
+TEST_F(GameServerLogin, SecondLoginRebindsTheSession) {
     Client& client = Connect();
     const std::string first = (*client.Login("rebind-one"))["id"];
     const std::string second = (*client.Login("rebind-two"))["id"];
@@ -135,7 +135,7 @@ TEST_F(Login, SecondLoginRebindsTheSession) {
     EXPECT_EQ((*Connect().Login("rebind-two", false))["profileData"]["userName"], "Second");
 }
 
-TEST_F(Login, BannedProfileLogsInAndAsksTheTime) {
+TEST_F(GameServerLogin, BannedProfileLogsInAndAsksTheTime) {
     Client& client = Connect();
     const std::string id = (*client.Login("banned-token"))["id"];
     ASSERT_TRUE(host_->SetBanned(id, true));
@@ -147,7 +147,7 @@ TEST_F(Login, BannedProfileLogsInAndAsksTheTime) {
 }
 
 // The database keeps only hashes of login and transfer tokens.
-TEST_F(Login, NoRowHoldsTheTokenText) {
+TEST_F(GameServerLogin, NoRowHoldsTheTokenText) {
     const std::string loginToken = "LoginTokenText-7f3a9c";
     Client& client = Connect();
     ASSERT_EQ(ErrorCode(client.Login(loginToken, true, {{"socialIds", {"gp:player"}}})), 0);

@@ -10,7 +10,7 @@ namespace {
 using Tools::GameServer::Reply;
 using Tools::GameServer::Session;
 
-class ProfileCommands : public ServerFixture {
+class GameServerCommands : public ServerFixture {
 protected:
     struct Owned {
         std::string id;
@@ -48,7 +48,7 @@ protected:
 enum class Who { Anonymous, Player, Banned };
 
 // Each command: request -> reply or error code, the rights refusals included.
-TEST_F(ProfileCommands, EachCommandAnswersOrRefuses) {
+TEST_F(GameServerCommands, EachCommandAnswersOrRefuses) {
     struct Case {
         const char* name;
         Who who;
@@ -323,7 +323,7 @@ TEST_F(ProfileCommands, EachCommandAnswersOrRefuses) {
 }
 
 // A command that fails after writing leaves nothing behind, and its reply says 500 only.
-TEST_F(ProfileCommands, FailedCommandChangesNothing) {
+TEST_F(GameServerCommands, FailedCommandChangesNothing) {
     Client& client = LoggedIn("throwing");
     for (const char* kind : {"runtime", "json"}) {
         SCOPED_TRACE(kind);
@@ -336,7 +336,7 @@ TEST_F(ProfileCommands, FailedCommandChangesNothing) {
     EXPECT_TRUE(log_.Contains("test.writeThenThrow raised JSON error 403"));
 }
 
-TEST_F(ProfileCommands, GateAnswersOnlyTheGateRoute) {
+TEST_F(GameServerCommands, GateAnswersOnlyTheGateRoute) {
     Client gate;
     ASSERT_TRUE(gate.Open(host_->gatePort()));
     const auto entry = gate.Request("gate.gateHandler.queryEntry", {{"platform", "Android"}});
@@ -347,7 +347,7 @@ TEST_F(ProfileCommands, GateAnswersOnlyTheGateRoute) {
     EXPECT_EQ(ErrorCode(gate.Request("connector.entryHandler.getServerTime")), 404);
 }
 
-TEST_F(ProfileCommands, OnlineUsersCountsLoggedInSessions) {
+TEST_F(GameServerCommands, OnlineUsersCountsLoggedInSessions) {
     Client& first = LoggedIn("online-1");
     Connect();  // connected, not logged in
     LoggedIn("online-2");

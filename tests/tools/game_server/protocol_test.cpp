@@ -13,7 +13,7 @@ using Engine::Net::Pomelo::PackageType;
 
 constexpr const char* kMark = "BODY-MARK-9d1e";
 
-class Protocol : public ServerFixture {
+class GameServerProtocol : public ServerFixture {
 protected:
     void Configure(GameServerConfig& config) override {
         config.heartbeatSeconds = 0.5;
@@ -25,7 +25,7 @@ protected:
 };
 
 // Each bad input ends in a close or an error reply; the log names no body; others go on.
-TEST_F(Protocol, BadPeerInputIsContained) {
+TEST_F(GameServerProtocol, BadPeerInputIsContained) {
     struct Case {
         const char* name;
         bool handshake;
@@ -92,7 +92,7 @@ TEST_F(Protocol, BadPeerInputIsContained) {
     ExpectNoLineShowsTheMark();
 }
 
-TEST_F(Protocol, HeartbeatsAndSilence) {
+TEST_F(GameServerProtocol, HeartbeatsAndSilence) {
     RawPeer peer(host_->connectorPort());
     ASSERT_TRUE(peer.Handshake());
     auto first = peer.Read();
@@ -117,7 +117,7 @@ TEST_F(Protocol, HeartbeatsAndSilence) {
     EXPECT_EQ(ErrorCode(client.Request("connector.entryHandler.getOnlineUsers")), 0);
 }
 
-TEST_F(Protocol, HandshakeControls) {
+TEST_F(GameServerProtocol, HandshakeControls) {
     for (auto [mode, code] : {std::pair{GameServerHost::HandshakeMode::Refuse500, "500"},
                               std::pair{GameServerHost::HandshakeMode::Refuse501, "501"}}) {
         SCOPED_TRACE(code);
@@ -139,7 +139,7 @@ TEST_F(Protocol, HandshakeControls) {
     EXPECT_TRUE(answered.Handshake());
 }
 
-TEST_F(Protocol, ReplyControls) {
+TEST_F(GameServerProtocol, ReplyControls) {
     const std::string route = "connector.entryHandler.getServerTime";
     Client& client = LoggedIn("replies");
 
@@ -168,7 +168,7 @@ TEST_F(Protocol, ReplyControls) {
 }
 
 // The reply never disagrees with what was stored, and a dropped session harms no other.
-TEST_F(Protocol, CloseAroundTheCommit) {
+TEST_F(GameServerProtocol, CloseAroundTheCommit) {
     const std::string route = "profile.profileHandler.changeUserName";
     Client& other = LoggedIn("commit-other");
     for (auto [mode, stored] : {std::pair{GameServerHost::CloseMode::BeforeCommit, "Rider"},
@@ -186,7 +186,7 @@ TEST_F(Protocol, CloseAroundTheCommit) {
     EXPECT_EQ((*Connect().Login("commit-other", false))["profileData"]["userName"], "Other one");
 }
 
-TEST_F(Protocol, KickPushAndRawBytes) {
+TEST_F(GameServerProtocol, KickPushAndRawBytes) {
     std::string id;
     Client& client = LoggedIn("pushed", &id);
     std::promise<std::string> pushed;
@@ -210,7 +210,7 @@ TEST_F(Protocol, KickPushAndRawBytes) {
     EXPECT_TRUE(WaitUntil([&] { return raw.state() == NetWorkState::ERROR; }));
 }
 
-TEST_F(Protocol, GateStopsAndRestarts) {
+TEST_F(GameServerProtocol, GateStopsAndRestarts) {
     const uint64_t before = host_->connectionsCount();
     ASSERT_TRUE(host_->StopGate());
     {
@@ -225,12 +225,12 @@ TEST_F(Protocol, GateStopsAndRestarts) {
     EXPECT_EQ(host_->requestsCount("gate.gateHandler.queryEntry"), 1u);
 }
 
-class SessionLimit : public ServerFixture {
+class GameServerSessionLimit : public ServerFixture {
 protected:
     void Configure(GameServerConfig& config) override { config.maxSessions = 2; }
 };
 
-TEST_F(SessionLimit, RefusesSessionsAboveTheLimit) {
+TEST_F(GameServerSessionLimit, RefusesSessionsAboveTheLimit) {
     Client& first = LoggedIn("limit-1");
     LoggedIn("limit-2");
     RawPeer third(host_->connectorPort());

@@ -9,7 +9,7 @@ namespace {
 
 // What the network cannot send (the JSON reader refuses bad UTF-8) but stored data or a
 // later caller might: the name rule must refuse it too.
-TEST(ServerText, CleanUserNameRefusesMalformedText) {
+TEST(GameServerText, CleanUserNameRefusesMalformedText) {
     struct Case {
         const char* name;
         std::string text;
@@ -44,7 +44,7 @@ TEST(ServerText, CleanUserNameRefusesMalformedText) {
     }
 }
 
-TEST(ServerText, CompareVersionsNumerically) {
+TEST(GameServerText, CompareVersionsNumerically) {
     struct Case {
         const char* a;
         const char* b;
@@ -61,7 +61,7 @@ TEST(ServerText, CompareVersionsNumerically) {
     }
 }
 
-TEST(ServerText, IdsAndTokensAreRandomAndShaped) {
+TEST(GameServerText, IdsAndTokensAreRandomAndShaped) {
     std::set<std::string> ids;
     std::set<std::string> tokens;
     for (int i = 0; i < 200; ++i) {

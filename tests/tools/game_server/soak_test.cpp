@@ -11,7 +11,7 @@ namespace {
 
 // The database sits in memory where the machine has a tmpfs: the soak is about sessions and
 // the io thread, and a loaded disk's fsync times would make it wait on other programs.
-class Soak : public ServerFixture {
+class GameServerSoak : public ServerFixture {
 protected:
     // The default heartbeat: with 5,000 commands queued on one io thread under the sanitizers,
     // a one-second beat can be answered later than the client waits.
@@ -29,7 +29,7 @@ protected:
     std::unique_ptr<TempFolder> memoryFolder_;
 };
 
-TEST_F(Soak, FiftyClientsHundredCommandsEach) {
+TEST_F(GameServerSoak, FiftyClientsHundredCommandsEach) {
     constexpr int kClients = 50;
     constexpr int kCommands = 100;
     std::vector<std::unique_ptr<Client>> clients;

@@ -5,7 +5,7 @@
 namespace GameServerTest {
 namespace {
 
-class Transfer : public ServerFixture {
+class GameServerTransfer : public ServerFixture {
 protected:
     std::string TokenOf(Client& client) {
         const auto reply = client.Request("profile.profileHandler.getToken");
@@ -17,7 +17,7 @@ protected:
     }
 };
 
-TEST_F(Transfer, TokenShapeAndLifetime) {
+TEST_F(GameServerTransfer, TokenShapeAndLifetime) {
     Client& client = LoggedIn("shape-device");
     const auto reply = client.Request("profile.profileHandler.getToken");
     ASSERT_EQ(ErrorCode(reply), 0);
@@ -31,7 +31,7 @@ TEST_F(Transfer, TokenShapeAndLifetime) {
 }
 
 // After a sync the first device's token loads the other profile; the token is used up.
-TEST_F(Transfer, SyncMovesTheDeviceOnce) {
+TEST_F(GameServerTransfer, SyncMovesTheDeviceOnce) {
     std::string sourceId;
     Client& source = LoggedIn("source-device", &sourceId);
     ASSERT_EQ(ErrorCode(source.Request("profile.profileHandler.changeUserName", {{"userName", "Source"}})), 0);
@@ -50,7 +50,7 @@ TEST_F(Transfer, SyncMovesTheDeviceOnce) {
     EXPECT_EQ(ErrorCode(Sync(third, token)), 410);  // single use
 }
 
-TEST_F(Transfer, RefusalsAndTheirCodes) {
+TEST_F(GameServerTransfer, RefusalsAndTheirCodes) {
     Client& source = LoggedIn("refusal-source");
     const std::string first = TokenOf(source);
     const std::string second = TokenOf(source);  // replaces the first
@@ -61,7 +61,7 @@ TEST_F(Transfer, RefusalsAndTheirCodes) {
     EXPECT_EQ(ErrorCode(Sync(other, second)), 0);
 }
 
-TEST_F(Transfer, ExpiresOnTheServerClock) {
+TEST_F(GameServerTransfer, ExpiresOnTheServerClock) {
     Client& source = LoggedIn("expiry-source");
     const std::string token = TokenOf(source);
     Client& other = LoggedIn("expiry-other");
@@ -71,7 +71,7 @@ TEST_F(Transfer, ExpiresOnTheServerClock) {
     EXPECT_EQ(ErrorCode(Sync(other, token)), 0);
 }
 
-TEST_F(Transfer, SixthFailedTryIsRefusedForTheWindow) {
+TEST_F(GameServerTransfer, SixthFailedTryIsRefusedForTheWindow) {
     Client& source = LoggedIn("limit-source");
     const std::string token = TokenOf(source);
     Client& guesser = LoggedIn("limit-guesser");

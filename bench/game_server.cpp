@@ -20,7 +20,7 @@
 // changeUserName (one SQLite transaction, WAL with synchronous=FULL, on the real disk); the
 // limit is a route registered here that answers on the same io thread without touching SQLite,
 // so the ratio is the storage cost. Per-command latency is the iteration's real time (all 50 in
-// flight); the bench thread only waits, so its CPU time means nothing.
+// flight); the bench thread only waits, so the figures are real time.
 
 namespace {
 
@@ -106,8 +106,8 @@ void BM_GameServerChangeUserName50Clients(benchmark::State& state) {
 }
 void BM_GameServerNoStorageRoute50Clients(benchmark::State& state) { Run(state, "bench.benchHandler.echo"); }
 
-BENCHMARK(BM_GameServerChangeUserName50Clients)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameServerNoStorageRoute50Clients)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameServerChangeUserName50Clients)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_GameServerNoStorageRoute50Clients)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -16,7 +16,8 @@ constexpr const char* kMark = "BODY-MARK-9d1e";
 class GameServerProtocol : public ServerFixture {
 protected:
     void Configure(GameServerConfig& config) override {
-        config.heartbeatSeconds = 0.5;
+        // A beat short enough for the silence checks, long enough for loaded test machines.
+        config.heartbeatSeconds = 1;
         config.handshakeTimeoutSeconds = 0.5;
     }
     void ExpectNoLineShowsTheMark() {
@@ -113,7 +114,7 @@ TEST_F(GameServerProtocol, HeartbeatsAndSilence) {
 
     // The socket client's own heartbeats keep its session alive past the interval.
     Client& client = LoggedIn("beating");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // past twice the interval
     EXPECT_EQ(ErrorCode(client.Request("connector.entryHandler.getOnlineUsers")), 0);
 }
 

@@ -1,0 +1,52 @@
+#include "tools/game_server/game_server_config.h"
+
+#include <gtest/gtest.h>
+
+namespace Tools::GameServer {
+namespace {
+
+TEST(GameServerConfig, ReadsKnownKeysAndRefusesTheRest) {
+    GameServerConfig config;
+    std::string error;
+    ASSERT_TRUE(ParseConfig(R"({"gatePort": 3010, "connectorPort": 3011, "databasePath": "db", "heartbeatSeconds": 0.5,
+                                "minAppVersion": "1.2", "rateUsSettings": {"enabled": false},
+                                "transferTokenLifetimeSeconds": 60, "maxSessions": 8})",
+                            config, error))
+        << error;
+    EXPECT_EQ(config.gatePort, 3010);
+    EXPECT_EQ(config.connectorPort, 3011);
+    EXPECT_EQ(config.databasePath, "db");
+    EXPECT_EQ(config.heartbeatSeconds, 0.5);
+    EXPECT_EQ(config.minAppVersion, "1.2");
+    EXPECT_EQ(config.rateUsSettings, (Json{{"enabled", false}}));
+    EXPECT_EQ(config.transferTokenLifetimeSeconds, 60);
+    EXPECT_EQ(config.maxSessions, 8u);
+    EXPECT_EQ(config.syncTimeAttempts, 5);  // untouched defaults stay
+    EXPECT_EQ(config.syncTimeAttemptTimeout, 1000);
+
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"gatPort": 1})", "unknown config key \"gatPort\""},
+        {R"({"gatePort": 70000})", "config key \"gatePort\" has a wrong value"},
+        {R"({"gatePort": -1})", "config key \"gatePort\" has a wrong value"},
+        {R"({"databasePath": 5})", "config key \"databasePath\" has a wrong value"},
+        {R"({"heartbeatSeconds": 0})", "config key \"heartbeatSeconds\" has a wrong value"},
+        {R"({"maxBodySize": 16777216})", "config key \"maxBodySize\" has a wrong value"},
+        {R"({"rateUsSettings": []})", "config key \"rateUsSettings\" has a wrong value"},
+        {R"({"minUserNameLength": 30})", "minUserNameLength is above maxUserNameLength"},
+        {R"([1])", "the config is not a JSON object"},
+        {R"({"gatePort": )", "the config is not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        GameServerConfig other;
+        EXPECT_FALSE(ParseConfig(c.text, other, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+}  // namespace
+}  // namespace Tools::GameServer

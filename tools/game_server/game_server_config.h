@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace Tools::GameServer {
+
+using Json = nlohmann::ordered_json;
+
+// What a server runs with; the keys of the JSON config file carry the same names.
+struct GameServerConfig {
+    // 0 picks a free port. The server only ever listens on 127.0.0.1.
+    uint16_t gatePort = 0;
+    uint16_t connectorPort = 0;
+    std::string databasePath;
+    // The folder of item files the cosmetic catalogue is read from; empty: no items.
+    std::string dataPath;
+    double heartbeatSeconds = 3;
+    double handshakeTimeoutSeconds = 10;
+    size_t maxBodySize = 4 * 1024 * 1024;
+    size_t maxSessions = 1024;
+    std::string minAppVersion;
+    int32_t syncTimeAttempts = 5;
+    int32_t syncTimeAttemptTimeout = 1000;  // milliseconds
+    std::string serverTimeHost;
+    Json rateUsSettings = {{"enabled", true}, {"sessionsToAks", {3, 10}}, {"winStreakToAsk", 2}, {"winPlace", 1}};
+    int64_t transferTokenLifetimeSeconds = 600;
+    size_t minUserNameLength = 4;
+    size_t maxUserNameLength = 24;
+};
+
+// Reads the config object; unknown keys and keys of the wrong type are errors, so a typo
+// does not silently run a server with defaults.
+bool ParseConfig(const std::string& text, GameServerConfig& config, std::string& error);
+bool LoadConfigFile(const std::string& path, GameServerConfig& config, std::string& error);
+
+}  // namespace Tools::GameServer

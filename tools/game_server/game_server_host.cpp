@@ -1,0 +1,768 @@
+#include "tools/game_server/game_server_host.h"
+
+#include <array>
+#include <asio.hpp>
+#include <atomic>
+#include <ctime>
+#include <deque>
+#include <future>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "engine/net/pomelo_codec.h"
+#include "tools/game_server/item_catalogue.h"
+#include "tools/game_server/profile_store.h"
+#include "tools/game_server/session.h"
+
+namespace Tools::GameServer {
+
+namespace Pomelo = Engine::Net::Pomelo;
+using asio::ip::tcp;
+using SteadyClock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr size_t kMaxJsonDepth = 64;
+
+std::string Dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// Nesting depth of JSON text, counted outside strings; the parser and the value's destructor
+// are then never handed a pathologically deep body.
+bool DepthWithin(std::string_view text, size_t limit) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+// A route as the log shows it: client text, so control bytes are masked (no forged lines)
+// and the length is bounded by the protocol's 255 bytes.
+std::string LoggedRoute(const std::string& route) {
+    if (route.empty()) return "<compressed route>";
+    std::string out = route;
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string FormatUtc(std::chrono::system_clock::time_point time) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+    std::time_t seconds = static_cast<std::time_t>(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
+    const int millis = static_cast<int>(((ms % 1000) + 1000) % 1000);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900, parts.tm_mon + 1,
+                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, millis);
+    return text;
+}
+
+int64_t UnixSeconds(std::chrono::system_clock::time_point time) {
+    return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+}
+
+void Reply::Fail(int32_t code, std::string error) {
+    errorCode_ = code;
+    error_ = std::move(error);
+}
+
+void Reply::Change(const std::string& key, Json value) { changes_[key] = std::move(value); }
+
+void HandlerRegistry::Add(std::string route, Handler handler, RouteOptions options) {
+    entries_[std::move(route)] = Entry{std::move(handler), options};
+}
+
+const HandlerRegistry::Entry* HandlerRegistry::Find(const std::string& route) const {
+    const auto it = entries_.find(route);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+void LoginSectionRegistry::Add(std::string key, Section section) {
+    sections_.emplace_back(std::move(key), std::move(section));
+}
+
+class Connection;
+
+class GameServerHost::Impl : public ServerContext {
+public:
+    Impl(GameServerConfig config, LogSink log) : config_(std::move(config)), log_(std::move(log)) {
+        RegisterEntryHandlers(handlers_);
+        RegisterProfileHandlers(handlers_);
+    }
+    ~Impl() override { Stop(); }
+
+    // ServerContext
+    ProfileStore& store() override { return store_; }
+    const GameServerConfig& config() const override { return config_; }
+    const ItemCatalogue& catalogue() const override { return catalogue_; }
+    const LoginSectionRegistry& loginSections() const override { return loginSections_; }
+    std::chrono::system_clock::time_point Now() const override {
+        return std::chrono::system_clock::now() + std::chrono::seconds(clockOffset_.load());
+    }
+    size_t OnlineUsers() const override;
+    uint16_t connectorPort() const override { return connectorPort_; }
+    size_t Push(const std::string& profileId, const std::string& route, const Json& body) override;
+    void Log(const std::string& line) override {
+        if (log_) {
+            log_(line);
+        } else {
+            std::lock_guard lock(stderrMutex_);
+            std::cerr << "game_server: " << line << '\n';
+        }
+    }
+
+    bool Start(std::string& error);
+    void Stop();
+
+    // Runs `f` on the io thread and waits for its result; directly when the server is not running.
+    template <typename F>
+    auto Call(F f) -> decltype(f()) {
+        if (!running_ || std::this_thread::get_id() == thread_.get_id()) return f();
+        std::packaged_task<decltype(f())()> task(std::move(f));
+        auto future = task.get_future();
+        asio::post(io_, [&task] { task(); });
+        return future.get();
+    }
+
+    void Accept(Listener listener);
+    bool OpenAcceptor(Listener listener, uint16_t port, std::string& error);
+    void Remove(uint64_t id) { connections_.erase(id); }
+    void Dispatch(const std::shared_ptr<Connection>& connection, const Pomelo::Message& message);
+    void Deliver(const std::shared_ptr<Connection>& connection, const std::string& route, uint32_t id,
+                 std::string reply);
+    void CountRequest(const std::string& route) {
+        std::lock_guard lock(controlMutex_);
+        ++requestCounts_[route];
+    }
+
+    // Control state, written by test threads and read on the io thread.
+    struct RouteControl {
+        std::chrono::milliseconds delay{0};
+        ReplyMode replyMode = ReplyMode::Answer;
+        CloseMode closeMode = CloseMode::None;
+    };
+    RouteControl ControlOf(const std::string& route) {
+        std::lock_guard lock(controlMutex_);
+        const auto it = routeControls_.find(route);
+        return it == routeControls_.end() ? RouteControl{} : it->second;
+    }
+    HandshakeMode handshakeMode() {
+        std::lock_guard lock(controlMutex_);
+        return handshakeMode_;
+    }
+
+    // io_context first: destroyed last, after everything that holds its sockets and timers.
+    asio::io_context io_;
+    GameServerConfig config_;
+    LogSink log_;
+    std::mutex stderrMutex_;
+    HandlerRegistry handlers_;
+    LoginSectionRegistry loginSections_;
+    ProfileStore store_;
+    ItemCatalogue catalogue_;
+    std::unique_ptr<tcp::acceptor> gate_;
+    std::unique_ptr<tcp::acceptor> connector_;
+    uint16_t gatePort_ = 0;
+    uint16_t connectorPort_ = 0;
+    std::map<uint64_t, std::shared_ptr<Connection>> connections_;
+    uint64_t nextSessionId_ = 1;
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+    std::atomic<int64_t> clockOffset_{0};
+
+    mutable std::mutex controlMutex_;
+    std::unordered_map<std::string, RouteControl> routeControls_;
+    HandshakeMode handshakeMode_ = HandshakeMode::Answer;
+    std::function<void(const std::string&)> afterCommit_;
+    std::atomic<uint64_t> connectionsCount_{0};
+    std::unordered_map<std::string, uint64_t> requestCounts_;
+
+    struct HeldReply {
+        std::weak_ptr<Connection> connection;
+        uint32_t id;
+        std::string body;
+    };
+    std::unordered_map<std::string, std::vector<HeldReply>> held_;  // io thread only
+};
+
+// One accepted socket: the server side of the protocol. Owned by the host's table and by
+// the asynchronous operations in flight; Close removes it from the table.
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    enum class State { AwaitHandshake, AwaitAck, Open, Closed };
+
+    Connection(GameServerHost::Impl& host, tcp::socket socket, Listener listener, uint64_t id)
+        : host_(host),
+          socket_(std::move(socket)),
+          timer_(host.io_),
+          listener_(listener),
+          session_(id, host),
+          reader_(host.config_.maxBodySize) {}
+
+    Session& session() { return session_; }
+    Listener listener() const { return listener_; }
+    bool closed() const { return state_ == State::Closed; }
+
+    void Start() {
+        SetDeadline(std::chrono::duration<double>(host_.config_.handshakeTimeoutSeconds));
+        Watch();
+        Read();
+    }
+
+    void Send(Pomelo::PackageType type, std::string_view body) {
+        if (state_ == State::Closed) return;
+        auto package = Pomelo::EncodePackage(type, body);
+        if (!package) {
+            host_.Log("session " + std::to_string(session_.id()) + ": a package above the size limit was dropped");
+            return;
+        }
+        writes_.push_back(std::move(*package));
+        if (writes_.size() == 1) Write();
+    }
+    void SendRaw(std::string bytes) {
+        if (state_ == State::Closed) return;
+        writes_.push_back(std::move(bytes));
+        if (writes_.size() == 1) Write();
+    }
+    void SendMessage(Pomelo::MessageType type, uint32_t id, const std::string& route, const std::string& body) {
+        std::string message;
+        if (Pomelo::EncodeMessage(type, id, route, std::nullopt, body, message) != Pomelo::EncodeError::None) return;
+        Send(Pomelo::PackageType::Data, message);
+    }
+    // Sends what is queued, then closes.
+    void CloseAfterWrites(std::string reason) {
+        closeReason_ = std::move(reason);
+        closeAfterWrites_ = true;
+        if (writes_.empty()) Close(closeReason_);
+    }
+
+    void Close(const std::string& reason) {
+        if (state_ == State::Closed) return;
+        state_ = State::Closed;
+        asio::error_code ignored;
+        socket_.shutdown(tcp::socket::shutdown_both, ignored);
+        socket_.close(ignored);
+        timer_.cancel();
+        host_.Log("session " + std::to_string(session_.id()) + " closed: " + reason);
+        host_.Remove(session_.id());
+    }
+
+private:
+    void SetDeadline(std::chrono::duration<double> span) {
+        deadline_ = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(span);
+    }
+
+    void Watch() {
+        timer_.expires_at(deadline_);
+        timer_.async_wait([self = shared_from_this()](const asio::error_code& error) {
+            if (error || self->closed()) return;
+            if (SteadyClock::now() >= self->deadline_) {
+                self->Close(self->state_ == State::Open ? "no heartbeat in time" : "handshake not finished in time");
+                return;
+            }
+            self->Watch();
+        });
+    }
+
+    void Read() {
+        socket_.async_read_some(asio::buffer(buffer_),
+                                [self = shared_from_this()](const asio::error_code& error, size_t count) {
+                                    if (self->closed()) return;
+                                    if (error) {
+                                        self->Close(error == asio::error::eof ? "peer closed" : "read failed");
+                                        return;
+                                    }
+                                    self->OnBytes(count);
+                                });
+    }
+
+    void Write() {
+        asio::async_write(socket_, asio::buffer(writes_.front()),
+                          [self = shared_from_this()](const asio::error_code& error, size_t) {
+                              if (self->closed()) return;
+                              if (error) {
+                                  self->Close("write failed");
+                                  return;
+                              }
+                              self->writes_.pop_front();
+                              if (!self->writes_.empty()) {
+                                  self->Write();
+                              } else if (self->closeAfterWrites_) {
+                                  self->Close(self->closeReason_);
+                              }
+                          });
+    }
+
+    void OnBytes(size_t count) {
+        reader_.Append({buffer_.data(), count});
+        Pomelo::PackageType type;
+        std::string body;
+        // Hold this connection across packages: a handler may close it.
+        auto self = shared_from_this();
+        while (!closed() && !closeAfterWrites_ && reader_.Next(type, body)) OnPackage(type, body);
+        if (closed()) return;
+        if (reader_.error() != Pomelo::PackageReader::Error::None) {
+            Close(reader_.error() == Pomelo::PackageReader::Error::TooLarge ? "package longer than the limit"
+                                                                            : "unknown package type");
+            return;
+        }
+        Read();
+    }
+
+    void OnPackage(Pomelo::PackageType type, const std::string& body) {
+        if (state_ == State::Open) SetDeadline(std::chrono::duration<double>(2 * host_.config_.heartbeatSeconds));
+        switch (type) {
+            case Pomelo::PackageType::Handshake:
+                return OnHandshake(body);
+            case Pomelo::PackageType::HandshakeAck:
+                if (state_ != State::AwaitAck) return Close("acknowledgement out of order");
+                state_ = State::Open;
+                SetDeadline(std::chrono::duration<double>(2 * host_.config_.heartbeatSeconds));
+                Send(Pomelo::PackageType::Heartbeat, "");
+                return;
+            case Pomelo::PackageType::Heartbeat:
+                if (state_ != State::Open) return Close("heartbeat before the handshake");
+                Send(Pomelo::PackageType::Heartbeat, "");
+                return;
+            case Pomelo::PackageType::Data: {
+                if (state_ != State::Open) return Close("data before the handshake");
+                Pomelo::Message message;
+                if (Pomelo::DecodeMessage(body, message) != Pomelo::DecodeError::None)
+                    return Close("undecodable message");
+                return host_.Dispatch(shared_from_this(), message);
+            }
+            case Pomelo::PackageType::Kick:
+                return Close("the peer sent a kick");
+        }
+        Close("unknown package type");
+    }
+
+    void OnHandshake(const std::string& body) {
+        if (state_ != State::AwaitHandshake) return Close("second handshake");
+        if (!DepthWithin(body, kMaxJsonDepth) || !Json::parse(body, nullptr, false).is_object())
+            return Close("handshake is not a JSON object");
+        switch (host_.handshakeMode()) {
+            case GameServerHost::HandshakeMode::Hold:
+                state_ = State::AwaitAck;
+                return;
+            case GameServerHost::HandshakeMode::Refuse500:
+            case GameServerHost::HandshakeMode::Refuse501: {
+                const int code = host_.handshakeMode() == GameServerHost::HandshakeMode::Refuse500 ? 500 : 501;
+                Send(Pomelo::PackageType::Handshake, Dump(Json{{"code", code}}));
+                return CloseAfterWrites("handshake refused with code " + std::to_string(code));
+            }
+            case GameServerHost::HandshakeMode::Answer:
+                break;
+        }
+        state_ = State::AwaitAck;
+        Send(Pomelo::PackageType::Handshake,
+             Dump(Json{{"code", 200}, {"sys", {{"heartbeat", host_.config_.heartbeatSeconds}}}}));
+    }
+
+    GameServerHost::Impl& host_;
+    tcp::socket socket_;
+    asio::steady_timer timer_;
+    SteadyClock::time_point deadline_;
+    Listener listener_;
+    Session session_;
+    Pomelo::PackageReader reader_;
+    State state_ = State::AwaitHandshake;
+    std::array<char, 16384> buffer_{};
+    std::deque<std::string> writes_;
+    bool closeAfterWrites_ = false;
+    std::string closeReason_;
+};
+
+size_t GameServerHost::Impl::OnlineUsers() const {
+    size_t count = 0;
+    for (const auto& [id, connection] : connections_) count += connection->session().loggedIn() ? 1 : 0;
+    return count;
+}
+
+size_t GameServerHost::Impl::Push(const std::string& profileId, const std::string& route, const Json& body) {
+    // Collected first: sending may close a connection, which changes the table.
+    std::vector<std::shared_ptr<Connection>> targets;
+    for (const auto& [id, connection] : connections_) {
+        if (connection->listener() == Listener::Connector && connection->session().profileId() == profileId)
+            targets.push_back(connection);
+    }
+    const std::string text = Dump(body);
+    for (const auto& connection : targets) connection->SendMessage(Pomelo::MessageType::Push, 0, route, text);
+    return targets.size();
+}
+
+bool GameServerHost::Impl::OpenAcceptor(Listener listener, uint16_t port, std::string& error) {
+    auto acceptor = std::make_unique<tcp::acceptor>(io_);
+    asio::error_code code;
+    const tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
+    acceptor->open(endpoint.protocol(), code);
+    if (!code) acceptor->set_option(tcp::acceptor::reuse_address(true), code);
+    if (!code) acceptor->bind(endpoint, code);
+    if (!code) acceptor->listen(asio::socket_base::max_listen_connections, code);
+    if (code) {
+        error = std::string(listener == Listener::Gate ? "gate" : "connector") + " listener: " + code.message();
+        return false;
+    }
+    const uint16_t bound = acceptor->local_endpoint().port();
+    if (listener == Listener::Gate) {
+        gate_ = std::move(acceptor);
+        gatePort_ = bound;
+    } else {
+        connector_ = std::move(acceptor);
+        connectorPort_ = bound;
+    }
+    return true;
+}
+
+void GameServerHost::Impl::Accept(Listener listener) {
+    tcp::acceptor* acceptor = listener == Listener::Gate ? gate_.get() : connector_.get();
+    if (!acceptor) return;
+    acceptor->async_accept([this, listener, acceptor](const asio::error_code& error, tcp::socket socket) {
+        if (error == asio::error::operation_aborted) return;
+        if ((listener == Listener::Gate ? gate_.get() : connector_.get()) != acceptor) return;  // replaced
+        if (!error) {
+            ++connectionsCount_;
+            if (connections_.size() >= config_.maxSessions) {
+                Log("connection refused: " + std::to_string(connections_.size()) + " sessions open");
+                asio::error_code ignored;
+                socket.close(ignored);
+            } else {
+                asio::error_code ignored;
+                socket.set_option(tcp::no_delay(true), ignored);
+                const uint64_t id = nextSessionId_++;
+                auto connection = std::make_shared<Connection>(*this, std::move(socket), listener, id);
+                connections_[id] = connection;
+                connection->Start();
+            }
+        }
+        Accept(listener);
+    });
+}
+
+bool GameServerHost::Impl::Start(std::string& error) {
+    if (running_) {
+        error = "already running";
+        return false;
+    }
+    if (!store_.Open(config_.databasePath, error)) return false;
+    if (!catalogue_.Load(config_.dataPath, error)) return false;
+    if (!OpenAcceptor(Listener::Gate, config_.gatePort, error) ||
+        !OpenAcceptor(Listener::Connector, config_.connectorPort, error)) {
+        gate_.reset();
+        connector_.reset();
+        store_.Close();
+        return false;
+    }
+    Accept(Listener::Gate);
+    Accept(Listener::Connector);
+    io_.restart();
+    running_ = true;
+    thread_ = std::thread([this] {
+        auto guard = asio::make_work_guard(io_);
+        io_.run();
+    });
+    return true;
+}
+
+void GameServerHost::Impl::Stop() {
+    if (!running_) return;
+    asio::post(io_, [this] {
+        asio::error_code ignored;
+        if (gate_) gate_->close(ignored);
+        if (connector_) connector_->close(ignored);
+        auto connections = connections_;
+        for (auto& [id, connection] : connections) connection->Close("server stopping");
+        held_.clear();
+        io_.stop();
+    });
+    thread_.join();
+    running_ = false;
+    connections_.clear();
+    gate_.reset();
+    connector_.reset();
+    store_.Close();
+}
+
+void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connection, const Pomelo::Message& message) {
+    Session& session = connection->session();
+    const std::string sessionName = "session " + std::to_string(session.id());
+    if (message.type != Pomelo::MessageType::Request && message.type != Pomelo::MessageType::Notify) {
+        connection->Close("a client sent a response or push");
+        return;
+    }
+    const std::string route = message.compressed ? std::string{} : message.route;
+    CountRequest(route);
+    const bool answers = message.type == Pomelo::MessageType::Request;
+
+    Reply reply;
+    Json request;
+    const HandlerRegistry::Entry* entry = handlers_.Find(route);
+    if (entry && (entry->options.listener == Listener::Gate) != (connection->listener() == Listener::Gate))
+        entry = nullptr;
+    if (DepthWithin(message.body, kMaxJsonDepth)) request = Json::parse(message.body, nullptr, false);
+    if (!entry) {
+        reply.Fail(404, "Unknown route");
+    } else if (!request.is_object()) {
+        reply.Fail(400, "The request body is not a JSON object");
+    } else if (entry->options.needsLogin && !session.loggedIn()) {
+        reply.Fail(401, "Not logged in");
+    }
+
+    bool inTransaction = false;
+    if (!reply.failed()) {
+        try {
+            if (entry->options.transaction) {
+                store_.Begin();
+                inTransaction = true;
+            }
+            if (entry->options.needsLogin && !entry->options.allowBanned) {
+                Json profile;
+                if (!store_.LoadProfile(session.profileId(), profile)) {
+                    reply.Fail(403, "Profile not found");
+                } else if (profile.value("banned", false) == true) {
+                    reply.Fail(403, "Profile banned");
+                }
+            }
+            if (!reply.failed()) entry->handler(session, request, reply);
+            if (!reply.failed() && !reply.changes().empty()) {
+                if (!inTransaction) throw std::logic_error("profile changes outside a transaction");
+                Json profile;
+                if (!store_.LoadProfile(session.profileId(), profile))
+                    throw std::runtime_error("the session's profile is missing");
+                for (const auto& [key, value] : reply.changes().items()) profile[key] = value;
+                store_.SaveProfile(session.profileId(), profile);
+            }
+        } catch (const Json::exception& e) {
+            // Its text may quote the input it choked on: only the error's id goes to the log.
+            Log(sessionName + ": " + LoggedRoute(route) + " raised JSON error " + std::to_string(e.id));
+            reply = Reply{};
+            reply.Fail(500, "Internal error");
+        } catch (const std::exception& e) {
+            Log(sessionName + ": " + LoggedRoute(route) + " raised an internal error: " + e.what());
+            reply = Reply{};
+            reply.Fail(500, "Internal error");
+        }
+    }
+    if (inTransaction) {
+        if (reply.failed()) {
+            store_.Rollback();
+        } else {
+            const RouteControl control = ControlOf(route);
+            if (control.closeMode == CloseMode::BeforeCommit) {
+                store_.Rollback();
+                connection->Close(route + ": closed before the commit (test control)");
+                return;
+            }
+            try {
+                store_.Commit();
+            } catch (const std::exception& e) {
+                store_.Rollback();
+                Log(sessionName + ": " + LoggedRoute(route) + " could not commit: " + e.what());
+                reply = Reply{};
+                reply.Fail(500, "Internal error");
+            }
+            if (!reply.failed()) {
+                std::function<void(const std::string&)> hook;
+                {
+                    std::lock_guard lock(controlMutex_);
+                    hook = afterCommit_;
+                }
+                if (hook) hook(route);
+                if (control.closeMode == CloseMode::AfterCommit) {
+                    connection->Close(route + ": closed after the commit (test control)");
+                    return;
+                }
+            }
+        }
+    }
+
+    Json out = Json::object();
+    if (request.is_object() && request.contains("messageGuid")) out["messageGuid"] = request["messageGuid"];
+    if (reply.failed()) {
+        out["result"] = false;
+        out["error"] = reply.error();
+        out["errorCode"] = reply.errorCode();
+        Log(sessionName + (session.loggedIn() ? " (profile " + session.profileId() + ")" : std::string{}) + ": " +
+            LoggedRoute(route) + " failed with code " + std::to_string(reply.errorCode()));
+    } else {
+        out["result"] = true;
+        for (const auto& [key, value] : reply.body().items()) out[key] = value;
+        if (!reply.changes().empty()) out["changes"] = reply.changes();
+    }
+    if (!answers || connection->closed()) return;
+    Deliver(connection, route, message.id, Dump(out));
+}
+
+void GameServerHost::Impl::Deliver(const std::shared_ptr<Connection>& connection, const std::string& route, uint32_t id,
+                                   std::string reply) {
+    const RouteControl control = ControlOf(route);
+    if (control.replyMode == ReplyMode::Never) return;
+    if (control.replyMode == ReplyMode::Hold) {
+        held_[route].push_back(HeldReply{connection, id, std::move(reply)});
+        return;
+    }
+    if (control.delay.count() > 0) {
+        auto timer = std::make_shared<asio::steady_timer>(io_, control.delay);
+        timer->async_wait([timer, weak = std::weak_ptr<Connection>(connection), id,
+                           reply = std::move(reply)](const asio::error_code& error) {
+            if (error) return;
+            if (auto target = weak.lock()) target->SendMessage(Pomelo::MessageType::Response, id, "", reply);
+        });
+        return;
+    }
+    connection->SendMessage(Pomelo::MessageType::Response, id, "", reply);
+}
+
+// --- GameServerHost ---
+
+GameServerHost::GameServerHost(GameServerConfig config, LogSink log)
+    : impl_(std::make_unique<Impl>(std::move(config), std::move(log))) {}
+GameServerHost::~GameServerHost() { Stop(); }
+
+HandlerRegistry& GameServerHost::handlers() { return impl_->handlers_; }
+LoginSectionRegistry& GameServerHost::loginSections() { return impl_->loginSections_; }
+bool GameServerHost::Start(std::string& error) { return impl_->Start(error); }
+void GameServerHost::Stop() { impl_->Stop(); }
+bool GameServerHost::running() const { return impl_->running_; }
+uint16_t GameServerHost::gatePort() const { return impl_->gatePort_; }
+uint16_t GameServerHost::connectorPort() const { return impl_->connectorPort_; }
+
+void GameServerHost::SetReplyDelay(const std::string& route, std::chrono::milliseconds delay) {
+    std::lock_guard lock(impl_->controlMutex_);
+    impl_->routeControls_[route].delay = delay;
+}
+void GameServerHost::SetReplyMode(const std::string& route, ReplyMode mode) {
+    std::lock_guard lock(impl_->controlMutex_);
+    impl_->routeControls_[route].replyMode = mode;
+}
+void GameServerHost::ReleaseHeldReplies(const std::string& route) {
+    impl_->Call([this, route] {
+        auto held = std::move(impl_->held_[route]);
+        impl_->held_.erase(route);
+        for (auto& reply : held) {
+            if (auto connection = reply.connection.lock())
+                connection->SendMessage(Pomelo::MessageType::Response, reply.id, "", reply.body);
+        }
+    });
+}
+void GameServerHost::SetCloseMode(const std::string& route, CloseMode mode) {
+    std::lock_guard lock(impl_->controlMutex_);
+    impl_->routeControls_[route].closeMode = mode;
+}
+void GameServerHost::SetHandshakeMode(HandshakeMode mode) {
+    std::lock_guard lock(impl_->controlMutex_);
+    impl_->handshakeMode_ = mode;
+}
+void GameServerHost::SetAfterCommitHook(std::function<void(const std::string& route)> hook) {
+    std::lock_guard lock(impl_->controlMutex_);
+    impl_->afterCommit_ = std::move(hook);
+}
+std::vector<uint64_t> GameServerHost::SessionIds() {
+    return impl_->Call([this] {
+        std::vector<uint64_t> ids;
+        for (const auto& [id, connection] : impl_->connections_) ids.push_back(id);
+        return ids;
+    });
+}
+std::vector<uint64_t> GameServerHost::SessionsOfProfile(const std::string& profileId) {
+    return impl_->Call([this, profileId] {
+        std::vector<uint64_t> ids;
+        for (const auto& [id, connection] : impl_->connections_) {
+            if (connection->session().profileId() == profileId) ids.push_back(id);
+        }
+        return ids;
+    });
+}
+bool GameServerHost::SendRaw(uint64_t sessionId, const std::string& bytes) {
+    return impl_->Call([this, sessionId, bytes] {
+        const auto it = impl_->connections_.find(sessionId);
+        if (it == impl_->connections_.end()) return false;
+        it->second->SendRaw(bytes);
+        return true;
+    });
+}
+bool GameServerHost::Kick(uint64_t sessionId, const std::string& reason) {
+    return impl_->Call([this, sessionId, reason] {
+        const auto it = impl_->connections_.find(sessionId);
+        if (it == impl_->connections_.end()) return false;
+        auto connection = it->second;
+        connection->Send(Pomelo::PackageType::Kick, Dump(Json{{"reason", reason}}));
+        connection->CloseAfterWrites("kicked (test control)");
+        return true;
+    });
+}
+size_t GameServerHost::Push(const std::string& profileId, const std::string& route, const Json& body) {
+    return impl_->Call([this, profileId, route, body] { return impl_->Push(profileId, route, body); });
+}
+bool GameServerHost::StopGate() {
+    return impl_->Call([this] {
+        if (!impl_->gate_) return false;
+        asio::error_code ignored;
+        impl_->gate_->close(ignored);
+        impl_->gate_.reset();
+        impl_->Log("gate listener stopped");
+        return true;
+    });
+}
+bool GameServerHost::RestartGate() {
+    return impl_->Call([this] {
+        if (impl_->gate_) return false;
+        std::string error;
+        if (!impl_->OpenAcceptor(Listener::Gate, impl_->gatePort_, error)) {
+            impl_->Log(error);
+            return false;
+        }
+        impl_->Accept(Listener::Gate);
+        impl_->Log("gate listener restarted");
+        return true;
+    });
+}
+uint64_t GameServerHost::connectionsCount() const { return impl_->connectionsCount_; }
+uint64_t GameServerHost::requestsCount(const std::string& route) const {
+    std::lock_guard lock(impl_->controlMutex_);
+    const auto it = impl_->requestCounts_.find(route);
+    return it == impl_->requestCounts_.end() ? 0 : it->second;
+}
+void GameServerHost::SetClockOffset(std::chrono::seconds offset) { impl_->clockOffset_ = offset.count(); }
+bool GameServerHost::SetBanned(const std::string& profileId, bool banned) {
+    return impl_->Call([this, profileId, banned] {
+        try {
+            impl_->store_.Begin();
+            Json profile;
+            if (!impl_->store_.LoadProfile(profileId, profile)) {
+                impl_->store_.Rollback();
+                return false;
+            }
+            profile["banned"] = banned;
+            impl_->store_.SaveProfile(profileId, profile);
+            impl_->store_.Commit();
+            return true;
+        } catch (const std::exception& e) {
+            impl_->store_.Rollback();
+            impl_->Log(std::string("ban control failed: ") + e.what());
+            return false;
+        }
+    });
+}
+
+}  // namespace Tools::GameServer

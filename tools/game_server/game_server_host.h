@@ -1,0 +1,75 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/game_server/game_server_config.h"
+#include "tools/game_server/handler_registry.h"
+
+namespace Tools::GameServer {
+
+class Connection;
+
+// The local game server: a gate listener (answers only the gate route) and a connector
+// listener (every other route) on 127.0.0.1, speaking the socket protocol of
+// engine/net/pomelo_codec.h, with profiles in SQLite.
+//
+// Threads: Start runs one io_context on one thread; sockets, timers, handlers and SQLite all
+// run there. The test controls below may be called from any thread: they hand their work to
+// the io thread and wait for it. Stop (and the destructor) closes every session and joins.
+class GameServerHost {
+public:
+    using LogSink = std::function<void(const std::string& line)>;
+
+    // `log` receives each log line, from the io thread; by default lines go to stderr.
+    explicit GameServerHost(GameServerConfig config, LogSink log = {});
+    ~GameServerHost();
+    GameServerHost(const GameServerHost&) = delete;
+    GameServerHost& operator=(const GameServerHost&) = delete;
+
+    // Only before Start: later commands register here.
+    HandlerRegistry& handlers();
+    LoginSectionRegistry& loginSections();
+
+    bool Start(std::string& error);
+    void Stop();
+    bool running() const;
+    uint16_t gatePort() const;
+    uint16_t connectorPort() const;
+
+    // --- Test controls: the embedded host's C++ API only, nothing of it reachable from the network ---
+    enum class ReplyMode { Answer, Hold, Never };
+    enum class CloseMode { None, BeforeCommit, AfterCommit };
+    enum class HandshakeMode { Answer, Hold, Refuse500, Refuse501 };
+
+    void SetReplyDelay(const std::string& route, std::chrono::milliseconds delay);
+    void SetReplyMode(const std::string& route, ReplyMode mode);
+    // Sends the replies held for the route, in order.
+    void ReleaseHeldReplies(const std::string& route);
+    void SetCloseMode(const std::string& route, CloseMode mode);
+    void SetHandshakeMode(HandshakeMode mode);
+    // Called on the io thread right after a command's transaction committed, before its reply.
+    void SetAfterCommitHook(std::function<void(const std::string& route)> hook);
+    std::vector<uint64_t> SessionIds();
+    std::vector<uint64_t> SessionsOfProfile(const std::string& profileId);
+    bool SendRaw(uint64_t sessionId, const std::string& bytes);
+    bool Kick(uint64_t sessionId, const std::string& reason);
+    size_t Push(const std::string& profileId, const std::string& route, const Json& body);
+    bool StopGate();
+    bool RestartGate();
+    uint64_t connectionsCount() const;
+    uint64_t requestsCount(const std::string& route) const;
+    void SetClockOffset(std::chrono::seconds offset);
+    bool SetBanned(const std::string& profileId, bool banned);
+
+private:
+    friend class Connection;
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Tools::GameServer

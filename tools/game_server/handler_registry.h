@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "tools/game_server/game_server_config.h"
+
+namespace Tools::GameServer {
+
+class Session;
+
+// What a handler answers. The dispatcher adds "messageGuid" and "result"; a failure becomes
+// {"result": false, "error", "errorCode"} and nothing the handler wrote is kept.
+class Reply {
+public:
+    // The reply's own keys, beside "result".
+    Json& body() { return body_; }
+    // 400 bad request, 401 not logged in, 403 banned or not owned, 404 unknown, 409 conflict,
+    // 410 expired, 429 too many attempts, 500 internal.
+    void Fail(int32_t code, std::string error);
+    bool failed() const { return errorCode_ != 0; }
+    int32_t errorCode() const { return errorCode_; }
+    const std::string& error() const { return error_; }
+    // A change of the session's profile: merged key by key into the stored profile inside the
+    // command's transaction, and sent back under "changes".
+    void Change(const std::string& key, Json value);
+    const Json& changes() const { return changes_; }
+
+private:
+    Json body_ = Json::object();
+    Json changes_ = Json::object();
+    int32_t errorCode_ = 0;
+    std::string error_;
+};
+
+using Handler = std::function<void(Session&, const Json& body, Reply&)>;
+
+enum class Listener { Gate, Connector };
+
+struct RouteOptions {
+    Listener listener = Listener::Connector;
+    // Needs a logged-in session (else 401); the handler then acts on that session's profile.
+    bool needsLogin = true;
+    // A banned profile may still run it (else 403).
+    bool allowBanned = false;
+    // Runs inside BEGIN IMMEDIATE ... COMMIT; the reply goes out only after the commit.
+    bool transaction = true;
+};
+
+// Routes to handlers. Adding a command is one function and one Add line; filled before the
+// server starts, read-only while it runs.
+class HandlerRegistry {
+public:
+    struct Entry {
+        Handler handler;
+        RouteOptions options;
+    };
+
+    void Add(std::string route, Handler handler, RouteOptions options = {});
+    const Entry* Find(const std::string& route) const;
+
+private:
+    std::unordered_map<std::string, Entry> entries_;
+};
+
+// Top-level sections of the login reply that later commands add: key -> the section's value
+// for the session just logged in (`request` is the login body).
+class LoginSectionRegistry {
+public:
+    using Section = std::function<Json(Session&, const Json& request)>;
+
+    void Add(std::string key, Section section);
+    const std::vector<std::pair<std::string, Section>>& sections() const { return sections_; }
+
+private:
+    std::vector<std::pair<std::string, Section>> sections_;
+};
+
+// The built-in commands.
+void RegisterEntryHandlers(HandlerRegistry& registry);
+void RegisterProfileHandlers(HandlerRegistry& registry);
+
+}  // namespace Tools::GameServer

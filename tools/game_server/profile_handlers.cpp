@@ -1,0 +1,113 @@
+// The profile commands: the name, the cosmetic items and the device-to-device transfer.
+#include "tools/game_server/handler_registry.h"
+#include "tools/game_server/item_catalogue.h"
+#include "tools/game_server/profile_store.h"
+#include "tools/game_server/server_text.h"
+#include "tools/game_server/session.h"
+
+namespace Tools::GameServer {
+
+namespace {
+
+constexpr size_t kMaxTransferFailures = 5;
+constexpr int64_t kTransferFailureWindowSeconds = 600;
+
+void ChangeUserName(Session& session, const Json& body, Reply& reply) {
+    const auto it = body.find("userName");
+    if (it == body.end() || !it->is_string()) {
+        reply.Fail(400, "userName must be a string");
+        return;
+    }
+    const GameServerConfig& config = session.server().config();
+    const auto name =
+        CleanUserName(it->get_ref<const std::string&>(), config.minUserNameLength, config.maxUserNameLength);
+    if (!name) {
+        reply.Fail(400, "Invalid user name");
+        return;
+    }
+    reply.Change("userName", *name);
+}
+
+// Sets a cosmetic item the profile may use: a free one or one it bought.
+Handler ChangeItem(std::string type, std::string key) {
+    return [type = std::move(type), key = std::move(key)](Session& session, const Json& body, Reply& reply) {
+        const auto it = body.find("item");
+        if (it == body.end() || !it->is_string()) {
+            reply.Fail(400, "item must be a string");
+            return;
+        }
+        const std::string& name = it->get_ref<const std::string&>();
+        const ItemCatalogue::Item* item = session.server().catalogue().Find(name);
+        if (!item || item->type != type) {
+            reply.Fail(404, "Unknown item");
+            return;
+        }
+        if (!item->free) {
+            Json profile;
+            session.server().store().LoadProfile(session.profileId(), profile);
+            const auto bought = profile.find(name + "@bought");
+            if (bought == profile.end() || *bought != true) {
+                reply.Fail(403, "Item not owned");
+                return;
+            }
+        }
+        reply.Change(key, name);
+    };
+}
+
+void GetToken(Session& session, const Json&, Reply& reply) {
+    ServerContext& server = session.server();
+    const std::string token = NewTransferToken();
+    const auto finishedAt = server.Now() + std::chrono::seconds(server.config().transferTokenLifetimeSeconds);
+    server.store().ReplaceTransferToken(session.profileId(), Sha256Hex(token), UnixSeconds(finishedAt));
+    reply.body()["token"] = token;
+    reply.body()["finishedAt"] = FormatUtc(finishedAt);
+}
+
+// Points this session's device at the profile that made the token.
+void SyncWithToken(Session& session, const Json& body, Reply& reply) {
+    ServerContext& server = session.server();
+    const int64_t now = UnixSeconds(server.Now());
+    auto& failures = session.transferFailures();
+    while (!failures.empty() && failures.front() <= now - kTransferFailureWindowSeconds) failures.pop_front();
+    if (failures.size() >= kMaxTransferFailures) {
+        reply.Fail(429, "Too many attempts");
+        return;
+    }
+    const auto it = body.find("token");
+    if (it == body.end() || !it->is_string()) {
+        reply.Fail(400, "token must be a string");
+        return;
+    }
+    const std::string tokenHash = Sha256Hex(it->get_ref<const std::string&>());
+    ProfileStore& store = server.store();
+    const auto found = store.FindTransferToken(tokenHash);
+    if (!found || found->used || found->expiresAt <= now) {
+        failures.push_back(now);
+        reply.Fail(410, "Token expired or unknown");
+        return;
+    }
+    if (found->profileId == session.profileId()) {
+        failures.push_back(now);
+        reply.Fail(409, "The token belongs to this profile");
+        return;
+    }
+    store.SetDevice(session.deviceTokenHash(), found->profileId);
+    store.UseTransferToken(tokenHash);
+    server.Log("profile " + session.profileId() + " device moved to profile " + found->profileId);
+    session.Rebind(found->profileId);
+}
+
+}  // namespace
+
+void RegisterProfileHandlers(HandlerRegistry& registry) {
+    registry.Add("profile.profileHandler.changeUserName", ChangeUserName);
+    registry.Add("profile.profileHandler.changeUserAvatar", ChangeItem("AvatarInfo", "userAvatar"));
+    registry.Add("profile.profileHandler.changeUserBackground", ChangeItem("ProfileBackgroundInfo", "userBackground"));
+    registry.Add("profile.profileHandler.changeUserAnimation", ChangeItem("ProfileAnimationInfo", "userAnimation"));
+    registry.Add("profile.profileHandler.changeUserSmilePack", ChangeItem("SmilePackInfo", "userSmiles"));
+    registry.Add("profile.profileHandler.getToken", GetToken);
+    registry.Add("profile.profileHandler.syncWithToken", SyncWithToken);
+}
+
+}  // namespace Tools::GameServer

@@ -1,0 +1,198 @@
+#include "tools/game_server/profile_store.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace Tools::GameServer {
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS profiles(id TEXT PRIMARY KEY, data TEXT NOT NULL, created_at INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS devices(token_hash TEXT PRIMARY KEY, profile_id TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS transfer_tokens(token_hash TEXT PRIMARY KEY, profile_id TEXT NOT NULL,"
+    " expires_at INTEGER NOT NULL, used INTEGER NOT NULL DEFAULT 0);"
+    "CREATE INDEX IF NOT EXISTS transfer_tokens_profile ON transfer_tokens(profile_id);"
+    "CREATE TABLE IF NOT EXISTS social_ids(profile_id TEXT NOT NULL, social_id TEXT NOT NULL,"
+    " PRIMARY KEY(profile_id, social_id));";
+
+// Resets a statement when the scope ends, whatever happened in it.
+struct Use {
+    sqlite3_stmt* statement;
+    ~Use() {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+};
+
+void Bind(sqlite3_stmt* statement, int index, const std::string& text) {
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+std::string Column(sqlite3_stmt* statement, int index) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, index))) : std::string{};
+}
+
+}  // namespace
+
+ProfileStore::~ProfileStore() { Close(); }
+
+bool ProfileStore::Open(const std::string& path, std::string& error) {
+    Close();
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        error = db_ ? sqlite3_errmsg(db_) : "cannot open the database";
+        Close();
+        return false;
+    }
+    try {
+        sqlite3_busy_timeout(db_, 5000);
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=FULL");
+        Exec(kSchema);
+        begin_ = Prepare("BEGIN IMMEDIATE");
+        commit_ = Prepare("COMMIT");
+        rollback_ = Prepare("ROLLBACK");
+        loadProfile_ = Prepare("SELECT data FROM profiles WHERE id = ?1");
+        insertProfile_ = Prepare("INSERT INTO profiles(id, data, created_at) VALUES(?1, ?2, ?3)");
+        saveProfile_ = Prepare("UPDATE profiles SET data = ?2 WHERE id = ?1");
+        findDevice_ = Prepare("SELECT profile_id FROM devices WHERE token_hash = ?1");
+        setDevice_ = Prepare(
+            "INSERT INTO devices(token_hash, profile_id) VALUES(?1, ?2)"
+            " ON CONFLICT(token_hash) DO UPDATE SET profile_id = excluded.profile_id");
+        addSocialId_ = Prepare("INSERT OR IGNORE INTO social_ids(profile_id, social_id) VALUES(?1, ?2)");
+        deleteTransfer_ = Prepare("DELETE FROM transfer_tokens WHERE profile_id = ?1");
+        insertTransfer_ = Prepare(
+            "INSERT OR REPLACE INTO transfer_tokens(token_hash, profile_id, expires_at, used) VALUES(?1, ?2, ?3, 0)");
+        findTransfer_ = Prepare("SELECT profile_id, expires_at, used FROM transfer_tokens WHERE token_hash = ?1");
+        useTransfer_ = Prepare("UPDATE transfer_tokens SET used = 1 WHERE token_hash = ?1");
+    } catch (const std::exception& e) {
+        error = e.what();
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void ProfileStore::Close() {
+    for (sqlite3_stmt** statement :
+         {&begin_, &commit_, &rollback_, &loadProfile_, &insertProfile_, &saveProfile_, &findDevice_, &setDevice_,
+          &addSocialId_, &deleteTransfer_, &insertTransfer_, &findTransfer_, &useTransfer_}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+sqlite3_stmt* ProfileStore::Prepare(const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) Fail("prepare");
+    return statement;
+}
+
+void ProfileStore::Exec(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail("exec");
+}
+
+void ProfileStore::Fail(const char* what) {
+    throw std::runtime_error(std::string("database ") + what + ": " + (db_ ? sqlite3_errmsg(db_) : "closed"));
+}
+
+void ProfileStore::Begin() {
+    Use use{begin_};
+    if (sqlite3_step(begin_) != SQLITE_DONE) Fail("begin");
+}
+
+void ProfileStore::Commit() {
+    Use use{commit_};
+    if (sqlite3_step(commit_) != SQLITE_DONE) Fail("commit");
+}
+
+void ProfileStore::Rollback() {
+    if (!db_ || sqlite3_get_autocommit(db_)) return;
+    Use use{rollback_};
+    sqlite3_step(rollback_);
+}
+
+bool ProfileStore::LoadProfile(const std::string& id, Json& data) {
+    Use use{loadProfile_};
+    Bind(loadProfile_, 1, id);
+    const int step = sqlite3_step(loadProfile_);
+    if (step == SQLITE_DONE) return false;
+    if (step != SQLITE_ROW) Fail("load profile");
+    data = Json::parse(Column(loadProfile_, 0), nullptr, false);
+    if (!data.is_object()) throw std::runtime_error("a stored profile is not an object");
+    return true;
+}
+
+void ProfileStore::InsertProfile(const std::string& id, const Json& data, int64_t createdAt) {
+    Use use{insertProfile_};
+    Bind(insertProfile_, 1, id);
+    Bind(insertProfile_, 2, data.dump());
+    sqlite3_bind_int64(insertProfile_, 3, createdAt);
+    if (sqlite3_step(insertProfile_) != SQLITE_DONE) Fail("insert profile");
+}
+
+void ProfileStore::SaveProfile(const std::string& id, const Json& data) {
+    Use use{saveProfile_};
+    Bind(saveProfile_, 1, id);
+    Bind(saveProfile_, 2, data.dump());
+    if (sqlite3_step(saveProfile_) != SQLITE_DONE) Fail("save profile");
+}
+
+std::optional<std::string> ProfileStore::ProfileOfDevice(const std::string& tokenHash) {
+    Use use{findDevice_};
+    Bind(findDevice_, 1, tokenHash);
+    const int step = sqlite3_step(findDevice_);
+    if (step == SQLITE_DONE) return std::nullopt;
+    if (step != SQLITE_ROW) Fail("find device");
+    return Column(findDevice_, 0);
+}
+
+void ProfileStore::SetDevice(const std::string& tokenHash, const std::string& profileId) {
+    Use use{setDevice_};
+    Bind(setDevice_, 1, tokenHash);
+    Bind(setDevice_, 2, profileId);
+    if (sqlite3_step(setDevice_) != SQLITE_DONE) Fail("set device");
+}
+
+void ProfileStore::AddSocialId(const std::string& profileId, const std::string& socialId) {
+    Use use{addSocialId_};
+    Bind(addSocialId_, 1, profileId);
+    Bind(addSocialId_, 2, socialId);
+    if (sqlite3_step(addSocialId_) != SQLITE_DONE) Fail("add social id");
+}
+
+void ProfileStore::ReplaceTransferToken(const std::string& profileId, const std::string& tokenHash, int64_t expiresAt) {
+    {
+        Use use{deleteTransfer_};
+        Bind(deleteTransfer_, 1, profileId);
+        if (sqlite3_step(deleteTransfer_) != SQLITE_DONE) Fail("delete transfer token");
+    }
+    Use use{insertTransfer_};
+    Bind(insertTransfer_, 1, tokenHash);
+    Bind(insertTransfer_, 2, profileId);
+    sqlite3_bind_int64(insertTransfer_, 3, expiresAt);
+    if (sqlite3_step(insertTransfer_) != SQLITE_DONE) Fail("insert transfer token");
+}
+
+std::optional<ProfileStore::TransferToken> ProfileStore::FindTransferToken(const std::string& tokenHash) {
+    Use use{findTransfer_};
+    Bind(findTransfer_, 1, tokenHash);
+    const int step = sqlite3_step(findTransfer_);
+    if (step == SQLITE_DONE) return std::nullopt;
+    if (step != SQLITE_ROW) Fail("find transfer token");
+    return TransferToken{Column(findTransfer_, 0), sqlite3_column_int64(findTransfer_, 1),
+                         sqlite3_column_int(findTransfer_, 2) != 0};
+}
+
+void ProfileStore::UseTransferToken(const std::string& tokenHash) {
+    Use use{useTransfer_};
+    Bind(useTransfer_, 1, tokenHash);
+    if (sqlite3_step(useTransfer_) != SQLITE_DONE) Fail("use transfer token");
+}
+
+}  // namespace Tools::GameServer

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "tools/game_server/game_server_config.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Tools::GameServer {
+
+// The server's tables over one SQLite file (WAL, synchronous=FULL). Every statement is
+// prepared once with bound parameters; no SQL text is ever built from input. Used on the
+// server's io thread only. Methods throw std::runtime_error on a database failure; the
+// dispatcher turns that into a 500 reply and a rollback.
+class ProfileStore {
+public:
+    ProfileStore() = default;
+    ~ProfileStore();
+    ProfileStore(const ProfileStore&) = delete;
+    ProfileStore& operator=(const ProfileStore&) = delete;
+
+    bool Open(const std::string& path, std::string& error);
+    void Close();
+
+    void Begin();  // BEGIN IMMEDIATE
+    void Commit();
+    void Rollback();  // never throws
+
+    bool LoadProfile(const std::string& id, Json& data);
+    void InsertProfile(const std::string& id, const Json& data, int64_t createdAt);
+    void SaveProfile(const std::string& id, const Json& data);
+
+    std::optional<std::string> ProfileOfDevice(const std::string& tokenHash);
+    // Inserts the device or points it at `profileId`.
+    void SetDevice(const std::string& tokenHash, const std::string& profileId);
+
+    void AddSocialId(const std::string& profileId, const std::string& socialId);
+
+    struct TransferToken {
+        std::string profileId;
+        int64_t expiresAt = 0;
+        bool used = false;
+    };
+    // Replaces the profile's previous transfer tokens.
+    void ReplaceTransferToken(const std::string& profileId, const std::string& tokenHash, int64_t expiresAt);
+    std::optional<TransferToken> FindTransferToken(const std::string& tokenHash);
+    void UseTransferToken(const std::string& tokenHash);
+
+private:
+    sqlite3_stmt* Prepare(const char* sql);
+    void Exec(const char* sql);
+    [[noreturn]] void Fail(const char* what);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    sqlite3_stmt* loadProfile_ = nullptr;
+    sqlite3_stmt* insertProfile_ = nullptr;
+    sqlite3_stmt* saveProfile_ = nullptr;
+    sqlite3_stmt* findDevice_ = nullptr;
+    sqlite3_stmt* setDevice_ = nullptr;
+    sqlite3_stmt* addSocialId_ = nullptr;
+    sqlite3_stmt* deleteTransfer_ = nullptr;
+    sqlite3_stmt* insertTransfer_ = nullptr;
+    sqlite3_stmt* findTransfer_ = nullptr;
+    sqlite3_stmt* useTransfer_ = nullptr;
+};
+
+}  // namespace Tools::GameServer

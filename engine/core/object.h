@@ -44,6 +44,9 @@ public:
     virtual ~Object();
 
     int32_t GetInstanceID() const { return control_->instanceId; }
+    // How many handles (Refs, boxed handles) to this object exist now; what the resource
+    // store asks when it releases assets no longer referenced.
+    int64_t handleCount() const { return control_.use_count() - 1; }
     // A component's name is its node's name.
     virtual const std::string& name() const { return name_; }
     virtual void set_name(std::string name) { name_ = std::move(name); }

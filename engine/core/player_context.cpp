@@ -18,6 +18,7 @@
 #include "engine/device/device_services.h"
 #include "engine/lang/clock.h"
 #include "engine/lang/errors.h"
+#include "engine/resources/resource_store.h"
 
 namespace Engine {
 
@@ -80,6 +81,7 @@ PlayerContext::~PlayerContext() {
         destroyAll(scenes_->Roots(scenes_->keptScene().handle()));
     }
     destroyAll(scenes_->Roots(0));
+    resources_.reset();
     owned_.clear();
     scenes_.reset();
     g_current = outer == this ? previous_ : outer;
@@ -87,6 +89,13 @@ PlayerContext::~PlayerContext() {
 }
 
 PlayerContext* PlayerContext::Current() { return g_current; }
+
+ResourceStore& PlayerContext::resources() {
+    if (resources_ == nullptr) {
+        resources_ = std::make_unique<ResourceStore>(*this);
+    }
+    return *resources_;
+}
 
 PlayerContext& PlayerContext::Require() {
     if (g_current == nullptr) {

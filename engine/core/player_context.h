@@ -16,6 +16,7 @@ class InputState;
 class Logger;
 class Object;
 class RandomSource;
+class ResourceStore;
 class RoutineScheduler;
 class SceneRegistry;
 class TimeSource;
@@ -59,6 +60,8 @@ public:
     // Preferences, data folder, key store and device information (stand-ins by default).
     DeviceServices& device() { return *device_; }
     void set_device(std::unique_ptr<DeviceServices> device);
+    // The player's resources, made on first use.
+    ResourceStore& resources();
 
     // Runs one frame of the loop (docs/frame_loop.md gives the order).
     void RunFrame();
@@ -91,6 +94,7 @@ private:
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<DestroyQueue> destroyQueue_;
     std::unique_ptr<SceneRegistry> scenes_;
+    std::unique_ptr<ResourceStore> resources_;
     std::vector<std::function<void()>> hooks_[3];
     std::vector<std::unique_ptr<Object>> owned_;
     bool quitSent_ = false;

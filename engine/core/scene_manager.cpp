@@ -4,6 +4,8 @@
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_runtime.h"
 #include "engine/lang/errors.h"
+#include "engine/resources/resource_store.h"
+#include "engine/resources/scene_load_operation.h"
 
 namespace Engine {
 
@@ -38,6 +40,10 @@ Scene SceneManager::GetSceneByName(std::string_view name) {
 std::vector<Scene> SceneManager::GetLoadedScenes() { return Scenes().loadedScenes(); }
 Scene SceneManager::GetKeptScene() { return Scenes().keptScene(); }
 Event<Scene, Scene>& SceneManager::activeSceneChanged() { return Scenes().activeSceneChanged; }
+
+std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_view name) {
+    return PlayerContext::Require().resources().LoadSceneAsync(name);
+}
 
 std::vector<Scene> SceneManager::SearchedScenes() {
     SceneRegistry& scenes = Scenes();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "engine/lang/event.h"
 
 namespace Engine {
+
+class SceneLoadOperation;
 
 // The scenes of the current player. New nodes go to the active scene. The scene that
 // holds the nodes kept across loads is not among the loaded scenes listed here, but
@@ -35,6 +38,9 @@ public:
     static bool UnloadScene(Scene scene);
     // Raised with the old and the new active scene.
     static Event<Scene, Scene>& activeSceneChanged();
+    // Loads the scene stored under that name in data ("Scenes/<name>") in single mode,
+    // over the next frames (see ResourceStore::LoadSceneAsync).
+    static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view name);
 
     // Every component of type T (exact, base or interface) on the nodes of the loaded
     // scenes, the kept scene last, depth-first in order; active nodes only unless asked.

@@ -8,6 +8,7 @@
 #include "engine/reflect/detail/engine_blocks.h"
 #include "engine/reflect/enum_info.h"
 #include "engine/reflect/registry.h"
+#include "engine/resources/resource_types.h"
 
 namespace Engine::Reflect {
 
@@ -27,6 +28,7 @@ void RegisterEngineLibrary() {
     Detail::RegisterLanguageTypes(engine);
     Detail::RegisterMathTypes(engine);
     RegisterCoreTypes(engine);
+    RegisterResourceTypes(engine);
     Any::SetEnumTextSource(&EnumText);
 }
 

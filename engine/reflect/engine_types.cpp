@@ -8,6 +8,7 @@
 #include "engine/reflect/detail/engine_blocks.h"
 #include "engine/reflect/enum_info.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/render_types.h"
 #include "engine/resources/resource_types.h"
 
 namespace Engine::Reflect {
@@ -29,6 +30,9 @@ void RegisterEngineLibrary() {
     Detail::RegisterMathTypes(engine);
     RegisterCoreTypes(engine);
     RegisterResourceTypes(engine);
+    RegisterRenderTypes(engine);
+    RegisterAudioTypes(engine);
+    RegisterParticleTypes(engine);
     Any::SetEnumTextSource(&EnumText);
 }
 

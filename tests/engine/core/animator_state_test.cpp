@@ -117,6 +117,24 @@ TEST_F(AnimatorStateTest, HumanBonesMapToTheirTransforms) {
     EXPECT_EQ(animator.GetBoneTransform(Engine::HumanBodyBones::Head), nullptr);
 }
 
+TEST_F(AnimatorStateTest, ClonesCopyLayersTransitionsAndBonesWithinTheTree) {
+    SceneNode& rider = SceneNode::CreateTemplate("Rider");
+    SceneNode& hand = SceneNode::CreateTemplate("Hand_L");
+    hand.transform().SetParent(&rider.transform(), false);
+    Animator& prototype = rider.AddComponent<Animator>();
+    prototype.layers() = animator.layers();
+    prototype.transitions() = animator.transitions();
+    prototype.set_speed(0.5f);
+    prototype.bones() = {{Engine::HumanBodyBones::LeftHand, Engine::Ref<Engine::Transform>(&hand.transform())}};
+    SceneNode& clone = Engine::Object::Instantiate(rider);
+    Animator& copy = *clone.GetComponent<Animator>();
+    EXPECT_EQ(copy.layerCount(), 3);
+    EXPECT_EQ(copy.layers()[0].states, (std::vector<std::string>{"Idle", "Wave", "Jump"}));
+    EXPECT_EQ(copy.transitions()[1].trigger, "Jump");
+    EXPECT_FLOAT_EQ(copy.speed(), 0.5f);
+    EXPECT_EQ(copy.GetBoneTransform(Engine::HumanBodyBones::LeftHand), &clone.transform().GetChild(0));
+}
+
 TEST(AnimationFrames, CrossFadeMovesWeightsAndWrapModesEndOrRepeat) {
     Engine::TestPlayer player;
     auto& run = Engine::AnimationClip::Create("Run", 1.0f);

@@ -7,6 +7,8 @@
 
 #include "engine/core/test_player.h"
 #include "engine/reflect/engine_types.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/resources/resource_store.h"
 #include "engine/resources/resources.h"
 
@@ -75,7 +77,7 @@ TEST_F(Texture2DTest, MalformedPngIsRefusedAndLeavesTheTexture) {
     }
 }
 
-TEST_F(Texture2DTest, PngFilesLoadAsTexturesAndBadOnesDoNot) {
+TEST_F(Texture2DTest, PngTexturesMaterialsAndMeshesLoadFromDataAndBadOnesDoNot) {
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() /
         ("render-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
@@ -87,6 +89,17 @@ TEST_F(Texture2DTest, PngFilesLoadAsTexturesAndBadOnesDoNot) {
     std::ofstream(root / "Textures/Flag.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     std::ofstream(root / "Textures/Broken.png", std::ios::binary) << "broken";
+    std::ofstream(root / "Mud.json") << R"([{"type": "Engine.Material,Engine", "name": "Mud", "fields": {
+        "shader": "Custom/Mud", "renderQueue": 2450, "keywords": ["_DETAIL"],
+        "colors": [{"name": "_Color", "value": {"r": 0.5, "g": 0.25, "b": 0, "a": 1}}],
+        "floats": [{"name": "_Glossiness", "value": 0.75}],
+        "textures": [{"name": "_MainTex", "texture": "Textures/Flag", "offset": {"x": 0.5, "y": 0},
+                      "scale": {"x": 2, "y": 2}}]}}])";
+    std::ofstream(root / "Ramp.json") << R"([{"type": "Engine.Mesh,Engine", "name": "Ramp", "fields": {
+        "vertices": [{"x": 0, "y": 0, "z": 0}, {"x": 0, "y": 1, "z": 2}, {"x": 4, "y": 0, "z": 0}],
+        "subMeshes": [{"triangles": [0, 1, 2]}]}}])";
+    std::ofstream(root / "BadRamp.json") << R"([{"type": "Engine.Mesh,Engine", "name": "BadRamp", "fields": {
+        "vertices": [{"x": 0, "y": 0, "z": 0}], "subMeshes": [{"triangles": [0, 1, 2]}]}}])";
     player.context().resources().set_dataRoot(root);
 
     Engine::Ref<Texture2D> flag = Engine::Resources::Load<Texture2D>("Textures/Flag");
@@ -94,6 +107,24 @@ TEST_F(Texture2DTest, PngFilesLoadAsTexturesAndBadOnesDoNot) {
     EXPECT_EQ(flag->name(), "Flag");
     EXPECT_EQ(flag->GetPixels32(), Pattern());
     EXPECT_FALSE(Engine::Resources::Load<Texture2D>("Textures/Broken"));
+
+    Engine::Ref<Engine::Material> mud = Engine::Resources::Load<Engine::Material>("Mud");
+    ASSERT_TRUE(mud);
+    EXPECT_EQ(mud->shaderName(), "Custom/Mud");
+    EXPECT_EQ(mud->renderQueue(), 2450);
+    EXPECT_TRUE(mud->IsKeywordEnabled("_DETAIL"));
+    EXPECT_EQ(mud->color(), Engine::Color(0.5f, 0.25f, 0, 1));
+    EXPECT_FLOAT_EQ(mud->GetFloat("_Glossiness"), 0.75f);
+    EXPECT_EQ(mud->mainTexture().get(), flag.get());
+    EXPECT_EQ(mud->mainTextureScale(), Engine::Vector2(2, 2));
+    EXPECT_TRUE(mud->HasProperty("_MainTex"));
+    EXPECT_FALSE(mud->HasProperty("_SpecGlossMap"));
+
+    Engine::Ref<Engine::Mesh> ramp = Engine::Resources::Load<Engine::Mesh>("Ramp");
+    ASSERT_TRUE(ramp);
+    EXPECT_EQ(ramp->GetTriangles(0), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(ramp->bounds().max(), Engine::Vector3(4, 1, 2));  // bounds follow the vertices
+    EXPECT_FALSE(Engine::Resources::Load<Engine::Mesh>("BadRamp"));
     std::filesystem::remove_all(root);
 }
 

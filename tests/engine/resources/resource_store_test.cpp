@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/test_player.h"
 #include "engine/core/time.h"
-#include "engine/resources/audio_clip.h"
-#include "engine/resources/material.h"
+#include "engine/render/material.h"
 #include "engine/resources/resources.h"
 #include "resource_test_types.h"
 

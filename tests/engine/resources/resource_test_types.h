@@ -10,9 +10,9 @@
 #include "engine/lang/shared_object.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
+#include "engine/render/texture2d.h"
 #include "engine/resources/data_asset.h"
 #include "engine/resources/text_asset.h"
-#include "engine/resources/texture2d.h"
 
 namespace ResourcesTest {
 

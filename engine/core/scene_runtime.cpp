@@ -1,6 +1,7 @@
 #include "engine/core/scene_runtime.h"
 
 #include <algorithm>
+#include <iterator>
 #include <exception>
 #include <vector>
 
@@ -214,10 +215,12 @@ std::unique_ptr<SceneNode> SceneRuntime::Detach(SceneNode& node) {
     if (list == nullptr) {
         return nullptr;
     }
-    auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p.get() == &node; });
-    if (it == list->end()) {
+    // From the back: teardown destroys the last node first, so it finds each one at once.
+    auto found = std::find_if(list->rbegin(), list->rend(), [&](const auto& p) { return p.get() == &node; });
+    if (found == list->rend()) {
         return nullptr;
     }
+    auto it = std::prev(found.base());
     std::unique_ptr<SceneNode> owned = std::move(*it);
     list->erase(it);
     if (node.parent_ != nullptr) {

@@ -386,7 +386,7 @@ const std::vector<std::string_view>& NodeKeys() {
     return keys;
 }
 
-void BuildInto(SceneNode& node, const Json& json, AssetLoading* noLoading);
+void BuildInto(SceneNode& node, const Json& json);
 
 SceneNode& BuildNode(const Json& json, const std::string& defaultName, SceneNode* parent) {
     if (!json.IsObject()) WrongKind("a node object", json);
@@ -398,7 +398,7 @@ SceneNode& BuildNode(const Json& json, const std::string& defaultName, SceneNode
     SceneNode& node = SceneNode::CreateTemplate(MemberString(json, "name", defaultName));
     try {
         if (parent != nullptr) node.transform().SetParent(&parent->transform(), false);
-        BuildInto(node, json, nullptr);
+        BuildInto(node, json);
     } catch (...) {
         Object::DestroyImmediate(Ref<Object>(&node));
         throw;
@@ -406,8 +406,9 @@ SceneNode& BuildNode(const Json& json, const std::string& defaultName, SceneNode
     return node;
 }
 
-void BuildInto(SceneNode& node, const Json& json, AssetLoading*) {
-    AssetLoading none("", nullptr);
+// The node's own settings, its components (made, not yet filled) and its children.
+void BuildInto(SceneNode& node, const Json& json) {
+    AssetLoading none("", nullptr);  // node settings are values: nothing to resolve
     ValueReader reader(none);
     node.SetActive(MemberValue<bool>(json, "active", reader, true));
     node.set_layer(MemberValue<int32_t>(json, "layer", reader, 0));

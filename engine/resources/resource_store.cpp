@@ -1,13 +1,13 @@
 #include "engine/resources/resource_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 #include <iterator>
-#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -54,6 +54,34 @@ Object* Matching(Object& asset, const Reflect::Type* type) {
     return nullptr;
 }
 
+// The size of a regular file; -1 when there is none.
+int64_t RegularFileSize(const std::string& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return -1;
+    }
+    return static_cast<int64_t>(status.st_size);
+}
+
+bool ReadWhole(const std::string& file, int64_t size, std::string& bytes) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got <= 0) {
+            break;
+        }
+        done += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    bytes.resize(done);  // a file that shrank meanwhile reads as what is there
+    return true;
+}
+
 void Destroy(Object* object, std::unique_ptr<Object>& owned) {
     if (owned != nullptr) {
         owned.reset();
@@ -66,7 +94,8 @@ void Destroy(Object* object, std::unique_ptr<Object>& owned) {
 
 ResourceStore::Entry::~Entry() = default;
 
-ResourceStore::ResourceStore(PlayerContext& context) : context_(context), root_(DefaultDataRoot()) {
+ResourceStore::ResourceStore(PlayerContext& context) : context_(context) {
+    set_dataRoot(DefaultDataRoot());
     context_.AddPhaseHook(FramePhase::EarlyUpdate, [this] { Pump(); });
 }
 
@@ -75,6 +104,14 @@ ResourceStore::~ResourceStore() {
         for (Asset& asset : entry->assets) {
             Destroy(asset.ref.get(), asset.owned);
         }
+    }
+}
+
+void ResourceStore::set_dataRoot(std::filesystem::path root) {
+    root_ = std::move(root);
+    rootPrefix_ = root_.string();
+    if (!rootPrefix_.empty() && rootPrefix_.back() != '/') {
+        rootPrefix_ += '/';
     }
 }
 
@@ -92,8 +129,6 @@ std::filesystem::path ResourceStore::DefaultDataRoot() {
     }
     return CORVEL_SOURCE_DATA_DIR;
 }
-
-std::string ResourceStore::FileName(const Entry& entry) const { return entry.path; }
 
 ResourceStore::Entry* ResourceStore::Find(std::string_view path) const {
     auto it = entries_.find(std::string(path));
@@ -123,22 +158,24 @@ ResourceStore::Entry* ResourceStore::Open(std::string_view path, Job& job, std::
         return nullptr;
     }
     // One file per path: the JSON form, or one in a format a reader claimed.
-    std::filesystem::path found;
+    std::string found;
     std::string extension;
+    int64_t size = -1;
     int candidates = 0;
-    std::error_code status;
-    const std::string base = (root_ / std::string(path)).string();
-    if (std::filesystem::is_regular_file(base + ".json", status)) {
-        found = base + ".json";
-        extension = "json";
-        ++candidates;
-    }
-    for (const std::string& claimed : AssetReaders::ClaimedExtensions()) {
-        if (std::filesystem::is_regular_file(base + "." + claimed, status)) {
-            found = base + "." + claimed;
-            extension = claimed;
+    const std::string base = rootPrefix_ + std::string(path) + ".";
+    auto consider = [&](const std::string& candidate) {
+        std::string file = base + candidate;
+        const int64_t bytes = RegularFileSize(file);
+        if (bytes >= 0) {
+            found = std::move(file);
+            extension = candidate;
+            size = bytes;
             ++candidates;
         }
+    };
+    consider("json");
+    for (const std::string& claimed : AssetReaders::ClaimedExtensions()) {
+        consider(claimed);
     }
     if (candidates == 0) {
         error = "no asset at \"" + std::string(path) + "\"";
@@ -149,36 +186,30 @@ ResourceStore::Entry* ResourceStore::Open(std::string_view path, Job& job, std::
         Log::Error("Can't load \"" + std::string(path) + "\": " + error);
         return nullptr;
     }
-    const auto size = std::filesystem::file_size(found, status);
-    if (status || static_cast<int64_t>(size) > maxFileSize_) {
+    if (size > maxFileSize_) {
         error = "the file of \"" + std::string(path) + "\" is larger than " + std::to_string(maxFileSize_) + " bytes";
-        Log::Error("Can't load " + found.filename().string() + ": " + error);
+        Log::Error("Can't load " + std::string(path) + "." + extension + ": " + error);
         return nullptr;
     }
     auto entry = std::make_unique<Entry>();
     entry->path = std::string(path);
-    entry->opened = true;
     entry->job = &job;
     Entry& opened = *entry;
     entries_.emplace(opened.path, std::move(entry));
     job.entries.push_back(&opened);
-    ReadFile(opened, found, extension);
+    ReadFile(opened, found, size, extension);
     if (opened.file != nullptr) {
         job.units.push_back(&opened);
     }
     return &opened;
 }
 
-void ResourceStore::ReadFile(Entry& entry, const std::filesystem::path& file, const std::string& extension) {
+void ResourceStore::ReadFile(Entry& entry, const std::string& file, int64_t size, const std::string& extension) {
     const std::string display = entry.path + "." + extension;
     std::string bytes;
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            Log::Error("Can't load " + display + ": the file cannot be read");
-            return;
-        }
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!ReadWhole(file, size, bytes)) {
+        Log::Error("Can't load " + display + ": the file cannot be read");
+        return;
     }
     const std::string name = entry.path.substr(entry.path.find_last_of('/') + 1);
     if (extension != "json") {
@@ -294,6 +325,7 @@ void ResourceStore::FillEntry(Entry& entry, Job& job) {
 void ResourceStore::RunUnit(Job& job) {
     if (!job.started) {
         job.started = true;
+        unstarted_.erase(job.start);
         std::string error;
         Open(job.start, job, error);
         return;
@@ -406,11 +438,9 @@ ResourceStore::Entry* ResourceStore::LoadEntry(std::string_view path) {
         }
         return Find(path);
     }
-    for (auto& job : jobs_) {
-        if (!job->started && job->start == path) {
-            RunToEnd(*job);
-            return Find(path);
-        }
+    if (auto waiting = unstarted_.find(std::string(path)); waiting != unstarted_.end()) {
+        RunToEnd(*waiting->second);
+        return Find(path);
     }
     Job job;
     std::string error;
@@ -453,16 +483,15 @@ std::shared_ptr<ResourceRequest> ResourceStore::LoadAsync(std::string_view path,
         }
         return request;
     }
-    for (auto& job : jobs_) {
-        if (!job->started && job->start == path) {
-            job->requests.push_back(request);
-            return request;
-        }
+    if (auto waiting = unstarted_.find(request->path()); waiting != unstarted_.end()) {
+        waiting->second->requests.push_back(request);
+        return request;
     }
     auto job = std::make_unique<Job>();
     job->started = false;
     job->start = std::string(path);
     job->requests.push_back(request);
+    unstarted_.emplace(job->start, job.get());
     jobs_.push_back(std::move(job));
     return request;
 }
@@ -472,9 +501,10 @@ void ResourceStore::Pump() {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     auto withinBudget = [&] { return std::chrono::duration<double>(Clock::now() - start).count() < frameBudget_; };
+    // At least one step a frame, so that loads move on under any budget.
+    bool first = true;
     for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
         Job& job = **it;
-        bool first = true;
         while (!job.finished && !job.running && (first || withinBudget())) {
             first = false;
             if (!job.started || job.next < job.units.size()) {

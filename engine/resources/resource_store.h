@@ -49,10 +49,10 @@ public:
     static std::filesystem::path DefaultDataRoot();
     const std::filesystem::path& dataRoot() const { return root_; }
     // Points the store at another tree (a test's own); set it before loading.
-    void set_dataRoot(std::filesystem::path root) { root_ = std::move(root); }
+    void set_dataRoot(std::filesystem::path root);
     int64_t maxFileSize() const { return maxFileSize_; }
     void set_maxFileSize(int64_t bytes) { maxFileSize_ = bytes; }
-    // Seconds of async work per frame; at least one file per request is read each frame.
+    // Seconds of async work per frame; at least one step (one file) is made each frame.
     double asyncFrameBudget() const { return frameBudget_; }
     void set_asyncFrameBudget(double seconds) { frameBudget_ = seconds; }
 
@@ -85,7 +85,6 @@ private:
     struct Job;
     struct Entry {
         std::string path;
-        bool opened = false;
         bool loaded = false;
         std::vector<Asset> assets;
         std::unique_ptr<DataFile> file;
@@ -106,9 +105,10 @@ private:
     struct SceneLoad;
 
     Entry* Find(std::string_view path) const;
-    // The loaded (or loading, when `loading` is given) entry of a path; opens it in `job`.
+    // The entry of a path, loaded or loading; when there is none, opens the path's file
+    // in `job` (its assets made, filled later). Null with `error` when nothing is there.
     Entry* Open(std::string_view path, Job& job, std::string& error);
-    void ReadFile(Entry& entry, const std::filesystem::path& file, const std::string& extension);
+    void ReadFile(Entry& entry, const std::string& file, int64_t size, const std::string& extension);
     void FillEntry(Entry& entry, Job& job);
     void RunUnit(Job& job);
     void RunToEnd(Job& job);
@@ -121,14 +121,15 @@ private:
     bool StepRelease(Release& release);
     void StepSceneLoad(SceneLoad& load);
     static bool SceneLoadDone(const SceneLoad& load);
-    std::string FileName(const Entry& entry) const;
 
     PlayerContext& context_;
     std::filesystem::path root_;
+    std::string rootPrefix_;  // the root as text with a trailing "/", for building file names cheaply
     int64_t maxFileSize_ = kDefaultMaxFileSize;
     double frameBudget_ = 0.008;
     std::unordered_map<std::string, std::unique_ptr<Entry>> entries_;
     std::list<std::unique_ptr<Job>> jobs_;
+    std::unordered_map<std::string, Job*> unstarted_;  // async jobs not yet begun, by path
     std::vector<std::shared_ptr<ResourceRequest>> ready_;
     std::list<std::unique_ptr<Release>> releases_;
     std::list<std::unique_ptr<SceneLoad>> sceneLoads_;

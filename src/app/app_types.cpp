@@ -3,6 +3,7 @@
 #include "app/db/app/implementation_info.h"
 #include "app/db/db_item.h"
 #include "app/db/db_resources.h"
+#include "core/extra/key_point.h"
 #include "engine/core/component_factory.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
@@ -45,6 +46,12 @@ void RegisterDBTypes() {
         App::ImplementationPlatformSettings::DescribeType(brolt);
         App::ImplementationAppPlatforms::DescribeType(brolt);
         App::ImplementationInfo::DescribeType(brolt);
+    });
+    // The key points belong to the core services' module.
+    Reflect::Registry::RegisterLibrary("Corvel.KeyPoints", [] {
+        Reflect::Module& utils = Reflect::Registry::DefineModule("Corvel.Utils");
+        KeyPoint::DescribeType(utils);
+        KeyPointDBItem::DescribeType(utils);
     });
 }
 

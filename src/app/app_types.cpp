@@ -4,6 +4,7 @@
 #include "app/db/db_item.h"
 #include "app/db/db_resources.h"
 #include "core/extra/key_point.h"
+#include "core/extra/small_behaviours.h"
 #include "engine/core/component_factory.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
@@ -47,11 +48,16 @@ void RegisterDBTypes() {
         App::ImplementationAppPlatforms::DescribeType(brolt);
         App::ImplementationInfo::DescribeType(brolt);
     });
-    // The key points belong to the core services' module.
-    Reflect::Registry::RegisterLibrary("Corvel.KeyPoints", [] {
+    // The key points and small shared behaviours belong to the core services' module.
+    Reflect::Registry::RegisterLibrary("Corvel.SharedBehaviours", [] {
         Reflect::Module& utils = Reflect::Registry::DefineModule("Corvel.Utils");
         KeyPoint::DescribeType(utils);
         KeyPointDBItem::DescribeType(utils);
+        ObjectDisable::DescribeType(utils);
+        SortChilndren::DescribeType(utils);
+        ItemColorInfo::DescribeType(utils);
+        Brolt::AnimationRandomInteger::DescribeType(utils);
+        GoogleDocs::GoogleSpreadsheetsInfo::DescribeType(utils);
     });
 }
 

@@ -27,6 +27,12 @@ void DBListImplementation::Initialize(const IDBRuntime& runtime) {
     if (!runtime.isSorted()) {
         Utils::ArrayUtils::Sort(_items, [](const Record& record) { return record->name; });
     }
+    byType_.clear();
+    for (size_t at = 0; at < _items.size(); ++at) {
+        if (const IDBItem* item = _items[at]->item.get()) {
+            byType_[std::type_index(typeid(*item))].push_back(static_cast<uint32_t>(at));
+        }
+    }
 }
 
 void DBListImplementation::Clear() {
@@ -34,6 +40,7 @@ void DBListImplementation::Clear() {
     _itemDataCache.clear();
     byName_.clear();
     byGuid_.clear();
+    byType_.clear();
     _itemsByType.clear();
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -145,6 +149,8 @@ private:
     std::unordered_map<const IDBItem*, Record> _itemDataCache;
     Table byName_;
     Table byGuid_;
+    // Registry positions of the items of each dynamic type, ascending.
+    std::unordered_map<std::type_index, std::vector<uint32_t>> byType_;
     mutable std::unordered_map<const Engine::TypeIdentity*, std::shared_ptr<void>> _itemsByType;
 };
 
@@ -153,10 +159,22 @@ const std::vector<Engine::Ref<T>>& DBListImplementation::GetItems() const {
     std::shared_ptr<void>& slot = _itemsByType[Engine::TypeOf<T>()];
     if (slot == nullptr) {
         auto list = std::make_shared<std::vector<Engine::Ref<T>>>();
-        for (const Record& record : _items) {
-            if (Engine::Ref<T> typed = Detail::AsItem<T>(record->item)) {
-                list->push_back(std::move(typed));
+        // Whether a dynamic type is a T is asked once per distinct type; the positions of
+        // the matching types' items, merged, keep registry order.
+        std::vector<uint32_t> positions;
+        for (const auto& [type, at] : byType_) {
+            (void)type;
+            // Any live item of the type answers for all of them.
+            auto sample =
+                std::find_if(at.begin(), at.end(), [this](uint32_t i) { return _items[i]->item.get() != nullptr; });
+            if (sample != at.end() && Detail::AsItem<T>(_items[*sample]->item)) {
+                positions.insert(positions.end(), at.begin(), at.end());
             }
+        }
+        std::sort(positions.begin(), positions.end());
+        list->reserve(positions.size());
+        for (const uint32_t at : positions) {
+            if (Engine::Ref<T> typed = Detail::AsItem<T>(_items[at]->item)) list->push_back(std::move(typed));
         }
         slot = std::move(list);
     }

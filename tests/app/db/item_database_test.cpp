@@ -7,6 +7,8 @@
 
 #include "app/app_test_support.h"
 #include "app/db/db_resources.h"
+#include "app/db/json_db_item_utils.h"
+#include "core/json/hash.h"
 #include "engine/core/log_sink.h"
 #include "engine/resources/text_asset.h"
 
@@ -224,6 +226,53 @@ TEST_F(ItemDatabaseTest, CustomRuntimeIsSortedByNameUnlessItSaysSo) {
     std::vector<std::string> guids;
     for (const auto& item : DBList::GetItems()) guids.push_back(DBList::GetItemGuid(item.get()));
     EXPECT_EQ(guids, (std::vector<std::string>{"gBee", "gCat", "gZed"}));
+}
+
+TEST_F(ItemDatabaseTest, ItemsInJsonByNameAndByNameAndGuid) {
+    using Corvel::DB::JsonDBItemUtils;
+    WriteAlphaBeta();
+    Ref<IDBItem> first = DBList::GetItemByGuid("ga");
+    Ref<BetaInfo> beta = DBList::GetItem<BetaInfo>("Beta");
+    auto json = std::make_shared<Corvel::Json::Hash>();
+    JsonDBItemUtils::Set(json, "item", beta.get());
+    JsonDBItemUtils::Set(json, "none", nullptr);
+    EXPECT_EQ(json->ToString(), R"({"item":"Beta","none":null})");
+    EXPECT_EQ(JsonDBItemUtils::GetDBItem<BetaInfo>(json, "item").get(), beta.get());
+    Ref<AlphaInfo> fallback = DBList::GetItem<AlphaInfo>("Alpha");
+    EXPECT_EQ(JsonDBItemUtils::GetDBItem<AlphaInfo>(json, "item", fallback).get(), fallback.get());  // another kind
+    Ref<AlphaInfo> read;
+    EXPECT_FALSE(JsonDBItemUtils::TryGetDBItem<AlphaInfo>(json, "none", read, fallback));
+    EXPECT_EQ(read.get(), fallback.get());
+    EXPECT_FALSE(JsonDBItemUtils::GetDBItem(json, "missing"));
+
+    struct Case {
+        const char* text;
+        const char* guid;  // of the item found; none for no item
+    };
+    const Case cases[] = {
+        {R"({"bike": "Beta"})", "gb"},                           // the single-name form
+        {R"({"bikeName": "Nothing", "bikeGuid": "ga"})", "ga"},  // the guid after a rename
+        {R"({"bikeName": "Beta", "bikeGuid": "ga"})", "gb"},     // the name first
+        {R"({"bikeName": "Nothing", "bikeGuid": "x", "bike": "Beta"})", "gb"},
+        {R"({"bikeName": "Nothing"})", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Ref<IDBItem> found =
+            JsonDBItemUtils::DeserializeDBItemIntegrity("bike", Corvel::Json::Hash::FromString(c.text));
+        if (c.guid == nullptr) {
+            EXPECT_FALSE(found);
+        } else {
+            ASSERT_TRUE(found);
+            EXPECT_EQ(DBList::GetItemGuid(found.get()), c.guid);
+        }
+    }
+    auto pair = std::make_shared<Corvel::Json::Hash>();
+    JsonDBItemUtils::SerializeDBItemIntegrity(first.get(), "bike", pair);
+    JsonDBItemUtils::SerializeDBItemIntegrity(nullptr, "rider", pair);
+    EXPECT_EQ(pair->ToString(), R"({"bikeName":"Alpha","bikeGuid":"ga","riderName":null,"riderGuid":null})");
+    // Alpha's name now finds the later record; the pair still reads back the first by name.
+    EXPECT_EQ(DBList::GetItemGuid(JsonDBItemUtils::DeserializeDBItemIntegrity("bike", pair).get()), "ga2");
 }
 
 }  // namespace

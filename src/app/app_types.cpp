@@ -3,6 +3,7 @@
 #include "app/db/app/implementation_info.h"
 #include "app/db/db_item.h"
 #include "app/db/db_resources.h"
+#include "core/extra/db_templates.h"
 #include "core/extra/key_point.h"
 #include "core/extra/small_behaviours.h"
 #include "engine/core/component_factory.h"
@@ -54,6 +55,7 @@ void RegisterDBTypes() {
         KeyPoint::DescribeType(utils);
         KeyPointDBItem::DescribeType(utils);
         ObjectDisable::DescribeType(utils);
+        DBTemplates::DescribeType(utils);
         SortChilndren::DescribeType(utils);
         ItemColorInfo::DescribeType(utils);
         Brolt::AnimationRandomInteger::DescribeType(utils);

@@ -1,5 +1,7 @@
 #include "app/db/db_item.h"
 
+#include "app/db/load_resource_request.h"
+
 #include "engine/core/log.h"
 #include "engine/reflect/module.h"
 #include "engine/resources/resources.h"
@@ -124,7 +126,15 @@ void DBList::Initialize() {
 
 // ---- DBLoader
 
-Engine::Ref<DBLoader> DBLoader::GetDBLoader() { return Engine::Resources::Load<DBLoader>(LoaderPath); }
+std::shared_ptr<LoadResourceRequest<DBLoader>> DBLoader::DBLoaderRequest(bool immediate) {
+    return std::make_shared<LoadResourceRequest<DBLoader>>(LoaderPath, immediate);
+}
+
+Engine::Ref<DBLoader> DBLoader::GetDBLoader() {
+    auto request = DBLoaderRequest(true);
+    request->Start();
+    return request->result();
+}
 
 void DBLoader::Clear() {
     DBList::Clear();

@@ -25,6 +25,9 @@ class Module;
 
 namespace Corvel::DB {
 
+template <typename T>
+class LoadResourceRequest;
+
 // The interface of every registry item: its name is its key.
 class IDBItem {
 public:
@@ -254,6 +257,8 @@ public:
     virtual std::shared_ptr<IDBRuntime> CreateDBRuntime() = 0;
     virtual void OnClear() {}
 
+    // A load job of the loader asset (not started).
+    static std::shared_ptr<LoadResourceRequest<DBLoader>> DBLoaderRequest(bool immediate);
     // The loader asset, loaded synchronously; none when the data has none.
     static Engine::Ref<DBLoader> GetDBLoader();
     void Clear();

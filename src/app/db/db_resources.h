@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/db/db_item.h"
+#include "app/db/load_resource_request.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
@@ -109,6 +110,30 @@ public:
         if (runtime == nullptr) return {};
         return LoadAsset<T>(runtime, runtime->GetDBItemAssetPath(item, key));
     }
+    // A load job (not started) of the item's sub-asset.
+    template <typename T>
+    static std::shared_ptr<LoadResourceRequest<T>> LoadRequest(const IDBItem* item, std::string_view key,
+                                                               bool immediate) {
+        return LoadRequest<T>(DBList::dbRuntime(), item, key, immediate);
+    }
+    template <typename T>
+    static std::shared_ptr<LoadResourceRequest<T>> LoadRequest(const IDBRuntime* runtime, std::string_view path,
+                                                               bool immediate) {
+        (void)runtime;
+        return std::make_shared<LoadResourceRequest<T>>(std::string(path), immediate);
+    }
+    template <typename T>
+    static std::shared_ptr<LoadResourceRequest<T>> LoadRequest(const IDBRuntime* runtime, const IDBItem* item,
+                                                               std::string_view key, bool immediate) {
+        const std::string path = runtime == nullptr ? std::string(DBLoader::Separator) + std::string(key)
+                                                    : runtime->GetDBItemAssetPath(item, key);
+        return LoadRequest<T>(runtime, path, immediate);
+    }
+    static std::shared_ptr<LoadResourceRequest<Engine::SceneNode>> LoadTemplateRequest(const IDBItem* item,
+                                                                                       bool immediate) {
+        return LoadRequest<Engine::SceneNode>(item, "Prefab", immediate);
+    }
+
     // The component T of the node stored under the key.
     template <typename T>
     static Engine::Ref<T> LoadComponent(const IDBItem* item, std::string_view key) {

@@ -195,4 +195,35 @@ TEST_F(ItemResourcesTest, TheGameDataTreeLoadsWithoutComplaint) {
     EXPECT_FALSE(DBList::GetItem<Corvel::DB::App::AppPlatformInfo>("Android", true)->Supported());
 }
 
+TEST_F(ItemResourcesTest, LoadRequestsImmediateAndOverFrames) {
+    WriteTree();
+    Ref<IDBItem> alpha = DBList::GetItem("Alpha");
+    int32_t completions = 0;
+    auto immediate = DBUtils::LoadTemplateRequest(alpha.get(), true);
+    immediate->completed().Add([&completions] { ++completions; });
+    EXPECT_FALSE(immediate->done());
+    immediate->Start();
+    EXPECT_TRUE(immediate->done());  // done, with its result, when Start returns
+    EXPECT_EQ(completions, 1);
+    ASSERT_TRUE(immediate->result());
+    EXPECT_EQ(immediate->result()->name(), "AlphaPrefab");
+
+    auto later = DBUtils::LoadRequest<Part>(alpha.get(), "Prefab", false);
+    auto missing = DBUtils::LoadTemplateRequest(DBList::GetItem("Beta").get(), false);
+    later->Start();
+    missing->Start();
+    EXPECT_FALSE(later->done());
+    for (int32_t frame = 0; frame < 10 && !(later->done() && missing->done()); ++frame) player.Step();
+    ASSERT_TRUE(later->done());
+    ASSERT_TRUE(later->result());
+    EXPECT_FLOAT_EQ(later->result()->mass, 3);
+    EXPECT_EQ(later->progress(), 1.0f);
+    EXPECT_TRUE(missing->done());
+    EXPECT_FALSE(missing->result());
+
+    auto loader = Corvel::DB::DBLoader::DBLoaderRequest(true);
+    loader->Start();
+    EXPECT_TRUE(loader->result().As<Corvel::DB::DBLoaderResources>());
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "utility/reflection/corvel_types.h"
 
+#include "app/app_types.h"
 #include "binding/binding_registration.h"
 #include "binding/delegates/delegate_types.h"
 #include "core/debug_settings.h"
@@ -48,6 +49,7 @@ void RegisterCorvelTypes() {
     Delegates::RegisterDelegateTypes();
     Binding::RegisterBindingTypes();
     RegisterEventToolTypes();
+    DB::RegisterDBTypes();
 }
 
 }  // namespace Corvel

@@ -1,8 +1,8 @@
 #include "engine/core/scene_runtime.h"
 
 #include <algorithm>
-#include <iterator>
 #include <exception>
+#include <iterator>
 #include <vector>
 
 #include "engine/core/behaviour.h"

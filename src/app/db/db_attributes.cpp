@@ -3,10 +3,10 @@
 #include "engine/core/component.h"
 #include "engine/core/scene_node.h"
 #include "engine/reflect/type.h"
+#include "engine/render/material.h"
+#include "engine/render/texture2d.h"
 #include "engine/resources/data_asset.h"
-#include "engine/resources/material.h"
 #include "engine/resources/text_asset.h"
-#include "engine/resources/texture2d.h"
 
 namespace Corvel::DB {
 

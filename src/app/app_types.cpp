@@ -55,6 +55,7 @@ void RegisterDBTypes() {
         KeyPoint::DescribeType(utils);
         KeyPointDBItem::DescribeType(utils);
         ObjectDisable::DescribeType(utils);
+        LookAtCamera::DescribeType(utils);
         DBTemplates::DescribeType(utils);
         SortChilndren::DescribeType(utils);
         ItemColorInfo::DescribeType(utils);

@@ -5,6 +5,8 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_node.h"
 #include "engine/reflect/module.h"
+#include "engine/render/camera.h"
+#include "utility/scene/engine_object_utils.h"
 #include "utility/scene/scene_node_utils.h"
 #include "utility/scene/transform_utils.h"
 
@@ -44,6 +46,18 @@ void ObjectDisable::Awake() {
     if (Engine::Application::isPlaying() && enabled()) Utils::SceneNodeUtils::ChangeActive(sceneNode(), false);
 }
 
+void LookAtCamera::Awake() { _transform = &transform(); }
+
+void LookAtCamera::LateUpdate() {
+    if (!Utils::EngineObjectUtils::IsAlive(_cameraTransform)) {
+        _cameraTransform = {};
+        if (Engine::Camera* camera = Engine::Camera::main()) _cameraTransform = &camera->transform();
+    }
+    if (Utils::EngineObjectUtils::IsAlive(_cameraTransform) && Utils::EngineObjectUtils::IsAlive(_transform)) {
+        _transform->set_rotation(_cameraTransform->rotation());
+    }
+}
+
 void SortChilndren::Update() {
     childCount = transform().childCount();
     Utils::TransformUtils::SortChildrenByName(transform(), naturalCompare);
@@ -51,6 +65,10 @@ void SortChilndren::Update() {
 
 void ObjectDisable::DescribeType(Engine::Reflect::Module& module) {
     Engine::ComponentClass<ObjectDisable>(module, "Corvel.ObjectDisable").Base<Engine::Behaviour>();
+}
+
+void LookAtCamera::DescribeType(Engine::Reflect::Module& module) {
+    Engine::ComponentClass<LookAtCamera>(module, "Corvel.LookAtCamera").Base<Engine::Behaviour>();
 }
 
 void SortChilndren::DescribeType(Engine::Reflect::Module& module) {

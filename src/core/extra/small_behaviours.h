@@ -8,6 +8,8 @@
 #include "app/db/db_item.h"
 #include "engine/core/animator.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+#include "engine/core/transform.h"
 #include "engine/reflect/attribute.h"
 #include "engine/resources/data_asset.h"
 
@@ -50,6 +52,21 @@ public:
 
 protected:
     void Awake() override;
+};
+
+// Turns its node the way the main camera faces, every frame after all updates; the
+// position stays. Without a main camera it looks for one again every frame.
+class LookAtCamera : public Engine::Behaviour {
+public:
+    static void DescribeType(Engine::Reflect::Module& module);
+
+protected:
+    void Awake() override;
+    void LateUpdate() override;
+
+private:
+    Engine::Ref<Engine::Transform> _transform;
+    Engine::Ref<Engine::Transform> _cameraTransform;
 };
 
 // Keeps its node's children sorted by name, every frame.

@@ -8,6 +8,8 @@
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
 #include "engine/core/transform.h"
+#include "engine/math/quaternion.h"
+#include "engine/render/camera.h"
 
 namespace {
 
@@ -54,6 +56,32 @@ TEST(SmallBehavioursTest, ObjectDisableAndSortChildren) {
     player.Step();
     EXPECT_EQ(sorter.childCount, 4);
     EXPECT_EQ(parent.transform().GetChild(1).sceneNode().name(), "A0");
+}
+
+TEST(SmallBehavioursTest, LookAtCameraFacesTheWayTheMainCameraFacesOnceThereIsOne) {
+    Engine::TestPlayer player;
+    Engine::SceneNode& label = Engine::SceneNode::Create("Label");
+    label.transform().set_position(Engine::Vector3(1, 2, 3));
+    label.AddComponent<Corvel::LookAtCamera>();
+    player.Step();  // no main camera yet: nothing turns
+    EXPECT_EQ(label.transform().rotation(), Engine::Quaternion::identity);
+
+    Engine::SceneNode& eye = Engine::SceneNode::Create("Eye");
+    eye.set_tag("MainCamera");
+    eye.AddComponent<Engine::Camera>();
+    eye.transform().set_rotation(Engine::Quaternion::Euler(10, 30, 0));
+    player.Step();
+    const Engine::Quaternion faced = label.transform().rotation();
+    EXPECT_NEAR(Engine::Quaternion::Angle(faced, eye.transform().rotation()), 0.0f, 0.01f);
+    EXPECT_EQ(label.transform().position(), Engine::Vector3(1, 2, 3));
+    // The camera turning later is followed; its destruction leaves the last rotation.
+    eye.transform().set_rotation(Engine::Quaternion::Euler(0, 90, 0));
+    player.Step();
+    EXPECT_NEAR(Engine::Quaternion::Angle(label.transform().rotation(), eye.transform().rotation()), 0.0f, 0.01f);
+    const Engine::Quaternion last = label.transform().rotation();
+    Engine::Object::Destroy(&eye);
+    player.Frames(2);
+    EXPECT_NEAR(Engine::Quaternion::Angle(label.transform().rotation(), last), 0.0f, 0.01f);
 }
 
 TEST(SmallBehavioursTest, AnimationRandomIntegerSetsAValueInItsHalfOpenRange) {

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "engine/lang/number_buffer.h"
@@ -411,71 +412,81 @@ void Render(std::string& out, NumberBuffer& number, const CompiledFormat& compil
     const bool thousandSeps = shape.thousandSeps && !info.groupSeparator.empty();
     const int totalDigits = digPos + std::min(adjust, 0);
     const int groupedDigits = std::max(firstDigit, totalDigits);
-    Sink sink(out);
-    const char* cur = dig;
-    auto putDigit = [&](char ch) {
-        sink.Put(ch);
-        const int below = digPos - 1;
-        if (thousandSeps && below >= 3 && below % 3 == 0 && below < groupedDigits) sink.Put(info.groupSeparator);
-    };
-    // More integral digits than places: all of them go before the first place.
-    auto putExtraDigits = [&] {
-        while (adjust > 0) {
-            putDigit(*cur != 0 ? *cur++ : '0');
-            --digPos;
-            --adjust;
-        }
-    };
+    // The steps run in one of two forms, so the ungrouped form tests nothing per digit.
+    auto emit = [&](auto grouped) {
+        Sink sink(out);
+        const char* cur = dig;
+        auto putDigit = [&](char ch) {
+            sink.Put(ch);
+            if constexpr (decltype(grouped)::value) {
+                const int below = digPos - 1;
+                if (below >= 3 && below % 3 == 0 && below < groupedDigits) sink.Put(info.groupSeparator);
+            }
+        };
+        // More integral digits than places: all of them go before the first place.
+        auto putExtraDigits = [&] {
+            while (adjust > 0) {
+                putDigit(*cur != 0 ? *cur++ : '0');
+                --digPos;
+                --adjust;
+            }
+        };
 
-    if (number.negative && section->start == 0) sink.Put(info.negativeSign);
+        if (number.negative && section->start == 0) sink.Put(info.negativeSign);
 
-    bool decimalWritten = false;
-    const Step* step = compiled.steps.data() + section->firstStep;
-    const Step* const end = step + section->stepCount;
-    for (; step != end; ++step) {
-        switch (step->kind) {
-            case StepKind::Digits:
-                if (adjust > 0) putExtraDigits();
-                for (int place = 0; place < step->count; ++place) {
-                    char digit;
-                    if (adjust < 0) {
-                        ++adjust;
-                        digit = digPos <= firstDigit ? '0' : '\0';
-                    } else {
-                        digit = *cur != 0 ? *cur++ : digPos > lastDigit ? '0' : '\0';
+        bool decimalWritten = false;
+        const Step* step = compiled.steps.data() + section->firstStep;
+        const Step* const end = step + section->stepCount;
+        for (; step != end; ++step) {
+            switch (step->kind) {
+                case StepKind::Digits:
+                    if (adjust > 0) putExtraDigits();
+                    for (int place = 0; place < step->count; ++place) {
+                        char digit;
+                        if (adjust < 0) {
+                            ++adjust;
+                            digit = digPos <= firstDigit ? '0' : '\0';
+                        } else {
+                            digit = *cur != 0 ? *cur++ : digPos > lastDigit ? '0' : '\0';
+                        }
+                        if (digit != 0) putDigit(digit);
+                        --digPos;
                     }
-                    if (digit != 0) putDigit(digit);
-                    --digPos;
+                    break;
+                case StepKind::Point:
+                    if (adjust > 0) putExtraDigits();
+                    // Repeated points are not echoed; the point shows when the format has
+                    // places that must show or digits remain for optional places.
+                    if (digPos != 0 || decimalWritten) break;
+                    if (lastDigit < 0 || (decimalPos < shape.digitCount && *cur != 0)) {
+                        sink.Put(info.decimalSeparator);
+                        decimalWritten = true;
+                    }
+                    break;
+                case StepKind::Literal:
+                    sink.PutText(
+                        std::string_view(compiled.literals).substr(step->offset, static_cast<size_t>(step->count)));
+                    break;
+                case StepKind::Percent:
+                    sink.Put(info.percentSymbol);
+                    break;
+                case StepKind::PerMille:
+                    sink.Put(info.perMilleSymbol);
+                    break;
+                case StepKind::Exponent: {
+                    const int exponent = dig[0] == 0 ? 0 : number.scale - decimalPos;
+                    PutExponent(sink, exponent, step->letter, step->count, step->positiveSign, info);
+                    break;
                 }
-                break;
-            case StepKind::Point:
-                if (adjust > 0) putExtraDigits();
-                // Repeated points are not echoed; the point shows when the format has
-                // places that must show or digits remain for optional places.
-                if (digPos != 0 || decimalWritten) break;
-                if (lastDigit < 0 || (decimalPos < shape.digitCount && *cur != 0)) {
-                    sink.Put(info.decimalSeparator);
-                    decimalWritten = true;
-                }
-                break;
-            case StepKind::Literal:
-                sink.PutText(
-                    std::string_view(compiled.literals).substr(step->offset, static_cast<size_t>(step->count)));
-                break;
-            case StepKind::Percent:
-                sink.Put(info.percentSymbol);
-                break;
-            case StepKind::PerMille:
-                sink.Put(info.perMilleSymbol);
-                break;
-            case StepKind::Exponent: {
-                const int exponent = dig[0] == 0 ? 0 : number.scale - decimalPos;
-                PutExponent(sink, exponent, step->letter, step->count, step->positiveSign, info);
-                break;
             }
         }
+        sink.Flush();
+    };
+    if (thousandSeps) {
+        emit(std::true_type{});
+    } else {
+        emit(std::false_type{});
     }
-    sink.Flush();
 }
 
 }  // namespace

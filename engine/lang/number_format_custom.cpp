@@ -326,7 +326,7 @@ public:
         if (size_ == sizeof buffer_) Flush();
         buffer_[size_++] = ch;
     }
-    // Culture symbols are mostly one byte.
+    // Culture symbols are mostly one byte: those stay inline, longer texts take a call.
     void Put(std::string_view text) {
         if (text.size() == 1) {
             Put(text[0]);
@@ -334,7 +334,7 @@ public:
         }
         PutText(text);
     }
-    void PutText(std::string_view text) {
+    [[gnu::noinline]] void PutText(std::string_view text) {
         if (text.size() > sizeof buffer_ - size_) {
             Flush();
             if (text.size() > sizeof buffer_) {

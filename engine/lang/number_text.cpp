@@ -30,8 +30,7 @@ FormatSpecifier ParseFormatSpecifier(std::string_view format) {
 }
 
 void RoundNumber(NumberBuffer& number, int pos) {
-    int i = 0;
-    while (i < pos && number.digits[i] != 0) ++i;
+    const int i = pos > 0 ? static_cast<int>(strnlen(number.digits, static_cast<size_t>(pos))) : 0;
     RoundDigits(number, i, pos);
 }
 
@@ -253,6 +252,18 @@ int SetFromScientific(NumberBuffer& number, const char* text, const char* end) {
 
 __extension__ typedef unsigned __int128 UInt128;
 
+// The eight decimal digits of `value` (below 10^8) as ASCII bytes, in memory order on a
+// little-endian machine: halves of four digits, then pairs, then single digits, each
+// step dividing every lane at once by a multiply and a shift that are exact in range.
+uint64_t EightDigits(uint32_t value) {
+    const uint64_t halves = value / 10000 | (uint64_t{value % 10000} << 32);
+    const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Full;
+    const uint64_t pairs = ((halves - hundreds * 100) << 16) | hundreds;
+    const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Full;
+    const uint64_t digits = ((pairs - tens * 10) << 8) | tens;
+    return digits + 0x3030303030303030ull;
+}
+
 // `precision` (at most 15) significant digits of a positive normal double below 10^15,
 // correctly rounded, in exact integer arithmetic: the value is m 2^e, and times 10^q
 // (q = precision - its decimal exponent, 0 to 27) it is m 5^q 2^(e+q), whose integer
@@ -340,16 +351,21 @@ bool ExactDigits(double magnitude, int precision, NumberBuffer& number) {
             continue;
         }
         if (n < top / 10) return false;
-        // Exactly `precision` digits, two at a time from the last.
-        static constexpr char kPairs[] =
-            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-            "8081828384858687888990919293949596979899";
-        char text[16];
-        int i = precision;
-        for (; i >= 2; i -= 2, n /= 100) std::memcpy(text + i - 2, kPairs + 2 * (n % 100), 2);
-        if (i == 1) text[0] = static_cast<char>('0' + n);
-        SetDigits(number, text, text + precision);
+        // Exactly `precision` digits, the last of sixteen zero-padded ones.
+        char text[32] = {};
+        if constexpr (std::endian::native == std::endian::little) {
+            const uint64_t high = EightDigits(static_cast<uint32_t>(n / 100000000));
+            const uint64_t low = EightDigits(static_cast<uint32_t>(n % 100000000));
+            std::memcpy(text, &high, 8);
+            std::memcpy(text + 8, &low, 8);
+        } else {
+            for (int i = 16; i > 0; --i, n /= 10) text[i - 1] = static_cast<char>('0' + n % 10);
+        }
+        const char* first = text + 16 - precision;
+        int count = precision;
+        while (count > 0 && first[count - 1] == '0') --count;
+        std::memcpy(number.digits, first, 16);
+        number.digits[count] = 0;
         number.scale = scale;
         return true;
     }

@@ -213,6 +213,39 @@ TEST(NumberText, CustomFormatSections) {
     });
 }
 
+// A pattern is read once and kept: the kept form must not carry one culture's symbols,
+// one section's steps or an evicted pattern's steps into another use.
+TEST(NumberText, CustomFormatsAreKeptApart) {
+    Engine::NumberFormatInfo symbols;
+    symbols.decimalSeparator = ",";
+    symbols.groupSeparator = " ";
+    symbols.negativeSign = "~";
+    symbols.percentSymbol = "pc";
+    const Engine::CultureInfo other("xx-XX", symbols);
+    const Engine::CultureInfo& invariant = Engine::CultureInfo::InvariantCulture();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(ToString(-1234.5, "#,##0.00' pos';'neg' #,##0.0", invariant), "neg 1,234.5");
+        EXPECT_EQ(ToString(1234.5, "#,##0.00' pos';'neg' #,##0.0", other), "1 234,50 pos");
+        EXPECT_EQ(ToString(-1234.5, "#,##0.00", other), "~1 234,50");
+        EXPECT_EQ(ToString(1234.5, "#,##0.00", invariant), "1,234.50");
+        EXPECT_EQ(ToString(0.25, "0%", other), "25pc");
+        EXPECT_EQ(ToString(0.25, "0%", invariant), "25%");
+    }
+    // More patterns than are kept, each used twice, then the first again.
+    for (int places = 1; places <= 20; ++places) {
+        const std::string format = "0." + std::string(static_cast<size_t>(places), '0') + "'x'";
+        const std::string expected =
+            places == 1 ? "2.1x" : "2.05" + std::string(static_cast<size_t>(places - 2), '0') + "x";
+        EXPECT_EQ(ToString(2.05, format), expected) << format;
+        EXPECT_EQ(ToString(2.05, format, other), "2," + expected.substr(2)) << format;
+    }
+    EXPECT_EQ(ToString(-1234.5, "#,##0.00", other), "~1 234,50");
+    // A pattern too long to keep works the same way, in either culture.
+    const std::string longFormat = "'" + std::string(80, 'a') + "' #,##0.0";
+    EXPECT_EQ(ToString(1234.5, longFormat, invariant), std::string(80, 'a') + " 1,234.5");
+    EXPECT_EQ(ToString(1234.5, longFormat, other), std::string(80, 'a') + " 1 234,5");
+}
+
 TEST(NumberText, Integers) {
     ExpectInts({
         {0, "", "0"},

@@ -399,6 +399,13 @@ struct PhysicsWorld::Impl {
             b.materials.push_back(part.material);
         }
 
+        // A single shape at the centre of mass in the body's axes goes to Bullet alone: a
+        // compound of one child costs a compound collision algorithm per pair.
+        btCollisionShape* collisionShape = b.compound.get();
+        if (parts.size() == 1 && (parts[0].position - com).sqrMagnitude() < 1e-12f &&
+            std::fabs(parts[0].rotation.w) > 1.0f - 1e-7f) {
+            collisionShape = b.shapes[0].get();
+        }
         const bool kinematic = body.isKinematic_;
         const Vector3 inertia = body.inertiaTensor();
         // Bullet reads an inertia of 0 as "never turns about this axis".
@@ -410,12 +417,12 @@ struct PhysicsWorld::Impl {
         const Quaternion placedRot = body.setRotation_.value_or(bodyRot);
         const btTransform pose(ToBt(placedRot), ToBt(placedPos + placedRot * com));
         if (b.rb == nullptr) {
-            btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0.0f : body.mass_, nullptr, b.compound.get(),
+            btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0.0f : body.mass_, nullptr, collisionShape,
                                                           localInertia);
             info.m_startWorldTransform = pose;
             b.rb = std::make_unique<btRigidBody>(info);
         } else {
-            b.rb->setCollisionShape(b.compound.get());
+            b.rb->setCollisionShape(collisionShape);
             b.rb->setWorldTransform(pose);
             b.rb->setInterpolationWorldTransform(pose);
         }
@@ -742,6 +749,8 @@ MaterialValues SurfaceOf(const btCollisionObjectWrapper* wrap, int index) {
     if (object->getUserIndex() == kBodyObject) {
         const auto* b = static_cast<const PhysicsBodyRecord*>(object->getUserPointer());
         const Ref<PhysicMaterial> none;
+        // A body of one shape has no compound, so no child index.
+        if (b->materials.size() == 1) index = 0;
         const Ref<PhysicMaterial>& material =
             index >= 0 && static_cast<size_t>(index) < b->materials.size() ? b->materials[index] : none;
         return ValuesOf(material, b->world->settings.defaultMaterial);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/component_factory.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/lang/errors.h"
@@ -161,7 +162,7 @@ Collider::ScaledShape SphereCollider::ScaledFor(const Vector3& scale) const {
 }
 
 void SphereCollider::DescribeType(Reflect::Module& module) {
-    module.Class<SphereCollider>("Engine.SphereCollider")
+    ComponentClass<SphereCollider>(module, "Engine.SphereCollider")
         .Base<Collider>()
         .Field("radius", &SphereCollider::radius_, Reflect::Private | Reflect::Stored)
         .AfterSet(&SphereCollider::OnFieldsSet);
@@ -181,7 +182,7 @@ Collider::ScaledShape BoxCollider::ScaledFor(const Vector3& scale) const {
 }
 
 void BoxCollider::DescribeType(Reflect::Module& module) {
-    module.Class<BoxCollider>("Engine.BoxCollider")
+    ComponentClass<BoxCollider>(module, "Engine.BoxCollider")
         .Base<Collider>()
         .Field("size", &BoxCollider::size_, Reflect::Private | Reflect::Stored)
         .AfterSet(&BoxCollider::OnFieldsSet);
@@ -222,7 +223,7 @@ Collider::ScaledShape CapsuleCollider::ScaledFor(const Vector3& scale) const {
 }
 
 void CapsuleCollider::DescribeType(Reflect::Module& module) {
-    module.Class<CapsuleCollider>("Engine.CapsuleCollider")
+    ComponentClass<CapsuleCollider>(module, "Engine.CapsuleCollider")
         .Base<Collider>()
         .Field("radius", &CapsuleCollider::radius_, Reflect::Private | Reflect::Stored)
         .AfterSet(&CapsuleCollider::OnFieldsSet)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/reflect/module.h"
+#include "engine/resources/data_asset.h"
 
 namespace Engine {
 
@@ -46,7 +47,7 @@ void PhysicMaterial::DescribeType(Reflect::Module& module) {
         .Value("Multiply", PhysicMaterialCombine::Multiply)
         .Value("Minimum", PhysicMaterialCombine::Minimum)
         .Value("Maximum", PhysicMaterialCombine::Maximum);
-    module.Class<PhysicMaterial>("Engine.PhysicMaterial")
+    AssetClass<PhysicMaterial>(module, "Engine.PhysicMaterial")
         .Base<Object>()
         .Field("dynamicFriction", &PhysicMaterial::dynamicFriction)
         .Field("staticFriction", &PhysicMaterial::staticFriction)

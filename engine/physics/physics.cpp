@@ -7,6 +7,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/reflect/module.h"
+#include "engine/reflect/type.h"
+#include "engine/resources/asset_reader.h"
 
 namespace Engine {
 
@@ -42,6 +44,20 @@ void Physics::DescribeType(Reflect::Module& module) {
         .Method("GetIgnoreLayerCollision", &Physics::GetIgnoreLayerCollision);
 }
 
+namespace {
+
+// Physic materials and the settings are their stored fields, read by the default steps.
+class PhysicsAssetReader final : public AssetReader {
+public:
+    explicit PhysicsAssetReader(const Reflect::Type* type) : type_(type) {}
+    const Reflect::Type* BaseType() const override { return type_; }
+
+private:
+    const Reflect::Type* type_;
+};
+
+}  // namespace
+
 void RegisterPhysicsTypes(Reflect::Module& engine) {
     PhysicMaterial::DescribeType(engine);
     PhysicsSettings::DescribeType(engine);
@@ -51,6 +67,8 @@ void RegisterPhysicsTypes(Reflect::Module& engine) {
     BoxCollider::DescribeType(engine);
     CapsuleCollider::DescribeType(engine);
     Physics::DescribeType(engine);
+    AssetReaders::Register(std::make_shared<PhysicsAssetReader>(Reflect::Type::Of<PhysicMaterial>()));
+    AssetReaders::Register(std::make_shared<PhysicsAssetReader>(Reflect::Type::Of<PhysicsSettings>()));
 }
 
 }  // namespace Engine

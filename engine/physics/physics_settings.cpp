@@ -3,10 +3,24 @@
 #include "engine/lang/errors.h"
 #include "engine/physics/physic_material.h"
 #include "engine/reflect/module.h"
+#include "engine/resources/data_asset.h"
 
 namespace Engine {
 
 PhysicsSettings::PhysicsSettings() : Object("PhysicsSettings"), ignoredLayerCollisions(32, 0) {}
+
+void PhysicsSettings::CopyFrom(const PhysicsSettings& other) {
+    gravity = other.gravity;
+    ignoredLayerCollisions = other.ignoredLayerCollisions;
+    ignoredLayerCollisions.resize(32, 0);
+    defaultMaterial = other.defaultMaterial;
+    solverIterations = other.solverIterations;
+    contactOffset = other.contactOffset;
+    bounceThreshold = other.bounceThreshold;
+    maxLinearSpeed = other.maxLinearSpeed;
+    worldExtent = other.worldExtent;
+    queriesHitTriggers = other.queriesHitTriggers;
+}
 
 bool PhysicsSettings::IgnoresLayers(int32_t a, int32_t b) const {
     if (a < 0 || a > 31 || b < 0 || b > 31) {
@@ -35,7 +49,7 @@ void PhysicsSettings::SetIgnoreLayers(int32_t a, int32_t b, bool ignore) {
 }
 
 void PhysicsSettings::DescribeType(Reflect::Module& module) {
-    module.Class<PhysicsSettings>("Engine.PhysicsSettings")
+    AssetClass<PhysicsSettings>(module, "Engine.PhysicsSettings")
         .Base<Object>()
         .Field("gravity", &PhysicsSettings::gravity)
         .Field("ignoredLayerCollisions", &PhysicsSettings::ignoredLayerCollisions)

@@ -33,6 +33,11 @@ public:
     float worldExtent = 100000.0f;
     bool queriesHitTriggers = true;
 
+    // The resource path the world reads its settings from, under the data root.
+    static constexpr const char* kResourcePath = "PhysicsSettings";
+
+    // Every setting (the object's name and identity stay).
+    void CopyFrom(const PhysicsSettings& other);
     bool IgnoresLayers(int32_t a, int32_t b) const;
     void SetIgnoreLayers(int32_t a, int32_t b, bool ignore);
 

@@ -17,6 +17,8 @@
 #include "engine/physics/physic_material.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/reflect/type.h"
+#include "engine/resources/resource_store.h"
 
 namespace Engine {
 
@@ -207,6 +209,14 @@ struct PhysicsWorld::Impl {
         world.setGravity(btVector3(0, 0, 0));
         world.setForceUpdateAllAabbs(true);
         gContactAddedCallback = &OnContactAdded;
+        // The settings asset when the data holds one (and its kind is registered), else defaults.
+        if (Reflect::Type::Of<PhysicsSettings>() != nullptr && Reflect::Type::Of<PhysicsSettings>()->IsRegistered()) {
+            const Ref<Object> loaded =
+                context.resources().Load(PhysicsSettings::kResourcePath, Reflect::Type::Of<PhysicsSettings>());
+            if (const auto* asset = dynamic_cast<const PhysicsSettings*>(loaded.get())) {
+                settings.CopyFrom(*asset);
+            }
+        }
         ApplySettings();
     }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/component_factory.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics_world.h"
@@ -294,7 +295,7 @@ void Rigidbody::DescribeType(Reflect::Module& module) {
         .Value("ContinuousDynamic", CollisionDetectionMode::ContinuousDynamic)
         .Value("ContinuousSpeculative", CollisionDetectionMode::ContinuousSpeculative);
     const auto stored = Reflect::Private | Reflect::Stored;
-    module.Class<Rigidbody>("Engine.Rigidbody")
+    ComponentClass<Rigidbody>(module, "Engine.Rigidbody")
         .Base<Component>()
         .Field("mass", &Rigidbody::mass_, stored)
         .AfterSet(&Rigidbody::OnFieldsSet)

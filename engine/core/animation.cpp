@@ -1,8 +1,10 @@
 #include "engine/core/animation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
+#include "engine/core/time.h"
 #include "engine/lang/errors.h"
 
 namespace Engine {
@@ -61,7 +63,65 @@ bool Animation::Play(std::string_view name) {
     }
     target->enabled_ = true;
     target->weight_ = 1.0f;
+    target->fadeSpeed_ = 0.0f;
     return true;
+}
+
+bool Animation::CrossFade(std::string_view name, float fadeLength) {
+    AnimationState* target = GetState(name);
+    if (target == nullptr) {
+        return false;
+    }
+    if (fadeLength <= 0.0f) {
+        return Play(name);
+    }
+    const float speed = 1.0f / fadeLength;
+    for (const auto& state : states_) {
+        if (state.get() != target && state->enabled_) {
+            state->fadeTarget_ = 0.0f;
+            state->fadeSpeed_ = speed;
+        }
+    }
+    target->enabled_ = true;
+    target->fadeTarget_ = 1.0f;
+    target->fadeSpeed_ = speed;
+    return true;
+}
+
+void Animation::Update() { Advance(Time::deltaTime()); }
+
+void Animation::Advance(float deltaTime) {
+    for (const auto& state : states_) {
+        AnimationState& s = *state;
+        if (!s.enabled_) {
+            continue;
+        }
+        s.time_ += deltaTime * s.speed_;
+        const WrapMode mode = s.wrapMode_ != WrapMode::Default ? s.wrapMode_ : wrapMode_;
+        const float length = s.length();
+        if (mode == WrapMode::Loop && length > 0.0f) {
+            s.time_ = std::fmod(s.time_, length);
+            if (s.time_ < 0.0f) s.time_ += length;
+        } else if ((mode == WrapMode::Default || mode == WrapMode::Once) && (s.time_ >= length || s.time_ < 0.0f)) {
+            s.enabled_ = false;
+            s.weight_ = 0.0f;
+            s.time_ = 0.0f;
+            s.fadeSpeed_ = 0.0f;
+            continue;
+        }
+        if (s.fadeSpeed_ > 0.0f) {
+            const float step = s.fadeSpeed_ * deltaTime;
+            s.weight_ = s.weight_ < s.fadeTarget_ ? std::min(s.weight_ + step, s.fadeTarget_)
+                                                  : std::max(s.weight_ - step, s.fadeTarget_);
+            if (s.weight_ == s.fadeTarget_) {
+                s.fadeSpeed_ = 0.0f;
+                if (s.fadeTarget_ == 0.0f) {
+                    s.enabled_ = false;
+                    s.time_ = 0.0f;
+                }
+            }
+        }
+    }
 }
 
 void Animation::Stop() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/animation_clip.h"
 #include "engine/core/ref.h"
+#include "engine/math/wrap_mode.h"
 
 namespace Engine {
 
@@ -34,6 +35,9 @@ public:
     // True while the state plays.
     bool enabled() const { return enabled_; }
     void set_enabled(bool value) { enabled_ = value; }
+    // Default takes the Animation's wrap mode.
+    WrapMode wrapMode() const { return wrapMode_; }
+    void set_wrapMode(WrapMode value) { wrapMode_ = value; }
 
 private:
     friend class Animation;
@@ -46,6 +50,10 @@ private:
     float speed_ = 1.0f;
     float weight_ = 0.0f;
     bool enabled_ = false;
+    WrapMode wrapMode_ = WrapMode::Default;
+    // Weight change per second while a cross-fade runs, and where it stops.
+    float fadeSpeed_ = 0.0f;
+    float fadeTarget_ = 0.0f;
 };
 
 }  // namespace Engine

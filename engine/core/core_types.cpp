@@ -40,11 +40,9 @@ void DescribeAnimationTypes(Reflect::Module& engine) {
         .Method<bool(std::string_view)>("Play", &Animation::Play)
         .Method<void()>("Stop", &Animation::Stop)
         .Method<void(std::string_view)>("Stop", &Animation::Stop)
-        .Method("Sample", &Animation::Sample);
-    ComponentClass<Animator>(engine, "Engine.Animator")
-        .Base<Behaviour>()
-        .Method("SetInteger", &Animator::SetInteger)
-        .Method("GetInteger", &Animator::GetInteger);
+        .Method("Sample", &Animation::Sample)
+        .Method("CrossFade", &Animation::CrossFade);
+    Animator::DescribeType(engine);
 }
 
 }  // namespace

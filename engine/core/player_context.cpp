@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 
+#include "engine/audio/audio_world.h"
 #include "engine/core/application_state.h"
 #include "engine/core/behaviour_schedule.h"
 #include "engine/core/destroy_queue.h"
@@ -20,6 +21,8 @@
 #include "engine/device/device_services.h"
 #include "engine/lang/clock.h"
 #include "engine/lang/errors.h"
+#include "engine/particles/particle_world.h"
+#include "engine/render/render_world.h"
 #include "engine/resources/resource_store.h"
 
 namespace Engine {
@@ -56,6 +59,9 @@ PlayerContext::PlayerContext(std::unique_ptr<TimeSource> timeSource, int32_t see
       scenes_(std::make_unique<SceneRegistry>()) {
     g_current = this;
     InstallWallClock(this);
+    particles_ = std::make_unique<ParticleWorld>(*this);
+    audio_ = std::make_unique<AudioWorld>(*this);
+    render_ = std::make_unique<RenderWorld>(*this);
 }
 
 void PlayerContext::set_device(std::unique_ptr<DeviceServices> device) {

@@ -8,6 +8,7 @@
 namespace Engine {
 
 class ApplicationState;
+class AudioWorld;
 class BehaviourSchedule;
 class DestroyQueue;
 class DeviceServices;
@@ -15,8 +16,10 @@ class FrameTime;
 class InputState;
 class Logger;
 class Object;
+class ParticleWorld;
 class PhysicsLink;
 class RandomSource;
+class RenderWorld;
 class ResourceStore;
 class RoutineScheduler;
 class SceneRegistry;
@@ -63,6 +66,11 @@ public:
     void set_device(std::unique_ptr<DeviceServices> device);
     // The player's resources, made on first use.
     ResourceStore& resources();
+    // Rendering, audio and particle state with their backends; their hooks run in the
+    // render phase: particles, then audio, then drawing.
+    RenderWorld& render() { return *render_; }
+    AudioWorld& audio() { return *audio_; }
+    ParticleWorld& particles() { return *particles_; }
 
     // Runs one frame of the loop (docs/frame_loop.md gives the order).
     void RunFrame();
@@ -96,6 +104,10 @@ private:
     std::unique_ptr<ApplicationState> application_;
     // Before the scenes, so it outlives them: destruction callbacks may still save.
     std::unique_ptr<DeviceServices> device_;
+    // Before the scenes too: components leave them as their nodes go.
+    std::unique_ptr<RenderWorld> render_;
+    std::unique_ptr<AudioWorld> audio_;
+    std::unique_ptr<ParticleWorld> particles_;
     std::unique_ptr<BehaviourSchedule> schedule_;
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<DestroyQueue> destroyQueue_;

@@ -11,6 +11,7 @@
 #include "engine/reflect/field_info.h"
 #include "engine/reflect/instance.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/render_types.h"
 #include "engine/resources/resource_types.h"
 
 namespace Engine::Reflect {
@@ -51,6 +52,9 @@ void RegisterEngineLibrary() {
     Detail::RegisterMathTypes(engine);
     RegisterCoreTypes(engine);
     RegisterResourceTypes(engine);
+    RegisterRenderTypes(engine);
+    RegisterAudioTypes(engine);
+    RegisterParticleTypes(engine);
     RegisterPhysicsTypes(engine);
     Any::SetEnumTextSource(&EnumText);
     Any::SetRecordEqualitySource(&RecordEquals);

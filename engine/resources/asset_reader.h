@@ -62,8 +62,9 @@ public:
     virtual MadeAsset ReadFile(const std::string& name, const std::string& bytes) const;
 };
 
-// The one registration point of asset kinds. The engine's own kinds (data assets,
-// templates, text, textures, materials, audio clips) are there from the start.
+// The one registration point of asset kinds. Data assets, templates and text are there
+// from the start; textures, meshes, materials and audio clips register with the engine's
+// rendering and audio types.
 class AssetReaders {
 public:
     AssetReaders() = delete;

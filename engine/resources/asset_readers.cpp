@@ -7,11 +7,8 @@
 #include "engine/reflect/type.h"
 #include "engine/resources/asset_loading.h"
 #include "engine/resources/asset_reader.h"
-#include "engine/resources/audio_clip.h"
 #include "engine/resources/data_asset.h"
-#include "engine/resources/material.h"
 #include "engine/resources/text_asset.h"
-#include "engine/resources/texture2d.h"
 
 namespace Engine {
 
@@ -95,10 +92,7 @@ ReaderList& Readers() {
     if (!list.builtIns && Reflect::Type::Of<DataAsset>() != nullptr && Reflect::Type::Of<DataAsset>()->IsRegistered()) {
         list.builtIns = true;
         list.readers.insert(list.readers.begin(), {std::make_shared<FieldsReader>(Reflect::Type::Of<DataAsset>()),
-                                                   std::make_shared<TemplateReader>(), std::make_shared<TextReader>(),
-                                                   std::make_shared<FieldsReader>(Reflect::Type::Of<Texture2D>()),
-                                                   std::make_shared<FieldsReader>(Reflect::Type::Of<Material>()),
-                                                   std::make_shared<FieldsReader>(Reflect::Type::Of<AudioClip>())});
+                                                   std::make_shared<TemplateReader>(), std::make_shared<TextReader>()});
     }
     return list;
 }

@@ -51,7 +51,8 @@ private:
             }
             return;
         }
-        if (value.IsNull() || value.Kind() != AnyKind::Value) {
+        const AnyKind kind = value.Kind();
+        if (kind != AnyKind::Value && kind != AnyKind::Object && kind != AnyKind::Pointer) {
             return;
         }
         const Instance inner = Instance::Of(value);
@@ -160,7 +161,11 @@ bool ResourceStore::StepRelease(Release& release) {
         HandleWalk walk(found);
         for (Object* part : parts) {
             release.owner[part] = path;
-            walk.Object_(*part);
+            try {
+                walk.Object_(*part);
+            } catch (const std::exception&) {
+                // What is not walked counts as held elsewhere: the path stays.
+            }
         }
         for (Object* target : found) {
             ++release.held[target];

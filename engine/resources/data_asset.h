@@ -35,7 +35,7 @@ public:
 };
 
 // The start of an asset class's registration block (data items, text assets, the
-// rendering and audio shells): registers the class in `module` and records how to make
+// textures, materials, meshes, audio clips): registers the class in `module` and records how to make
 // one. Use it in place of module.Class<T>(name):
 //
 //     Engine::AssetClass<BikeInfo>(brolt, "Corvel.Brolt.BikeInfo")

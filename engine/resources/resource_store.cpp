@@ -93,8 +93,6 @@ std::filesystem::path ResourceStore::DefaultDataRoot() {
     return CORVEL_SOURCE_DATA_DIR;
 }
 
-std::string ResourceStore::FileName(const Entry& entry) const { return entry.path; }
-
 ResourceStore::Entry* ResourceStore::Find(std::string_view path) const {
     auto it = entries_.find(std::string(path));
     return it != entries_.end() ? it->second.get() : nullptr;
@@ -294,6 +292,7 @@ void ResourceStore::FillEntry(Entry& entry, Job& job) {
 void ResourceStore::RunUnit(Job& job) {
     if (!job.started) {
         job.started = true;
+        unstarted_.erase(job.start);
         std::string error;
         Open(job.start, job, error);
         return;
@@ -406,11 +405,9 @@ ResourceStore::Entry* ResourceStore::LoadEntry(std::string_view path) {
         }
         return Find(path);
     }
-    for (auto& job : jobs_) {
-        if (!job->started && job->start == path) {
-            RunToEnd(*job);
-            return Find(path);
-        }
+    if (auto waiting = unstarted_.find(std::string(path)); waiting != unstarted_.end()) {
+        RunToEnd(*waiting->second);
+        return Find(path);
     }
     Job job;
     std::string error;
@@ -453,16 +450,15 @@ std::shared_ptr<ResourceRequest> ResourceStore::LoadAsync(std::string_view path,
         }
         return request;
     }
-    for (auto& job : jobs_) {
-        if (!job->started && job->start == path) {
-            job->requests.push_back(request);
-            return request;
-        }
+    if (auto waiting = unstarted_.find(request->path()); waiting != unstarted_.end()) {
+        waiting->second->requests.push_back(request);
+        return request;
     }
     auto job = std::make_unique<Job>();
     job->started = false;
     job->start = std::string(path);
     job->requests.push_back(request);
+    unstarted_.emplace(job->start, job.get());
     jobs_.push_back(std::move(job));
     return request;
 }
@@ -472,9 +468,10 @@ void ResourceStore::Pump() {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     auto withinBudget = [&] { return std::chrono::duration<double>(Clock::now() - start).count() < frameBudget_; };
+    // At least one step a frame, so that loads move on under any budget.
+    bool first = true;
     for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
         Job& job = **it;
-        bool first = true;
         while (!job.finished && !job.running && (first || withinBudget())) {
             first = false;
             if (!job.started || job.next < job.units.size()) {

@@ -52,7 +52,7 @@ public:
     void set_dataRoot(std::filesystem::path root) { root_ = std::move(root); }
     int64_t maxFileSize() const { return maxFileSize_; }
     void set_maxFileSize(int64_t bytes) { maxFileSize_ = bytes; }
-    // Seconds of async work per frame; at least one file per request is read each frame.
+    // Seconds of async work per frame; at least one step (one file) is made each frame.
     double asyncFrameBudget() const { return frameBudget_; }
     void set_asyncFrameBudget(double seconds) { frameBudget_ = seconds; }
 
@@ -121,7 +121,6 @@ private:
     bool StepRelease(Release& release);
     void StepSceneLoad(SceneLoad& load);
     static bool SceneLoadDone(const SceneLoad& load);
-    std::string FileName(const Entry& entry) const;
 
     PlayerContext& context_;
     std::filesystem::path root_;
@@ -129,6 +128,7 @@ private:
     double frameBudget_ = 0.008;
     std::unordered_map<std::string, std::unique_ptr<Entry>> entries_;
     std::list<std::unique_ptr<Job>> jobs_;
+    std::unordered_map<std::string, Job*> unstarted_;  // async jobs not yet begun, by path
     std::vector<std::shared_ptr<ResourceRequest>> ready_;
     std::list<std::unique_ptr<Release>> releases_;
     std::list<std::unique_ptr<SceneLoad>> sceneLoads_;

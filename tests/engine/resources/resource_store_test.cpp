@@ -2,18 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/test_player.h"
 #include "engine/core/time.h"
-#include "engine/resources/audio_clip.h"
-#include "engine/resources/material.h"
+#include "engine/render/material.h"
 #include "engine/resources/resources.h"
 #include "resource_test_types.h"
 
@@ -58,6 +60,11 @@ TEST_F(ResourceStoreTest, SyncLoadSetsEveryStoredFieldAndResolvesReferencesInAny
     ASSERT_EQ(bike->points.size(), 2u);
     EXPECT_EQ(bike->points[1], Engine::Vector2(3, 4));
     EXPECT_EQ(bike->extra.As<int32_t>(), 7);
+    EXPECT_EQ(bike->typedExtra.As<Engine::Vector2>(), Engine::Vector2(5, 6));
+    auto sport = std::dynamic_pointer_cast<ResourcesTest::SportTuning>(bike->tuning);
+    ASSERT_NE(sport, nullptr);
+    EXPECT_FLOAT_EQ(sport->gain, 0.5f);
+    EXPECT_EQ(sport->boost, 3);
     EXPECT_EQ(bike->itemReference, "Bike02");
     EXPECT_EQ(bike->secret(), 5);
     // Bike02 refers back to Bike01: a cycle, resolved to the very same objects.
@@ -191,6 +198,7 @@ TEST_F(ResourceStoreTest, RefusedPathsLoadNothing) {
         EXPECT_FALSE(request->asset());
     }
     EXPECT_EQ(store().loadedCount(), 0u);
+    EXPECT_TRUE(Engine::Resources::Load<BikeItem>("Items/Bikes/Bike01"));
 }
 
 class MalformedDataTest : public ResourceStoreTest {
@@ -268,6 +276,36 @@ TEST_F(MalformedDataTest, OneBadAssetLeavesTheOthersOfItsFileAndWhatRefersToItFa
     EXPECT_FALSE(Engine::Resources::Load("Referrer"));
     EXPECT_FALSE(store().IsLoaded("Cyclic"));
     EXPECT_TRUE(player.log().Contains(Engine::LogType::Error, "Referrer: it refers to an asset that did not load"));
+}
+
+TEST_F(MalformedDataTest, AKindInItsOwnFormatIsOneFileAndTwoFilesForOnePathAreAnError) {
+    std::ofstream(root / "Sound.blob", std::ios::binary) << "12345";
+    auto blob = Engine::Resources::Load<ResourcesTest::Blob>("Sound");
+    ASSERT_TRUE(blob);
+    EXPECT_EQ(blob->size, 5u);
+    EXPECT_EQ(blob->name(), "Sound");
+    Write("Twice", "[]");
+    std::ofstream(root / "Twice.blob", std::ios::binary) << "1";
+    EXPECT_TRUE(Engine::Resources::LoadAll("Twice").empty());
+    EXPECT_TRUE(player.log().Contains(Engine::LogType::Error, "more than one file holds \"Twice\""));
+}
+
+TEST_F(MalformedDataTest, TheDataRootComesFromTheEnvironmentWhenSet) {
+    const char* previous = std::getenv(Engine::ResourceStore::kDataRootVariable);
+    const std::optional<std::string> saved = previous != nullptr ? std::optional<std::string>(previous) : std::nullopt;
+    ::unsetenv(Engine::ResourceStore::kDataRootVariable);
+    EXPECT_NE(Engine::ResourceStore::DefaultDataRoot(), root);
+    ::setenv(Engine::ResourceStore::kDataRootVariable, root.c_str(), 1);
+    EXPECT_EQ(Engine::ResourceStore::DefaultDataRoot(), root);
+    {
+        Engine::TestPlayer pointed;  // its store starts at the root the variable names
+        EXPECT_TRUE(Engine::Resources::Load<BikeItem>("Good"));
+    }
+    if (saved) {
+        ::setenv(Engine::ResourceStore::kDataRootVariable, saved->c_str(), 1);
+    } else {
+        ::unsetenv(Engine::ResourceStore::kDataRootVariable);
+    }
 }
 
 TEST_F(MalformedDataTest, FilesOverTheSizeLimitAreRefused) {

@@ -3,6 +3,8 @@
 #include "engine/core/component_factory.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
+#include "engine/resources/asset_reader.h"
+#include "engine/resources/data_asset.h"
 
 namespace ResourcesTest {
 
@@ -35,6 +37,8 @@ void BikeItem::DescribeType(Engine::Reflect::Module& module) {
         .Field("rival", &BikeItem::rival)
         .Field("notes", &BikeItem::notes)
         .Field("extra", &BikeItem::extra)
+        .Field("typedExtra", &BikeItem::typedExtra)
+        .Field("tuning", &BikeItem::tuning)
         .Field("itemReference", &BikeItem::itemReference)
         .Field("secret_", &BikeItem::secret_, Engine::Reflect::Private | Engine::Reflect::Stored);
 }
@@ -54,6 +58,25 @@ void Wheel::DescribeType(Engine::Reflect::Module& module) {
         .Field("hub", &Wheel::hub);
 }
 
+namespace {
+
+class BlobReader final : public Engine::AssetReader {
+public:
+    const Engine::Reflect::Type* BaseType() const override { return Engine::Reflect::Type::Of<Blob>(); }
+    std::vector<std::string> Extensions() const override { return {"blob"}; }
+    Engine::MadeAsset ReadFile(const std::string& name, const std::string& bytes) const override {
+        auto blob = std::make_unique<Blob>();
+        blob->set_name(name);
+        blob->size = bytes.size();
+        Engine::MadeAsset made;
+        made.object = blob.get();
+        made.owned = std::move(blob);
+        return made;
+    }
+};
+
+}  // namespace
+
 void RegisterTestTypes() {
     Engine::Reflect::RegisterEngineTypes();
     Engine::Reflect::Registry::RegisterLibrary("resources tests", [] {
@@ -62,6 +85,11 @@ void RegisterTestTypes() {
         BikeItem::DescribeType(module);
         Body::DescribeType(module);
         Wheel::DescribeType(module);
+        module.Class<Tuning>("ResourcesTest.Tuning").Field("gain", &Tuning::gain);
+        module.Class<SportTuning>("ResourcesTest.SportTuning").Base<Tuning>().Field("boost", &SportTuning::boost);
+        Engine::AssetClass<Blob>(module, "ResourcesTest.Blob").Base<Engine::Object>();
+        // A later kind is one reader at the one registration point.
+        Engine::AssetReaders::Register(std::make_shared<BlobReader>());
     });
 }
 

@@ -7,16 +7,33 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/scene_node.h"
 #include "engine/lang/any.h"
+#include "engine/lang/shared_object.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
+#include "engine/render/texture2d.h"
 #include "engine/resources/data_asset.h"
 #include "engine/resources/text_asset.h"
-#include "engine/resources/texture2d.h"
 
 namespace ResourcesTest {
 
 // Lifecycle calls of the test behaviours, as "node.Callback".
 std::vector<std::string>& Calls();
+
+// A plain object an item holds by shared pointer, and one derived from it.
+class Tuning : public Engine::SharedObject {
+public:
+    float gain = 0;
+};
+class SportTuning : public Tuning {
+public:
+    int32_t boost = 0;
+};
+
+// A kind kept in its own format: a ".blob" file is one asset holding the file's size.
+class Blob : public Engine::Object {
+public:
+    size_t size = 0;
+};
 
 class ItemBase : public Engine::DataAsset {
 public:
@@ -45,6 +62,8 @@ public:
     Engine::Ref<BikeItem> rival;
     Engine::Ref<Engine::TextAsset> notes;
     Engine::Any extra;
+    Engine::Any typedExtra;
+    std::shared_ptr<Tuning> tuning;
     std::string itemReference;  // plain text that a game registry would resolve
 
     int32_t secret() const { return secret_; }

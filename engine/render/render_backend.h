@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/bounds.h"
+#include "engine/math/color.h"
+#include "engine/math/matrix4x4.h"
+#include "engine/math/rect.h"
+#include "engine/math/vector3.h"
+#include "engine/math/vector4.h"
+#include "engine/render/render_enums.h"
+#include "engine/render/render_settings.h"
+
+namespace Engine {
+
+class Camera;
+class Light;
+class Material;
+class Mesh;
+class Renderer;
+class RenderTexture;
+
+// What one camera draws: its matrices and target, and the renderers it sees (a range of
+// RenderFrame::visible, indices into RenderFrame::renderers).
+struct CameraDraw {
+    const Camera* camera = nullptr;
+    float depth = 0.0f;
+    Matrix4x4 worldToCamera;
+    Matrix4x4 projection;
+    Rect pixelRect;
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color backgroundColor;
+    const RenderTexture* target = nullptr;
+    int32_t firstVisible = 0;
+    int32_t visibleCount = 0;
+};
+
+// One renderer as drawn: mesh, placement and its materials (a range of
+// RenderFrame::materials, one per slot; a slot may be null).
+struct RendererDraw {
+    const Renderer* renderer = nullptr;
+    const Mesh* mesh = nullptr;
+    Matrix4x4 localToWorld;
+    Bounds bounds;
+    int32_t layer = 0;
+    int32_t firstMaterial = 0;
+    int32_t materialCount = 0;
+    int32_t lightmapIndex = -1;
+    Vector4 lightmapScaleOffset;
+    ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
+    bool receiveShadows = true;
+};
+
+struct LightDraw {
+    const Light* light = nullptr;
+    LightType type = LightType::Point;
+    Color color;
+    float intensity = 1.0f;
+    float range = 10.0f;
+    float spotAngle = 30.0f;
+    LightShadows shadows = LightShadows::None;
+    float shadowStrength = 1.0f;
+    int32_t cullingMask = -1;
+    LightRenderMode renderMode = LightRenderMode::Auto;
+    Vector3 position;
+    Vector3 direction;
+};
+
+// Everything a backend needs to draw one frame. Pointers are valid while the render
+// hook hands the frame over; a backend that keeps a frame must not follow them after
+// the scene changes.
+struct RenderFrame {
+    int32_t frameCount = 0;
+    // Cameras in depth order (equal depths in the order they became active).
+    std::vector<CameraDraw> cameras;
+    // Every enabled renderer on an active node.
+    std::vector<RendererDraw> renderers;
+    std::vector<const Material*> materials;
+    std::vector<int32_t> visible;
+    // Every enabled light on an active node.
+    std::vector<LightDraw> lights;
+    RenderSettingsData settings;
+    std::vector<LightmapData> lightmaps;
+    LightmapsMode lightmapsMode = LightmapsMode::NonDirectional;
+
+    // Empties the lists, keeping their memory for the next frame.
+    void Clear();
+};
+
+// The drawing service: given each frame's visible state. The recording backend keeps it
+// for tests; a window's backend draws it.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual void Render(const RenderFrame& frame) = 0;
+};
+
+// Draws nothing: keeps the last frame handed over and counts frames.
+class RecordingRenderBackend final : public RenderBackend {
+public:
+    void Render(const RenderFrame& frame) override;
+
+    const RenderFrame& lastFrame() const { return last_; }
+    int32_t frameCount() const { return frames_; }
+
+private:
+    RenderFrame last_;
+    int32_t frames_ = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,229 @@
+#include "engine/render/render_world.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/player_context.h"
+#include "engine/core/scene_node.h"
+#include "engine/core/test_player.h"
+#include "engine/core/transform.h"
+#include "engine/reflect/engine_types.h"
+#include "engine/reflect/registry.h"
+#include "engine/reflect/type.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture2d.h"
+
+namespace {
+
+using Engine::Camera;
+using Engine::Material;
+using Engine::MeshRenderer;
+using Engine::Ref;
+using Engine::SceneNode;
+using Engine::Vector3;
+
+class RenderWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Reflect::RegisterEngineTypes();
+        cube.set_vertices({{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}});
+        cube.set_triangles({0, 1, 2});
+        cube.RecalculateBounds();
+    }
+
+    MeshRenderer& Piece(const char* name, const Vector3& position, int32_t layer = 0) {
+        SceneNode& node = SceneNode::Create(name);
+        node.transform().set_position(position);
+        node.set_layer(layer);
+        node.AddComponent<Engine::MeshFilter>().set_sharedMesh(Ref<Engine::Mesh>(&cube));
+        MeshRenderer& renderer = node.AddComponent<MeshRenderer>();
+        renderer.set_sharedMaterial(Ref<Material>(&paint));
+        return renderer;
+    }
+
+    Camera& View(const char* name, float depth, int32_t mask = -1) {
+        Camera& camera = SceneNode::Create(name).AddComponent<Camera>();
+        camera.transform().set_position({0, 0, -10});
+        camera.set_depth(depth);
+        camera.set_cullingMask(mask);
+        return camera;
+    }
+
+    std::vector<std::string> Seen(const Engine::RenderFrame& frame, size_t camera) {
+        std::vector<std::string> names;
+        const Engine::CameraDraw& draw = frame.cameras[camera];
+        for (int32_t i = 0; i < draw.visibleCount; ++i) {
+            names.push_back(
+                frame.renderers[static_cast<size_t>(frame.visible[static_cast<size_t>(draw.firstVisible + i)])]
+                    .renderer->name());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    Engine::TestPlayer player;
+    Engine::RenderWorld& world = player.context().render();
+    Engine::Mesh& cube = Engine::Mesh::Create("Cube");
+    Material& paint = Material::Create("Standard");
+};
+
+TEST_F(RenderWorldTest, EachFrameHandsTheBackendWhatEachCameraSees) {
+    Piece("Ahead", {0, 0, 0});
+    Piece("Behind", {0, 0, -20});
+    Piece("FarLeft", {-100, 0, 0});
+    Piece("OnLayer8", {1, 0, 0}, 8);
+    Piece("Off", {0, 1, 0}).set_enabled(false);
+    Piece("Hidden", {0, -1, 0}).sceneNode().SetActive(false);
+    Engine::Light& sun = SceneNode::Create("Sun").AddComponent<Engine::Light>();
+    sun.set_type(Engine::LightType::Directional);
+    SceneNode::Create("Dark").AddComponent<Engine::Light>().set_enabled(false);
+    View("Late", 5, 1 << 8);
+    View("Early", -1);
+    Engine::RenderSettings::set_fog(true);
+
+    player.Step();
+    const Engine::RenderFrame& frame = world.recording()->lastFrame();
+    EXPECT_EQ(world.recording()->frameCount(), 1);
+    EXPECT_EQ(frame.renderers.size(), 4u);  // the disabled and the inactive one are left out
+    ASSERT_EQ(frame.cameras.size(), 2u);
+    EXPECT_EQ(frame.cameras[0].camera->name(), "Early");
+    EXPECT_EQ(Seen(frame, 0), (std::vector<std::string>{"Ahead", "OnLayer8"}));  // frustum culled the rest
+    EXPECT_EQ(Seen(frame, 1), (std::vector<std::string>{"OnLayer8"}));           // culling mask
+    ASSERT_EQ(frame.lights.size(), 1u);
+    EXPECT_EQ(frame.lights[0].light, &sun);
+    EXPECT_TRUE(frame.settings.fog);
+    const Engine::RendererDraw& first = frame.renderers[0];
+    ASSERT_EQ(first.materialCount, 1);
+    EXPECT_EQ(frame.materials[static_cast<size_t>(first.firstMaterial)], &paint);
+    EXPECT_EQ(first.mesh, &cube);
+}
+
+TEST_F(RenderWorldTest, PreCullCallbacksRunPerCameraInDepthOrderAndMayDestroyAnything) {
+    MeshRenderer& doomed = Piece("Doomed", {0, 0, 0});
+    Piece("Kept", {0, 0, 1});
+    Camera& second = View("Second", 2);
+    Camera& first = View("First", 1);
+    std::vector<std::string> order;
+    Ref<SceneNode> doomedNode(&doomed.sceneNode());
+    Camera::onPreCull().Add([&](Camera* camera) {
+        order.push_back(camera->name());
+        EXPECT_EQ(Camera::current(), camera);
+        if (camera == &first) {
+            Engine::Object::DestroyImmediate(Ref<Engine::Object>(doomedNode.get()));
+            Engine::Object::DestroyImmediate(Ref<Engine::Object>(&second));
+        }
+    });
+    player.Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"First"}));  // the second camera was gone before its turn
+    const Engine::RenderFrame& frame = world.recording()->lastFrame();
+    ASSERT_EQ(frame.cameras.size(), 1u);
+    EXPECT_EQ(Seen(frame, 0), (std::vector<std::string>{"Kept"}));
+    EXPECT_EQ(Camera::current(), nullptr);
+}
+
+TEST_F(RenderWorldTest, OwnMaterialIsCopiedOnFirstAccessAndDestroyedWithTheRenderer) {
+    paint.set_name("Paint");
+    paint.set_color(Engine::Color::red);
+    MeshRenderer& renderer = Piece("Bike", {0, 0, 0});
+    MeshRenderer& neighbour = Piece("Other", {0, 0, 0});
+    EXPECT_EQ(renderer.sharedMaterial().get(), &paint);
+
+    Ref<Material> own = renderer.material();
+    ASSERT_TRUE(own);
+    EXPECT_NE(own.get(), &paint);
+    EXPECT_EQ(own->name(), "Paint (Instance)");
+    EXPECT_EQ(own->color(), Engine::Color::red);
+    EXPECT_EQ(renderer.material().get(), own.get());  // made once
+    EXPECT_EQ(renderer.sharedMaterial().get(), own.get());
+    own->set_color(Engine::Color::blue);
+    EXPECT_EQ(paint.color(), Engine::Color::red);  // the asset and its other users keep theirs
+    EXPECT_EQ(neighbour.sharedMaterial().get(), &paint);
+
+    // A material put in by hand is not the renderer's to destroy.
+    Ref<Material> handed(&Material::Create("Standard"));
+    neighbour.set_material(handed);
+    EXPECT_EQ(neighbour.material().get(), handed.get());
+    Engine::Object::Destroy(Ref<Engine::Object>(&neighbour.sceneNode()));
+
+    Engine::Object::Destroy(Ref<Engine::Object>(&renderer.sceneNode()));
+    player.Step();
+    EXPECT_FALSE(own);
+    EXPECT_TRUE(handed);
+}
+
+TEST_F(RenderWorldTest, ComponentsAreRegisteredWithStoredFieldsAndClonedByThem) {
+    for (const char* name : {"Engine.Camera,Engine", "Engine.MeshRenderer,Engine", "Engine.SkinnedMeshRenderer,Engine",
+                             "Engine.MeshFilter,Engine", "Engine.Light,Engine", "Engine.Material,Engine",
+                             "Engine.Mesh,Engine", "Engine.Texture2D,Engine"}) {
+        EXPECT_NE(Engine::Reflect::Registry::FindType(name), nullptr) << name;
+    }
+    SceneNode& root = SceneNode::CreateTemplate("Bike");
+    SceneNode& body = SceneNode::CreateTemplate("Body");
+    body.transform().SetParent(&root.transform(), false);
+    MeshRenderer& renderer = body.AddComponent<MeshRenderer>();
+    renderer.set_sharedMaterials({Ref<Material>(&paint), Ref<Material>()});
+    renderer.set_lightmapIndex(3);
+    renderer.set_lightmapScaleOffset({0.5f, 0.25f, 0.1f, 0.2f});
+    auto& skin = root.AddComponent<Engine::SkinnedMeshRenderer>();
+    skin.set_rootBone(Ref<Engine::Transform>(&body.transform()));
+    skin.set_bones({Ref<Engine::Transform>(&root.transform()), Ref<Engine::Transform>(&body.transform())});
+    Camera& camera = root.AddComponent<Camera>();
+    camera.set_fieldOfView(42);
+    camera.set_orthographic(true);
+    camera.set_clearFlags(Engine::CameraClearFlags::SolidColor);
+    Engine::Light& light = root.AddComponent<Engine::Light>();
+    light.set_shadows(Engine::LightShadows::Soft);
+    light.set_shadowStrength(0.7f);
+    EXPECT_EQ(world.renderers().size(), 0u);  // a template takes no part in frames
+
+    SceneNode& clone = Engine::Object::Instantiate(root);
+    auto* clonedRenderer = clone.transform().GetChild(0).sceneNode().GetComponent<MeshRenderer>();
+    ASSERT_NE(clonedRenderer, nullptr);
+    EXPECT_EQ(clonedRenderer->sharedMaterials().size(), 2u);
+    EXPECT_EQ(clonedRenderer->sharedMaterial().get(), &paint);
+    EXPECT_EQ(clonedRenderer->lightmapIndex(), 3);
+    EXPECT_EQ(clonedRenderer->lightmapScaleOffset(), Engine::Vector4(0.5f, 0.25f, 0.1f, 0.2f));
+    auto* clonedSkin = clone.GetComponent<Engine::SkinnedMeshRenderer>();
+    ASSERT_NE(clonedSkin, nullptr);
+    EXPECT_EQ(clonedSkin->rootBone().get(), &clone.transform().GetChild(0));  // remapped into the clone
+    EXPECT_EQ(clonedSkin->bones()[0].get(), &clone.transform());
+    EXPECT_FLOAT_EQ(clone.GetComponent<Camera>()->fieldOfView(), 42);
+    EXPECT_TRUE(clone.GetComponent<Camera>()->orthographic());
+    EXPECT_EQ(clone.GetComponent<Camera>()->clearFlags(), Engine::CameraClearFlags::SolidColor);
+    EXPECT_EQ(clone.GetComponent<Engine::Light>()->shadows(), Engine::LightShadows::Soft);
+    EXPECT_FLOAT_EQ(clone.GetComponent<Engine::Light>()->shadowStrength(), 0.7f);
+    EXPECT_EQ(world.renderers().size(), 2u);  // the clone's mesh and skinned renderers
+}
+
+TEST_F(RenderWorldTest, SettingsLightmapsAndStaticMarksBelongToThePlayer) {
+    Engine::RenderSettings::set_fogDensity(0.5f);
+    Engine::Cubemap& cube = Engine::Cubemap::Create(64);
+    Engine::RenderSettings::set_customReflection(Ref<Engine::Cubemap>(&cube));
+    Engine::LightmapData entry;
+    entry.set_lightmapColor(Ref<Engine::Texture2D>(&Engine::Texture2D::Create(2, 2)));
+    Engine::LightmapSettings::set_lightmaps({entry, Engine::LightmapData()});
+    Engine::LightmapSettings::set_lightmapsMode(Engine::LightmapsMode::CombinedDirectional);
+    SceneNode& node = SceneNode::Create("Rock");
+    Engine::StaticNodes::Set(node, true);
+    EXPECT_TRUE(Engine::StaticNodes::IsStatic(node));
+    player.Step();
+    const Engine::RenderFrame& frame = world.recording()->lastFrame();
+    EXPECT_EQ(frame.lightmaps.size(), 2u);
+    EXPECT_EQ(frame.lightmapsMode, Engine::LightmapsMode::CombinedDirectional);
+    EXPECT_EQ(frame.settings.customReflection.get(), &cube);
+    {
+        Engine::TestPlayer other;
+        EXPECT_FLOAT_EQ(Engine::RenderSettings::fogDensity(), 0.01f);
+        EXPECT_FALSE(Engine::RenderSettings::customReflection());
+        EXPECT_TRUE(Engine::LightmapSettings::lightmaps().empty());
+    }
+    EXPECT_EQ(Engine::LightmapSettings::lightmaps()[0].lightmapColor()->width(), 2);
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/reflect/module.h"
+#include "engine/render/mesh.h"
 
 namespace Engine {
 
@@ -86,12 +87,12 @@ Ref<Rigidbody> Collider::attachedRigidbody() const {
 Collider::ScaledShape Collider::Scaled() const {
     const Vector3 scale = transform().lossyScale();
     ScaledShape s = ScaledFor(Abs(scale));
-    s.center = Vector3::Scale(center_, scale);
+    s.center = s.center + Vector3::Scale(center_, scale);
     if (!Finite(s.halfExtents) || !Finite(s.center)) {
         s.valid = false;
     }
     if (s.valid) {
-        const bool zero = s.kind == ShapeKind::Box
+        const bool zero = s.kind == ShapeKind::Box || s.kind == ShapeKind::Mesh
                               ? (s.halfExtents.x <= 0.0f || s.halfExtents.y <= 0.0f || s.halfExtents.z <= 0.0f)
                               : s.halfExtents.x <= 0.0f;
         if (zero) s.valid = false;
@@ -115,6 +116,7 @@ Bounds Collider::bounds() const {
         case ShapeKind::Sphere:
             return Bounds(center, Vector3::one * (2.0f * s.halfExtents.x));
         case ShapeKind::Box:
+        case ShapeKind::Mesh:
             half = s.halfExtents;
             break;
         case ShapeKind::Capsule:
@@ -186,6 +188,61 @@ void BoxCollider::DescribeType(Reflect::Module& module) {
         .Base<Collider>()
         .Field("size", &BoxCollider::size_, Reflect::Private | Reflect::Stored)
         .AfterSet(&BoxCollider::OnFieldsSet);
+}
+
+void MeshCollider::set_sharedMesh(const Ref<Mesh>& value) {
+    sharedMesh_ = value;
+    Changed();
+}
+
+void MeshCollider::set_convex(bool value) {
+    convex_ = value;
+    Changed();
+}
+
+Collider::ScaledShape MeshCollider::ScaledFor(const Vector3& scale) const {
+    ScaledShape s;
+    s.kind = ShapeKind::Mesh;
+    const Mesh* mesh = sharedMesh_.get();
+    if (mesh == nullptr || mesh->vertexCount() == 0) {
+        s.valid = false;
+        return s;
+    }
+    int64_t triangles = 0;
+    for (int32_t sub = 0; sub < mesh->subMeshCount(); ++sub) {
+        triangles += static_cast<int64_t>(mesh->GetTriangles(sub).size() / 3);
+    }
+    if (triangles > kMaxTriangles) {
+        Log::Error("MeshCollider: the mesh has " + std::to_string(triangles) + " triangles, more than the " +
+                       std::to_string(kMaxTriangles) + " a collider takes; it is refused",
+                   Ref<Object>(const_cast<MeshCollider*>(this)));
+        s.valid = false;
+        return s;
+    }
+    s.mesh = mesh;
+    s.meshScale = scale;
+    s.convex = convex_;
+    Bounds box = Bounds(mesh->vertices()[0], Vector3::zero);
+    for (const Vector3& v : mesh->vertices()) box.Encapsulate(v);
+    s.meshCenter = box.center;
+    s.center = Vector3::Scale(box.center, scale);
+    s.halfExtents = Vector3::Scale(box.extents, scale);
+    // A flat mesh (a ground plane) still has a shape: give the box a sliver of thickness.
+    for (int k = 0; k < 3; ++k) {
+        if (s.halfExtents[k] <= 0.0f && (s.halfExtents[(k + 1) % 3] > 0.0f || s.halfExtents[(k + 2) % 3] > 0.0f)) {
+            s.halfExtents[k] = 1e-4f;
+        }
+    }
+    return s;
+}
+
+void MeshCollider::DescribeType(Reflect::Module& module) {
+    ComponentClass<MeshCollider>(module, "Engine.MeshCollider")
+        .Base<Collider>()
+        .Field("sharedMesh", &MeshCollider::sharedMesh_, Reflect::Private | Reflect::Stored)
+        .AfterSet(&MeshCollider::OnFieldsSet)
+        .Field("convex", &MeshCollider::convex_, Reflect::Private | Reflect::Stored)
+        .AfterSet(&MeshCollider::OnFieldsSet);
 }
 
 void CapsuleCollider::set_radius(float value) {

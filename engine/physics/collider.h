@@ -9,6 +9,7 @@
 
 namespace Engine {
 
+class Mesh;
 class PhysicMaterial;
 class Rigidbody;
 struct PhysicsColliderRecord;
@@ -41,7 +42,7 @@ public:
 
     // The shape as the world builds it: kind and scaled sizes (world units) about the
     // scaled, shape-local centre. Zero sizes mean "skip".
-    enum class ShapeKind { Sphere, Box, Capsule };
+    enum class ShapeKind { Sphere, Box, Capsule, Mesh };
     struct ScaledShape {
         ShapeKind kind = ShapeKind::Sphere;
         Vector3 center;       // in the node's axes, scaled
@@ -49,6 +50,12 @@ public:
                               // distance between cap centres
         int32_t direction = 1;
         bool valid = true;
+        // Mesh: the mesh, its scale per axis and its bounds' centre (unscaled), the shape
+        // being built about that centre; halfExtents are the scaled bounds' (mass counts the box).
+        const Mesh* mesh = nullptr;
+        Vector3 meshScale;
+        Vector3 meshCenter;
+        bool convex = false;
     };
     ScaledShape Scaled() const;
 
@@ -95,6 +102,28 @@ protected:
 
 private:
     Vector3 size_ = Vector3::one;
+};
+
+// A triangle mesh (with a bounding-volume tree, and internal-edge smoothing so that a
+// wheel crossing two coplanar triangles feels no seam) when static or kinematic, a convex
+// hull of its vertices when `convex`. A non-convex mesh on a dynamic body is used as convex
+// with a warning; a mesh of more than kMaxTriangles triangles is refused with an error.
+class MeshCollider : public Collider {
+public:
+    static constexpr int64_t kMaxTriangles = 1000000;
+
+    const Ref<Mesh>& sharedMesh() const { return sharedMesh_; }
+    void set_sharedMesh(const Ref<Mesh>& value);
+    bool convex() const { return convex_; }
+    void set_convex(bool value);
+    static void DescribeType(Reflect::Module& module);
+
+protected:
+    ScaledShape ScaledFor(const Vector3& lossyScale) const override;
+
+private:
+    Ref<Mesh> sharedMesh_;
+    bool convex_ = false;
 };
 
 // height includes both caps; direction 0, 1, 2 is the node's x, y or z axis. A capsule

@@ -66,6 +66,7 @@ void RegisterPhysicsTypes(Reflect::Module& engine) {
     SphereCollider::DescribeType(engine);
     BoxCollider::DescribeType(engine);
     CapsuleCollider::DescribeType(engine);
+    MeshCollider::DescribeType(engine);
     Physics::DescribeType(engine);
     AssetReaders::Register(std::make_shared<PhysicsAssetReader>(Reflect::Type::Of<PhysicMaterial>()));
     AssetReaders::Register(std::make_shared<PhysicsAssetReader>(Reflect::Type::Of<PhysicsSettings>()));

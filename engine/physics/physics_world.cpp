@@ -1,5 +1,7 @@
 #include "engine/physics/physics_world.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/reflect/type.h"
+#include "engine/render/mesh.h"
 #include "engine/resources/resource_store.h"
 
 namespace Engine {
@@ -70,7 +73,8 @@ void ShapeMass(const Collider::ScaledShape& s, float& volume, Vector3& inertiaPe
             inertiaPerMass = {i, i, i};
             return;
         }
-        case Collider::ShapeKind::Box: {
+        case Collider::ShapeKind::Box:
+        case Collider::ShapeKind::Mesh: {  // a mesh counts as its bounding box
             const Vector3 e = s.halfExtents * 2.0f;
             volume = e.x * e.y * e.z;
             inertiaPerMass = {(e.y * e.y + e.z * e.z) / 12.0f, (e.x * e.x + e.z * e.z) / 12.0f,
@@ -95,9 +99,46 @@ void ShapeMass(const Collider::ScaledShape& s, float& volume, Vector3& inertiaPe
     }
 }
 
+// A triangle mesh shape that owns its triangles and its internal-edge information.
+struct MeshHolder {
+    std::unique_ptr<btTriangleMesh> triangles;
+};
+struct OwnedMeshShape final : MeshHolder, btBvhTriangleMeshShape {
+    explicit OwnedMeshShape(std::unique_ptr<btTriangleMesh> mesh)
+        : MeshHolder{std::move(mesh)}, btBvhTriangleMeshShape(triangles.get(), true) {
+        btGenerateInternalEdgeInfo(this, &edges);
+    }
+    btTriangleInfoMap edges;
+};
+
+std::unique_ptr<btCollisionShape> MakeMeshShape(const Collider::ScaledShape& s, bool asConvex) {
+    const Mesh& mesh = *s.mesh;
+    const std::vector<Vector3>& vertices = mesh.vertices();
+    auto point = [&](int32_t i) { return ToBt(Vector3::Scale(vertices[i] - s.meshCenter, s.meshScale)); };
+    if (asConvex) {
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (size_t i = 0; i < vertices.size(); ++i) hull->addPoint(point(static_cast<int32_t>(i)), false);
+        hull->recalcLocalAabb();
+        // A hull's margin lies outside its points: keep it thin so the shape keeps its size.
+        hull->setMargin(std::min(0.005f, 0.5f * std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z})));
+        return hull;
+    }
+    auto triangles = std::make_unique<btTriangleMesh>();
+    for (int32_t sub = 0; sub < mesh.subMeshCount(); ++sub) {
+        const std::vector<int32_t>& indices = mesh.GetTriangles(sub);
+        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+            triangles->addTriangle(point(indices[i]), point(indices[i + 1]), point(indices[i + 2]));
+        }
+    }
+    if (triangles->getNumTriangles() == 0) return nullptr;
+    return std::make_unique<OwnedMeshShape>(std::move(triangles));
+}
+
 // Owns a shape built from a collider's scaled description; null when the size is zero.
-std::unique_ptr<btCollisionShape> MakeShape(const Collider::ScaledShape& s) {
+std::unique_ptr<btCollisionShape> MakeShape(const Collider::ScaledShape& s, bool dynamicBody = false) {
     switch (s.kind) {
+        case Collider::ShapeKind::Mesh:
+            return MakeMeshShape(s, s.convex || dynamicBody);
         case Collider::ShapeKind::Sphere:
             return std::make_unique<btSphereShape>(s.halfExtents.x);
         case Collider::ShapeKind::Box: {
@@ -190,8 +231,34 @@ struct LayerFilter final : btOverlapFilterCallback {
 // Reads everything from the two objects' records; keeps nothing between calls.
 MaterialValues SurfaceOf(const btCollisionObjectWrapper* wrap, int index);
 
-bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int, int index0,
-                    const btCollisionObjectWrapper* wrap1, int, int index1) {
+// Triangle meshes: contacts near an internal edge take the face normal (no seam kick).
+// Bullet's helper wants the mesh as the point's B side and reads the mesh from the
+// object's own shape, so it runs only there, with the point turned round when the mesh is A.
+bool IsTriangleMesh(const btCollisionObjectWrapper* wrap) {
+    return wrap->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE &&
+           wrap->getCollisionObject()->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+}
+
+void TurnRound(btManifoldPoint& cp) {
+    std::swap(cp.m_positionWorldOnA, cp.m_positionWorldOnB);
+    std::swap(cp.m_localPointA, cp.m_localPointB);
+    cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
+}
+
+void SmoothInternalEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int partId0, int index0,
+                         const btCollisionObjectWrapper* wrap1, int partId1, int index1) {
+    if (IsTriangleMesh(wrap1)) {
+        btAdjustInternalEdgeContacts(cp, wrap1, wrap0, partId1, index1);
+    } else if (IsTriangleMesh(wrap0)) {
+        TurnRound(cp);
+        btAdjustInternalEdgeContacts(cp, wrap0, wrap1, partId0, index0);
+        TurnRound(cp);
+    }
+}
+
+bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int partId0, int index0,
+                    const btCollisionObjectWrapper* wrap1, int partId1, int index1) {
+    SmoothInternalEdges(cp, wrap0, partId0, index0, wrap1, partId1, index1);
     const MaterialValues a = SurfaceOf(wrap0, index0);
     const MaterialValues b = SurfaceOf(wrap1, index1);
     cp.m_combinedFriction = PhysicMaterial::Combine(a.friction, a.frictionCombine, b.friction, b.frictionCombine);
@@ -310,6 +377,7 @@ struct PhysicsWorld::Impl {
             return;
         }
         c.shape = MakeShape(s);
+        if (c.shape == nullptr) return;
         c.object = std::make_unique<btCollisionObject>();
         c.object->setCollisionShape(c.shape.get());
         c.object->setUserPointer(&c);
@@ -399,11 +467,16 @@ struct PhysicsWorld::Impl {
         const Vector3 com = body.centerOfMass();
         b.appliedCenter = com;
 
+        const bool kinematic = body.isKinematic_;
         b.shapes.clear();
         b.materials.clear();
         b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(parts.size()));
         for (const Part& part : parts) {
-            std::unique_ptr<btCollisionShape> shape = MakeShape(part.shape);
+            if (part.shape.kind == Collider::ShapeKind::Mesh && !part.shape.convex && !kinematic) {
+                Warn(body, "MeshCollider: a non-convex mesh on a dynamic body is used as convex");
+            }
+            std::unique_ptr<btCollisionShape> shape = MakeShape(part.shape, !kinematic);
+            if (shape == nullptr) continue;
             b.compound->addChildShape(btTransform(ToBt(part.rotation), ToBt(part.position - com)), shape.get());
             b.shapes.push_back(std::move(shape));
             b.materials.push_back(part.material);
@@ -412,11 +485,10 @@ struct PhysicsWorld::Impl {
         // A single shape at the centre of mass in the body's axes goes to Bullet alone: a
         // compound of one child costs a compound collision algorithm per pair.
         btCollisionShape* collisionShape = b.compound.get();
-        if (parts.size() == 1 && (parts[0].position - com).sqrMagnitude() < 1e-12f &&
+        if (parts.size() == 1 && b.shapes.size() == 1 && (parts[0].position - com).sqrMagnitude() < 1e-12f &&
             std::fabs(parts[0].rotation.w) > 1.0f - 1e-7f) {
             collisionShape = b.shapes[0].get();
         }
-        const bool kinematic = body.isKinematic_;
         const Vector3 inertia = body.inertiaTensor();
         // Bullet reads an inertia of 0 as "never turns about this axis".
         auto bulletInertia = [](float i) { return std::isfinite(i) ? i : 0.0f; };

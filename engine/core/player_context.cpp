@@ -11,6 +11,7 @@
 #include "engine/core/frame_time.h"
 #include "engine/core/input_state.h"
 #include "engine/core/logger.h"
+#include "engine/core/physics_link.h"
 #include "engine/core/random_source.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/scene_node.h"
@@ -92,11 +93,14 @@ PlayerContext::~PlayerContext() {
     resources_.reset();
     owned_.clear();
     scenes_.reset();
+    physics_.reset();
     g_current = outer == this ? previous_ : outer;
     InstallWallClock(g_current);
 }
 
 PlayerContext* PlayerContext::Current() { return g_current; }
+
+void PlayerContext::set_physicsLink(std::unique_ptr<PhysicsLink> link) { physics_ = std::move(link); }
 
 ResourceStore& PlayerContext::resources() {
     if (resources_ == nullptr) {

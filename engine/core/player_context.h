@@ -17,6 +17,7 @@ class InputState;
 class Logger;
 class Object;
 class ParticleWorld;
+class PhysicsLink;
 class RandomSource;
 class RenderWorld;
 class ResourceStore;
@@ -81,6 +82,11 @@ public:
 
     void AddPhaseHook(FramePhase phase, std::function<void()> hook);
 
+    // The physics world's link to the scene graph; null until the first physics component.
+    // It is destroyed after the scenes, so that components always leave it first.
+    PhysicsLink* physicsLink() const { return physics_.get(); }
+    void set_physicsLink(std::unique_ptr<PhysicsLink> link);
+
     // Takes ownership of a free object (an asset made at run time) until it is destroyed.
     void Own(std::unique_ptr<Object> object);
     // Releases an owned object's memory; false when the context does not own it.
@@ -107,6 +113,7 @@ private:
     std::unique_ptr<DestroyQueue> destroyQueue_;
     std::unique_ptr<SceneRegistry> scenes_;
     std::unique_ptr<ResourceStore> resources_;
+    std::unique_ptr<PhysicsLink> physics_;
     std::vector<std::function<void()>> hooks_[3];
     std::vector<std::unique_ptr<Object>> owned_;
     bool quitSent_ = false;

@@ -5,6 +5,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/destroy_queue.h"
 #include "engine/core/log.h"
+#include "engine/core/physics_link.h"
 #include "engine/core/player_context.h"
 #include "engine/core/registered_members.h"
 #include "engine/core/scene_registry.h"
@@ -46,7 +47,15 @@ void SceneNode::set_layer(int32_t layer) {
     if (layer < 0 || layer > 31) {
         throw ArgumentOutOfRangeException("A layer is a number from 0 to 31");
     }
+    if (layer_ == layer) {
+        return;
+    }
     layer_ = layer;
+    if (transform_ != nullptr && transform_->physicsUser()) {
+        if (PhysicsLink* link = context_->physicsLink()) {
+            link->OnLayerChanged(*this);
+        }
+    }
 }
 
 Scene SceneNode::scene() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/physics_link.h"
 #include "engine/core/player_context.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/scene_registry.h"
@@ -17,7 +18,26 @@ Transform* Transform::parent() const {
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    Transform* before = this->parent();
     SceneRuntime::SetParent(sceneNode(), parent != nullptr ? &parent->sceneNode() : nullptr, worldPositionStays);
+    if (physicsUser_ && this->parent() != before) {
+        MarkPhysicsUser();
+        if (PhysicsLink* link = sceneNode().context().physicsLink()) {
+            link->OnParentChanged(*this);
+        }
+    }
+}
+
+void Transform::MarkPhysicsUser() {
+    for (Transform* t = this; t != nullptr; t = t->parent()) {
+        t->physicsUser_ = true;
+    }
+}
+
+void Transform::ReportWrite() {
+    if (PhysicsLink* link = sceneNode().context().physicsLink()) {
+        link->OnTransformWritten(*this);
+    }
 }
 
 int32_t Transform::childCount() const { return sceneNode().childCount(); }
@@ -106,6 +126,7 @@ Vector3 Transform::position() const {
 void Transform::set_position(const Vector3& value) {
     const Transform* p = parent();
     localPosition_ = p != nullptr ? p->InverseTransformPoint(value) : value;
+    Written();
 }
 
 Quaternion Transform::rotation() const {
@@ -120,6 +141,7 @@ void Transform::set_rotation(const Quaternion& value) {
     const Transform* p = parent();
     const Quaternion q = value.normalized();
     localRotation_ = p != nullptr ? (Quaternion::Inverse(p->rotation()) * q).normalized() : q;
+    Written();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
@@ -129,7 +151,7 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
 
 void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
     localPosition_ = position;
-    set_localRotation(rotation);
+    set_localRotation(rotation);  // reports the write
 }
 
 Vector3 Transform::lossyScale() const {

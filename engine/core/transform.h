@@ -45,13 +45,25 @@ public:
     bool IsChildOf(const Transform& parent) const;
 
     const Vector3& localPosition() const { return localPosition_; }
-    void set_localPosition(const Vector3& value) { localPosition_ = value; }
+    void set_localPosition(const Vector3& value) {
+        localPosition_ = value;
+        Written();
+    }
     const Quaternion& localRotation() const { return localRotation_; }
-    void set_localRotation(const Quaternion& value) { localRotation_ = value.normalized(); }
+    void set_localRotation(const Quaternion& value) {
+        localRotation_ = value.normalized();
+        Written();
+    }
     const Vector3& localScale() const { return localScale_; }
-    void set_localScale(const Vector3& value) { localScale_ = value; }
+    void set_localScale(const Vector3& value) {
+        localScale_ = value;
+        Written();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void set_localEulerAngles(const Vector3& value) { localRotation_ = Quaternion::Euler(value); }
+    void set_localEulerAngles(const Vector3& value) {
+        localRotation_ = Quaternion::Euler(value);
+        Written();
+    }
 
     Vector3 position() const;
     void set_position(const Vector3& value);
@@ -97,6 +109,12 @@ public:
     // The registration block (see RegisterCoreTypes).
     static void DescribeType(Reflect::Module& module);
 
+    // For the physics world: marks this node and its ancestors as holding physics
+    // components below them, so that their pose writes are reported to the world. The
+    // mark stays (a stale one costs one report per write, never a missed move).
+    void MarkPhysicsUser();
+    bool physicsUser() const { return physicsUser_; }
+
 private:
     friend class SceneNode;
     friend class SceneRuntime;
@@ -104,9 +122,17 @@ private:
 
     Transform() = default;
 
+    void Written() {
+        if (physicsUser_) {
+            ReportWrite();
+        }
+    }
+    void ReportWrite();
+
     Vector3 localPosition_;
     Quaternion localRotation_ = Quaternion::identity;
     Vector3 localScale_ = Vector3::one;
+    bool physicsUser_ = false;
 };
 
 }  // namespace Engine

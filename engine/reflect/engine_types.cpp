@@ -5,6 +5,7 @@
 
 #include "engine/core/core_types.h"
 #include "engine/lang/any.h"
+#include "engine/physics/physics.h"
 #include "engine/reflect/detail/engine_blocks.h"
 #include "engine/reflect/enum_info.h"
 #include "engine/reflect/field_info.h"
@@ -54,6 +55,7 @@ void RegisterEngineLibrary() {
     RegisterRenderTypes(engine);
     RegisterAudioTypes(engine);
     RegisterParticleTypes(engine);
+    RegisterPhysicsTypes(engine);
     Any::SetEnumTextSource(&EnumText);
     Any::SetRecordEqualitySource(&RecordEquals);
 }

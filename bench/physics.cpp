@@ -1,0 +1,196 @@
+// One physics step of 200 dynamic bodies (spheres, boxes, capsules, two-collider compounds)
+// and 5 kinematic movers on a track of 2,000 static boxes, with a force added to every body
+// each step: through the engine's physics layer (BM_PhysicsStep_Ours), and the same objects
+// in bare Bullet with the same forces applied directly (BM_PhysicsStep_BareBullet, the
+// limit). "allocs" is the heap allocations per step of ours in steady state.
+//
+// The track is boxes only: the engine has no mesh collider yet, so the 20,000-triangle
+// mesh part of the scene is left out on both sides.
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "bench/support/allocation_counter.h"
+#include "engine/core/scene_node.h"
+#include "engine/core/test_player.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace {
+
+using Engine::Vector3;
+
+constexpr int kTrackX = 40;
+constexpr int kTrackZ = 50;  // 2,000 boxes
+constexpr int kBodies = 200;
+constexpr int kMovers = 5;
+constexpr float kDt = 0.02f;
+
+// The scene, shared by both sides so that they hold the same objects.
+Vector3 TrackBoxPosition(int i, int j) {
+    return {i * 2.0f - kTrackX, -0.5f + 0.02f * ((i + j) % 3), j * 2.0f - kTrackZ};
+}
+Vector3 BodyPosition(int k) { return {(k % 20) * 3.0f - 30.0f, 1.0f + (k / 20) * 0.1f, (k / 20) * 4.0f - 20.0f}; }
+int KindOf(int k) { return k % 4; }  // 0 sphere, 1 box, 2 capsule, 3 box with a sphere below
+Vector3 ForceOn(int k, int64_t step) {
+    const float sign = ((step / 50) % 2 == 0) ? 1.0f : -1.0f;
+    return {sign * (1.0f + k % 3), 0.0f, sign * 0.5f};
+}
+
+void BM_PhysicsStep_Ours(benchmark::State& state) {
+    Engine::TestPlayer player;
+    for (int i = 0; i < kTrackX; ++i) {
+        for (int j = 0; j < kTrackZ; ++j) {
+            Engine::SceneNode& node = Engine::SceneNode::Create("track");
+            node.transform().set_position(TrackBoxPosition(i, j));
+            node.AddComponent<Engine::BoxCollider>().set_size(Vector3(2, 1, 2));
+        }
+    }
+    std::vector<Engine::Rigidbody*> bodies;
+    for (int k = 0; k < kBodies; ++k) {
+        Engine::SceneNode& node = Engine::SceneNode::Create("body");
+        node.transform().set_position(BodyPosition(k));
+        switch (KindOf(k)) {
+            case 0:
+                node.AddComponent<Engine::SphereCollider>().set_radius(0.5f);
+                break;
+            case 1:
+                node.AddComponent<Engine::BoxCollider>();
+                break;
+            case 2:
+                node.AddComponent<Engine::CapsuleCollider>().set_direction(0);
+                break;
+            default: {
+                node.AddComponent<Engine::BoxCollider>().set_size(Vector3(1, 0.5f, 1));
+                Engine::SceneNode& child = Engine::SceneNode::Create("wheel");
+                child.transform().SetParent(&node.transform(), false);
+                child.transform().set_localPosition(Vector3(0, -0.4f, 0));
+                child.AddComponent<Engine::SphereCollider>().set_radius(0.3f);
+            }
+        }
+        bodies.push_back(&node.AddComponent<Engine::Rigidbody>());
+    }
+    std::vector<Engine::Rigidbody*> movers;
+    for (int k = 0; k < kMovers; ++k) {
+        Engine::SceneNode& node = Engine::SceneNode::Create("mover");
+        node.transform().set_position(Vector3(k * 8.0f - 20.0f, 0.5f, 25.0f));
+        node.AddComponent<Engine::BoxCollider>().set_size(Vector3(2, 1, 2));
+        auto& body = node.AddComponent<Engine::Rigidbody>();
+        body.set_isKinematic(true);
+        movers.push_back(&body);
+    }
+    Engine::PhysicsWorld& world = Engine::PhysicsWorld::Of(player.context());
+    int64_t step = 0;
+    auto one = [&] {
+        for (int k = 0; k < kBodies; ++k) {
+            bodies[k]->AddForce(ForceOn(k, step));
+        }
+        for (int k = 0; k < kMovers; ++k) {
+            const float x = k * 8.0f - 20.0f + ((step / 100) % 2 == 0 ? 1.0f : -1.0f) * 0.01f * (step % 100);
+            movers[k]->MovePosition(Vector3(x, 0.5f, 25.0f));
+        }
+        world.Step();
+        ++step;
+    };
+    for (int i = 0; i < 100; ++i) one();  // settle, so that the steady state is measured
+    const int64_t before = BenchSupport::AllocationCount();
+    for (auto _ : state) {
+        one();
+    }
+    benchmark::DoNotOptimize(bodies[0]->position());
+    state.counters["allocs"] =
+        static_cast<double>(BenchSupport::AllocationCount() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PhysicsStep_Ours)->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsStep_BareBullet(benchmark::State& state) {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
+    world.setGravity(btVector3(0, -9.81f, 0));
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    btBoxShape trackShape(btVector3(1, 0.5f, 1));
+    for (int i = 0; i < kTrackX; ++i) {
+        for (int j = 0; j < kTrackZ; ++j) {
+            const Vector3 p = TrackBoxPosition(i, j);
+            auto object = std::make_unique<btCollisionObject>();
+            object->setCollisionShape(&trackShape);
+            object->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+            world.addCollisionObject(object.get());
+            statics.push_back(std::move(object));
+        }
+    }
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    auto addBody = [&](btCollisionShape* shape, const Vector3& p, float mass) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+        auto body = std::make_unique<btRigidBody>(info);
+        body->forceActivationState(DISABLE_DEACTIVATION);
+        if (mass == 0) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        world.addRigidBody(body.get());
+        bodies.push_back(std::move(body));
+    };
+    for (int k = 0; k < kBodies; ++k) {
+        btCollisionShape* shape = nullptr;
+        switch (KindOf(k)) {
+            case 0:
+                shapes.push_back(std::make_unique<btSphereShape>(0.5f));
+                break;
+            case 1:
+                shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
+                break;
+            case 2:
+                shapes.push_back(std::make_unique<btCapsuleShapeX>(0.5f, 1.0f));
+                break;
+            default: {
+                shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.5f, 0.25f, 0.5f)));
+                btCollisionShape* box = shapes.back().get();
+                shapes.push_back(std::make_unique<btSphereShape>(0.3f));
+                btCollisionShape* wheel = shapes.back().get();
+                auto compound = std::make_unique<btCompoundShape>();
+                compound->addChildShape(btTransform::getIdentity(), box);
+                compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.4f, 0)), wheel);
+                shapes.push_back(std::move(compound));
+            }
+        }
+        shape = shapes.back().get();
+        addBody(shape, BodyPosition(k), 1.0f);
+    }
+    btBoxShape moverShape(btVector3(1, 0.5f, 1));
+    for (int k = 0; k < kMovers; ++k) addBody(&moverShape, Vector3(k * 8.0f - 20.0f, 0.5f, 25.0f), 0.0f);
+    int64_t step = 0;
+    auto one = [&] {
+        for (int k = 0; k < kBodies; ++k) {
+            const Vector3 f = ForceOn(k, step);
+            bodies[k]->applyCentralForce(btVector3(f.x, f.y, f.z));
+        }
+        for (int k = 0; k < kMovers; ++k) {
+            const float x = k * 8.0f - 20.0f + ((step / 100) % 2 == 0 ? 1.0f : -1.0f) * 0.01f * (step % 100);
+            bodies[kBodies + k]->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(x, 0.5f, 25.0f)));
+        }
+        world.stepSimulation(kDt, 0, kDt);
+        ++step;
+    };
+    for (int i = 0; i < 100; ++i) one();
+    for (auto _ : state) {
+        one();
+    }
+    benchmark::DoNotOptimize(bodies[0]->getWorldTransform().getOrigin().x());
+    for (auto& body : bodies) world.removeRigidBody(body.get());
+    for (auto& object : statics) world.removeCollisionObject(object.get());
+}
+BENCHMARK(BM_PhysicsStep_BareBullet)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,75 @@
+#include "engine/physics/physics.h"
+
+#include "engine/lang/errors.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physic_material.h"
+#include "engine/physics/physics_settings.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/reflect/module.h"
+#include "engine/reflect/type.h"
+#include "engine/resources/asset_reader.h"
+
+namespace Engine {
+
+Vector3 Physics::gravity() { return PhysicsWorld::Current().settings().gravity; }
+
+void Physics::set_gravity(const Vector3& value) {
+    if (!std::isfinite(value.x) || !std::isfinite(value.y) || !std::isfinite(value.z)) {
+        throw ArgumentException("Gravity must be finite");
+    }
+    PhysicsWorld::Current().settings().gravity = value;
+}
+
+void Physics::IgnoreLayerCollision(int32_t layer1, int32_t layer2, bool ignore) {
+    PhysicsWorld& world = PhysicsWorld::Current();
+    world.settings().SetIgnoreLayers(layer1, layer2, ignore);
+    world.SettingsChanged();
+}
+
+bool Physics::GetIgnoreLayerCollision(int32_t layer1, int32_t layer2) {
+    return PhysicsWorld::Current().settings().IgnoresLayers(layer1, layer2);
+}
+
+PhysicsSettings& Physics::settings() { return PhysicsWorld::Current().settings(); }
+
+int32_t Physics::bodyCount() { return PhysicsWorld::Current().bodyCount(); }
+
+int32_t Physics::colliderCount() { return PhysicsWorld::Current().colliderCount(); }
+
+void Physics::DescribeType(Reflect::Module& module) {
+    module.Class<Physics>("Engine.Physics")
+        .Property("gravity", &Physics::gravity, &Physics::set_gravity)
+        .Method("IgnoreLayerCollision", &Physics::IgnoreLayerCollision)
+        .Method("GetIgnoreLayerCollision", &Physics::GetIgnoreLayerCollision);
+}
+
+namespace {
+
+// Physic materials and the settings are their stored fields, read by the default steps.
+class PhysicsAssetReader final : public AssetReader {
+public:
+    explicit PhysicsAssetReader(const Reflect::Type* type) : type_(type) {}
+    const Reflect::Type* BaseType() const override { return type_; }
+
+private:
+    const Reflect::Type* type_;
+};
+
+}  // namespace
+
+void RegisterPhysicsTypes(Reflect::Module& engine) {
+    PhysicMaterial::DescribeType(engine);
+    PhysicsSettings::DescribeType(engine);
+    Rigidbody::DescribeType(engine);
+    Collider::DescribeType(engine);
+    SphereCollider::DescribeType(engine);
+    BoxCollider::DescribeType(engine);
+    CapsuleCollider::DescribeType(engine);
+    MeshCollider::DescribeType(engine);
+    Physics::DescribeType(engine);
+    AssetReaders::Register(std::make_shared<PhysicsAssetReader>(Reflect::Type::Of<PhysicMaterial>()));
+    AssetReaders::Register(std::make_shared<PhysicsAssetReader>(Reflect::Type::Of<PhysicsSettings>()));
+}
+
+}  // namespace Engine

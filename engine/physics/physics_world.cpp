@@ -1,0 +1,978 @@
+#include "engine/physics/physics_world.h"
+
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/player_context.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_node.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/lang/errors.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physic_material.h"
+#include "engine/physics/physics_settings.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/reflect/type.h"
+#include "engine/render/mesh.h"
+#include "engine/resources/resource_store.h"
+
+namespace Engine {
+
+// How the world keeps Bullet consistent with the scene:
+// - Each Rigidbody in the world has a body record owning its btRigidBody and a compound
+//   of its colliders' shapes (the compound's frame sits at the centre of mass). Each
+//   static or trigger collider has a collider record owning its own collision object.
+// - Records are kept in creation order (never by address), so two runs add and step
+//   Bullet's objects in the same order.
+// - Bullet's user pointers lead to records; a record holds Ref handles, so a callback
+//   that finds a destroyed component reads "none" instead of freed memory. A record leaves
+//   Bullet before it is freed, inside the call that made its component leave the world.
+// - Anything that changes a body's shape (collider added, removed, moved relative to the
+//   body, resized, re-layered) only marks it; the step rebuilds marked bodies first.
+
+namespace {
+
+enum ObjectKind { kBodyObject = 1, kColliderObject = 2 };
+
+btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const btTransform& t) {
+    const btVector3& o = t.getOrigin();
+    const btQuaternion q = t.getRotation();
+    return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) && std::isfinite(q.x()) &&
+           std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
+}
+
+int32_t Depth(const SceneNode& node) {
+    int32_t depth = 0;
+    for (const SceneNode* n = node.parentNode(); n != nullptr; n = n->parentNode()) {
+        ++depth;
+    }
+    return depth;
+}
+
+// Volume and inertia per unit mass about the shape's own centre, in its own axes.
+void ShapeMass(const Collider::ScaledShape& s, float& volume, Vector3& inertiaPerMass) {
+    constexpr float kPi = 3.14159265358979f;
+    switch (s.kind) {
+        case Collider::ShapeKind::Sphere: {
+            const float r = s.halfExtents.x;
+            volume = 4.0f / 3.0f * kPi * r * r * r;
+            const float i = 0.4f * r * r;
+            inertiaPerMass = {i, i, i};
+            return;
+        }
+        case Collider::ShapeKind::Box:
+        case Collider::ShapeKind::Mesh: {  // a mesh counts as its bounding box
+            const Vector3 e = s.halfExtents * 2.0f;
+            volume = e.x * e.y * e.z;
+            inertiaPerMass = {(e.y * e.y + e.z * e.z) / 12.0f, (e.x * e.x + e.z * e.z) / 12.0f,
+                              (e.x * e.x + e.y * e.y) / 12.0f};
+            return;
+        }
+        case Collider::ShapeKind::Capsule: {
+            const float r = s.halfExtents.x;
+            const float h = s.halfExtents.y * 2.0f;  // between the cap centres
+            const float cylinder = kPi * r * r * h;
+            const float caps = 4.0f / 3.0f * kPi * r * r * r;
+            volume = cylinder + caps;
+            const float mc = cylinder / volume;
+            const float mh = caps / volume;
+            const float axial = mc * r * r / 2.0f + mh * 0.4f * r * r;
+            const float transverse =
+                mc * (h * h / 12.0f + r * r / 4.0f) + mh * (0.4f * r * r + h * h / 4.0f + 3.0f * h * r / 8.0f);
+            inertiaPerMass = {transverse, transverse, transverse};
+            inertiaPerMass[s.direction] = axial;
+            return;
+        }
+    }
+}
+
+// A triangle mesh shape that owns its triangles and its internal-edge information.
+struct MeshHolder {
+    std::unique_ptr<btTriangleMesh> triangles;
+};
+struct OwnedMeshShape final : MeshHolder, btBvhTriangleMeshShape {
+    explicit OwnedMeshShape(std::unique_ptr<btTriangleMesh> mesh)
+        : MeshHolder{std::move(mesh)}, btBvhTriangleMeshShape(triangles.get(), true) {
+        btGenerateInternalEdgeInfo(this, &edges);
+    }
+    btTriangleInfoMap edges;
+};
+
+std::unique_ptr<btCollisionShape> MakeMeshShape(const Collider::ScaledShape& s, bool asConvex) {
+    const Mesh& mesh = *s.mesh;
+    const std::vector<Vector3>& vertices = mesh.vertices();
+    auto point = [&](int32_t i) { return ToBt(Vector3::Scale(vertices[i] - s.meshCenter, s.meshScale)); };
+    if (asConvex) {
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (size_t i = 0; i < vertices.size(); ++i) hull->addPoint(point(static_cast<int32_t>(i)), false);
+        hull->recalcLocalAabb();
+        // A hull's margin lies outside its points: keep it thin so the shape keeps its size.
+        hull->setMargin(std::min(0.005f, 0.5f * std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z})));
+        return hull;
+    }
+    auto triangles = std::make_unique<btTriangleMesh>();
+    for (int32_t sub = 0; sub < mesh.subMeshCount(); ++sub) {
+        const std::vector<int32_t>& indices = mesh.GetTriangles(sub);
+        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+            triangles->addTriangle(point(indices[i]), point(indices[i + 1]), point(indices[i + 2]));
+        }
+    }
+    if (triangles->getNumTriangles() == 0) return nullptr;
+    return std::make_unique<OwnedMeshShape>(std::move(triangles));
+}
+
+// Owns a shape built from a collider's scaled description; null when the size is zero.
+std::unique_ptr<btCollisionShape> MakeShape(const Collider::ScaledShape& s, bool dynamicBody = false) {
+    switch (s.kind) {
+        case Collider::ShapeKind::Mesh:
+            return MakeMeshShape(s, s.convex || dynamicBody);
+        case Collider::ShapeKind::Sphere:
+            return std::make_unique<btSphereShape>(s.halfExtents.x);
+        case Collider::ShapeKind::Box: {
+            auto box = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
+            // Bullet's box keeps its margin inside the half extents: a box smaller than
+            // the default margin keeps its true size with a margin taken from it.
+            const float smallest = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
+            box->setMargin(std::min(box->getMargin(), smallest * 0.5f));
+            return box;
+        }
+        case Collider::ShapeKind::Capsule: {
+            const float r = s.halfExtents.x;
+            const float between = s.halfExtents.y * 2.0f;
+            if (between <= 0.0f) {
+                return std::make_unique<btSphereShape>(r);
+            }
+            if (s.direction == 0) return std::make_unique<btCapsuleShapeX>(r, between);
+            if (s.direction == 2) return std::make_unique<btCapsuleShapeZ>(r, between);
+            return std::make_unique<btCapsuleShape>(r, between);
+        }
+    }
+    return nullptr;
+}
+
+struct MaterialValues {
+    float friction = 0.6f;
+    float bounciness = 0.0f;
+    PhysicMaterialCombine frictionCombine = PhysicMaterialCombine::Average;
+    PhysicMaterialCombine bounceCombine = PhysicMaterialCombine::Average;
+};
+
+MaterialValues ValuesOf(const Ref<PhysicMaterial>& material, const Ref<PhysicMaterial>& fallback) {
+    const PhysicMaterial* m = material.get();
+    if (m == nullptr) m = fallback.get();
+    if (m == nullptr) return {};
+    return {m->dynamicFriction, m->bounciness, m->frictionCombine, m->bounceCombine};
+}
+
+}  // namespace
+
+struct PhysicsBodyRecord;
+
+struct PhysicsColliderRecord {
+    Ref<Collider> collider;
+    PhysicsWorld::Impl* world = nullptr;
+    PhysicsBodyRecord* owner = nullptr;
+    // Static and trigger colliders: their own object.
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;
+    bool dirty = true;
+};
+
+struct PhysicsBodyRecord {
+    Ref<Rigidbody> body;
+    PhysicsWorld::Impl* world = nullptr;
+    int32_t depth = 0;
+    uint64_t order = 0;
+    std::vector<PhysicsColliderRecord*> members;  // filled by the topology pass
+    // Children of the compound, by child index, and what the contact callback reads.
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<Ref<PhysicMaterial>> materials;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rb;
+    Vector3 appliedCenter;  // centre of mass the compound was built around
+    btTransform lastFinite;
+    bool dirty = true;
+    bool teleport = false;
+    bool inBullet = false;
+};
+
+namespace {
+
+// Layers decide which objects may touch, through the world's 32 × 32 matrix; objects that
+// cannot move never pair with each other.
+struct LayerFilter final : btOverlapFilterCallback {
+    const uint32_t* ignored = nullptr;  // 32 masks
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+        const auto* a = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+        if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) {
+            return false;
+        }
+        const int la = a->getUserIndex2();
+        const int lb = b->getUserIndex2();
+        return (ignored[la] & (1u << lb)) == 0;
+    }
+};
+
+// Bullet's contact-added hook: the combined friction and bounciness of the two surfaces.
+// Reads everything from the two objects' records; keeps nothing between calls.
+MaterialValues SurfaceOf(const btCollisionObjectWrapper* wrap, int index);
+
+// Triangle meshes: contacts near an internal edge take the face normal (no seam kick).
+// Bullet's helper wants the mesh as the point's B side and reads the mesh from the
+// object's own shape, so it runs only there, with the point turned round when the mesh is A.
+bool IsTriangleMesh(const btCollisionObjectWrapper* wrap) {
+    return wrap->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE &&
+           wrap->getCollisionObject()->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+}
+
+void TurnRound(btManifoldPoint& cp) {
+    std::swap(cp.m_positionWorldOnA, cp.m_positionWorldOnB);
+    std::swap(cp.m_localPointA, cp.m_localPointB);
+    cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
+}
+
+void SmoothInternalEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int partId0, int index0,
+                         const btCollisionObjectWrapper* wrap1, int partId1, int index1) {
+    if (IsTriangleMesh(wrap1)) {
+        btAdjustInternalEdgeContacts(cp, wrap1, wrap0, partId1, index1);
+    } else if (IsTriangleMesh(wrap0)) {
+        TurnRound(cp);
+        btAdjustInternalEdgeContacts(cp, wrap0, wrap1, partId0, index0);
+        TurnRound(cp);
+    }
+}
+
+bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int partId0, int index0,
+                    const btCollisionObjectWrapper* wrap1, int partId1, int index1) {
+    SmoothInternalEdges(cp, wrap0, partId0, index0, wrap1, partId1, index1);
+    const MaterialValues a = SurfaceOf(wrap0, index0);
+    const MaterialValues b = SurfaceOf(wrap1, index1);
+    cp.m_combinedFriction = PhysicMaterial::Combine(a.friction, a.frictionCombine, b.friction, b.frictionCombine);
+    cp.m_combinedRestitution = PhysicMaterial::Combine(a.bounciness, a.bounceCombine, b.bounciness, b.bounceCombine);
+    return true;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    explicit Impl(PlayerContext& context)
+        : context(context), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
+        filter.ignored = ignored;
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.setGravity(btVector3(0, 0, 0));
+        world.setForceUpdateAllAabbs(true);
+        gContactAddedCallback = &OnContactAdded;
+        // The settings asset when the data holds one (and its kind is registered), else defaults.
+        if (Reflect::Type::Of<PhysicsSettings>() != nullptr && Reflect::Type::Of<PhysicsSettings>()->IsRegistered()) {
+            const Ref<Object> loaded =
+                context.resources().Load(PhysicsSettings::kResourcePath, Reflect::Type::Of<PhysicsSettings>());
+            if (const auto* asset = dynamic_cast<const PhysicsSettings*>(loaded.get())) {
+                settings.CopyFrom(*asset);
+            }
+        }
+        ApplySettings();
+    }
+
+    ~Impl() {
+        // Components leave before the world goes (the context destroys scenes first);
+        // whatever is left here is taken out of Bullet before it is freed.
+        for (auto& c : colliders) {
+            RemoveObject(*c);
+            if (Collider* collider = c->collider.get()) collider->record_ = nullptr;
+        }
+        for (auto& b : bodies) {
+            RemoveBody(*b);
+            if (Rigidbody* body = b->body.get()) body->record_ = nullptr;
+        }
+    }
+
+    void ApplySettings() {
+        for (int32_t a = 0; a < 32; ++a) {
+            ignored[a] = 0;
+            for (int32_t b = 0; b < 32; ++b) {
+                if (settings.IgnoresLayers(a, b)) ignored[a] |= 1u << b;
+            }
+        }
+        btContactSolverInfo& info = world.getSolverInfo();
+        info.m_numIterations = std::max(1, settings.solverIterations);
+        info.m_restitutionVelocityThreshold = settings.bounceThreshold;
+        info.m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+    }
+
+    void RemoveObject(PhysicsColliderRecord& c) {
+        if (c.object != nullptr) {
+            world.removeCollisionObject(c.object.get());
+            c.object.reset();
+        }
+        c.shape.reset();
+    }
+
+    void RemoveBody(PhysicsBodyRecord& b) {
+        if (b.rb != nullptr && b.inBullet) {
+            world.removeRigidBody(b.rb.get());
+        }
+        b.inBullet = false;
+    }
+
+    int32_t LayerOf(const Component& c) const { return c.sceneNode().layer(); }
+
+    void Warn(const Component& c, const char* message) {
+        Log::Warning(message, Ref<Object>(const_cast<Component*>(&c)));
+    }
+
+    // --- step 1: which body each collider belongs to, then rebuilds ---
+    void ResolveTopology() {
+        for (auto& b : bodies) {
+            b->members.clear();
+        }
+        for (auto& c : colliders) {
+            Collider* collider = c->collider.get();
+            PhysicsBodyRecord* owner = nullptr;
+            for (SceneNode* n = &collider->sceneNode(); n != nullptr && owner == nullptr; n = n->parentNode()) {
+                if (auto* body = n->GetComponent<Rigidbody>(); body != nullptr && body->record_ != nullptr) {
+                    owner = body->record_;
+                }
+            }
+            if (owner != c->owner) {
+                if (c->owner != nullptr) c->owner->dirty = true;
+                if (owner != nullptr) owner->dirty = true;
+                c->owner = owner;
+                c->dirty = true;
+            }
+            if (owner != nullptr && !collider->isTrigger_ && collider->enabled_) {
+                owner->members.push_back(c.get());
+            }
+        }
+        topologyDirty = false;
+    }
+
+    // A static or trigger collider's own object, at its node's pose.
+    void RebuildCollider(PhysicsColliderRecord& c) {
+        c.dirty = false;
+        ++updates;
+        Collider& collider = *c.collider;
+        const bool own = collider.enabled_ && (c.owner == nullptr || collider.isTrigger_);
+        if (!own) {
+            RemoveObject(c);
+            if (c.owner != nullptr) c.owner->dirty = true;
+            return;
+        }
+        const Collider::ScaledShape s = collider.Scaled();
+        RemoveObject(c);
+        if (!s.valid) {
+            return;
+        }
+        c.shape = MakeShape(s);
+        if (c.shape == nullptr) return;
+        c.object = std::make_unique<btCollisionObject>();
+        c.object->setCollisionShape(c.shape.get());
+        c.object->setUserPointer(&c);
+        c.object->setUserIndex(kColliderObject);
+        c.object->setUserIndex2(LayerOf(collider));
+        int flags = c.object->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        if (collider.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        flags |= c.owner != nullptr ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+        c.object->setCollisionFlags(flags);
+        PlaceCollider(c);
+        world.addCollisionObject(c.object.get());
+    }
+
+    void PlaceCollider(PhysicsColliderRecord& c) {
+        Collider& collider = *c.collider;
+        const Transform& t = collider.transform();
+        const Collider::ScaledShape s = collider.Scaled();
+        const Quaternion rot = t.rotation();
+        btTransform pose(ToBt(rot), ToBt(t.position() + rot * s.center));
+        c.object->setWorldTransform(pose);
+        c.object->setInterpolationWorldTransform(pose);
+    }
+
+    // A body's compound, mass properties and Bullet body, at its node's pose.
+    void RebuildBody(PhysicsBodyRecord& b) {
+        b.dirty = false;
+        ++updates;
+        Rigidbody& body = *b.body;
+        RemoveBody(b);
+        const Transform& bt = body.transform();
+        const Vector3 bodyPos = bt.position();
+        const Quaternion bodyRot = bt.rotation();
+        const Quaternion invBody = Quaternion::Inverse(bodyRot);
+        b.depth = Depth(body.sceneNode());
+
+        struct Part {
+            Collider::ScaledShape shape;
+            Vector3 position;  // relative to the body node, body axes
+            Quaternion rotation;
+            Ref<PhysicMaterial> material;
+        };
+        std::vector<Part> parts;
+        float totalVolume = 0.0f;
+        Vector3 centroid;
+        for (PhysicsColliderRecord* c : b.members) {
+            Collider& collider = *c->collider;
+            const Collider::ScaledShape s = collider.Scaled();
+            if (!s.valid) continue;
+            const Transform& ct = collider.transform();
+            const Quaternion crot = ct.rotation();
+            Part part{s, invBody * (ct.position() + crot * s.center - bodyPos), (invBody * crot).normalized(),
+                      collider.sharedMaterial_};
+            float volume = 0.0f;
+            Vector3 unit;
+            ShapeMass(s, volume, unit);
+            totalVolume += volume;
+            centroid += part.position * volume;
+            parts.push_back(std::move(part));
+        }
+        // Automatic mass properties: volume-weighted centroid, inertia of each part for its
+        // share of the mass, moved to the centroid, diagonal in the body's axes.
+        if (totalVolume > 0.0f) {
+            centroid = centroid / totalVolume;
+            Vector3 inertia;
+            for (const Part& part : parts) {
+                float volume = 0.0f;
+                Vector3 unit;
+                ShapeMass(part.shape, volume, unit);
+                const float m = body.mass_ * volume / totalVolume;
+                const Vector3 d = part.position - centroid;
+                for (int k = 0; k < 3; ++k) {
+                    // Diagonal of R·diag(unit)·Rᵀ: the part's inertia turned into body axes.
+                    Vector3 axis;
+                    axis[k] = 1.0f;
+                    const Vector3 local = Quaternion::Inverse(part.rotation) * axis;
+                    const float turned =
+                        unit.x * local.x * local.x + unit.y * local.y * local.y + unit.z * local.z * local.z;
+                    inertia[k] += m * (turned + d.sqrMagnitude() - d[k] * d[k]);
+                }
+            }
+            body.autoCenterOfMass_ = centroid;
+            body.autoInertia_ = inertia;
+        } else {
+            body.autoCenterOfMass_ = Vector3::zero;
+            body.autoInertia_ = Vector3::one;
+        }
+        const Vector3 com = body.centerOfMass();
+        b.appliedCenter = com;
+
+        const bool kinematic = body.isKinematic_;
+        b.shapes.clear();
+        b.materials.clear();
+        b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(parts.size()));
+        for (const Part& part : parts) {
+            if (part.shape.kind == Collider::ShapeKind::Mesh && !part.shape.convex && !kinematic) {
+                Warn(body, "MeshCollider: a non-convex mesh on a dynamic body is used as convex");
+            }
+            std::unique_ptr<btCollisionShape> shape = MakeShape(part.shape, !kinematic);
+            if (shape == nullptr) continue;
+            b.compound->addChildShape(btTransform(ToBt(part.rotation), ToBt(part.position - com)), shape.get());
+            b.shapes.push_back(std::move(shape));
+            b.materials.push_back(part.material);
+        }
+
+        // A single shape at the centre of mass in the body's axes goes to Bullet alone: a
+        // compound of one child costs a compound collision algorithm per pair.
+        btCollisionShape* collisionShape = b.compound.get();
+        if (parts.size() == 1 && b.shapes.size() == 1 && (parts[0].position - com).sqrMagnitude() < 1e-12f &&
+            std::fabs(parts[0].rotation.w) > 1.0f - 1e-7f) {
+            collisionShape = b.shapes[0].get();
+        }
+        const Vector3 inertia = body.inertiaTensor();
+        // Bullet reads an inertia of 0 as "never turns about this axis".
+        auto bulletInertia = [](float i) { return std::isfinite(i) ? i : 0.0f; };
+        const btVector3 localInertia(bulletInertia(inertia.x), bulletInertia(inertia.y), bulletInertia(inertia.z));
+        // A position or rotation set since the last step places the body; its parts keep
+        // their places relative to the node.
+        const Vector3 placedPos = body.setPosition_.value_or(bodyPos);
+        const Quaternion placedRot = body.setRotation_.value_or(bodyRot);
+        const btTransform pose(ToBt(placedRot), ToBt(placedPos + placedRot * com));
+        if (b.rb == nullptr) {
+            btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0.0f : body.mass_, nullptr, collisionShape,
+                                                          localInertia);
+            info.m_startWorldTransform = pose;
+            b.rb = std::make_unique<btRigidBody>(info);
+        } else {
+            b.rb->setCollisionShape(collisionShape);
+            b.rb->setWorldTransform(pose);
+            b.rb->setInterpolationWorldTransform(pose);
+        }
+        btRigidBody& rb = *b.rb;
+        rb.setUserPointer(&b);
+        rb.setUserIndex(kBodyObject);
+        rb.setUserIndex2(LayerOf(body));
+        int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        rb.setCollisionFlags(flags);
+        rb.setFlags(BT_DISABLE_WORLD_GRAVITY);  // gyroscopic terms off too
+        if (kinematic) {
+            rb.setMassProps(0.0f, btVector3(0, 0, 0));
+        } else {
+            rb.setMassProps(body.mass_, localInertia);
+        }
+        rb.updateInertiaTensor();
+        rb.setDamping(0.0f, 0.0f);
+        rb.setSleepingThresholds(0.0f, 0.0f);
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+        ApplyConstraints(b);
+        if (body.collisionDetectionMode_ != CollisionDetectionMode::Discrete && !parts.empty()) {
+            // Swept-sphere CCD with a sphere inside the body's smallest extent.
+            btVector3 lo, hi;
+            b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+            const btVector3 size = hi - lo;
+            const float radius = std::max(0.01f, 0.5f * size[size.minAxis()]);
+            rb.setCcdMotionThreshold(radius * 0.5f);
+            rb.setCcdSweptSphereRadius(radius * 0.5f);
+        } else {
+            rb.setCcdMotionThreshold(0.0f);
+        }
+        rb.setLinearVelocity(kinematic ? btVector3(0, 0, 0) : ToBt(body.velocity_));
+        rb.setAngularVelocity(kinematic ? btVector3(0, 0, 0) : ToBt(body.angularVelocity_));
+        b.lastFinite = pose;
+        world.addRigidBody(b.rb.get());
+        rb.setGravity(btVector3(0, 0, 0));
+        b.inBullet = true;
+        body.setPosition_.reset();
+        body.setRotation_.reset();
+    }
+
+    static void ApplyConstraints(PhysicsBodyRecord& b) {
+        const RigidbodyConstraints f = b.body->constraints_;
+        auto keep = [&](RigidbodyConstraints flag) { return HasFlag(f, flag) ? 0.0f : 1.0f; };
+        b.rb->setLinearFactor(btVector3(keep(RigidbodyConstraints::FreezePositionX),
+                                        keep(RigidbodyConstraints::FreezePositionY),
+                                        keep(RigidbodyConstraints::FreezePositionZ)));
+        b.rb->setAngularFactor(btVector3(keep(RigidbodyConstraints::FreezeRotationX),
+                                         keep(RigidbodyConstraints::FreezeRotationY),
+                                         keep(RigidbodyConstraints::FreezeRotationZ)));
+    }
+
+    // --- step 2: moves by code ---
+    void TakeMoves() {
+        // Swap out first: walking the subtrees calls nothing that writes poses, but keep
+        // the list safe against it anyway.
+        std::swap(moved, walking);
+        moved.clear();
+        for (const Ref<Transform>& ref : walking) {
+            Transform* t = ref.get();
+            if (t == nullptr) continue;
+            MarkMovedBelow(t->sceneNode(), t->sceneNode());
+        }
+        walking.clear();
+    }
+
+    void MarkMovedBelow(SceneNode& written, SceneNode& node) {
+        if (!node.transform().physicsUser()) return;
+        for (int32_t i = 0; i < node.componentCount(); ++i) {
+            Component& c = node.GetComponentAtIndex(i);
+            if (auto* body = dynamic_cast<Rigidbody*>(&c); body != nullptr && body->record_ != nullptr) {
+                body->record_->teleport = true;
+            } else if (auto* collider = dynamic_cast<Collider*>(&c); collider != nullptr && collider->record_) {
+                PhysicsColliderRecord& r = *collider->record_;
+                if (r.owner == nullptr || collider->isTrigger_) {
+                    r.dirty = true;
+                } else {
+                    // Moved relative to its body unless the write was at or above the body.
+                    const SceneNode& bodyNode = r.owner->body->sceneNode();
+                    bool bodyBelowWrite = false;
+                    for (const SceneNode* n = &bodyNode; n != nullptr; n = n->parentNode()) {
+                        if (n == &written) {
+                            bodyBelowWrite = true;
+                            break;
+                        }
+                    }
+                    if (!bodyBelowWrite) r.owner->dirty = true;
+                }
+            }
+        }
+        for (int32_t i = 0; i < node.childCount(); ++i) {
+            MarkMovedBelow(written, node.GetChildNode(i));
+        }
+    }
+
+    void Teleport(PhysicsBodyRecord& b) {
+        ++updates;
+        Rigidbody& body = *b.body;
+        const Vector3 pos = body.setPosition_.value_or(body.transform().position());
+        const Quaternion rot = body.setRotation_.value_or(body.transform().rotation());
+        body.setPosition_.reset();
+        body.setRotation_.reset();
+        const btTransform pose(ToBt(rot), ToBt(pos + rot * b.appliedCenter));
+        b.rb->setWorldTransform(pose);
+        b.rb->setInterpolationWorldTransform(pose);
+        b.lastFinite = pose;
+    }
+
+    // --- step 3: the layer's integration ---
+    void Integrate(PhysicsBodyRecord& b, float dt) {
+        Rigidbody& body = *b.body;
+        btRigidBody& rb = *b.rb;
+        const btTransform& pose = rb.getWorldTransform();
+        if (body.movePosition_ || body.moveRotation_) {
+            const Vector3 pos = body.movePosition_.value_or(body.transform().position());
+            const Quaternion rot = body.moveRotation_.value_or(body.transform().rotation());
+            const btTransform target(ToBt(rot), ToBt(pos + rot * b.appliedCenter));
+            if (body.isKinematic_) {
+                // Bullet derives the push velocity from the last pose to this one.
+                rb.setWorldTransform(target);
+            } else {
+                rb.setWorldTransform(target);
+                rb.setInterpolationWorldTransform(target);
+                b.lastFinite = target;
+            }
+            body.movePosition_.reset();
+            body.moveRotation_.reset();
+        }
+        if (body.isKinematic_) {
+            body.ClearAccumulators();
+            return;
+        }
+        const bool pushed = body.HasAccumulated();
+        if (body.sleeping_ && pushed) body.sleeping_ = false;
+        if (body.sleeping_) {
+            body.ClearAccumulators();
+            body.velocity_ = Vector3::zero;
+            body.angularVelocity_ = Vector3::zero;
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+            return;
+        }
+        const Quaternion rot = FromBt(pose.getRotation());
+        const Quaternion inv = Quaternion::Inverse(rot);
+        const Vector3 inertia = body.inertiaTensor();
+        auto inverseOf = [](float i) { return std::isfinite(i) && i > 0.0f ? 1.0f / i : 0.0f; };
+        const Vector3 invI(inverseOf(inertia.x), inverseOf(inertia.y), inverseOf(inertia.z));
+        const Vector3 turnable(std::isfinite(inertia.x) ? 1.0f : 0.0f, std::isfinite(inertia.y) ? 1.0f : 0.0f,
+                               std::isfinite(inertia.z) ? 1.0f : 0.0f);
+        auto worldInverseInertia = [&](const Vector3& x) { return rot * Vector3::Scale(invI, inv * x); };
+        auto turnableOnly = [&](const Vector3& x) { return rot * Vector3::Scale(turnable, inv * x); };
+        const float invMass = 1.0f / body.mass_;
+
+        Vector3 v = body.velocity_;
+        Vector3 w = body.angularVelocity_;
+        const Vector3 g = body.useGravity_ ? settings.gravity : Vector3::zero;
+        v = v + (g + body.force_ * invMass + body.acceleration_) * dt + body.impulse_ * invMass + body.velocityChange_;
+        w = w + worldInverseInertia(body.torque_ * dt + body.angularImpulse_) +
+            turnableOnly(body.angularAcceleration_ * dt + body.angularVelocityChange_);
+        w = turnableOnly(w);
+        body.ClearAccumulators();
+        if (!Finite(v) || !Finite(w)) {
+            // Finite inputs can still add up past the float range.
+            Log::Error("Rigidbody: the added forces overflowed; the body keeps its velocities", Ref<Object>(&body));
+            v = body.velocity_;
+            w = body.angularVelocity_;
+        }
+
+        v = v * std::max(0.0f, 1.0f - body.drag_ * dt);
+        w = w * std::max(0.0f, 1.0f - body.angularDrag_ * dt);
+        const double maxW = body.maxAngularVelocity_;
+        const double spin =
+            std::sqrt(static_cast<double>(w.x) * w.x + static_cast<double>(w.y) * w.y + static_cast<double>(w.z) * w.z);
+        if (spin > maxW) {
+            w = Vector3(static_cast<float>(w.x * (maxW / spin)), static_cast<float>(w.y * (maxW / spin)),
+                        static_cast<float>(w.z * (maxW / spin)));
+        }
+        const double maxV = settings.maxLinearSpeed;
+        // In double: the square of a finite float speed may not be finite.
+        const double speed =
+            std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y + static_cast<double>(v.z) * v.z);
+        if (speed > maxV) {
+            v = Vector3(static_cast<float>(v.x * (maxV / speed)), static_cast<float>(v.y * (maxV / speed)),
+                        static_cast<float>(v.z * (maxV / speed)));
+            if ((body.warned_ & (1u << 31)) == 0) {
+                body.warned_ |= 1u << 31;
+                Warn(body, "Rigidbody: linear speed capped at the physics settings' maxLinearSpeed");
+            }
+        }
+        const RigidbodyConstraints f = body.constraints_;
+        if (HasFlag(f, RigidbodyConstraints::FreezePositionX)) v.x = 0.0f;
+        if (HasFlag(f, RigidbodyConstraints::FreezePositionY)) v.y = 0.0f;
+        if (HasFlag(f, RigidbodyConstraints::FreezePositionZ)) v.z = 0.0f;
+        if (HasFlag(f, RigidbodyConstraints::FreezeRotationX)) w.x = 0.0f;
+        if (HasFlag(f, RigidbodyConstraints::FreezeRotationY)) w.y = 0.0f;
+        if (HasFlag(f, RigidbodyConstraints::FreezeRotationZ)) w.z = 0.0f;
+        body.velocity_ = v;
+        body.angularVelocity_ = w;
+        rb.setLinearVelocity(ToBt(v));
+        rb.setAngularVelocity(ToBt(w));
+    }
+
+    // --- step 5: poses back to the nodes ---
+    void WriteBack(PhysicsBodyRecord& b, float dt, const btQuaternion& before) {
+        Rigidbody& body = *b.body;
+        btRigidBody& rb = *b.rb;
+        btTransform pose = rb.getWorldTransform();
+        const btVector3 w = rb.getAngularVelocity();
+        const bool finiteVelocity = Finite(FromBt(rb.getLinearVelocity())) && Finite(FromBt(w));
+        if (!Finite(pose) || !finiteVelocity) {
+            Log::Error(
+                "Rigidbody: the physics step produced a non-finite state; the body is put back at its last "
+                "finite pose at rest",
+                Ref<Object>(&body));
+            pose = b.lastFinite;
+            rb.setWorldTransform(pose);
+            rb.setInterpolationWorldTransform(pose);
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+        } else if (!body.isKinematic_) {
+            // Bullet turns a body by at most a quarter turn per step; faster spinners get
+            // their orientation from ω so that poses keep up.
+            const float angle = w.length() * dt;
+            if (angle > 0.785398f) {
+                const btQuaternion turned = (btQuaternion(w / w.length(), angle) * before).normalized();
+                pose.setRotation(turned);
+                rb.setWorldTransform(pose);
+                rb.setInterpolationWorldTransform(pose);
+            }
+        }
+        b.lastFinite = pose;
+        body.velocity_ = FromBt(rb.getLinearVelocity());
+        body.angularVelocity_ = FromBt(rb.getAngularVelocity());
+        const Quaternion rot = FromBt(pose.getRotation()).normalized();
+        const Vector3 pos = FromBt(pose.getOrigin()) - rot * b.appliedCenter;
+        body.transform().SetPositionAndRotation(pos, rot);
+    }
+
+    void Step(float dt) {
+        if (settingsDirty) {
+            ApplySettings();
+            settingsDirty = false;
+            for (auto& b : bodies) b->dirty = true;
+            for (auto& c : colliders) c->dirty = true;
+        }
+        // 1. Structure.
+        if (topologyDirty) ResolveTopology();
+        for (PhysicsBodyRecord* b : layerChanged) {
+            if (b != nullptr) b->dirty = true;
+        }
+        layerChanged.clear();
+        // 2. Moves by code (may mark more rebuilds).
+        TakeMoves();
+        for (auto& c : colliders) {
+            if (c->dirty) RebuildCollider(*c);
+        }
+        for (auto& b : bodies) {
+            if (b->dirty) {
+                RebuildBody(*b);
+                b->teleport = false;
+            } else if (b->teleport || b->body->setPosition_ || b->body->setRotation_) {
+                Teleport(*b);
+                b->teleport = false;
+            }
+        }
+        if (orderDirty) {
+            // Parents before children; creation order among equals.
+            ordered.clear();
+            for (auto& b : bodies) ordered.push_back(b.get());
+            for (PhysicsBodyRecord* b : ordered) b->depth = Depth(b->body->sceneNode());
+            std::stable_sort(
+                ordered.begin(), ordered.end(),
+                [](const PhysicsBodyRecord* x, const PhysicsBodyRecord* y) { return x->depth < y->depth; });
+            orderDirty = false;
+        }
+        // 3. Velocities.
+        rotationsBefore.resize(ordered.size());
+        for (size_t i = 0; i < ordered.size(); ++i) {
+            Integrate(*ordered[i], dt);
+            rotationsBefore[i] = ordered[i]->rb->getWorldTransform().getRotation();
+        }
+        // 4. Bullet.
+        world.stepSimulation(dt, 0, dt);
+        // 5. Poses back, not taken for moves.
+        writingBack = true;
+        for (size_t i = 0; i < ordered.size(); ++i) {
+            WriteBack(*ordered[i], dt, rotationsBefore[i]);
+        }
+        for (auto& c : colliders) {
+            if (c->object != nullptr && c->owner != nullptr) PlaceCollider(*c);
+        }
+        writingBack = false;
+    }
+
+    PlayerContext& context;
+    PhysicsSettings settings;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    LayerFilter filter;
+    uint32_t ignored[32] = {};
+    std::vector<std::unique_ptr<PhysicsBodyRecord>> bodies;         // creation order
+    std::vector<std::unique_ptr<PhysicsColliderRecord>> colliders;  // creation order
+    std::vector<PhysicsBodyRecord*> ordered;                        // write-back order
+    std::vector<btQuaternion> rotationsBefore;
+    std::vector<Ref<Transform>> moved;
+    std::vector<Ref<Transform>> walking;
+    std::vector<PhysicsBodyRecord*> layerChanged;
+    uint64_t nextOrder = 0;
+    int64_t updates = 0;
+    bool topologyDirty = false;
+    bool orderDirty = false;
+    bool settingsDirty = false;
+    bool writingBack = false;
+};
+
+namespace {
+
+MaterialValues SurfaceOf(const btCollisionObjectWrapper* wrap, int index) {
+    const btCollisionObject* object = wrap->getCollisionObject();
+    if (object->getUserIndex() == kBodyObject) {
+        const auto* b = static_cast<const PhysicsBodyRecord*>(object->getUserPointer());
+        const Ref<PhysicMaterial> none;
+        // A body of one shape has no compound, so no child index.
+        if (b->materials.size() == 1) index = 0;
+        const Ref<PhysicMaterial>& material =
+            index >= 0 && static_cast<size_t>(index) < b->materials.size() ? b->materials[index] : none;
+        return ValuesOf(material, b->world->settings.defaultMaterial);
+    }
+    if (object->getUserIndex() == kColliderObject) {
+        const auto* c = static_cast<const PhysicsColliderRecord*>(object->getUserPointer());
+        const Collider* collider = c->collider.get();
+        return ValuesOf(collider != nullptr ? collider->sharedMaterial() : Ref<PhysicMaterial>(),
+                        c->world->settings.defaultMaterial);
+    }
+    return {};
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(PlayerContext& context) : impl_(std::make_unique<Impl>(context)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::Of(PlayerContext& context) {
+    if (auto* world = static_cast<PhysicsWorld*>(context.physicsLink())) {
+        return *world;
+    }
+    auto made = std::make_unique<PhysicsWorld>(context);
+    PhysicsWorld& world = *made;
+    context.set_physicsLink(std::move(made));
+    PlayerContext* owner = &context;
+    context.AddPhaseHook(FramePhase::FixedStep, [owner] {
+        if (auto* w = static_cast<PhysicsWorld*>(owner->physicsLink())) {
+            w->Step();
+        }
+    });
+    return world;
+}
+
+PhysicsWorld& PhysicsWorld::Current() { return Of(PlayerContext::Require()); }
+
+PhysicsSettings& PhysicsWorld::settings() { return impl_->settings; }
+
+void PhysicsWorld::SettingsChanged() { impl_->settingsDirty = true; }
+
+int32_t PhysicsWorld::bodyCount() const { return static_cast<int32_t>(impl_->bodies.size()); }
+
+int64_t PhysicsWorld::updateCount() const { return impl_->updates; }
+
+int32_t PhysicsWorld::colliderCount() const { return static_cast<int32_t>(impl_->colliders.size()); }
+
+void PhysicsWorld::Enter(Rigidbody& body) {
+    if (body.record_ != nullptr) return;
+    auto record = std::make_unique<PhysicsBodyRecord>();
+    record->body = Ref<Rigidbody>(&body);
+    record->world = impl_.get();
+    record->order = impl_->nextOrder++;
+    body.record_ = record.get();
+    impl_->bodies.push_back(std::move(record));
+    body.transform().MarkPhysicsUser();
+    impl_->topologyDirty = true;
+    impl_->orderDirty = true;
+}
+
+void PhysicsWorld::Leave(Rigidbody& body) {
+    PhysicsBodyRecord* record = body.record_;
+    if (record == nullptr) return;
+    impl_->RemoveBody(*record);
+    for (auto& c : impl_->colliders) {
+        if (c->owner == record) {
+            c->owner = nullptr;
+            c->dirty = true;
+        }
+    }
+    std::replace(impl_->layerChanged.begin(), impl_->layerChanged.end(), record,
+                 static_cast<PhysicsBodyRecord*>(nullptr));
+    auto& bodies = impl_->bodies;
+    bodies.erase(std::find_if(bodies.begin(), bodies.end(), [&](const auto& b) { return b.get() == record; }));
+    body.record_ = nullptr;
+    impl_->topologyDirty = true;
+    impl_->orderDirty = true;
+    impl_->ordered.clear();
+}
+
+void PhysicsWorld::Enter(Collider& collider) {
+    if (collider.record_ != nullptr) return;
+    auto record = std::make_unique<PhysicsColliderRecord>();
+    record->collider = Ref<Collider>(&collider);
+    record->world = impl_.get();
+    collider.record_ = record.get();
+    impl_->colliders.push_back(std::move(record));
+    collider.transform().MarkPhysicsUser();
+    impl_->topologyDirty = true;
+}
+
+void PhysicsWorld::Leave(Collider& collider) {
+    PhysicsColliderRecord* record = collider.record_;
+    if (record == nullptr) return;
+    impl_->RemoveObject(*record);
+    if (record->owner != nullptr) record->owner->dirty = true;
+    auto& colliders = impl_->colliders;
+    colliders.erase(std::find_if(colliders.begin(), colliders.end(), [&](const auto& c) { return c.get() == record; }));
+    collider.record_ = nullptr;
+    impl_->topologyDirty = true;
+}
+
+void PhysicsWorld::Dirty(Rigidbody& body) {
+    if (body.record_ != nullptr) body.record_->dirty = true;
+}
+
+void PhysicsWorld::Dirty(Collider& collider) {
+    if (collider.record_ != nullptr) {
+        collider.record_->dirty = true;
+        impl_->topologyDirty = true;  // enabled or trigger may have changed membership
+    }
+}
+
+void PhysicsWorld::Step() {
+    const float dt = Time::fixedDeltaTime();
+    if (!(dt > 0.0f)) return;
+    impl_->Step(dt);
+}
+
+void PhysicsWorld::OnTransformWritten(Transform& transform) {
+    if (impl_->writingBack) return;
+    if (!impl_->moved.empty() && impl_->moved.back().get() == &transform) return;
+    impl_->moved.emplace_back(&transform);
+}
+
+void PhysicsWorld::OnLayerChanged(SceneNode& node) {
+    for (int32_t i = 0; i < node.componentCount(); ++i) {
+        Component& c = node.GetComponentAtIndex(i);
+        if (auto* body = dynamic_cast<Rigidbody*>(&c); body != nullptr && body->record_ != nullptr) {
+            impl_->layerChanged.push_back(body->record_);
+        } else if (auto* collider = dynamic_cast<Collider*>(&c); collider != nullptr && collider->record_) {
+            collider->record_->dirty = true;
+        }
+    }
+}
+
+void PhysicsWorld::OnParentChanged(Transform& transform) {
+    impl_->topologyDirty = true;
+    impl_->orderDirty = true;
+    OnTransformWritten(transform);
+}
+
+}  // namespace Engine

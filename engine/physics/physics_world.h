@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/physics_link.h"
+
+namespace Engine {
+
+class Collider;
+class PhysicsSettings;
+class PlayerContext;
+class Rigidbody;
+
+// One Bullet world per player context, made by the first physics component that enters
+// the world and destroyed after the context's scenes. Its fixed-step hook runs, in each
+// fixed step after FixedUpdate (docs/frame_loop.md gives the order):
+//   1. structural changes: bodies and colliders added, removed, reshaped, re-layered,
+//      re-parented (bodies' compounds and mass properties rebuilt);
+//   2. moves by code: bodies and colliders under a node whose pose was written by anything
+//      but the world are teleported there, velocities kept; kinematic targets taken;
+//   3. integration of velocities by the layer (force modes, gravity, drag, angular cap,
+//      frozen axes), accumulators cleared;
+//   4. one Bullet step of exactly fixedDeltaTime;
+//   5. poses written back to the nodes, parents before children.
+// Bullet objects are owned by the world's records and leave Bullet before they are freed.
+// Bullet's user pointers lead to those records, which hold Ref handles.
+class PhysicsWorld final : public PhysicsLink {
+public:
+    explicit PhysicsWorld(PlayerContext& context);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The context's world, made (and hooked into the fixed step) on first use.
+    static PhysicsWorld& Of(PlayerContext& context);
+    // The current player's world; InvalidOperationException when no player runs.
+    static PhysicsWorld& Current();
+
+    PhysicsSettings& settings();
+    // After settings changed in code (gravity, matrix, solver): applied at the next step.
+    void SettingsChanged();
+    int32_t bodyCount() const;
+    int32_t colliderCount() const;
+    // Bodies and colliders rebuilt or teleported so far: a still scene adds none per step.
+    int64_t updateCount() const;
+
+    void Enter(Rigidbody& body);
+    void Leave(Rigidbody& body);
+    void Enter(Collider& collider);
+    void Leave(Collider& collider);
+    // A field of the body or collider changed: rebuilt at the next step.
+    void Dirty(Rigidbody& body);
+    void Dirty(Collider& collider);
+
+    // The fixed-step hook.
+    void Step();
+
+    void OnTransformWritten(Transform& transform) override;
+    void OnLayerChanged(SceneNode& node) override;
+    void OnParentChanged(Transform& transform) override;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,80 @@
+#include <vector>
+
+#include "engine/render/mesh.h"
+#include "physics_fixture.h"
+
+namespace PhysicsTest {
+namespace {
+
+using Engine::Mesh;
+using Engine::MeshCollider;
+
+using MeshColliderTest = PhysicsFixture;
+
+// A square of two triangles in the xz plane at y = 0, 2·half wide, facing up.
+Mesh& Square(float half) {
+    Mesh& mesh = Mesh::Create("square");
+    mesh.set_vertices(
+        {Vector3(-half, 0, -half), Vector3(-half, 0, half), Vector3(half, 0, half), Vector3(half, 0, -half)});
+    mesh.set_triangles({0, 1, 2, 0, 2, 3});
+    return mesh;
+}
+
+TEST_F(MeshColliderTest, BoundsTakeTheScalePerAxis) {
+    Mesh& mesh = Mesh::Create("cube corner");
+    mesh.set_vertices({Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 2, 0), Vector3(0, 0, 3)});
+    mesh.set_triangles({0, 1, 2, 0, 2, 3, 0, 3, 1, 1, 3, 2});
+    SceneNode& node = SceneNode::Create("mesh");
+    node.transform().set_localScale(Vector3(2, -1, 0.5f));
+    node.AddComponent<MeshCollider>().set_sharedMesh(&mesh);
+    const Engine::Bounds bounds = node.GetComponent<MeshCollider>()->bounds();
+    ExpectNear(bounds.size(), Vector3(2, 2, 1.5f), 1e-5f);
+}
+
+TEST_F(MeshColliderTest, BallRestsAndRollsOnATriangleMesh) {
+    SceneNode& ground = SceneNode::Create("ground");
+    ground.AddComponent<MeshCollider>().set_sharedMesh(&Square(20));
+    Rigidbody& ball = SphereBody(Vector3(-10, 2, 5), 0.5f);
+    StepPhysics(100);
+    EXPECT_NEAR(ball.position().y, 0.5f, 0.01f);
+    ball.set_velocity(Vector3(6, 0, 0));
+    for (int i = 0; i < 150; ++i) {
+        StepPhysics();
+        ASSERT_NEAR(ball.position().y, 0.5f, 0.01f) << i;
+    }
+    EXPECT_GT(ball.position().x, 0.0f);
+}
+
+TEST_F(MeshColliderTest, DynamicBodiesUseTheMeshAsConvex) {
+    Ground();
+    Mesh& mesh = Mesh::Create("tetra");
+    mesh.set_vertices({Vector3(-0.5f, 0, -0.5f), Vector3(0.5f, 0, -0.5f), Vector3(0, 0, 0.5f), Vector3(0, 1, 0)});
+    mesh.set_triangles({0, 1, 2, 0, 3, 1, 1, 3, 2, 2, 3, 0});
+    SceneNode& node = SceneNode::Create("rock");
+    node.transform().set_position(Vector3(0, 2, 0));
+    node.AddComponent<MeshCollider>().set_sharedMesh(&mesh);
+    Rigidbody& body = node.AddComponent<Rigidbody>();
+    body.set_constraints(Engine::RigidbodyConstraints::FreezeRotation);
+    StepPhysics(150);
+    EXPECT_NEAR(body.position().y, 0.0f, 0.012f);  // its lowest vertices on the ground
+    EXPECT_TRUE(player.log().Contains(Engine::LogType::Warning, "used as convex"));
+}
+
+TEST_F(MeshColliderTest, MeshesAboveTheSizeLimitAreRefused) {
+    Mesh& mesh = Mesh::Create("huge");
+    mesh.set_vertices({Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 0, 1)});
+    std::vector<int32_t> triangles;
+    triangles.reserve((MeshCollider::kMaxTriangles + 1) * 3);
+    for (int64_t i = 0; i <= MeshCollider::kMaxTriangles; ++i) triangles.insert(triangles.end(), {0, 1, 2});
+    mesh.set_triangles(std::move(triangles));
+    SceneNode& node = SceneNode::Create("mesh");
+    node.AddComponent<MeshCollider>().set_sharedMesh(&mesh);
+    StepPhysics();
+    EXPECT_TRUE(player.log().Contains(Engine::LogType::Error, "more than the 1000000 a collider takes"));
+    Rigidbody& ball = SphereBody(Vector3(0.2f, 1, 0.2f));
+    StepPhysics(60);
+    EXPECT_LT(ball.position().y, 0.0f);  // nothing there to land on
+}
+
+}  // namespace
+}  // namespace PhysicsTest

@@ -71,6 +71,7 @@ public:
     void SendQuit();
     bool quitSent() const { return quitSent_; }
 
+    // A hook may add hooks; one added during a pass runs in that pass.
     void AddPhaseHook(FramePhase phase, std::function<void()> hook);
 
     // Takes ownership of a free object (an asset made at run time) until it is destroyed.

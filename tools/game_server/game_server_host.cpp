@@ -123,6 +123,7 @@ public:
     }
     size_t OnlineUsers() const override;
     uint16_t connectorPort() const override { return connectorPort_; }
+    uint16_t httpPort() const override { return http_.port(); }
     size_t Push(const std::string& profileId, const std::string& route, const Json& body) override;
     void Log(const std::string& line) override {
         if (log_) {

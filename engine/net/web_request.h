@@ -39,7 +39,8 @@ private:
 struct WebRequestOptions {
     // The largest reply body; a longer one fails the request with "Reply too large".
     size_t maxBodySize = 16 * 1024 * 1024;
-    // Backstops that apply even when the caller waits without a time-out of its own.
+    // Backstops that apply even when the caller waits without a time-out of its own; 0 or
+    // less keeps these defaults.
     std::chrono::milliseconds timeout{60000};
     std::chrono::milliseconds connectTimeout{10000};
 };

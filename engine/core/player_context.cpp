@@ -123,8 +123,12 @@ void PlayerContext::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
 }
 
 void PlayerContext::RunHooks(FramePhase phase) {
-    for (const auto& hook : hooks_[static_cast<size_t>(phase)]) {
+    // By index and on a copy: a hook may add hooks (the first web request adds the network
+    // worker's), which may move the vector.
+    auto& hooks = hooks_[static_cast<size_t>(phase)];
+    for (size_t i = 0; i < hooks.size(); ++i) {
         try {
+            const std::function<void()> hook = hooks[i];
             hook();
         } catch (const std::exception& error) {
             logger_->WriteException(error);

@@ -80,6 +80,7 @@ public:
     void SendQuit();
     bool quitSent() const { return quitSent_; }
 
+    // A hook may add hooks; one added during a pass runs in that pass.
     void AddPhaseHook(FramePhase phase, std::function<void()> hook);
 
     // The physics world's link to the scene graph; null until the first physics component.

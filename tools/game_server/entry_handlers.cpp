@@ -84,7 +84,10 @@ void Login(Session& session, const Json& body, Reply& reply) {
     out["needClearPlayerPrefs"] = false;
     out["syncTimeAttempts"] = config.syncTimeAttempts;
     out["syncTimeAttemptTimeout"] = config.syncTimeAttemptTimeout;
-    out["serverTimeHost"] = config.serverTimeHost;
+    // Unset: this server's own HTTP clock.
+    out["serverTimeHost"] = config.serverTimeHost.empty()
+                                ? "http://127.0.0.1:" + std::to_string(server.httpPort()) + "/time"
+                                : config.serverTimeHost;
     out["rateUsSettings"] = config.rateUsSettings;
     for (const auto& [key, section] : server.loginSections().sections()) out[key] = section(session, body);
     server.Log("session " + std::to_string(session.id()) + " logged in as profile " + profileId);

@@ -36,6 +36,11 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
             ok = ReadUnsigned<uint16_t>(value, config.gatePort);
         } else if (key == "connectorPort") {
             ok = ReadUnsigned<uint16_t>(value, config.connectorPort);
+        } else if (key == "httpPort") {
+            ok = ReadUnsigned<uint16_t>(value, config.httpPort);
+        } else if (key == "picturesPath" || key == "countryCode") {
+            ok = value.is_string();
+            if (ok) (key == "picturesPath" ? config.picturesPath : config.countryCode) = value.get<std::string>();
         } else if (key == "databasePath" || key == "dataPath" || key == "minAppVersion" || key == "serverTimeHost") {
             ok = value.is_string();
             if (ok) {

@@ -15,6 +15,12 @@ struct GameServerConfig {
     // 0 picks a free port. The server only ever listens on 127.0.0.1.
     uint16_t gatePort = 0;
     uint16_t connectorPort = 0;
+    // The HTTP face (time, geolocation, pictures, echo).
+    uint16_t httpPort = 0;
+    // The folder GET /pictures/<name> serves; empty: none.
+    std::string picturesPath;
+    // What GET /json.gp answers as the caller's country.
+    std::string countryCode = "XX";
     std::string databasePath;
     // The folder of item files the cosmetic catalogue is read from; empty: no items.
     std::string dataPath;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "engine/net/pomelo_codec.h"
+#include "tools/game_server/http_face.h"
 #include "tools/game_server/item_catalogue.h"
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/session.h"
@@ -105,7 +106,8 @@ class Connection;
 
 class GameServerHost::Impl : public ServerContext {
 public:
-    Impl(GameServerConfig config, LogSink log) : config_(std::move(config)), log_(std::move(log)) {
+    Impl(GameServerConfig config, LogSink log)
+        : config_(std::move(config)), log_(std::move(log)), http_(io_, config_, [this] { return Now(); }) {
         RegisterEntryHandlers(handlers_);
         RegisterProfileHandlers(handlers_);
     }
@@ -121,6 +123,7 @@ public:
     }
     size_t OnlineUsers() const override;
     uint16_t connectorPort() const override { return connectorPort_; }
+    uint16_t httpPort() const override { return http_.port(); }
     size_t Push(const std::string& profileId, const std::string& route, const Json& body) override;
     void Log(const std::string& line) override {
         if (log_) {
@@ -182,6 +185,7 @@ public:
     ItemCatalogue catalogue_;
     std::unique_ptr<tcp::acceptor> gate_;
     std::unique_ptr<tcp::acceptor> connector_;
+    HttpFace http_;
     uint16_t gatePort_ = 0;
     uint16_t connectorPort_ = 0;
     std::map<uint64_t, std::shared_ptr<Connection>> connections_;
@@ -467,7 +471,8 @@ bool GameServerHost::Impl::Start(std::string& error) {
     if (!store_.Open(config_.databasePath, error)) return false;
     if (!catalogue_.Load(config_.dataPath, error)) return false;
     if (!OpenAcceptor(Listener::Gate, config_.gatePort, error) ||
-        !OpenAcceptor(Listener::Connector, config_.connectorPort, error)) {
+        !OpenAcceptor(Listener::Connector, config_.connectorPort, error) || !http_.Open(config_.httpPort, error)) {
+        http_.Close();
         gate_.reset();
         connector_.reset();
         store_.Close();
@@ -490,6 +495,7 @@ void GameServerHost::Impl::Stop() {
         asio::error_code ignored;
         if (gate_) gate_->close(ignored);
         if (connector_) connector_->close(ignored);
+        http_.Close();
         auto connections = connections_;
         for (auto& [id, connection] : connections) connection->Close("server stopping");
         held_.clear();
@@ -646,6 +652,11 @@ void GameServerHost::Stop() { impl_->Stop(); }
 bool GameServerHost::running() const { return impl_->running_; }
 uint16_t GameServerHost::gatePort() const { return impl_->gatePort_; }
 uint16_t GameServerHost::connectorPort() const { return impl_->connectorPort_; }
+uint16_t GameServerHost::httpPort() const { return impl_->http_.port(); }
+void GameServerHost::SetHttpOverride(const std::string& path, HttpOverride reply) {
+    impl_->http_.SetOverride(path, std::move(reply));
+}
+void GameServerHost::ClearHttpOverrides() { impl_->http_.ClearOverrides(); }
 
 void GameServerHost::SetReplyDelay(const std::string& route, std::chrono::milliseconds delay) {
     std::lock_guard lock(impl_->controlMutex_);

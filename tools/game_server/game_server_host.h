@@ -9,6 +9,7 @@
 
 #include "tools/game_server/game_server_config.h"
 #include "tools/game_server/handler_registry.h"
+#include "tools/game_server/http_override.h"
 
 namespace Tools::GameServer {
 
@@ -40,6 +41,8 @@ public:
     bool running() const;
     uint16_t gatePort() const;
     uint16_t connectorPort() const;
+    // The HTTP face: time, geolocation, pictures and echo (tools/game_server/http_face.h).
+    uint16_t httpPort() const;
 
     // --- Test controls: the embedded host's C++ API only, nothing of it reachable from the network ---
     enum class ReplyMode { Answer, Hold, Never };
@@ -65,6 +68,9 @@ public:
     uint64_t requestsCount(const std::string& route) const;
     void SetClockOffset(std::chrono::seconds offset);
     bool SetBanned(const std::string& profileId, bool banned);
+    // Answers `path` (without the query) on the HTTP face with `reply` instead of its route.
+    void SetHttpOverride(const std::string& path, HttpOverride reply);
+    void ClearHttpOverrides();
 
 private:
     friend class Connection;

@@ -1,5 +1,5 @@
 // corvel_game_server --config FILE [--exit-after-commit ROUTE]
-// Prints its ports ("gate PORT", "connector PORT") and runs until SIGTERM or SIGINT.
+// Prints its ports ("gate PORT", "connector PORT", "http PORT") and runs until SIGTERM or SIGINT.
 #include <signal.h>
 #include <unistd.h>
 
@@ -53,7 +53,9 @@ int main(int argc, char** argv) {
         std::cerr << "corvel_game_server: " << error << '\n';
         return 1;
     }
-    std::cout << "gate " << host.gatePort() << '\n' << "connector " << host.connectorPort() << std::endl;
+    std::cout << "gate " << host.gatePort() << '\n'
+              << "connector " << host.connectorPort() << '\n'
+              << "http " << host.httpPort() << std::endl;
     int received = 0;
     sigwait(&signals, &received);
     host.Stop();

@@ -25,6 +25,7 @@ public:
     virtual std::chrono::system_clock::time_point Now() const = 0;
     virtual size_t OnlineUsers() const = 0;
     virtual uint16_t connectorPort() const = 0;
+    virtual uint16_t httpPort() const = 0;
     // Sends a push on `route` to every connector session of the profile; returns how many.
     virtual size_t Push(const std::string& profileId, const std::string& route, const Json& body) = 0;
     // Names routes, profile ids and codes only: never bodies or tokens.

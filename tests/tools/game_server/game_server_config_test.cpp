@@ -10,7 +10,8 @@ TEST(GameServerConfig, ReadsKnownKeysAndRefusesTheRest) {
     std::string error;
     ASSERT_TRUE(ParseConfig(R"({"gatePort": 3010, "connectorPort": 3011, "databasePath": "db", "heartbeatSeconds": 0.5,
                                 "minAppVersion": "1.2", "rateUsSettings": {"enabled": false},
-                                "transferTokenLifetimeSeconds": 60, "maxSessions": 8})",
+                                "transferTokenLifetimeSeconds": 60, "maxSessions": 8, "httpPort": 3012,
+                                "picturesPath": "pics", "countryCode": "DE"})",
                             config, error))
         << error;
     EXPECT_EQ(config.gatePort, 3010);
@@ -21,6 +22,9 @@ TEST(GameServerConfig, ReadsKnownKeysAndRefusesTheRest) {
     EXPECT_EQ(config.rateUsSettings, (Json{{"enabled", false}}));
     EXPECT_EQ(config.transferTokenLifetimeSeconds, 60);
     EXPECT_EQ(config.maxSessions, 8u);
+    EXPECT_EQ(config.httpPort, 3012);
+    EXPECT_EQ(config.picturesPath, "pics");
+    EXPECT_EQ(config.countryCode, "DE");
     EXPECT_EQ(config.syncTimeAttempts, 5);  // untouched defaults stay
     EXPECT_EQ(config.syncTimeAttemptTimeout, 1000);
 
@@ -33,6 +37,8 @@ TEST(GameServerConfig, ReadsKnownKeysAndRefusesTheRest) {
         {R"({"gatePort": 70000})", "config key \"gatePort\" has a wrong value"},
         {R"({"gatePort": -1})", "config key \"gatePort\" has a wrong value"},
         {R"({"databasePath": 5})", "config key \"databasePath\" has a wrong value"},
+        {R"({"httpPort": 65536})", "config key \"httpPort\" has a wrong value"},
+        {R"({"countryCode": 1})", "config key \"countryCode\" has a wrong value"},
         {R"({"heartbeatSeconds": 0})", "config key \"heartbeatSeconds\" has a wrong value"},
         {R"({"maxBodySize": 16777216})", "config key \"maxBodySize\" has a wrong value"},
         {R"({"rateUsSettings": []})", "config key \"rateUsSettings\" has a wrong value"},

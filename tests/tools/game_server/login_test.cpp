@@ -57,7 +57,7 @@ TEST_F(GameServerLogin, ReplyCarriesTheSettingsAndSections) {
     EXPECT_EQ((*reply)["needClearPlayerPrefs"], false);
     EXPECT_EQ((*reply)["syncTimeAttempts"], 5);
     EXPECT_EQ((*reply)["syncTimeAttemptTimeout"], 1000);
-    EXPECT_EQ((*reply)["serverTimeHost"], "");
+    EXPECT_EQ((*reply)["serverTimeHost"], "http://127.0.0.1:" + std::to_string(host_->httpPort()) + "/time");
     EXPECT_EQ((*reply)["rateUsSettings"].dump(),
               R"({"enabled":true,"sessionsToAks":[3,10],"winStreakToAsk":2,"winPlace":1})");
     EXPECT_EQ((*reply)["testSection"], (Json{{"profile", (*reply)["id"]}, {"platform", "Android"}}));

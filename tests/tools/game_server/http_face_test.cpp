@@ -1,0 +1,175 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "tests/tools/game_server/game_server_fixture.h"
+
+namespace GameServerTest {
+namespace {
+
+struct HttpAnswer {
+    int status = 0;  // 0: no status line came back
+    std::string head;
+    std::string body;
+};
+
+// Sends `bytes` on a fresh loopback connection and reads until the server closes (at most 5 s).
+HttpAnswer Exchange(uint16_t port, const std::string& bytes) {
+    HttpAnswer answer;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return answer;
+    timeval timeout{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return answer;
+    }
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+    }
+    std::string reply;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        reply.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    const size_t end = reply.find("\r\n\r\n");
+    if (reply.rfind("HTTP/1.1 ", 0) != 0 || end == std::string::npos) return answer;
+    answer.status = std::stoi(reply.substr(9, 3));
+    answer.head = reply.substr(0, end);
+    answer.body = reply.substr(end + 4);
+    return answer;
+}
+
+std::string GetRequest(const std::string& target) {
+    return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+}
+
+class HttpFaceTest : public ServerFixture {
+protected:
+    void Configure(GameServerConfig& config) override {
+        folder_.Write("pictures/red.png", std::string("\x89PNG\r\n\x1a\n-red", 12));
+        folder_.Write("secret.txt", "not a picture");
+        config.picturesPath = (folder_.path() / "pictures").string();
+        config.countryCode = "DE";
+    }
+    HttpAnswer Send(const std::string& bytes) { return Exchange(host_->httpPort(), bytes); }
+};
+
+TEST_F(HttpFaceTest, RoutesAnswer) {
+    const auto before =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    const HttpAnswer time = Send(GetRequest("/time"));
+    ASSERT_EQ(time.status, 200);
+    EXPECT_NE(time.head.find("Connection: close"), std::string::npos);
+    EXPECT_GE(std::stoll(time.body), before);
+    EXPECT_EQ(time.body.find_first_not_of("0123456789"), std::string::npos) << time.body;
+
+    const HttpAnswer country = Send(GetRequest("/json.gp?ip=1"));
+    ASSERT_EQ(country.status, 200);
+    EXPECT_EQ(Json::parse(country.body), Json({{"geoplugin_countryCode", "DE"}}));
+
+    const HttpAnswer picture = Send(GetRequest("/pictures/red.png"));
+    ASSERT_EQ(picture.status, 200);
+    EXPECT_EQ(picture.body, std::string("\x89PNG\r\n\x1a\n-red", 12));
+    EXPECT_NE(picture.head.find("Content-Type: image/png"), std::string::npos);
+
+    const std::string body("a\0b\xff", 4);
+    const HttpAnswer echo =
+        Send("POST /echo?x=1&y=%20 HTTP/1.1\r\nHost: h\r\nX-Thing: v\r\nContent-Length: 4\r\n\r\n" + body);
+    ASSERT_EQ(echo.status, 200);
+    const Json echoed = Json::parse(echo.body);
+    EXPECT_EQ(echoed["method"], "POST");
+    EXPECT_EQ(echoed["query"], "x=1&y=%20");
+    EXPECT_EQ(echoed["headers"]["x-thing"], "v");
+    EXPECT_EQ(echoed["body"], "YQBi/w==");
+
+    EXPECT_EQ(Send(GetRequest("/pictures/missing.png")).status, 404);
+    EXPECT_EQ(Send(GetRequest("/nothing")).status, 404);
+    EXPECT_EQ(Send(GetRequest("/echo")).status, 405);
+}
+
+TEST_F(HttpFaceTest, BadRequestsGet400AndClose) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"picture name ..", GetRequest("/pictures/..")},
+        {"picture name with /", GetRequest("/pictures/../secret.txt")},
+        {"picture in a sub-folder", GetRequest("/pictures/a/red.png")},
+        {"escaped dots", GetRequest("/pictures/%2e%2e")},
+        {"head over 16 KiB", "GET /time HTTP/1.1\r\nX-Long: " + std::string(17 * 1024, 'a') + "\r\n\r\n"},
+        {"head over 16 KiB without an end", "GET /time HTTP/1.1\r\nX-Long: " + std::string(17 * 1024, 'a')},
+        {"body over 1 MiB", "POST /echo HTTP/1.1\r\nContent-Length: 1048577\r\n\r\nabc"},
+        {"chunked body", "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"},
+        {"two lengths", "POST /echo HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab"},
+        {"length not a number", "POST /echo HTTP/1.1\r\nContent-Length: -1\r\n\r\n"},
+        {"other method", "PUT /echo HTTP/1.1\r\nContent-Length: 0\r\n\r\n"},
+        {"no version", "GET /time\r\n\r\n"},
+        {"relative target", GetRequest("time")},
+        {"header without colon", "GET /time HTTP/1.1\r\nbroken\r\n\r\n"},
+        {"not HTTP", "HELLO\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpAnswer answer = Send(c.bytes);
+        EXPECT_EQ(answer.status, 400);
+        EXPECT_NE(answer.head.find("Connection: close"), std::string::npos);
+    }
+    // The server still answers afterwards.
+    EXPECT_EQ(Send(GetRequest("/time")).status, 200);
+}
+
+TEST_F(HttpFaceTest, OverridesReplaceAnyPath) {
+    Tools::GameServer::HttpOverride failing;
+    failing.status = 500;
+    failing.body = "broken";
+    host_->SetHttpOverride("/time", failing);
+    Tools::GameServer::HttpOverride moved;
+    moved.redirect = "http://127.0.0.1:1/elsewhere";
+    host_->SetHttpOverride("/moved", moved);
+    Tools::GameServer::HttpOverride sized;
+    sized.bodyBytes = 100000;
+    sized.contentType = "application/json";
+    host_->SetHttpOverride("/big", sized);
+    Tools::GameServer::HttpOverride slow;
+    slow.delay = std::chrono::milliseconds(300);
+    slow.body = "late";
+    host_->SetHttpOverride("/slow", slow);
+
+    const HttpAnswer time = Send(GetRequest("/time?x=1"));
+    EXPECT_EQ(time.status, 500);
+    EXPECT_EQ(time.body, "broken");
+    const HttpAnswer redirect = Send(GetRequest("/moved"));
+    EXPECT_EQ(redirect.status, 302);
+    EXPECT_NE(redirect.head.find("Location: http://127.0.0.1:1/elsewhere"), std::string::npos);
+    const HttpAnswer big = Send("POST /big HTTP/1.1\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(big.status, 200);
+    EXPECT_EQ(big.body, std::string(100000, 'x'));
+    EXPECT_NE(big.head.find("Content-Type: application/json"), std::string::npos);
+    const auto start = std::chrono::steady_clock::now();
+    const HttpAnswer late = Send(GetRequest("/slow"));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(late.body, "late");
+
+    host_->ClearHttpOverrides();
+    EXPECT_EQ(Send(GetRequest("/time")).status, 200);
+}
+
+}  // namespace
+}  // namespace GameServerTest

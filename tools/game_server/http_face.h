@@ -1,0 +1,73 @@
+#pragma once
+
+#include <asio.hpp>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "tools/game_server/game_server_config.h"
+#include "tools/game_server/http_override.h"
+
+namespace Tools::GameServer {
+
+// The server's HTTP listener on 127.0.0.1: a minimal HTTP/1.1 (GET and POST, Content-Length
+// bodies, one request per connection, then Connection: close). Routes: GET /time (milliseconds
+// since 1970 UTC), GET /json.gp (the configured country), GET /pictures/<name> (files of the
+// pictures folder), POST /echo (the request back as JSON). A head over 16 KiB, a body over
+// 1 MiB or anything malformed is answered 400 and closed.
+//
+// Threads: runs on the host's io thread; SetOverride and ClearOverrides may be called from any.
+class HttpFace {
+public:
+    static constexpr size_t kMaxHeadSize = 16 * 1024;
+    static constexpr size_t kMaxBodySize = 1024 * 1024;
+
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+    HttpFace(asio::io_context& io, const GameServerConfig& config, Clock now);
+
+    bool Open(uint16_t port, std::string& error);
+    void Close();
+    uint16_t port() const { return port_; }
+
+    void SetOverride(const std::string& path, HttpOverride reply);
+    void ClearOverrides();
+    std::optional<HttpOverride> OverrideOf(const std::string& path);
+
+    struct Request {
+        std::string method;
+        std::string path;
+        std::string query;
+        std::unordered_map<std::string, std::string> headers;  // names in lower case
+        std::string body;
+    };
+    struct Response {
+        int32_t status = 200;
+        std::string contentType = "text/plain";
+        std::string body;
+        std::string location;
+    };
+    Response Route(const Request& request) const;
+
+private:
+    void Accept();
+
+    asio::io_context& io_;
+    const GameServerConfig& config_;
+    Clock now_;
+    std::unique_ptr<asio::ip::tcp::acceptor> acceptor_;
+    uint16_t port_ = 0;
+    std::mutex mutex_;
+    std::unordered_map<std::string, HttpOverride> overrides_;
+};
+
+// Parses a request head (up to and without the blank line); false when it is malformed.
+bool ParseHttpHead(const std::string& head, HttpFace::Request& request, size_t& contentLength);
+std::string FormatHttpResponse(const HttpFace::Response& response);
+
+}  // namespace Tools::GameServer

@@ -71,7 +71,11 @@ protected:
         const char* source = std::getenv("CORVEL_SOURCE_DIR");
         ASSERT_NE(source, nullptr) << "CORVEL_SOURCE_DIR names the source tree";
         const fs::path app = fs::path(source) / "tests" / "interop" / "pomelo";
-        ASSERT_TRUE(fs::exists(app / "node_modules" / "pomelo")) << "run npm ci in " << app;
+        // The app's packages are installed in the build tree (scripts/test does it), so no
+        // third-party file sits among the sources.
+        const char* modulesSetting = std::getenv("CORVEL_POMELO_MODULES");
+        const fs::path modules = modulesSetting != nullptr ? fs::path(modulesSetting) : app / "node_modules";
+        ASSERT_TRUE(fs::exists(modules / "pomelo")) << "install the app's packages (npm ci) into " << modules;
         std::string pattern = (fs::temp_directory_path() / "corvel-pomelo-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
@@ -80,7 +84,7 @@ protected:
         fs::create_directories(folder_ / "config");
         fs::copy(app / "config" / "dictionary.json", folder_ / "config" / "dictionary.json");
         fs::copy(app / "config" / "log4js.json", folder_ / "config" / "log4js.json");
-        fs::create_directory_symlink(app / "node_modules", folder_ / "node_modules");
+        fs::create_directory_symlink(modules, folder_ / "node_modules");
         port_ = FreePort();
         const uint16_t master = FreePort();
         const uint16_t internal = FreePort();

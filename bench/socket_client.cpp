@@ -49,6 +49,13 @@ int ConnectTo(uint16_t port) {
     return fd;
 }
 
+int AcceptOne(int listener) {
+    const int fd = ::accept(listener, nullptr, nullptr);
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
 bool SendAll(int fd, const std::string& bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
@@ -81,9 +88,7 @@ void BareEcho(benchmark::State& state, int inFlight) {
     uint16_t port;
     const int listener = Listen(port);
     std::thread server([listener] {
-        const int fd = ::accept(listener, nullptr, nullptr);
-        int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        const int fd = AcceptOne(listener);
         Serve(fd, [fd](Pomelo::PackageType type, const std::string& body) {
             SendAll(fd, *Pomelo::EncodePackage(type, body));
         });
@@ -120,9 +125,7 @@ void ClientRequests(benchmark::State& state, int inFlight) {
     uint16_t port;
     const int listener = Listen(port);
     std::thread server([listener] {
-        const int fd = ::accept(listener, nullptr, nullptr);
-        int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        const int fd = AcceptOne(listener);
         Serve(fd, [fd](Pomelo::PackageType type, const std::string& body) {
             if (type == Pomelo::PackageType::Handshake) {
                 SendAll(fd, *Pomelo::EncodePackage(Pomelo::PackageType::Handshake, "{\"code\":200,\"sys\":{}}"));

@@ -36,13 +36,8 @@ bool ResourceStore::SceneLoadDone(const SceneLoad& load) { return load.stage == 
 void ResourceStore::StepSceneLoad(SceneLoad& load) {
     SceneLoadOperation& operation = *load.operation;
     const std::string path = "Scenes/" + operation.sceneName();
-    auto fail = [&](const std::string& reason) {
-        for (Ref<SceneNode>& root : load.roots) {
-            Object::DestroyImmediate(root);
-        }
-        load.roots.clear();
-        operation.error_ = "Scene \"" + operation.sceneName() + "\" couldn't be loaded: " + reason;
-        Log::Error(operation.error_);
+    // Ends the load and tells the listeners; the operation is held across their calls.
+    auto finish = [&] {
         load.stage = SceneLoad::Stage::Done;
         operation.MarkDone();
         std::shared_ptr<SceneLoadOperation> keep = load.operation;
@@ -51,6 +46,15 @@ void ResourceStore::StepSceneLoad(SceneLoad& load) {
         } catch (const std::exception& error) {
             Log::Exception(error);
         }
+    };
+    auto fail = [&](const std::string& reason) {
+        for (Ref<SceneNode>& root : load.roots) {
+            Object::DestroyImmediate(root);
+        }
+        load.roots.clear();
+        operation.error_ = "Scene \"" + operation.sceneName() + "\" couldn't be loaded: " + reason;
+        Log::Error(operation.error_);
+        finish();
     };
     switch (load.stage) {
         case SceneLoad::Stage::Read: {
@@ -151,15 +155,8 @@ void ResourceStore::StepSceneLoad(SceneLoad& load) {
                 }
             }
             load.roots.clear();
-            load.stage = SceneLoad::Stage::Done;
             operation.set_progress(1.0f);
-            operation.MarkDone();
-            std::shared_ptr<SceneLoadOperation> keep = load.operation;
-            try {
-                keep->completed.Invoke(*keep);
-            } catch (const std::exception& error) {
-                Log::Exception(error);
-            }
+            finish();
             return;
         }
         case SceneLoad::Stage::Done:

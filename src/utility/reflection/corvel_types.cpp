@@ -1,5 +1,6 @@
 #include "utility/reflection/corvel_types.h"
 
+#include "app/app_shell_types.h"
 #include "app/app_types.h"
 #include "binding/binding_registration.h"
 #include "binding/delegates/delegate_types.h"
@@ -50,6 +51,7 @@ void RegisterCorvelTypes() {
     Binding::RegisterBindingTypes();
     RegisterEventToolTypes();
     DB::RegisterDBTypes();
+    Brolt::RegisterAppShellTypes();
 }
 
 }  // namespace Corvel

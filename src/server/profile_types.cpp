@@ -4,6 +4,7 @@
 #include "server/profile.h"
 #include "server/profile_cosmetics.h"
 #include "server/profile_identity.h"
+#include "server/server_time_sync.h"
 
 namespace Corvel::Brolt {
 
@@ -21,6 +22,8 @@ void RegisterProfileTypes() {
         ProfileUniqueIdentifierGooglePlay::DescribeType(brolt);
         ProfileUniqueIdentifierAppStore::DescribeType(brolt);
         Profile::DescribeType(brolt);
+        ServerTimeSynchronizer::DescribeType(brolt);
+        brolt.Interface<IServerTimeProvider>("Corvel.Brolt.IServerTimeProvider");
     });
 }
 

@@ -4,6 +4,7 @@
 #include "server/profile.h"
 #include "server/profile_cosmetics.h"
 #include "server/profile_identity.h"
+#include "server/profile_lockers.h"
 #include "server/server_time_sync.h"
 
 namespace Corvel::Brolt {
@@ -23,6 +24,12 @@ void RegisterProfileTypes() {
         ProfileUniqueIdentifierAppStore::DescribeType(brolt);
         Profile::DescribeType(brolt);
         ServerTimeSynchronizer::DescribeType(brolt);
+        ItemLockData::DescribeType(brolt);
+        GameLockerInfo::DescribeType(brolt);
+        ProfileLockerInfo::DescribeType(brolt);
+        ProfileLocker::DescribeType(brolt);
+        ProfileLockers::DescribeType(brolt);
+        ProfileCompletedItems::DescribeType(brolt);
         brolt.Interface<IServerTimeProvider>("Corvel.Brolt.IServerTimeProvider");
     });
 }

@@ -40,13 +40,13 @@ void RenderSettingsManager::RemoveCustomSettings(const Engine::Ref<SceneRenderSe
 }
 
 RenderSettingsManager::Entry RenderSettingsManager::GetActiveSettings() {
-    Entry best;
+    const Entry* best = nullptr;
     for (const Entry& entry : _layers) {
-        if (!best || entry->depth > best->depth) {
-            best = entry;
+        if (best == nullptr || entry->depth > (*best)->depth) {
+            best = &entry;
         }
     }
-    return best ? best : _sceneSettings;
+    return best != nullptr ? *best : _sceneSettings;
 }
 
 void RenderSettingsManager::UpdateCurrentSceneSettings(bool force) {

@@ -1,5 +1,6 @@
 #include "utility/reflection/corvel_types.h"
 
+#include "app/app_shell_types.h"
 #include "app/app_types.h"
 #include "app/scenes/scenes_types.h"
 #include "binding/binding_registration.h"
@@ -13,6 +14,7 @@
 #include "core/pooling/pooling_types.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
+#include "server/profile_cosmetics.h"
 #include "utility/debugging/debug_performance.h"
 #include "utility/debugging/engine_debug_utils.h"
 #include "utility/debugging/print_utils.h"
@@ -51,7 +53,9 @@ void RegisterCorvelTypes() {
     Binding::RegisterBindingTypes();
     RegisterEventToolTypes();
     DB::RegisterDBTypes();
+    Brolt::RegisterAppShellTypes();
     Brolt::RegisterScenesTypes();
+    Brolt::RegisterProfileTypes();
 }
 
 }  // namespace Corvel

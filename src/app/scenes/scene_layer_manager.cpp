@@ -23,21 +23,14 @@ void SceneLayerManager::RemoveLayer(int32_t layer) {
 }
 
 void SceneLayerManager::AddComponent(SceneLayerComponent& component) {
-    const int32_t id = component.GetInstanceID();
-    if (std::none_of(_components.begin(), _components.end(),
-                     [id](const Engine::Ref<SceneLayerComponent>& c) { return c.instanceId() == id; })) {
-        _components.push_back(Engine::Ref<SceneLayerComponent>(&component));
-    }
+    _components.Add(&component);
     component.CheckLayer(_currentLayer);
 }
 
-void SceneLayerManager::RemoveComponent(SceneLayerComponent& component) {
-    const int32_t id = component.GetInstanceID();
-    std::erase_if(_components, [id](const Engine::Ref<SceneLayerComponent>& c) { return c.instanceId() == id; });
-}
+void SceneLayerManager::RemoveComponent(SceneLayerComponent& component) { _components.Remove(&component); }
 
 void SceneLayerManager::ResetState() {
-    _components.clear();
+    _components.Clear();
     _currentLayer = std::numeric_limits<int32_t>::min();
     _layers.clear();
 }
@@ -50,7 +43,9 @@ void SceneLayerManager::UpdateSettings() {
     }
     _currentLayer = current;
     // A component's switch may register or remove others: check a snapshot, by handle.
-    const std::vector<Engine::Ref<SceneLayerComponent>> snapshot = _components;
+    std::vector<Engine::Ref<SceneLayerComponent>> snapshot;
+    snapshot.reserve(static_cast<size_t>(_components.Count()));
+    for (SceneLayerComponent* component : _components) snapshot.emplace_back(component);
     for (const Engine::Ref<SceneLayerComponent>& component : snapshot) {
         if (SceneLayerComponent* live = component.get()) live->CheckLayer(current);
     }

@@ -7,6 +7,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 #include "engine/lang/event.h"
+#include "engine/lang/hash_set.h"
 
 namespace Corvel::Brolt {
 
@@ -38,9 +39,9 @@ public:
 private:
     static void UpdateSettings();
 
-    // Registration order; components are held by handle, so a component destroyed
-    // while a check runs is skipped rather than touched.
-    static inline std::vector<Engine::Ref<SceneLayerComponent>> _components;
+    // Every component registered while enabled (it leaves when disabled, so none here is
+    // dead); a check walks handles taken first.
+    static inline Engine::HashSet<SceneLayerComponent*> _components;
     static inline int32_t _currentLayer = std::numeric_limits<int32_t>::min();
     static inline std::vector<int32_t> _layers;
 };

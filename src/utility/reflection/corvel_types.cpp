@@ -2,6 +2,7 @@
 
 #include "app/app_shell_types.h"
 #include "app/app_types.h"
+#include "app/scenes/scenes_types.h"
 #include "binding/binding_registration.h"
 #include "binding/delegates/delegate_types.h"
 #include "core/debug_settings.h"
@@ -53,6 +54,7 @@ void RegisterCorvelTypes() {
     RegisterEventToolTypes();
     DB::RegisterDBTypes();
     Brolt::RegisterAppShellTypes();
+    Brolt::RegisterScenesTypes();
     Brolt::RegisterProfileTypes();
 }
 

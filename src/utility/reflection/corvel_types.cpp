@@ -1,6 +1,7 @@
 #include "utility/reflection/corvel_types.h"
 
 #include "app/app_types.h"
+#include "app/localization_types.h"
 #include "binding/binding_registration.h"
 #include "binding/delegates/delegate_types.h"
 #include "core/debug_settings.h"
@@ -50,6 +51,7 @@ void RegisterCorvelTypes() {
     Binding::RegisterBindingTypes();
     RegisterEventToolTypes();
     DB::RegisterDBTypes();
+    DB::RegisterLocalizationTypes();
 }
 
 }  // namespace Corvel

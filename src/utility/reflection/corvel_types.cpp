@@ -2,6 +2,7 @@
 
 #include "app/app_types.h"
 #include "app/game_data_types.h"
+#include "app/localization_types.h"
 #include "binding/binding_registration.h"
 #include "binding/delegates/delegate_types.h"
 #include "core/debug_settings.h"
@@ -51,6 +52,7 @@ void RegisterCorvelTypes() {
     Binding::RegisterBindingTypes();
     RegisterEventToolTypes();
     DB::RegisterDBTypes();
+    DB::RegisterLocalizationTypes();
     RegisterGameDataTypes();
 }
 

@@ -50,6 +50,7 @@ void RegisterGameDataTypes() {
         Brolt::MusicSetting::DescribeType(brolt);
         Brolt::SfxSetting::DescribeType(brolt);
         Brolt::ShadowSetting::DescribeType(brolt);
+        Brolt::LanguageSetting::DescribeType(brolt);
         Brolt::AppRideInputSetting::DescribeType(brolt);
         Brolt::AppSettings::DescribeType(brolt);
         Brolt::QualityTester::DescribeType(brolt);

@@ -6,10 +6,12 @@
 #include "app/audio/music.h"
 #include "app/audio/sfx.h"
 #include "app/db/db_resources.h"
+#include "app/db/db_text.h"
 #include "app/scenes.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
+#include "engine/device/device.h"
 #include "engine/lang/format.h"
 #include "engine/render/light.h"
 
@@ -68,6 +70,28 @@ void ShadowSetting::OnUpdateSetting() {
     for (Engine::Light* light : Engine::SceneManager::FindObjectsOfType<Engine::Light>()) light->set_shadows(mode);
 }
 
+Engine::SystemLanguage LanguageSetting::systemLanguage() { return Engine::Device::systemLanguage(); }
+
+Engine::Ref<DB::LanguageInfo> LanguageSetting::GetDefaultLanguage() const {
+    Engine::Ref<DB::LanguageInfo> system =
+        DB::DBList::GetItem<DB::LanguageInfo>(Engine::SystemLanguageName(systemLanguage()));
+    if (system.get() != nullptr && system->enabled) return system;
+    return DB::DBList::GetItem<DB::LanguageInfo>(Engine::SystemLanguageName(defaultLanguage));
+}
+
+Engine::Ref<DB::LanguageInfo> LanguageSetting::currentLanguage() const {
+    Engine::Ref<DB::LanguageInfo> stored =
+        _info.get() != nullptr ? _info->GetItem<DB::LanguageInfo>() : Engine::Ref<DB::LanguageInfo>();
+    return stored.get() != nullptr ? stored : GetDefaultLanguage();
+}
+
+void LanguageSetting::OnUpdateSetting() {
+    Engine::Ref<DB::LanguageInfo> language = currentLanguage();
+    if (language.get() == nullptr) Engine::Log::Error("Current language is null");
+    DB::DBText::set_currentLanguage(language);
+    if (_info.get() != nullptr) _info->set_item(Engine::Ref<DB::DBItem>(language.get()));
+}
+
 void AppRideInputSetting::Init() { _buildInfo = App::FindBuild(App::FindCurrentPlatform().get()); }
 
 void AppRideInputSetting::OnUpdateSetting() {
@@ -124,6 +148,13 @@ void ShadowSetting::DescribeType(Engine::Reflect::Module& module) {
     Engine::ComponentClass<ShadowSetting>(module, "Corvel.Brolt.ShadowSetting")
         .Base<AppSetting>()
         .Field("enabledMode", &ShadowSetting::enabledMode);
+}
+
+void LanguageSetting::DescribeType(Engine::Reflect::Module& module) {
+    Engine::ComponentClass<LanguageSetting>(module, "Corvel.Brolt.LanguageSetting")
+        .Base<AppSetting>()
+        .Field("defaultLanguage", &LanguageSetting::defaultLanguage)
+        .Property("currentLanguage", &LanguageSetting::currentLanguage);
 }
 
 void AppRideInputSetting::DescribeType(Engine::Reflect::Module& module) {

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "app/build_info.h"
+#include "app/db/language_info.h"
 #include "app/settings/setting_info.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
+#include "engine/device/device_info.h"
 #include "engine/render/render_enums.h"
 #include "race/ride_input_mode_info.h"
 
@@ -72,6 +74,24 @@ protected:
 
 private:
     void OnSceneShow();
+};
+
+// The game's language: the stored language item, else (on first start) the device's
+// system language when the data has it enabled, else `defaultLanguage`. Applying it
+// sets the text table's language and stores the choice, so the first start's pick stays
+// when the device's language changes later.
+class LanguageSetting : public AppSetting {
+public:
+    Engine::SystemLanguage defaultLanguage = Engine::SystemLanguage::English;
+
+    Engine::Ref<DB::LanguageInfo> currentLanguage() const;
+    static Engine::SystemLanguage systemLanguage();
+    virtual Engine::Ref<DB::LanguageInfo> GetDefaultLanguage() const;
+
+    static void DescribeType(Engine::Reflect::Module& module);
+
+protected:
+    void OnUpdateSetting() override;
 };
 
 // Keeps the stored ride input mode while the build allows it, else falls back to the

@@ -1,5 +1,6 @@
 #include "utility/reflection/corvel_types.h"
 
+#include "app/app_shell_types.h"
 #include "app/app_types.h"
 #include "app/game_data_types.h"
 #include "app/localization_types.h"
@@ -54,6 +55,7 @@ void RegisterCorvelTypes() {
     DB::RegisterDBTypes();
     DB::RegisterLocalizationTypes();
     RegisterGameDataTypes();
+    Brolt::RegisterAppShellTypes();
 }
 
 }  // namespace Corvel

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/app_modules.h"
 #include "app/audio/music.h"
 #include "app/audio/sfx.h"
 #include "app/stores/registry.h"
@@ -13,6 +14,7 @@ namespace {
 
 void ResetStatics() {
     Corvel::Private::Registry::ResetState();
+    Corvel::Brolt::AppModules::Reset();
     Corvel::Brolt::Music::ResetState();
     Corvel::Brolt::MusicUtils::ResetState();
     Corvel::Brolt::Sfx::ResetState();

@@ -5,7 +5,7 @@
 
 namespace Corvel::Brolt::Providers {
 
-std::shared_ptr<MusicInitProvider::MusicInitJob> MusicInitProvider::CreateInitJob() {
+std::shared_ptr<Jobs::IAsyncJob> MusicInitProvider::CreateInitJob() {
     return std::make_shared<MusicInitJob>(DB::DBItemReferenceUtils::To<AppSettingInfo>(&_musicSettingReference),
                                           _musicTemplate);
 }
@@ -23,6 +23,7 @@ void MusicInitProvider::DescribeType(Engine::Reflect::Module& module) {
     namespace Reflect = Engine::Reflect;
     Engine::ComponentClass<MusicInitProvider>(module, "Corvel.Brolt.Providers.MusicInitProvider")
         .Base<Engine::Behaviour>()
+        .Interface<IAppInitProvider>()
         .Field("_musicSettingReference", &MusicInitProvider::_musicSettingReference, Reflect::Private | Reflect::Stored)
         .Field("_musicTemplate", &MusicInitProvider::_musicTemplate, Reflect::Private | Reflect::Stored);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/db/db_item.h"
+#include "app/providers/i_app_init_provider.h"
 #include "app/settings/setting_info.h"
 #include "core/jobs/async_job.h"
 #include "engine/core/behaviour.h"
@@ -14,7 +15,7 @@ namespace Corvel::Brolt::Providers {
 // The start-up step that starts the music: the music's mute follows the music setting
 // before the first track is asked for, so a player who turned music off never hears the
 // first fade.
-class MusicInitProvider : public Engine::Behaviour {
+class MusicInitProvider : public Engine::Behaviour, public virtual IAppInitProvider {
 public:
     // Sets the mute, plays the template's MusicStart, and completes inside Start.
     class MusicInitJob : public Jobs::AsyncJob {
@@ -30,7 +31,7 @@ public:
     };
 
     // A new job, not started; the setting reference must name an AppSettingInfo.
-    std::shared_ptr<MusicInitJob> CreateInitJob();
+    std::shared_ptr<Jobs::IAsyncJob> CreateInitJob() override;
 
     static void DescribeType(Engine::Reflect::Module& module);
 

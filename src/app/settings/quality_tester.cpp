@@ -1,8 +1,8 @@
 #include "app/settings/quality_tester.h"
 
+#include "app/app_modules.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
-#include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/lang/format.h"
 
@@ -35,9 +35,7 @@ Engine::Routine QualityTester::C_StartTest() {
 }
 
 void AppActionStartQualityTest::OnStartAction() {
-    // The module registry is not part of this build yet: the tester is found among the
-    // loaded scenes' components.
-    if (QualityTester* tester = Engine::SceneManager::FindObjectOfType<QualityTester>()) tester->StartTest(force);
+    if (QualityTester* tester = AppModules::GetInstance<QualityTester>()) tester->StartTest(force);
 }
 
 void QualityTester::DescribeType(Engine::Reflect::Module& module) {

@@ -54,8 +54,8 @@ void RegisterCorvelTypes() {
     RegisterEventToolTypes();
     DB::RegisterDBTypes();
     DB::RegisterLocalizationTypes();
-    RegisterGameDataTypes();
     Brolt::RegisterAppShellTypes();
+    RegisterGameDataTypes();
 }
 
 }  // namespace Corvel

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_modules.h"
 #include "app/audio/music.h"
 #include "app/audio/sfx.h"
 #include "app/game_data_test_support.h"
@@ -191,6 +192,22 @@ TEST_F(QualityTesterTest, RunsOncePerDeviceAndNeverWithShadowsOff) {
     EXPECT_EQ(Count(Engine::LogType::Log, "Start quality test"), 1);
     player.Frames(80, 1.0f / 20.0f);
     EXPECT_FALSE(Setting("Shadows").boolean());
+}
+
+// The flow step finds the tester among the modules and is finished at once.
+TEST_F(QualityTesterTest, FlowStepStartsTheModulesTest) {
+    Engine::SceneNode& root = Engine::SceneNode::Create("AppModules");
+    root.AddComponent<Corvel::Brolt::AppModules>();
+    QualityTester& tester = MakeTester();
+    tester.transform().SetParent(&root.transform(), false);
+    Setting("Tested").set_boolean(true);
+    for (const bool force : {false, true}) {
+        auto& step = Engine::SceneNode::Create("Step").AddComponent<Corvel::Brolt::AppActionStartQualityTest>();
+        step.force = force;
+        EXPECT_TRUE(step.StartAction());
+        EXPECT_FALSE(step.executing());
+    }
+    EXPECT_EQ(Count(Engine::LogType::Log, "Start quality test"), 1);
 }
 
 }  // namespace

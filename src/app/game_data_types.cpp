@@ -4,7 +4,7 @@
 #include "app/audio/music.h"
 #include "app/audio/sfx.h"
 #include "app/providers/music_init_provider.h"
-#include "app/scenes.h"
+#include "app/scenes/scenes.h"
 #include "app/settings/app_setting.h"
 #include "app/settings/quality_tester.h"
 #include "app/settings/setting_info.h"

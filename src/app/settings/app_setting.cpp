@@ -7,7 +7,7 @@
 #include "app/audio/sfx.h"
 #include "app/db/db_resources.h"
 #include "app/db/db_text.h"
-#include "app/scenes.h"
+#include "app/scenes/scenes.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"

@@ -27,7 +27,7 @@ float SettingInfo::single() const {
 
 void SettingInfo::set_single(float value) {
     if (single() == value) return;
-    DB::DBSettingsUtils::GetSettings(this)->SetValue(ValueKey, Engine::Any(static_cast<double>(value)));
+    DB::DBSettingsUtils::GetSettings(this)->SetValue(ValueKey, Engine::Any(value));
     Changed();
 }
 

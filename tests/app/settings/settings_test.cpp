@@ -8,7 +8,7 @@
 #include "app/audio/music.h"
 #include "app/audio/sfx.h"
 #include "app/game_data_test_support.h"
-#include "app/scenes.h"
+#include "app/scenes/scenes.h"
 #include "app/settings/app_setting.h"
 #include "app/settings/quality_tester.h"
 #include "app/settings/setting_info.h"

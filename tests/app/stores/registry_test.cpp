@@ -103,6 +103,18 @@ TEST_F(RegistryTest, AnImplementationItemKeepsItsOwnChildInItsTargetsStore) {
     EXPECT_EQ(AESUtils::Decode(Stored("Secure"), kSecureKey).value_or(""), R"({"GhostLink":{"seen":true}})");
 }
 
+TEST_F(RegistryTest, StoreItemsOfOneNameShareOneRootAndTheFirstKeyUsed) {
+    // A second store item named "Local", with a key: the one used first decides.
+    WriteItem("Stores/LocalTwin", "Corvel.DB.DBStore,Corvel.Brolt", "Local", R"({"_encryptKey": "twin key"})");
+    WriteItem("Settings/Twin", "Corvel.Brolt.SettingInfo,Corvel.Brolt", "Twin", R"({"_store": "Stores/LocalTwin"})");
+    WriteStoreItems(R"(, {"name": "Local", "path": "Stores/LocalTwin", "guid": "s3"},
+                         {"name": "Twin", "path": "Settings/Twin", "guid": "w1"})");
+    Setting("Volume").set_single(0.1f);
+    Setting("Twin").set_single(0.2f);
+    Registry::SaveAll();
+    EXPECT_EQ(Stored("Local"), R"({"Volume":{"value":0.1},"Twin":{"value":0.2}})");
+}
+
 TEST_F(RegistryTest, ClearAllThenSaveAllWritesAnEmptyRootForEveryStore) {
     Setting("Volume").set_single(1.0f);
     Registry::SaveAll();

@@ -176,6 +176,11 @@ TEST_F(RegistryTest, ComponentLogsStoreNamesAndSizesAndSavesAtPauseResumeAndQuit
     Registry& registry = node.AddComponent<Registry>();
     registry._debugSettings.log = true;
     EXPECT_EQ(Registry::instance().get(), &registry);
+    // A second component gives way: it alone would not save twice or log.
+    Engine::Ref<Engine::SceneNode> second(&Engine::SceneNode::Create("Registry2"));
+    second->AddComponent<Registry>();
+    EXPECT_EQ(Registry::instance().get(), &registry);
+    EXPECT_FALSE(second->activeSelf());
 
     for (int32_t step = 0; step < 3; ++step) {
         SCOPED_TRACE(step);

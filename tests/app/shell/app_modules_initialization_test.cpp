@@ -14,7 +14,9 @@
 #include "engine/core/scene_node.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/resources/resources.h"
 #include "shell_test_support.h"
+#include "utility/scene/scene_node_utils.h"
 
 namespace {
 
@@ -152,6 +154,33 @@ TEST_F(AppModulesInitializationTest, ANestedPackageHoldsItsModuleJobUntilItIsCom
     Engine::SceneNode& nested = root_->GetChildNode(0);
     EXPECT_EQ(nested.childCount(), 2);
     EXPECT_EQ(nested.GetChildNode(0).GetComponent<ShellTests::TimedModule>()->label, "InnerA");
+}
+
+// A package that builds itself under its node, without the entry point: when the node is
+// created, or in its first Start pass with `initOnStart`; synchronously, clones named
+// after their items.
+TEST_F(AppModulesInitializationTest, AutoInitializedPackageBuildsUnderItsOwnNode) {
+    AddModule("First", "App", 1, "First");
+    AddModule("Second", "App", 2, "Second");
+    WriteListedLoader();
+    for (const bool onStart : {false, true}) {
+        SCOPED_TRACE(onStart);
+        Events().clear();
+        const std::string path = onStart ? "Auto/OnStart" : "Auto/OnCreation";
+        Write(path + ".json", std::string(R"([{"type": "Engine.SceneNode,Engine", "name": "Auto", "components": [)") +
+                                  R"({"type": "Corvel.Brolt.AppPackageAutoInitializer,Corvel.Brolt", "fields": {)" +
+                                  R"("initOnStart": )" + (onStart ? "true" : "false") +
+                                  R"(, "_packageReference": {"itemName": "App", "itemGuid": ""}}}]}])");
+        Engine::Ref<Engine::SceneNode> prefab = Engine::Resources::Load<Engine::SceneNode>(path);
+        ASSERT_TRUE(prefab);
+        Engine::SceneNode& clone = Corvel::Utils::SceneNodeUtils::CloneTo(*prefab, nullptr);
+        EXPECT_EQ(Labels().size(), onStart ? 0u : 2u);
+        player.Step();
+        EXPECT_EQ(Labels(), (std::vector<std::string>{"First", "Second"}));
+        ASSERT_EQ(clone.childCount(), 2);
+        EXPECT_EQ(clone.GetChildNode(0).name(), "First");
+        EXPECT_TRUE(clone.keptAcrossLoads());
+    }
 }
 
 }  // namespace

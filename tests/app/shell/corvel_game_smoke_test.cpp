@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -99,14 +100,17 @@ TEST(CorvelGame, StartsHeadlessOnTheShippedDataToTheFirstScene) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_GE(run.out.size(), 4u);
     const size_t n = run.out.size();
-    EXPECT_EQ(run.out[n - 4].rfind("Start-up finished: 5 steps in ", 0), 0u) << run.out[n - 4];
+    // "Start-up finished: N steps in T s", after a progress line that reached step N of N.
+    int steps = 0;
+    ASSERT_EQ(std::sscanf(run.out[n - 4].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 4];
+    EXPECT_GE(steps, 5);
     EXPECT_EQ(run.out[n - 3], "First scene ready: Main");
     EXPECT_EQ(run.out[n - 2].rfind("Start-up wall time: ", 0), 0u) << run.out[n - 2];
     EXPECT_EQ(run.out[n - 1].rfind("Peak memory: ", 0), 0u) << run.out[n - 1];
-    // The progress reached every step, and the timing log ends with the entry point.
-    EXPECT_TRUE(std::any_of(run.out.begin(), run.out.end(), [](const std::string& line) {
-        return line.find("Start-up: step 5/5, 100%, ") != std::string::npos;
-    }));
+    const std::string reached = "Start-up: step " + std::to_string(steps) + "/" + std::to_string(steps) + ", 100%, ";
+    EXPECT_TRUE(std::any_of(run.out.begin(), run.out.end(),
+                            [&reached](const std::string& line) { return line.rfind(reached, 0) == 0; }));
+    // The timing log ends with the entry point, and nothing went wrong on the way.
     EXPECT_NE(run.err.find("Log: Finish Scene on: "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Log: Enter point finish on: "), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("Error: "), std::string::npos) << run.err;

@@ -2,9 +2,9 @@
 
 #include "app/app_shell_types.h"
 #include "app/app_types.h"
-#include "app/scenes/scenes_types.h"
 #include "app/game_data_types.h"
 #include "app/localization_types.h"
+#include "app/scenes/scenes_types.h"
 #include "binding/binding_registration.h"
 #include "binding/delegates/delegate_types.h"
 #include "core/debug_settings.h"

@@ -3,6 +3,7 @@
 #include "app/db/app/implementation_info.h"
 #include "app/db/db_item.h"
 #include "app/db/db_resources.h"
+#include "app/scenes/scene_graphics_types.h"
 #include "core/extra/db_templates.h"
 #include "core/extra/key_point.h"
 #include "core/extra/small_behaviours.h"
@@ -62,6 +63,7 @@ void RegisterDBTypes() {
         Brolt::AnimationRandomInteger::DescribeType(utils);
         GoogleDocs::GoogleSpreadsheetsInfo::DescribeType(utils);
     });
+    Brolt::RegisterSceneGraphicsTypes();
 }
 
 }  // namespace Corvel::DB

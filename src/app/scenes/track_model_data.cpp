@@ -2,10 +2,12 @@
 
 #include "app/scenes/lightmap_utils.h"
 #include "engine/core/component_factory.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/transform.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/mesh_filter.h"
+#include "engine/resources/resource_path.h"
 #include "engine/resources/resources.h"
 #include "utility/scene/scene_node_utils.h"
 
@@ -109,7 +111,20 @@ std::string TrackModelData::GetLightmapKey(int32_t index) const {
 }
 
 Engine::Ref<Engine::Texture2D> TrackModelData::LoadLightmap(int32_t index) const {
-    return Engine::Resources::Load<Engine::Texture2D>(GetLightmapKey(index));
+    const std::string path = GetLightmapKey(index);
+    // Inside the path a name could climb out of the folder or start a new absolute
+    // path that the whole path no longer shows: each name is checked on its own.
+    std::vector<std::string> names{sceneNode().name()};
+    if (!sceneInfo) names.push_back(Engine::SceneManager::GetActiveScene().name());
+    for (const std::string& name : names) {
+        if (name.empty()) continue;
+        if (const std::string refusal = Engine::ResourcePath::Refusal(name); !refusal.empty()) {
+            Engine::Log::Error("Resource path refused: \"" + path + "\": " + refusal,
+                               Engine::Ref<Engine::Object>(const_cast<TrackModelData*>(this)));
+            return {};
+        }
+    }
+    return Engine::Resources::Load<Engine::Texture2D>(path);
 }
 
 void TrackModelData::DescribeType(Reflect::Module& module) {

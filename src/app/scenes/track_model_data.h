@@ -75,7 +75,8 @@ public:
     // Marks static the optimised root's children that carry a collider and nothing else.
     void UpdateStatic();
     std::string GetLightmapKey(int32_t index) const;
-    // None when the resource is missing (or its path refused, which the resources log).
+    // None when the resource is missing; none and an error naming the path when the
+    // node's or the scene's name is a path of its own ("..", absolute forms).
     Engine::Ref<Engine::Texture2D> LoadLightmap(int32_t index) const;
 
     static void DescribeType(Engine::Reflect::Module& module);

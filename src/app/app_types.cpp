@@ -3,6 +3,7 @@
 #include "app/db/app/implementation_info.h"
 #include "app/db/db_item.h"
 #include "app/db/db_resources.h"
+#include "app/game/game_types.h"
 #include "app/scenes/scene_graphics_types.h"
 #include "core/extra/db_templates.h"
 #include "core/extra/key_point.h"
@@ -64,6 +65,7 @@ void RegisterDBTypes() {
         GoogleDocs::GoogleSpreadsheetsInfo::DescribeType(utils);
     });
     Brolt::RegisterSceneGraphicsTypes();
+    Brolt::RegisterGameUtilityTypes();
 }
 
 }  // namespace Corvel::DB

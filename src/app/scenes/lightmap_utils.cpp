@@ -89,9 +89,8 @@ void TemplateLightmapData::Awake() {
 }
 
 std::string TrackItemLightmaps::GetLightmapKey(int32_t index) {
-    std::string digits = std::to_string(index);
-    if (index >= 0 && digits.size() < 2) digits.insert(0, "0");
-    return "Lightmap" + digits;
+    // At least two digits, as "D2" writes them.
+    return (index >= 0 && index < 10 ? "Lightmap0" : "Lightmap") + std::to_string(index);
 }
 
 void TrackItemLightmaps::Start() {

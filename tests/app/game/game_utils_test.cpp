@@ -119,6 +119,19 @@ TEST_F(GameDBUtilsTest, LoadFromReferenceFollowsTheChainToItsTarget) {
     EXPECT_FALSE(GameDBUtils::LoadFromReference<Engine::Texture2D>(rider.get(), "Missing"));
     EXPECT_FALSE(GameDBUtils::LoadFromReference<Engine::Texture2D>(rider.get(), "Empty"));
     EXPECT_THROW(GameDBUtils::LoadFromReference<Engine::Material>(rider.get(), "Obj"), Engine::InvalidCastException);
+
+    // A scene's reference component leads into the same chain.
+    auto& reference = Engine::SceneNode::Create("Camera").AddComponent<Corvel::Brolt::ObjectRef>();
+    reference.set_target(Corvel::DB::DBUtils::Load<ObjectRefInfo>(rider.get(), "Obj"));
+    EXPECT_EQ(Corvel::ObjectReferenceableUtils::GetTarget<Engine::Texture2D>(reference).get(), style.get());
+
+    // The start-up text of a language is an item's sub-asset too.
+    Write("Items/Rider@InitText.json", R"([{"type": "Corvel.Brolt.AppCustomText,Corvel.Brolt", "name": "InitText",
+        "fields": {"appInit": ["Loading", "Almost there"]}}])");
+    const Ref<Corvel::Brolt::AppCustomText> text =
+        Corvel::DB::DBUtils::Load<Corvel::Brolt::AppCustomText>(rider.get(), Corvel::Brolt::AppCustomText::Key);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->appInit, (std::vector<std::string>{"Loading", "Almost there"}));
 }
 
 TEST_F(GameDBUtilsTest, TheFilteredStaticEventForwardsOnlyListedItems) {

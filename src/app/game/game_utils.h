@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,10 +30,10 @@ class GameDBUtils {
 public:
     GameDBUtils() = delete;
 
-    template <typename T = DB::DBItem, typename Predicate>
-    requires std::is_invocable_r_v < bool, Predicate&, const Engine::Ref<T>
-    & > static Engine::Ref<T> FindItem(Predicate predicate) {
-        for (const Engine::Ref<T>& item : DB::DBList::GetItems<T>()) {
+    template <typename T = DB::DBItem, std::predicate<const Engine::Ref<T>&> Predicate>
+    static Engine::Ref<T> FindItem(Predicate predicate) {
+        for (size_t i = 0; i < DB::DBList::GetItems<T>().size(); ++i) {
+            Engine::Ref<T> item = ItemAt<T>(i);
             if (item && predicate(item)) return item;
         }
         return {};
@@ -46,9 +47,8 @@ public:
         return FindItem<T>([name](const Engine::Ref<T>& item) { return ContainsIgnoreCase(item->name(), name); });
     }
     // In registry order, evaluated as the sequence is read.
-    template <typename T = DB::DBItem, typename Predicate>
-    requires std::is_invocable_r_v < bool, Predicate&, const Engine::Ref<T>
-    & > static Engine::Enumerable<Engine::Ref<T>> FindItems(Predicate predicate) {
+    template <typename T = DB::DBItem, std::predicate<const Engine::Ref<T>&> Predicate>
+    static Engine::Enumerable<Engine::Ref<T>> FindItems(Predicate predicate) {
         return Engine::Enumerable<Engine::Ref<T>>::FromGenerator(&WalkItems<T, Predicate>, std::move(predicate));
     }
     template <typename T = DB::DBItem>
@@ -72,12 +72,17 @@ public:
     }
 
 private:
+    // The registry's list is read afresh for each item: a predicate, or the reader between
+    // two steps, may change or clear the registry.
+    template <typename T>
+    static Engine::Ref<T> ItemAt(size_t index) {
+        const std::vector<Engine::Ref<T>>& items = DB::DBList::GetItems<T>();
+        return index < items.size() ? items[index] : Engine::Ref<T>();
+    }
     template <typename T, typename Predicate>
     static Engine::Generator<Engine::Ref<T>> WalkItems(Predicate predicate) {
-        // By index: a predicate may fill the registry's list further.
-        const std::vector<Engine::Ref<T>>& items = DB::DBList::GetItems<T>();
-        for (size_t i = 0; i < items.size(); ++i) {
-            Engine::Ref<T> item = items[i];
+        for (size_t i = 0; i < DB::DBList::GetItems<T>().size(); ++i) {
+            Engine::Ref<T> item = ItemAt<T>(i);
             if (item && predicate(item)) co_yield std::move(item);
         }
     }
@@ -97,6 +102,9 @@ public:
     static decltype(auto) GetLoopedValue(const List& list, int32_t index) {
         return list[static_cast<size_t>(index) % static_cast<size_t>(std::size(list))];
     }
+    // The element would not outlive a temporary list.
+    template <typename List>
+    requires(!std::is_lvalue_reference_v<List>) static void GetLoopedValue(List&& list, int32_t index) = delete;
 
     // A random length in [min, max) of random character codes 32 ... 127, both included.
     static std::string GenerateWord(int32_t minWordLength, int32_t maxWordLength);

@@ -165,6 +165,14 @@ TEST_F(GameDBUtilsTest, TheFilteredStaticEventForwardsOnlyListedItems) {
     EXPECT_EQ(counter.hits, 5);
 }
 
+template <typename List>
+concept LoopedValueReadable = requires(List&& list) {
+    GameUtils::GetLoopedValue(std::forward<List>(list), 0);
+};
+// The element is returned by reference: a temporary list is refused.
+static_assert(LoopedValueReadable<const std::vector<int32_t>&>);
+static_assert(!LoopedValueReadable<std::vector<int32_t>>);
+
 TEST(GameUtils, LoopedIndexAndValue) {
     const std::pair<int32_t, int32_t> cases[] = {{-1, 4}, {7, 2}, {-5, 0}, {0, 0}, {4, 4}, {-6, 4}, {-11, 4}};
     for (const auto& [index, expected] : cases) EXPECT_EQ(GameUtils::GetLoopedIndex(index, 5), expected) << index;

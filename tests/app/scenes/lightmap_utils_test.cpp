@@ -238,6 +238,45 @@ TEST_F(TrackItemLightmapsTest, ManualPiecesWaitForLoadLightmapsAndReadTheThreeDi
     EXPECT_EQ(LightmapSettings::lightmaps().size(), 1u);
 }
 
+TEST_F(TrackItemLightmapsTest, PiecesAndBakedTemplatesReadFromDataLightTheirClones) {
+    WriteTracks();
+    Write("Items/Track01@Prefab.json", R"([{"type": "Engine.SceneNode,Engine", "name": "Piece",
+        "components": [
+          {"type": "Corvel.DB.DBResource,Corvel.Brolt", "fields": {"_itemReference": {"itemName": "Track01", "itemGuid": "g1"}}},
+          {"type": "Corvel.Brolt.TrackItemLightmaps,Corvel.Brolt", "fields": {"lightmaps": [
+            {"path": "Road", "lightmapIndex": 5, "lightmapOffsetScale": {"x": 0.5, "y": 0.5, "z": 0.25, "w": 0}}]}}],
+        "children": [{"name": "Road", "components": [{"type": "Engine.MeshRenderer,Engine"}]}]}])");
+    Write("Textures/Baked.json",
+          R"([{"type": "Engine.Texture2D,Engine", "name": "Baked", "fields": {"width": 4, "height": 4}}])");
+    Write("Items/Track02@Prefab.json", R"([{"type": "Engine.SceneNode,Engine", "name": "Baked",
+        "components": [{"type": "Corvel.Brolt.TemplateLightmapData,Corvel.Brolt", "fields": {
+          "_lightmapsMode": "NonDirectional",
+          "_lightmaps": ["Textures/Baked", "Items/Track01@Lightmap05"],
+          "_renderers": [{"renderer": {"node": "Body"}, "lightmapIndex": 1,
+                          "lightmapOffsetScale": {"x": 2, "y": 2, "z": 0, "w": 0}}]}}],
+        "children": [{"name": "Body", "components": [{"type": "Engine.MeshRenderer,Engine"}]}]}])");
+    LightmapSettings::set_lightmapsMode(Engine::LightmapsMode::NonDirectional);
+
+    const Ref<Engine::SceneNode> piece =
+        Corvel::DB::DBUtils::InstantiateTemplate(Corvel::DB::DBList::GetItem("Track01").get(), nullptr);
+    ASSERT_TRUE(piece);
+    player.Step();
+    const Engine::MeshRenderer* road = piece->transform().Find("Road")->GetComponent<Engine::MeshRenderer>();
+    EXPECT_EQ(road->lightmapIndex(), 0);
+    EXPECT_EQ(road->lightmapScaleOffset(), Vector4(0.5f, 0.5f, 0.25f, 0));
+
+    // The baked template's second texture is the piece's: it finds that entry.
+    const Ref<Engine::SceneNode> baked =
+        Corvel::DB::DBUtils::InstantiateTemplate(Corvel::DB::DBList::GetItem("Track02").get(), nullptr);
+    ASSERT_TRUE(baked);
+    const Engine::MeshRenderer* body = baked->transform().Find("Body")->GetComponent<Engine::MeshRenderer>();
+    EXPECT_EQ(body->lightmapIndex(), 0);
+    EXPECT_EQ(body->lightmapScaleOffset(), Vector4(2, 2, 0, 0));
+    ASSERT_EQ(LightmapSettings::lightmaps().size(), 2u);
+    EXPECT_EQ(LightmapSettings::lightmaps()[1].lightmapColor()->name(), "Baked");
+    EXPECT_TRUE(player.log().entries().empty());
+}
+
 TEST(TrackLightmapScaleSettings, FirstEntryOfTheMaterialElseTheDefault) {
     Engine::TestPlayer player;
     const Ref<Engine::Material> asphalt(&Engine::Material::Create("Standard"));

@@ -3,8 +3,6 @@
 #include "app/db/app/implementation_info.h"
 #include "app/db/db_item.h"
 #include "app/db/db_resources.h"
-#include "app/game/game_types.h"
-#include "app/scenes/scene_graphics_types.h"
 #include "core/extra/db_templates.h"
 #include "core/extra/key_point.h"
 #include "core/extra/small_behaviours.h"
@@ -64,8 +62,6 @@ void RegisterDBTypes() {
         Brolt::AnimationRandomInteger::DescribeType(utils);
         GoogleDocs::GoogleSpreadsheetsInfo::DescribeType(utils);
     });
-    Brolt::RegisterSceneGraphicsTypes();
-    Brolt::RegisterGameUtilityTypes();
 }
 
 }  // namespace Corvel::DB

@@ -1,6 +1,6 @@
 #include "race/ride_scene_info.h"
 
-#include "engine/reflect/registry.h"
+#include "engine/reflect/module.h"
 #include "engine/resources/data_asset.h"
 
 namespace Corvel::Brolt {

@@ -8,8 +8,8 @@ class Module;
 
 namespace Corvel::Brolt {
 
-// The data item of a race scene, named like the engine scene. The race subsystem gives
-// it its track pieces; so far only track models ask whether they have one.
+// The data item of a race scene, named like the engine scene it describes; its
+// sub-assets (such as "RenderSettings") belong to that scene.
 class RideSceneInfo : public DB::DBItem {
 public:
     static void DescribeType(Engine::Reflect::Module& module);

@@ -1,6 +1,10 @@
 #include "utility/reflection/corvel_types.h"
 
+#include "app/app_shell_types.h"
 #include "app/app_types.h"
+#include "app/game/game_types.h"
+#include "app/scenes/scene_graphics_types.h"
+#include "app/scenes/scenes_types.h"
 #include "binding/binding_registration.h"
 #include "binding/delegates/delegate_types.h"
 #include "core/debug_settings.h"
@@ -12,6 +16,7 @@
 #include "core/pooling/pooling_types.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
+#include "server/profile_cosmetics.h"
 #include "utility/debugging/debug_performance.h"
 #include "utility/debugging/engine_debug_utils.h"
 #include "utility/debugging/print_utils.h"
@@ -50,6 +55,11 @@ void RegisterCorvelTypes() {
     Binding::RegisterBindingTypes();
     RegisterEventToolTypes();
     DB::RegisterDBTypes();
+    Brolt::RegisterAppShellTypes();
+    Brolt::RegisterScenesTypes();
+    Brolt::RegisterSceneGraphicsTypes();
+    Brolt::RegisterGameUtilityTypes();
+    Brolt::RegisterProfileTypes();
 }
 
 }  // namespace Corvel

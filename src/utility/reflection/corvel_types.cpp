@@ -3,6 +3,8 @@
 #include "app/app_shell_types.h"
 #include "app/app_types.h"
 #include "app/game/game_types.h"
+#include "app/game_data_types.h"
+#include "app/localization_types.h"
 #include "app/scenes/scene_graphics_types.h"
 #include "app/scenes/scenes_types.h"
 #include "binding/binding_registration.h"
@@ -55,11 +57,13 @@ void RegisterCorvelTypes() {
     Binding::RegisterBindingTypes();
     RegisterEventToolTypes();
     DB::RegisterDBTypes();
+    DB::RegisterLocalizationTypes();
     Brolt::RegisterAppShellTypes();
     Brolt::RegisterScenesTypes();
     Brolt::RegisterSceneGraphicsTypes();
     Brolt::RegisterGameUtilityTypes();
     Brolt::RegisterProfileTypes();
+    RegisterGameDataTypes();
 }
 
 }  // namespace Corvel

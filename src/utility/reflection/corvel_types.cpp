@@ -2,8 +2,10 @@
 
 #include "app/app_shell_types.h"
 #include "app/app_types.h"
+#include "app/game/game_types.h"
 #include "app/game_data_types.h"
 #include "app/localization_types.h"
+#include "app/scenes/scene_graphics_types.h"
 #include "app/scenes/scenes_types.h"
 #include "binding/binding_registration.h"
 #include "binding/delegates/delegate_types.h"
@@ -58,6 +60,8 @@ void RegisterCorvelTypes() {
     DB::RegisterLocalizationTypes();
     Brolt::RegisterAppShellTypes();
     Brolt::RegisterScenesTypes();
+    Brolt::RegisterSceneGraphicsTypes();
+    Brolt::RegisterGameUtilityTypes();
     Brolt::RegisterProfileTypes();
     RegisterGameDataTypes();
 }

@@ -59,8 +59,11 @@ public:
     // A command of the item's name is running.
     bool IsCommandExecuted(const GameServerCommandInfo& commandInfo) const;
 
-    // Forgets the live server (tests; a new player context).
-    static void Reset() { _instance = {}; }
+    // Forgets the live server and every receiver (tests; a new player context).
+    static void Reset() {
+        _instance = {};
+        messageEvents = MessageEvents();
+    }
 
     static void DescribeType(Engine::Reflect::Module& module);
 

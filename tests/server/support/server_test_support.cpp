@@ -25,15 +25,16 @@ std::vector<std::string>& Trace() {
 void TraceMiddleware::PreProcess(const Corvel::Server::ServerCommandPtr& command, Callback callback) {
     Trace().push_back("pre " + label);
     if (onPre) onPre(*command);
+    const bool fails = preFails || (!failWhenDataHas.empty() && command->data->Get(failWhenDataHas) != nullptr);
     if (callsBackTwice) {
-        callback(!preFails);
-        callback(!preFails);
+        callback(!fails);
+        callback(!fails);
         return;
     }
     if (preFrames > 0) {
-        later_.push_back({preFrames, std::move(callback), !preFails});
+        later_.push_back({preFrames, std::move(callback), !fails});
     } else {
-        callback(!preFails);
+        callback(!fails);
     }
 }
 
@@ -73,6 +74,7 @@ void RegisterTestTypes() {
             .Field("postFails", &TraceMiddleware::postFails)
             .Field("skipsOnError", &TraceMiddleware::skipsOnError)
             .Field("skipsOnTimeout", &TraceMiddleware::skipsOnTimeout)
+            .Field("failWhenDataHas", &TraceMiddleware::failWhenDataHas)
             .Field("callsBackTwice", &TraceMiddleware::callsBackTwice);
         Engine::ComponentClass<ScriptedGameServer>(module, "ServerTests.ScriptedGameServer")
             .Base<Corvel::Brolt::GameServer>();

@@ -31,6 +31,8 @@ public:
     bool postFails = false;
     bool skipsOnError = false;
     bool skipsOnTimeout = false;
+    // Fails the pre step of a command whose data holds this key.
+    std::string failWhenDataHas;
     // Calls its pre callback twice (a buggy middleware).
     bool callsBackTwice = false;
 

@@ -17,17 +17,16 @@
 
 namespace Corvel::Server {
 
-namespace {
-
-// What one middleware step reports back to the pipeline. Shared with the callback, so a
-// middleware may call back after the pipeline has moved on or its server is gone.
-struct StepState {
-    bool waiting = true;
+// What the middleware steps of one command's pre- or post-processing report back. Shared
+// with the callbacks, so a middleware may call back after the pipeline has moved on or its
+// server is gone. Each step has its number: a call for a step already answered (or one the
+// pipeline left) is a second call.
+struct ServerBase::StepState {
+    Engine::Ref<ServerBase> server;
+    int32_t step = 0;
+    bool waiting = false;
     bool failed = false;
-    bool called = false;
 };
-
-}  // namespace
 
 ServerCommandPtr ServerBase::CreateCommand(const std::string& commandName) {
     auto command = std::make_shared<ServerCommand>();
@@ -43,6 +42,11 @@ ServerCommandPtr ServerBase::CreateCommand(const std::string& commandName) {
     };
     InitCommand(command);
     return command;
+}
+
+std::string ServerBase::NameOf(const Engine::Ref<ServerMiddleware>& middleware) {
+    const ServerMiddleware* alive = middleware.get();
+    return alive != nullptr ? alive->name() : std::string("null");
 }
 
 Engine::RoutineHandle ServerBase::Start(const ServerCommandPtr& command) {
@@ -112,10 +116,14 @@ void ServerBase::SetupMiddlewares() {
     auto byPriority = [](const Entry& a, const Entry& b) { return a.priority < b.priority; };
     std::sort(pre.begin(), pre.end(), byPriority);
     std::sort(post.begin(), post.end(), byPriority);
-    preProcessors_.clear();
-    postProcessors_.clear();
-    for (const Entry& entry : pre) preProcessors_.push_back(entry.middleware);
-    for (const Entry& entry : post) postProcessors_.push_back(entry.middleware);
+    auto list = [](const std::vector<Entry>& entries) {
+        std::vector<Engine::Ref<ServerMiddleware>> middlewares;
+        middlewares.reserve(entries.size());
+        for (const Entry& entry : entries) middlewares.push_back(entry.middleware);
+        return std::make_shared<const std::vector<Engine::Ref<ServerMiddleware>>>(std::move(middlewares));
+    };
+    preProcessors_ = list(pre);
+    postProcessors_ = list(post);
 }
 
 void ServerBase::Remove(const ServerCommand* command) {
@@ -148,15 +156,17 @@ Engine::Routine ServerBase::C_ExecuteCommand(ServerCommandPtr command) {
 }
 
 Engine::Routine ServerBase::C_CheckPreProcessors(ServerCommandPtr command) {
-    const std::vector<Engine::Ref<ServerMiddleware>> list = preProcessors_;
-    for (const Engine::Ref<ServerMiddleware>& middleware : list) {
+    const MiddlewareList list = preProcessors_;
+    auto step = std::make_shared<StepState>();
+    step->server = Engine::Ref<ServerBase>(this);
+    for (const Engine::Ref<ServerMiddleware>& middleware : *list) {
         if (!middleware) continue;
         if (command->hasError && middleware->skipOnError()) continue;
-        auto failed = std::make_shared<bool>(false);
-        const std::string name = middleware->name();
-        co_yield C_RunStep(command, middleware, true, failed);
-        if (*failed) {
-            DebuggableUtils::LogError(*this, "Error in pre process: " + name,
+        BeginStep(step, command, middleware, true);
+        // A middleware that answers during the call costs no frame.
+        while (step->waiting) co_yield nullptr;
+        if (step->failed) {
+            DebuggableUtils::LogError(*this, "Error in pre process: " + NameOf(middleware),
                                       Engine::Ref<Engine::Object>(middleware.get()));
             command->hasError = true;
         }
@@ -164,38 +174,40 @@ Engine::Routine ServerBase::C_CheckPreProcessors(ServerCommandPtr command) {
 }
 
 Engine::Routine ServerBase::C_CheckPostProcessors(ServerCommandPtr command) {
-    const std::vector<Engine::Ref<ServerMiddleware>> list = postProcessors_;
-    for (const Engine::Ref<ServerMiddleware>& middleware : list) {
+    const MiddlewareList list = postProcessors_;
+    auto step = std::make_shared<StepState>();
+    step->server = Engine::Ref<ServerBase>(this);
+    for (const Engine::Ref<ServerMiddleware>& middleware : *list) {
         if (!middleware) continue;
         if (command->hasError && middleware->skipOnError()) continue;
         if (command->timeout && middleware->skipOnTimeout()) continue;
-        auto failed = std::make_shared<bool>(false);
-        const std::string name = middleware->name();
-        co_yield C_RunStep(command, middleware, false, failed);
-        if (*failed) {
-            DebuggableUtils::LogError(*this, "Error in post process: " + name,
+        BeginStep(step, command, middleware, false);
+        while (step->waiting) co_yield nullptr;
+        if (step->failed) {
+            DebuggableUtils::LogError(*this, "Error in post process: " + NameOf(middleware),
                                       Engine::Ref<Engine::Object>(middleware.get()));
             command->hasError = true;
         }
     }
 }
 
-Engine::Routine ServerBase::C_RunStep(ServerCommandPtr command, Engine::Ref<ServerMiddleware> middleware, bool pre,
-                                      std::shared_ptr<bool> failed) {
-    auto state = std::make_shared<StepState>();
-    Engine::Ref<ServerBase> self(this);
-    const std::string name = middleware->name();
-    ServerMiddleware::Callback callback = [state, self, name](bool success) {
-        if (state->called) {
+void ServerBase::BeginStep(const std::shared_ptr<StepState>& state, const ServerCommandPtr& command,
+                           const Engine::Ref<ServerMiddleware>& middleware, bool pre) {
+    const int32_t step = ++state->step;
+    state->waiting = true;
+    state->failed = false;
+    Engine::Ref<ServerMiddleware> caller = middleware;
+    ServerMiddleware::Callback callback = [state, step, caller](bool success) {
+        if (state->step != step || !state->waiting) {
             // A buggy middleware must not resume the pipeline twice.
-            if (ServerBase* server = self.get()) {
-                DebuggableUtils::LogError(*server, "Middleware called back twice: " + name);
+            const std::string message = "Middleware called back twice: " + NameOf(caller);
+            if (ServerBase* server = state->server.get()) {
+                DebuggableUtils::LogError(*server, message);
             } else {
-                Engine::Log::Error("Middleware called back twice: " + name);
+                Engine::Log::Error(message);
             }
             return;
         }
-        state->called = true;
         state->waiting = false;
         state->failed = !success;
     };
@@ -209,10 +221,8 @@ Engine::Routine ServerBase::C_RunStep(ServerCommandPtr command, Engine::Ref<Serv
         // The pipeline ends with its callbacks whatever a middleware does: a throwing step
         // fails the command.
         Engine::Log::Exception(error, Engine::Ref<Engine::Object>(middleware.get()));
-        if (!state->called) callback(false);
+        if (state->step == step && state->waiting) callback(false);
     }
-    while (state->waiting) co_yield nullptr;
-    *failed = state->failed;
 }
 
 Engine::Routine ServerBase::C_WaitCommand(ServerCommandPtr command) {

@@ -21,8 +21,6 @@ class Module;
 
 namespace Corvel::Server {
 
-class ServerMiddlewareInfo;
-
 // The command pipeline. Each command runs as one routine on this component: the
 // pre-processing middlewares in ascending priority, the transport's send (StartCommand),
 // a frame-by-frame wait on real time for the reply or the time-out, the post-processing
@@ -39,8 +37,8 @@ public:
     bool isInited() const { return isInited_; }
 
     // In the order they run.
-    const std::vector<Engine::Ref<ServerMiddleware>>& preProcessors() const { return preProcessors_; }
-    const std::vector<Engine::Ref<ServerMiddleware>>& postProcessors() const { return postProcessors_; }
+    const std::vector<Engine::Ref<ServerMiddleware>>& preProcessors() const { return *preProcessors_; }
+    const std::vector<Engine::Ref<ServerMiddleware>>& postProcessors() const { return *postProcessors_; }
     // The commands whose pipeline is running, in start order. Copy it before calling out:
     // any call may start or end commands.
     const std::vector<ServerCommandPtr>& executedCommands() const { return executedCommands_; }
@@ -78,13 +76,17 @@ private:
     Engine::Routine C_CheckPreProcessors(ServerCommandPtr command);
     Engine::Routine C_WaitCommand(ServerCommandPtr command);
     Engine::Routine C_CheckPostProcessors(ServerCommandPtr command);
-    // One middleware step: calls `step` and waits until its callback has come.
-    Engine::Routine C_RunStep(ServerCommandPtr command, Engine::Ref<ServerMiddleware> middleware, bool pre,
-                              std::shared_ptr<bool> failed);
+    struct StepState;
+    static std::string NameOf(const Engine::Ref<ServerMiddleware>& middleware);
+    using MiddlewareList = std::shared_ptr<const std::vector<Engine::Ref<ServerMiddleware>>>;
+    // Calls one middleware's step; `state` tells when and how it answered.
+    static void BeginStep(const std::shared_ptr<StepState>& state, const ServerCommandPtr& command,
+                          const Engine::Ref<ServerMiddleware>& middleware, bool pre);
 
     bool isInited_ = false;
-    std::vector<Engine::Ref<ServerMiddleware>> preProcessors_;
-    std::vector<Engine::Ref<ServerMiddleware>> postProcessors_;
+    // Replaced, never changed: a running command keeps the list it started walking.
+    MiddlewareList preProcessors_ = std::make_shared<const std::vector<Engine::Ref<ServerMiddleware>>>();
+    MiddlewareList postProcessors_ = std::make_shared<const std::vector<Engine::Ref<ServerMiddleware>>>();
     std::vector<ServerCommandPtr> executedCommands_;
 };
 

@@ -19,10 +19,11 @@ namespace Corvel::Server {
 class ServerBase;
 
 // One request to the game server and everything its pipeline leaves on it: the flags and
-// the reply tell how it ended, it never raises to its caller. Held by shared_ptr; the server
-// keeps it in executedCommands while its pipeline runs. `options` holds plain JSON values
-// only, so it can be printed or mailed as it is; `data` is the request body.
-class ServerCommand : public Engine::SharedObject, public std::enable_shared_from_this<ServerCommand> {
+// the reply tell how it ended, it never raises to its caller. Held by shared_ptr (a
+// SharedObject, so an Any can carry it); the server keeps it in executedCommands while its
+// pipeline runs. `options` holds plain JSON values only, so it can be printed or mailed as
+// it is; `data` is the request body.
+class ServerCommand : public Engine::SharedObject {
 public:
     ServerCommand();
 

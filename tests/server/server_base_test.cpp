@@ -172,6 +172,20 @@ TEST_F(PipelineTest, ASecondCallbackOfAMiddlewareIsIgnoredAndLogged) {
     EXPECT_EQ(callbacks, 1);
 }
 
+TEST_F(PipelineTest, AThrowingMiddlewareFailsTheCommandWhichStillEnds) {
+    AddTrace("Throws", R"({"postProcess": false})", R"({"preThrows": true})");
+    AddTrace("Post", R"({"preProcess": false})");
+    ScriptedGameServer& server = Server();
+    ServerCommandPtr command = Command(server, "broken");
+    command->start();
+    EXPECT_TRUE(command->finished);
+    EXPECT_TRUE(command->hasError);
+    EXPECT_TRUE(server.sent().empty());
+    EXPECT_EQ(Count(LogType::Error, "Error in pre process: Throws"), 1);
+    EXPECT_EQ(player.log().Count(LogType::Exception), 1u);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"pre Throws", "post Post", "callback", "argumentedCallback"}));
+}
+
 TEST_F(PipelineTest, ASecondStartRunsNoSecondPipeline) {
     AddTrace("A", "{}");
     ScriptedGameServer& server = Server();

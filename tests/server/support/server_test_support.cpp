@@ -9,6 +9,7 @@
 #include "engine/core/component_factory.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/scene_node.h"
+#include "engine/lang/errors.h"
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
 #include "engine/resources/resource_store.h"
@@ -26,6 +27,7 @@ void TraceMiddleware::PreProcess(const Corvel::Server::ServerCommandPtr& command
     Trace().push_back("pre " + label);
     if (onPre) onPre(*command);
     const bool fails = preFails || (!failWhenDataHas.empty() && command->data->Get(failWhenDataHas) != nullptr);
+    if (preThrows) throw Engine::InvalidOperationException("Broken middleware");
     if (callsBackTwice) {
         callback(!fails);
         callback(!fails);
@@ -75,6 +77,7 @@ void RegisterTestTypes() {
             .Field("skipsOnError", &TraceMiddleware::skipsOnError)
             .Field("skipsOnTimeout", &TraceMiddleware::skipsOnTimeout)
             .Field("failWhenDataHas", &TraceMiddleware::failWhenDataHas)
+            .Field("preThrows", &TraceMiddleware::preThrows)
             .Field("callsBackTwice", &TraceMiddleware::callsBackTwice);
         Engine::ComponentClass<ScriptedGameServer>(module, "ServerTests.ScriptedGameServer")
             .Base<Corvel::Brolt::GameServer>();

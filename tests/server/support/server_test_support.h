@@ -33,6 +33,8 @@ public:
     bool skipsOnTimeout = false;
     // Fails the pre step of a command whose data holds this key.
     std::string failWhenDataHas;
+    // Throws from its pre step instead of answering.
+    bool preThrows = false;
     // Calls its pre callback twice (a buggy middleware).
     bool callsBackTwice = false;
 

@@ -13,6 +13,9 @@
 namespace Engine {
 class RoutineState;
 }
+namespace Engine::Reflect {
+class Module;
+}
 
 namespace Corvel::Server {
 
@@ -44,6 +47,8 @@ public:
     bool hasError = false;
     Engine::DateTime transportStartedAt;
     Engine::DateTime transportFinishedAt;
+
+    static void DescribeType(Engine::Reflect::Module& module);
 
 private:
     friend class ServerBase;

@@ -157,10 +157,27 @@ void MiddlewareCommandExecutionEvent::DescribeType(Reflect::Module& module) {
 
 namespace Server {
 
+void ServerCommand::DescribeType(Reflect::Module& module) {
+    module.Class<ServerCommand>("Corvel.Server.ServerCommand")
+        .Field("guid", &ServerCommand::guid)
+        .Field("commandName", &ServerCommand::commandName)
+        .Field("options", &ServerCommand::options)
+        .Field("data", &ServerCommand::data)
+        .Field("maxTime", &ServerCommand::maxTime)
+        .Field("done", &ServerCommand::done)
+        .Field("timeout", &ServerCommand::timeout)
+        .Field("finished", &ServerCommand::finished)
+        .Field("result", &ServerCommand::result)
+        .Field("hasError", &ServerCommand::hasError)
+        .Field("transportStartedAt", &ServerCommand::transportStartedAt)
+        .Field("transportFinishedAt", &ServerCommand::transportFinishedAt);
+}
+
 void RegisterServerTypes() {
     Reflect::RegisterEngineTypes();
     Reflect::Registry::RegisterLibrary("Corvel.Server", [] {
         Reflect::Module& brolt = Reflect::Registry::DefineModule("Corvel.Brolt");
+        ServerCommand::DescribeType(brolt);
         ServerMiddleware::DescribeType(brolt);
         ServerMiddlewareInfo::DescribeType(brolt);
         ServerBase::DescribeType(brolt);

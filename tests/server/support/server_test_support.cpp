@@ -1,10 +1,5 @@
 #include "server/support/server_test_support.h"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <fstream>
-
 #include "app/db/db_item.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log_sink.h"
@@ -85,38 +80,22 @@ void RegisterTestTypes() {
 }
 
 void ServerTest::SetUp() {
+    ItemDataTest::SetUp();
     RegisterTestTypes();
-    static std::atomic<int32_t> counter{0};
-    root_ = std::filesystem::temp_directory_path() /
-            ("corvel_server_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-    player.context().resources().set_dataRoot(root_);
-    Corvel::DB::DBList::Clear();
     Corvel::Brolt::GameServer::Reset();
     Corvel::Brolt::GameServerConnectSteps::Reset();
     Trace().clear();
 }
 
 void ServerTest::TearDown() {
-    Corvel::DB::DBList::Clear();
     Corvel::Brolt::GameServer::Reset();
     Corvel::Brolt::GameServerConnectSteps::Reset();
     Trace().clear();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-}
-
-void ServerTest::Write(std::string_view path, std::string_view text) {
-    const std::filesystem::path file = root_ / path;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << text;
+    ItemDataTest::TearDown();
 }
 
 void ServerTest::AddItem(std::string_view type, std::string_view name, std::string_view fields) {
-    Write("Items/" + std::string(name) + ".json", "[{\"type\": \"" + std::string(type) + "\", \"name\": \"" +
-                                                      std::string(name) + "\", \"fields\": " + std::string(fields) +
-                                                      "}]");
+    WriteItem("Items/" + std::string(name), type, name, fields);
     items_.emplace_back(name);
 }
 
@@ -154,9 +133,7 @@ void ServerTest::WriteLoader() {
         list += R"({"name": ")" + name + R"(", "path": "Items/)" + name + R"(", "guid": "g)" + name + "\"}";
     }
     list += "]";
-    Write("DBLoader.json", R"([{"type": "Corvel.DB.DBLoaderResources,Corvel.Brolt", "name": "DBLoader"}])");
-    Write("DBLoader@Data.json",
-          R"([{"type": "Corvel.DB.DBLoaderResourcesData,Corvel.Brolt", "fields": {"items": )" + list + "}}]");
+    WriteLoader(list);
     Corvel::DB::DBList::Clear();
 }
 
@@ -164,14 +141,6 @@ ScriptedGameServer& ServerTest::CreateServer() {
     WriteLoader();
     Engine::SceneNode& node = Engine::SceneNode::Create("Server");
     return node.AddComponent<ScriptedGameServer>();
-}
-
-int32_t ServerTest::Count(Engine::LogType type, std::string_view message) const {
-    int32_t count = 0;
-    for (const Engine::LogEntry& entry : const_cast<Engine::TestPlayer&>(player).log().entries()) {
-        if (entry.type == type && entry.message == message) ++count;
-    }
-    return count;
 }
 
 std::string ServerTest::AllLogText() const {

@@ -13,6 +13,7 @@
 #include "engine/core/test_player.h"
 #include "server/server_middleware.h"
 #include "server/support/scripted_game_server.h"
+#include "support/item_data_test.h"
 
 namespace ServerTests {
 
@@ -60,10 +61,9 @@ private:
 
 void RegisterTestTypes();
 
-// A player over a data tree written into a fresh temporary folder, with an empty item
-// registry and no live server before and after each test. Items are added with AddItem
-// and become visible once the loader is written (CreateServer writes it).
-class ServerTest : public ::testing::Test {
+// The item data fixture with no live server before and after each test. Items are added
+// with AddItem and become visible once the loader is written (CreateServer writes it).
+class ServerTest : public TestSupport::ItemDataTest {
 protected:
     static constexpr const char* kMiddlewareInfo = "Corvel.Server.ServerMiddlewareInfo,Corvel.Brolt";
     static constexpr const char* kCommandInfo = "Corvel.Brolt.GameServerCommandInfo,Corvel.Brolt";
@@ -74,8 +74,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // `<root>/<path>` (a resource path with its extension).
-    void Write(std::string_view path, std::string_view text);
     // An item at "Items/<name>", listed in the loader in the order added.
     void AddItem(std::string_view type, std::string_view name, std::string_view fields = "{}");
     // A template "Items/<name>@Prefab": one node carrying one component.
@@ -87,19 +85,16 @@ protected:
     void AddTrace(std::string_view name, std::string_view itemFields, std::string_view componentFields = "{}");
     // A command item "<name>" with command name `name` and extra fields.
     void AddCommand(std::string_view name, std::string_view fields = "{}");
+    using ItemDataTest::WriteLoader;
     void WriteLoader();
 
     // Writes the loader and creates a scripted server on a new node.
     ScriptedGameServer& CreateServer();
 
-    // Log entries of a kind whose message is `message`.
-    int32_t Count(Engine::LogType type, std::string_view message) const;
     // Every captured message, one per line.
     std::string AllLogText() const;
 
-    std::filesystem::path root_;
     std::vector<std::string> items_;
-    Engine::TestPlayer player;
 };
 
 }  // namespace ServerTests

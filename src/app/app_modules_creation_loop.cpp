@@ -77,7 +77,7 @@ Engine::Routine AppModulesCreationLoop::C_Create(std::shared_ptr<AppModulesCreat
     const int32_t startFrame = Engine::Time::frameCount();
     const float budget = 1.0f / std::max(self->minInitFPS, 1.0f);
 
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count && i < self->modules.size(); ++i) {
         if (async && RealTime() - sliceStart > budget) {
             co_yield Engine::Yield::RealSeconds(0.001f);
             sliceStart = RealTime();

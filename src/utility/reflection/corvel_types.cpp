@@ -19,6 +19,7 @@
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
 #include "server/profile_cosmetics.h"
+#include "server/server_types.h"
 #include "utility/debugging/debug_performance.h"
 #include "utility/debugging/engine_debug_utils.h"
 #include "utility/debugging/print_utils.h"
@@ -64,6 +65,7 @@ void RegisterCorvelTypes() {
     Brolt::RegisterGameUtilityTypes();
     Brolt::RegisterProfileTypes();
     RegisterGameDataTypes();
+    Server::RegisterServerTypes();
 }
 
 }  // namespace Corvel

@@ -7,6 +7,7 @@
 
 #include "app/app_test_support.h"
 #include "app/db/db_item.h"
+#include "app/extended/text/custom_localization_module.h"
 #include "app/factory/json/proxy_json_serializer.h"
 #include "app/shared/reward_records.h"
 #include "binding/data_receiver.h"
@@ -15,8 +16,18 @@
 
 namespace TextTests {
 
+// Titles every Alpha item with the module item's title as the format ("Alpha@Generated").
+class AlphaTitleModule : public Corvel::Extended::Text::DBItemKeyLocalizationModule<AppTests::AlphaInfo> {
+public:
+    AlphaTitleModule() { textKey = "Generated"; }
+    std::string GetItemText(const AppTests::AlphaInfo& item, const std::string& format) override;
+};
+
 // A currency item for reward records.
 class CoinInfo : public Corvel::DB::DBItem, public Corvel::Shared::ICurrencyInfo {};
+
+// A reward kind without fields, listed in a type list.
+class BonusRewardItem : public Engine::SharedObject, public Corvel::Shared::IRewardItem {};
 
 // The reward serializer the economy would provide: "item" (currency name) and "count".
 class CurrencyRewardSerializer

@@ -114,7 +114,7 @@ public:
     }
     void DeserializeList(std::vector<Record>& collection, std::string_view key, Corvel::Json::JsonView json) {
         collection.clear();
-        for (Record& record : DeserializeList(key, json)) collection.push_back(std::move(record));
+        for (const Record& record : DeserializeList(key, json)) collection.push_back(record);
     }
 
     // Registers by hand; the entry replaces one with exactly the same key (letter case counts

@@ -13,6 +13,7 @@
 #include "app/factory/serializable_type_list_info.h"
 #include "app/shared/reward_records.h"
 #include "binding/binding_registration.h"
+#include "binding/component_library/data_translator_db_item_text.h"
 #include "engine/reflect/registry.h"
 
 namespace Corvel::DB {
@@ -47,6 +48,15 @@ void RegisterLocalizationTypes() {
         Extended::Text::HMSLocalizationTime::DescribeType(brolt);
         Extended::Text::MixedLocalizationTime::DescribeType(brolt);
         Extended::Text::CustomLocalization::DescribeType(brolt);
+        // The component library's item and text translators belong to the binding's module.
+        Reflect::Module& binding = Reflect::Registry::DefineModule("Corvel.DataBinding");
+        Corvel::Binding::DataTranslatorDBItemValue::DescribeType(binding);
+        Corvel::Binding::DataTranslatorDBItemText::DescribeType(binding);
+        Corvel::Binding::DataTranslatorDBItemTextWithArgs::DescribeType(binding);
+        Corvel::Binding::DataTranslatorDBItemTexture2D::DescribeType(binding);
+        Corvel::Binding::DataTranslatorEnumText::DescribeType(binding);
+        Corvel::Binding::DataTranslatorLocalizedTextKey::DescribeType(binding);
+        Corvel::Binding::DataSourceLocalizedString::DescribeType(binding);
     });
 }
 

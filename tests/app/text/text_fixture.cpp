@@ -40,7 +40,8 @@ void RegisterTextTestTypes() {
             .Base<Corvel::Binding::DataSource>()
             .Property("item", &ItemSource::item, &ItemSource::set_item)
             .Property("number", &ItemSource::number, &ItemSource::set_number)
-            .Property("record", &ItemSource::record, &ItemSource::set_record);
+            .Property("record", &ItemSource::record, &ItemSource::set_record)
+            .Property("language", &ItemSource::language, &ItemSource::set_language);
         Engine::ComponentClass<AlphaTitleModule>(module, "TextTests.AlphaTitleModule")
             .Base<Corvel::Extended::Text::CustomLocalizationModule>();
         Engine::ComponentClass<TextReceiver>(module, "TextTests.TextReceiver").Base<Corvel::Binding::DataReceiver>();

@@ -13,6 +13,7 @@
 #include "binding/data_receiver.h"
 #include "binding/data_source.h"
 #include "engine/core/scene_node.h"
+#include "engine/device/device_info.h"
 
 namespace TextTests {
 
@@ -51,6 +52,11 @@ public:
         number_ = value;
         MarkAsChanged();
     }
+    Engine::SystemLanguage language() const { return language_; }
+    void set_language(Engine::SystemLanguage value) {
+        language_ = value;
+        MarkAsChanged();
+    }
     // A record of any kind, for the factory translator.
     Engine::Any record() const { return record_; }
     void set_record(Engine::Any value) {
@@ -62,6 +68,7 @@ private:
     Engine::Ref<Corvel::DB::IDBItem> item_;
     double number_ = 0;
     Engine::Any record_;
+    Engine::SystemLanguage language_ = Engine::SystemLanguage::English;
 };
 
 // Reads what `read` returns from its source on every update, keeping every value seen.

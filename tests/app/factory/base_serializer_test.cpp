@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/factory/factory_utils.h"
+#include "app/factory/json/json_serializer_utils.h"
 #include "app/shared/reward_records.h"
 #include "app/text/text_fixture.h"
 #include "core/json/hash.h"
@@ -192,6 +193,30 @@ TEST_F(BaseSerializerTest, FactoryCreatesOnlyKindsOfTheBase) {
     ASSERT_TRUE(info);
     EXPECT_EQ(info->name(), "CurrencyRewardType");
     EXPECT_FALSE(FactoryUtils::FindTypeInfo(Engine::Reflect::Type::Of<AdsPrice>()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BaseSerializerTest, OneKindListsKeepNoneAsNull) {
+    TextTests::CurrencyRewardSerializer serializer;
+    auto reward = std::make_shared<CurrencyRewardItem>();
+    reward->count = 4;
+    Hash json;
+    json.SetValue("rewards", Engine::Any(1));
+    Corvel::Factory::Json::JsonSerializerUtils::SerializeList<CurrencyRewardItem>(json, "rewards", {}, serializer);
+    EXPECT_EQ(json.Get("rewards"), nullptr);
+    Corvel::Factory::Json::JsonSerializerUtils::SerializeList<CurrencyRewardItem>(json, "rewards", {reward, nullptr},
+                                                                                  serializer);
+    EXPECT_EQ(json.ToString(), R"({"rewards":[{"item":"","count":4},null]})");
+    std::vector<std::shared_ptr<CurrencyRewardItem>> back = {reward};
+    Corvel::Factory::Json::JsonSerializerUtils::DeserializeList(json, "rewards", back, serializer);
+    ASSERT_EQ(back.size(), 2u);
+    ASSERT_NE(back[0], nullptr);
+    EXPECT_NE(back[0], reward);
+    EXPECT_EQ(back[0]->count, 4);
+    EXPECT_EQ(back[1], nullptr);
 }
 
 }  // namespace

@@ -49,6 +49,9 @@ void RegisterTextTestTypes() {
 }
 
 void TextDataTest::SetUp() {
+    // A component of an earlier test still subscribed would be called after its death.
+    EXPECT_TRUE(Corvel::DB::DBText::textChanged.empty());
+    EXPECT_TRUE(Corvel::DB::DBText::textLoaded.empty());
     RegisterTextTestTypes();
     AppTests::ItemDataTest::SetUp();
     Corvel::DB::DBText::Reset();

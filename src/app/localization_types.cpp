@@ -15,6 +15,7 @@
 #include "binding/binding_registration.h"
 #include "binding/component_library/data_translator_db_item_text.h"
 #include "engine/reflect/registry.h"
+#include "widgets/canvas_ui/color_info.h"
 
 namespace Corvel::DB {
 
@@ -39,6 +40,7 @@ void RegisterLocalizationTypes() {
         Factory::FactoryUtils::DescribeType(brolt);
         Factory::Binding::DataTranlatorFactoryItemTypeInfo::DescribeType(brolt);
         Shared::DescribeRecordTypes(brolt);
+        CanvasUI::ColorInfo::DescribeType(brolt);
         Extended::Text::LocalizationSettings::DescribeType(brolt);
         Extended::Text::DataSourceLocalizationSettings::DescribeType(brolt);
         Extended::Text::CustomLocalizationModuleInfo::DescribeType(brolt);
@@ -54,6 +56,7 @@ void RegisterLocalizationTypes() {
         Corvel::Binding::DataTranslatorDBItemText::DescribeType(binding);
         Corvel::Binding::DataTranslatorDBItemTextWithArgs::DescribeType(binding);
         Corvel::Binding::DataTranslatorDBItemTexture2D::DescribeType(binding);
+        Corvel::Binding::DataTranslatorDBItemColorInfo::DescribeType(binding);
         Corvel::Binding::DataTranslatorEnumText::DescribeType(binding);
         Corvel::Binding::DataTranslatorLocalizedTextKey::DescribeType(binding);
         Corvel::Binding::DataSourceLocalizedString::DescribeType(binding);

@@ -85,6 +85,16 @@ Engine::Ref<Engine::Texture2D> DataTranslatorDBItemTexture2D::texture() const {
     return DB::DBUtils::Load<Engine::Texture2D>(_item.get(), _key);
 }
 
+Engine::Ref<CanvasUI::ColorInfo> DataTranslatorDBItemColorInfo::colorInfo() const {
+    if (!_item) return {};
+    return DB::DBUtils::Load<CanvasUI::ColorInfo>(_item.get(), _key);
+}
+
+Engine::Color DataTranslatorDBItemColorInfo::color() const {
+    const Engine::Ref<CanvasUI::ColorInfo> info = colorInfo();
+    return info ? info->color : _defaultColor;
+}
+
 bool DataTranslatorEnumText::Init() { return _keyProperty.Initialize<Engine::Any>(); }
 
 void DataTranslatorEnumText::GetDataSources(IDataSourceApplier& applier) {
@@ -175,6 +185,16 @@ void DataTranslatorDBItemTexture2D::DescribeType(Reflect::Module& module) {
         .Base<DataTranslatorDBItemValue>()
         .Field("_key", &T::_key, Reflect::Private | Reflect::Stored)
         .Property("texture", &T::texture);
+}
+
+void DataTranslatorDBItemColorInfo::DescribeType(Reflect::Module& module) {
+    using T = DataTranslatorDBItemColorInfo;
+    Engine::ComponentClass<T>(module, "Corvel.Binding.DataTranslatorDBItemColorInfo")
+        .Base<DataTranslatorDBItemValue>()
+        .Field("_key", &T::_key, Reflect::Private | Reflect::Stored)
+        .Field("_defaultColor", &T::_defaultColor, Reflect::Private | Reflect::Stored)
+        .Property("colorInfo", &T::colorInfo)
+        .Property("color", &T::color);
 }
 
 void DataTranslatorEnumText::DescribeType(Reflect::Module& module) {

@@ -7,7 +7,9 @@
 #include "binding/data_source.h"
 #include "binding/data_translator.h"
 #include "binding/delegates/property_delegate.h"
+#include "engine/math/color.h"
 #include "engine/render/texture2d.h"
+#include "widgets/canvas_ui/color_info.h"
 
 // The component library's item and text translators. Unlike the game data's item
 // translator of the same short name, this one has no item-change hook.
@@ -69,6 +71,19 @@ public:
     std::string _key = "Icon";
 
     Engine::Ref<Engine::Texture2D> texture() const;
+
+    static void DescribeType(Engine::Reflect::Module& module);
+};
+
+// The item's colour asset under `_key`, and its colour or `_defaultColor` without one.
+class DataTranslatorDBItemColorInfo : public DataTranslatorDBItemValue {
+public:
+    std::string _key = "Color";
+    Engine::Color _defaultColor = Engine::Color(1, 1, 1, 1);
+
+    Engine::Ref<CanvasUI::ColorInfo> colorInfo() const;
+    Engine::Color color() const;
+    bool isEnabledInEditor() const override { return true; }
 
     static void DescribeType(Engine::Reflect::Module& module);
 };

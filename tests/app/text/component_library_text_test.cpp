@@ -78,3 +78,28 @@ TEST_F(ComponentLibraryTextTest, TextBindingsFollowTheLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComponentLibraryTextTest, ColorOfTheItemOrTheDefault) {
+    Write("Items/Alpha@Color.json", R"([{"type": "Corvel.CanvasUI.ColorInfo,Corvel.Brolt",
+                                         "fields": {"color": {"r": 1, "g": 0, "b": 0, "a": 1}}}])");
+    WriteItem("Items/Beta", "AppTests.BetaInfo,AppTests", "Beta");
+    WriteLanguages("{}", "{}",
+                   R"({"name": "Alpha", "path": "Items/Alpha", "guid": "a1"},
+                      {"name": "Beta", "path": "Items/Beta", "guid": "b1"},)");
+    Engine::SceneNode& node = PendingNode();
+    auto& source = node.AddComponent<ItemSource>();
+    source.set_item(DBList::GetItem("Alpha"));
+    auto& translator = node.AddComponent<Corvel::Binding::DataTranslatorDBItemColorInfo>();
+    translator._itemProperty = Bind(source, "item");
+    translator._defaultColor = Engine::Color(0, 0, 1, 1);
+    node.SetActive(true);
+    EXPECT_EQ(translator.color(), Engine::Color(1, 0, 0, 1));
+    EXPECT_TRUE(translator.colorInfo());
+    source.set_item(DBList::GetItem("Beta"));
+    EXPECT_EQ(translator.color(), Engine::Color(0, 0, 1, 1));
+    EXPECT_FALSE(translator.colorInfo());
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/db/db_resources.h"
+#include "app/db/db_text_utils.h"
 #include "core/json/hash.h"
 #include "core/json/json_values_utils.h"
 #include "engine/core/log.h"
@@ -120,6 +121,7 @@ void DBText::Reset() {
     _currentLanguage = {};
     defaultLanguage = Engine::SystemLanguage::English;
     Clear();
+    DBTextUtils::ResetReports();
 }
 
 void LanguageInfo::DescribeType(Reflect::Module& module) {

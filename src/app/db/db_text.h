@@ -76,7 +76,8 @@ public:
 
     static const DBTextImplementation& implementation() { return _implementation; }
 
-    // Back to the start-up state (no language, empty, English default); tests call it.
+    // Back to the start-up state (no language, empty, English default, no format error
+    // remembered); tests call it.
     // Handlers stay subscribed: their owners remove them.
     static void Reset();
 

@@ -9,6 +9,7 @@
 #include "app/db/db_text_utils.h"
 #include "app/text/text_fixture.h"
 #include "engine/lang/time_span.h"
+#include "engine/resources/resource_store.h"
 
 namespace {
 
@@ -113,6 +114,25 @@ TEST_F(CustomLocalizationTest, GeneratedTextsArePresentBeforeScreensRefresh) {
     EXPECT_EQ(DBTextUtils::Localize("Alpha@Generated"), "high Alpha");
     DBText::textLoaded.Remove(loaded);
     DBText::textChanged.Remove(changed);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped text modules: every module item has its module, and the time texts exist.
+TEST_F(CustomLocalizationTest, ShippedTimeModulesPrintInBothLanguages) {
+    player.context().resources().set_dataRoot(Engine::ResourceStore::DefaultDataRoot());
+    CustomLocalization& owner = Start();
+    for (const auto& info : DBList::GetItems<CustomLocalizationModuleInfo>()) {
+        EXPECT_TRUE(owner.GetModule(info.get())) << info->name();
+    }
+    EXPECT_EQ(Time(owner, "CompactTime").GetTimeTitle(TimeSpan(0, 0, 7, 0)), "7 min");
+    EXPECT_EQ(Time(owner, "MixedTime").GetTimeTitle(TimeSpan(3, 1, 0, 0)), "3 days");
+    EXPECT_EQ(Time(owner, "HMSTime").GetTimeTitle(TimeSpan(26, 0, 1)), "26:00:01");
+    DBText::SetCurrentLanguage(DBText::GetLanguage("Russian"));
+    EXPECT_EQ(Time(owner, "CompactTime").GetTimeTitle(TimeSpan(1, 5, 0, 0)), "1 д");
+    EXPECT_EQ(Time(owner, "MixedTime").GetTimeTitle(TimeSpan(3, 1, 0, 0)), "3 дн.");
 }
 
 }  // namespace

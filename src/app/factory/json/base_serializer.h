@@ -105,7 +105,8 @@ public:
 
     // Lazily, one record (or none) per child object of the list under `key`; each
     // enumeration reads the list again. The sequence shares the serializer's entries, so it
-    // stays valid after the serializer is gone.
+    // stays valid after the serializer is gone; it keeps a shared JSON object alive, while an
+    // object not held by a shared_ptr must outlive it.
     Engine::Enumerable<Record> DeserializeList(std::string_view key, Corvel::Json::JsonView json) {
         Corvel::Json::JsonBaseUtils::CheckJsonObject(json);
         std::shared_ptr<const Corvel::Json::JsonObject> owner = json->weak_from_this().lock();

@@ -22,11 +22,6 @@ bool DBTextImplementation::GetText(std::string_view key, std::string& value) con
     return true;
 }
 
-const std::string* DBTextImplementation::FindText(std::string_view key) const {
-    const auto found = _locales.find(key);
-    return found == _locales.end() ? nullptr : &found->second;
-}
-
 void DBTextImplementation::SetText(std::string_view key, std::string value) {
     if (auto found = _locales.find(key); found != _locales.end()) {
         found->second = std::move(value);
@@ -72,11 +67,6 @@ void DBText::CheckLoad() {
 bool DBText::GetText(std::string_view key, std::string& value) {
     CheckLoad();
     return _implementation.GetText(key, value);
-}
-
-const std::string* DBText::FindText(std::string_view key) {
-    CheckLoad();
-    return _implementation.FindText(key);
 }
 
 void DBText::SetText(std::string_view key, std::string value) {

@@ -151,3 +151,43 @@ TEST_F(TextBindingTest, FactoryTranslatorLooksTheKindUpWhenItChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextBindingTest, ItemChangesAreToldOncePerNewItemAndNoneDisablesTheSource) {
+    Engine::SceneNode& node = PendingNode();
+    auto& source = node.AddComponent<ItemSource>();
+    auto& translator = node.AddComponent<TextTests::CountingItemTranslator>();
+    translator._itemProperty = Bind(source, "item");
+    node.SetActive(true);
+    EXPECT_FALSE(translator.sourceEnabled());  // no item yet
+    source.set_item(DBList::GetItem("Alpha"));
+    source.set_item(DBList::GetItem("Alpha"));
+    EXPECT_EQ(translator.itemChanges, 1);
+    EXPECT_TRUE(translator.sourceEnabled());
+    source.set_item(DBList::GetItem("Beta"));
+    EXPECT_EQ(translator.itemChanges, 2);
+}
+
+TEST_F(TextBindingTest, ResourceTextComesFromTheNearestItemAbove) {
+    Engine::SceneNode& outer = PendingNode("Outer");
+    outer.AddComponent<DBResource>().set_item(DBList::GetItem("Beta").get());
+    Engine::SceneNode& inner = PendingNode("Inner");
+    inner.transform().SetParent(&outer.transform());
+    inner.AddComponent<DBResource>().set_item(DBList::GetItem("Alpha").get());
+    Engine::SceneNode& leaf = PendingNode("Leaf");
+    leaf.transform().SetParent(&inner.transform());
+    auto& text = leaf.AddComponent<Corvel::DB::Binding::DataSourceDBResourceLocalizedText>();
+    text.key = "Title";
+    Engine::SceneNode& alone = PendingNode("Alone");
+    auto& orphan = alone.AddComponent<Corvel::DB::Binding::DataSourceDBResourceLocalizedText>();
+    orphan.key = "Title";
+    leaf.SetActive(true);
+    inner.SetActive(true);
+    outer.SetActive(true);
+    alone.SetActive(true);
+    EXPECT_EQ(text.localizedText(), "The alpha");
+    EXPECT_EQ(orphan.localizedText(), std::nullopt);
+}
+
+}  // namespace

@@ -44,6 +44,8 @@ void RegisterTextTestTypes() {
             .Property("language", &ItemSource::language, &ItemSource::set_language);
         Engine::ComponentClass<AlphaTitleModule>(module, "TextTests.AlphaTitleModule")
             .Base<Corvel::Extended::Text::CustomLocalizationModule>();
+        Engine::ComponentClass<CountingItemTranslator>(module, "TextTests.CountingItemTranslator")
+            .Base<Corvel::DB::Binding::DataTranslatorDBItemValue>();
         Engine::ComponentClass<TextReceiver>(module, "TextTests.TextReceiver").Base<Corvel::Binding::DataReceiver>();
     });
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app_test_support.h"
+#include "app/db/binding/data_translator_db_item_value.h"
 #include "app/db/db_item.h"
 #include "app/extended/text/custom_localization_module.h"
 #include "app/factory/json/proxy_json_serializer.h"
@@ -69,6 +70,15 @@ private:
     double number_ = 0;
     Engine::Any record_;
     Engine::SystemLanguage language_ = Engine::SystemLanguage::English;
+};
+
+// Counts the item changes it is told about.
+class CountingItemTranslator : public Corvel::DB::Binding::DataTranslatorDBItemValue {
+public:
+    int32_t itemChanges = 0;
+
+protected:
+    void OnItemChanged() override { ++itemChanges; }
 };
 
 // Reads what `read` returns from its source on every update, keeping every value seen.

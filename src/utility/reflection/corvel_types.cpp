@@ -13,6 +13,7 @@
 #include "core/pooling/pooling_types.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
+#include "server/web_types.h"
 #include "utility/debugging/debug_performance.h"
 #include "utility/debugging/engine_debug_utils.h"
 #include "utility/debugging/print_utils.h"
@@ -52,6 +53,7 @@ void RegisterCorvelTypes() {
     RegisterEventToolTypes();
     DB::RegisterDBTypes();
     Brolt::RegisterAppShellTypes();
+    Brolt::RegisterWebTypes();
 }
 
 }  // namespace Corvel

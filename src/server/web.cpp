@@ -28,8 +28,6 @@ namespace {
 
 constexpr std::string_view kCacheFolder = "textures";
 
-std::string ValueText(const Engine::Any& value) { return value.ToString(); }
-
 }  // namespace
 
 Web::Web(std::string server, std::string path) : server(std::move(server)), path(std::move(path)) {}
@@ -39,7 +37,7 @@ Web::~Web() = default;
 std::string Web::ComposeUri() const {
     std::vector<std::pair<std::string, std::string>> query;
     query.reserve(static_cast<size_t>(arguments_.Count()));
-    for (const auto& [key, value] : arguments_) query.emplace_back(key, ValueText(value));
+    for (const auto& [key, value] : arguments_) query.emplace_back(key, value.ToString());
     return Engine::Net::ComposeQueryUrl(server + "/" + path, query);
 }
 
@@ -65,12 +63,12 @@ Engine::RoutineHandle Web::Post(Engine::Behaviour& context, Completed completed)
         } else if (value.Kind() == Engine::AnyKind::Int32) {
             form.AddField(key, value.As<int32_t>());
         } else {
-            form.AddField(key, ValueText(value));
+            form.AddField(key, value.ToString());
         }
         if (debugLog) {
             logged +=
                 "\n" + key + ":" +
-                (Server::LogRedaction::IsSecretKey(key) ? std::string(Server::LogRedaction::kMask) : ValueText(value));
+                (Server::LogRedaction::IsSecretKey(key) ? std::string(Server::LogRedaction::kMask) : value.ToString());
         }
     }
     if (debugLog) Engine::Log::Info(logged);

@@ -53,9 +53,9 @@ protected:
             items += R"({"name": ")" + code + R"(", "path": "Countries/)" + code + R"(", "guid": "g)" + code + "\"}";
         }
         data_.Write("DBLoader.json", R"([{"type": "Corvel.DB.DBLoaderResources,Corvel.Brolt", "name": "DBLoader"}])");
-        data_.Write("DBLoader@Data.json",
-                    R"([{"type": "Corvel.DB.DBLoaderResourcesData,Corvel.Brolt", "fields": {"items": )" + items +
-                        "]}}]");
+        data_.Write(
+            "DBLoader@Data.json",
+            R"([{"type": "Corvel.DB.DBLoaderResourcesData,Corvel.Brolt", "fields": {"items": )" + items + "]}}]");
         DBList::Clear();
     }
 

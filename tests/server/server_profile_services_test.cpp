@@ -12,6 +12,7 @@
 #include "engine/device/preference_store.h"
 #include "server/game_server_activity.h"
 #include "server/middlewares/middleware_wait_for_login.h"
+#include "server/profile_cosmetics.h"
 #include "server/profile_sync.h"
 #include "server/server_command_utils.h"
 #include "server/server_profile.h"
@@ -230,6 +231,40 @@ TEST_F(ServerProfileServicesTest, ProfileSyncTokenAndLinkedProfile) {
     EXPECT_EQ(serverProfile->profileData().data().ToString(), R"({"userName":"Linked"})");
     ProfileSync::myTokenChanged.Clear();
     ProfileSync::profileWasSynced.Clear();
+}
+
+// Each change sends one key on its own command and leaves the profile to the reply's changes.
+TEST_F(ServerProfileServicesTest, ProfileChangesSendOneKeyEach) {
+    AddLoginItems();
+    for (const char* name :
+         {"changeUserName", "changeUserAvatar", "changeUserBackground", "changeUserAnimation", "changeUserSmilePack"}) {
+        AddCommand(name);
+    }
+    Start();
+    auto command = [](const char* name) { return DBList::GetItem<GameServerCommandInfo>(name); };
+    serverProfile->changeUserNameCommand = command("changeUserName");
+    serverProfile->changeUserAvatarCommand = command("changeUserAvatar");
+    serverProfile->changeUserBackgroundCommand = command("changeUserBackground");
+    serverProfile->changeUserAnimationCommand = command("changeUserAnimation");
+    serverProfile->changeUserSmilePackCommand = command("changeUserSmilePack");
+    serverProfile->ChangeUserName("New Name");
+    serverProfile->ChangeUserAvatar(DBList::GetItem<AvatarInfo>("AvatarB").get());
+    serverProfile->ChangeUserBackground(DBList::GetItem<ProfileBackgroundInfo>("BackA").get());
+    serverProfile->ChangeUserAnimation(DBList::GetItem<ProfileAnimationInfo>("AnimA").get());
+    serverProfile->ChangeUserSmilePack(nullptr);
+    const struct {
+        const char* command;
+        const char* text;
+    } cases[] = {
+        {"changeUserName", R"({"userName":"New Name"})"}, {"changeUserAvatar", R"({"item":"AvatarB"})"},
+        {"changeUserBackground", R"({"item":"BackA"})"},  {"changeUserAnimation", R"({"item":"AnimA"})"},
+        {"changeUserSmilePack", R"({"item":null})"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(LastRequest(c.command), nullptr) << c.command;
+        const std::string key = std::string(c.text).find("userName") != std::string::npos ? "userName" : "item";
+        EXPECT_EQ(KeyText(*LastRequest(c.command), key), c.text) << c.command;
+    }
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ Engine::Routine ServerProfile::C_PostLogin(Json::HashPtr result) {
     Json::HashPtr profileJson = Json::JsonValuesUtils::GetChildOrCreate<Json::Hash>(result, "profileData");
     _profileData =
         std::make_shared<ServerProfileData>(profileJson, Json::JsonValuesUtils::GetString(result, "id", std::string()));
-    _reloadData = std::make_unique<ProfileReloadData>(_profileData);
+    _reloadData = std::make_shared<ProfileReloadData>(_profileData);
     _reloadData->reset = true;
     Engine::Log::Info("Profile id: " + _profileData->id());
 
@@ -174,9 +174,9 @@ Engine::Routine ServerProfile::C_PostLogin(Json::HashPtr result) {
     beforeProfileChanged.Invoke();
     _isLoggedIn = true;
     hasData = true;
-    // Keep what the loaders get alive across their calls.
-    const std::shared_ptr<ServerProfileData> held = _profileData;
-    if (Profile* profile = AppModules::GetInstance<Profile>()) profile->Load(*_reloadData, *result);
+    // A loader may start a new login: keep what this run hands out alive across the calls.
+    const std::shared_ptr<ProfileReloadData> reloadData = _reloadData;
+    if (Profile* profile = AppModules::GetInstance<Profile>()) profile->Load(*reloadData, *result);
     loggedInResult.Invoke(*result);
     profileChanged.Invoke();
     GameServerConnectSteps::AddStep("Connecting...");
@@ -203,10 +203,10 @@ ServerProfile::SyncResult ServerProfile::SyncChanges(const Json::HashPtr& profil
 
 void ServerProfile::ReloadProfile(bool reset) {
     beforeProfileChanged.Invoke();
-    if (_reloadData) {
-        _reloadData->reset = reset;
-        if (Profile* profile = AppModules::GetInstance<Profile>()) profile->Reload(*_reloadData);
-        if (_reloadData) _reloadData->Clear();
+    if (const std::shared_ptr<ProfileReloadData> reloadData = _reloadData) {
+        reloadData->reset = reset;
+        if (Profile* profile = AppModules::GetInstance<Profile>()) profile->Reload(*reloadData);
+        reloadData->Clear();
     }
     profileChanged.Invoke();
 }

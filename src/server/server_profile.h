@@ -107,7 +107,8 @@ private:
     bool _isLoggedIn = false;
     bool _isObsoleteVersion = false;
     std::shared_ptr<ServerProfileData> _profileData = std::make_shared<ServerProfileData>();
-    std::unique_ptr<ProfileReloadData> _reloadData;
+    // Shared, so a loader run keeps its reload data even when a loader starts a new login.
+    std::shared_ptr<ProfileReloadData> _reloadData;
 };
 
 }  // namespace Corvel::Brolt

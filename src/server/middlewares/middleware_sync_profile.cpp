@@ -2,6 +2,7 @@
 
 #include "app/app_modules.h"
 #include "core/json/json_values_utils.h"
+#include "engine/core/log.h"
 #include "server/game_server_command_info.h"
 #include "server/server_command_utils.h"
 #include "server/server_profile.h"
@@ -16,6 +17,7 @@ bool MiddlewareSyncProfile::PostProcessImmediate(Corvel::Server::ServerCommand& 
     const Json::HashPtr changes = Json::JsonValuesUtils::GetChildOrCreate<Json::Hash>(reply, "changes");
     const Json::HashPtr customChanges = Json::JsonValuesUtils::GetChildOrCreate<Json::Hash>(reply, "customChanges");
     ServerProfile* profile = AppModules::GetInstance<ServerProfile>();
+    if (profile == nullptr) Engine::Log::Error("Not logged in");
     const ServerProfile::SyncResult result =
         profile != nullptr ? profile->SyncChanges(changes, customChanges) : ServerProfile::SyncResult::Error;
     switch (result) {

@@ -1,5 +1,8 @@
 #include "economy/economy_services.h"
 
+#include "economy/reward_data.h"
+#include "economy/rewards.h"
+
 #include "app/db/json_db_item_utils.h"
 #include "core/json/json_values_utils.h"
 #include "engine/reflect/engine_types.h"
@@ -56,6 +59,8 @@ void RegisterEconomyServiceTypes() {
         CurrencyRewardData::DescribeType(brolt);
         brolt.Interface<IUnique>("Corvel.Brolt.IUnique").Property("name", &IUnique::name);
         brolt.Interface<IBuyable>("Corvel.Brolt.IBuyable").Interface<IUnique>();
+        RegisterRewardTypes(brolt);
+        Rewards::DescribeType(brolt);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "app/app_shell_types.h"
 #include "app/app_types.h"
 #include "app/scenes/scenes_types.h"
+#include "bike/bike_types.h"
 #include "binding/binding_registration.h"
 #include "binding/delegates/delegate_types.h"
 #include "core/debug_settings.h"
@@ -56,6 +57,7 @@ void RegisterCorvelTypes() {
     Brolt::RegisterAppShellTypes();
     Brolt::RegisterScenesTypes();
     Brolt::RegisterProfileTypes();
+    Brolt::RegisterBikeTypes();
 }
 
 }  // namespace Corvel

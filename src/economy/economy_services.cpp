@@ -5,6 +5,7 @@
 
 #include "app/db/json_db_item_utils.h"
 #include "core/json/json_values_utils.h"
+#include "engine/core/component_factory.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
@@ -49,6 +50,10 @@ void CurrencyRewardData::DescribeType(Reflect::Module& module) {
         .Field("gameResource", &CurrencyRewardData::gameResource);
 }
 
+void SyncComponent::DescribeType(Reflect::Module& module) {
+    Engine::ComponentClass<SyncComponent>(module, "Corvel.Brolt.SyncComponent").Base<Engine::Behaviour>();
+}
+
 void RegisterEconomyServiceTypes() {
     Reflect::RegisterEngineTypes();
     Reflect::Registry::RegisterLibrary("Corvel.EconomyServices", [] {
@@ -57,6 +62,7 @@ void RegisterEconomyServiceTypes() {
         GameCurrencyInfo::DescribeType(brolt);
         PaymentData::DescribeType(brolt);
         CurrencyRewardData::DescribeType(brolt);
+        SyncComponent::DescribeType(brolt);
         brolt.Interface<IUnique>("Corvel.Brolt.IUnique").Property("name", &IUnique::name);
         brolt.Interface<IBuyable>("Corvel.Brolt.IBuyable").Interface<IUnique>();
         RegisterRewardTypes(brolt);

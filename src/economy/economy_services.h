@@ -5,8 +5,10 @@
 
 #include "app/db/db_item.h"
 #include "core/json/json_object.h"
+#include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 #include "server/i_unique.h"
+#include "server/profile_data.h"
 
 namespace Engine::Reflect {
 class Module;
@@ -59,6 +61,17 @@ public:
 
     // True when the item has no prices or any of its prices is 0 or less.
     static bool IsFreePayment(const IBuyable& item);
+};
+
+// Base of the components fed from the player's profile: Load on a login, Reload after
+// changes; `loaded` once the first load ran.
+class SyncComponent : public Engine::Behaviour {
+public:
+    bool loaded = false;
+    virtual void Load(const ServerProfileData& data) = 0;
+    virtual void Reload(const ServerProfileData& data) = 0;
+
+    static void DescribeType(Engine::Reflect::Module& module);
 };
 
 // The registration block of the economy's services (a second call does nothing).

@@ -2,7 +2,9 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <typeinfo>
 
 #include "core/json/json_values_utils.h"
@@ -31,6 +33,53 @@ std::string TypeName(const std::type_info& info) {
 }  // namespace
 
 namespace Detail {
+
+void IdIndex::Reserve(size_t count) {
+    size_t size = 16;
+    while (size < count * 2) size *= 2;
+    slots_.assign(size, nullptr);
+    count_ = 0;
+}
+
+ServerItem* IdIndex::Find(std::string_view id) const {
+    if (slots_.empty()) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = std::hash<std::string_view>{}(id)&mask;; i = (i + 1) & mask) {
+        ServerItem* record = slots_[i];
+        if (record == nullptr) return nullptr;
+        if (record->id() == id) return record;
+    }
+}
+
+void IdIndex::Insert(ServerItem* record) {
+    if (slots_.empty() || (count_ + 1) * 2 > slots_.size()) Grow();
+    const size_t mask = slots_.size() - 1;
+    size_t i = std::hash<std::string_view>{}(record->id()) & mask;
+    while (slots_[i] != nullptr) i = (i + 1) & mask;
+    slots_[i] = record;
+    ++count_;
+}
+
+void IdIndex::Grow() {
+    std::vector<ServerItem*> old = std::move(slots_);
+    Reserve(std::max<size_t>(8, old.size()));
+    for (ServerItem* record : old) {
+        if (record != nullptr) Insert(record);
+    }
+}
+
+bool RowIdView(Json::JsonView row, std::string_view& id) {
+    id = {};
+    if (!row) return true;
+    const Engine::Any* value = row->Get("id");
+    if (value == nullptr) value = row->Get("_id");
+    if (value == nullptr) return true;
+    if (const std::string* text = value->GetIf<std::string>()) {
+        id = *text;
+        return true;
+    }
+    return false;
+}
 
 std::string RowId(Json::JsonView row) {
     if (!row) return {};

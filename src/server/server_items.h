@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "core/json/hash.h"
@@ -26,7 +24,10 @@ public:
 
 // Base of the server's identified records (parts, quests, shop items, users...). The
 // registry keeps each known record object alive and reloads it in place.
-class ServerItem : public virtual IUnique, public IServerItem, public Json::IJsonDecoding {
+class ServerItem : public virtual IUnique,
+                   public IServerItem,
+                   public Json::IJsonDecoding,
+                   public std::enable_shared_from_this<ServerItem> {
 public:
     ServerItem() = default;
     ~ServerItem() override = default;
@@ -71,6 +72,22 @@ public:
 };
 
 namespace Detail {
+// Records by id for one SetItems call: open addressing over the records' own id texts, so
+// finding a row's record allocates nothing per row.
+class IdIndex {
+public:
+    void Reserve(size_t count);
+    ServerItem* Find(std::string_view id) const;
+    void Insert(ServerItem* record);
+
+private:
+    void Grow();
+    std::vector<ServerItem*> slots_;
+    size_t count_ = 0;
+};
+// The row's id as a view into the row when it is stored as text (no copy); false when the
+// parser's rule needs a conversion or a custom getter.
+bool RowIdView(Json::JsonView row, std::string_view& id);
 std::string RowId(Json::JsonView row);
 std::string RowText(Json::JsonView row);
 void WarnEmptyId(Json::JsonView row);
@@ -135,9 +152,8 @@ private:
         }();
         return *store;
     }
-    using Index = std::unordered_map<std::string, std::vector<std::shared_ptr<ServerItem>>>;
     template <typename T>
-    static std::shared_ptr<T> Find(Index& index, bool canInsert, Json::JsonView row, const std::string& id);
+    static std::shared_ptr<T> Create(Json::JsonView row, std::string id);
 };
 
 template <typename T>
@@ -148,17 +164,10 @@ std::string ServerItemParser<T>::GetId(Json::JsonView row) const {
 }
 
 template <typename T>
-std::shared_ptr<T> ServerItems::Find(Index& index, bool canInsert, Json::JsonView row, const std::string& id) {
-    if (auto it = index.find(id); it != index.end() && !it->second.empty()) {
-        std::shared_ptr<T> record = std::static_pointer_cast<T>(it->second.front());
-        record->Reload(row);
-        itemUpdated.Invoke(record);
-        return record;
-    }
-    if (!canInsert) return nullptr;
+std::shared_ptr<T> ServerItems::Create(Json::JsonView row, std::string id) {
     std::shared_ptr<T> record = GetItemParser<T>().CreateInstance(row);
     if (!record) return nullptr;
-    record->SetId(id);
+    record->SetId(std::move(id));
     record->Init(row);
     itemAdded.Invoke(record);
     return record;
@@ -167,33 +176,47 @@ std::shared_ptr<T> ServerItems::Find(Index& index, bool canInsert, Json::JsonVie
 template <typename T>
 void ServerItems::SetItems(const Json::JsonList& rows) {
     static_assert(std::is_base_of_v<ServerItem, T>, "server records derive from ServerItem");
-    // The old records by id, built once per call, so a profile of thousands of parts stays
+    // The old records by id, indexed once per call, so a profile of thousands of parts stays
     // linear. Events may run any code, so the loop works on its own copies.
     std::vector<std::shared_ptr<T>> old = std::move(Store<T>().items);
     Store<T>().items.clear();
-    Index index;
-    index.reserve(old.size());
+    Store<T>().items.reserve(rows.size());
+    Detail::IdIndex index;
+    index.Reserve(old.size());
     for (const auto& record : old) {
         record->exists = false;
-        index[record->id()].push_back(record);
+        if (index.Find(record->id()) == nullptr) index.Insert(record.get());
     }
-    std::unordered_set<std::string> seen;
-    seen.reserve(rows.size());
+    const ServerItemParser<T>& parser = GetItemParser<T>();
+    std::vector<std::shared_ptr<T>> added;
+    std::string converted;
     for (const Engine::Any& value : rows) {
         const Json::JsonObject* row = Json::AsJsonObject(value);
         if (row == nullptr) continue;
-        const std::string id = GetItemParser<T>().GetId(row);
-        if (id.empty()) Detail::WarnEmptyId(row);
-        if (!seen.insert(id).second) {
-            // One record twice in a list would corrupt counts and removal: the repeated row
-            // reloads the record its id already has.
-            Detail::WarnDuplicateId(row);
-            if (auto it = index.find(id); it != index.end()) it->second.front()->Reload(row);
-            continue;
+        std::string_view id;
+        if (parser.customGetId || !Detail::RowIdView(row, id)) {
+            converted = parser.GetId(row);
+            id = converted;
         }
-        std::shared_ptr<T> record = Find<T>(index, true, row, id);
-        if (!record) continue;
-        if (index.find(id) == index.end()) index[id].push_back(record);  // a repeat finds it
+        if (id.empty()) Detail::WarnEmptyId(row);
+        std::shared_ptr<T> record;
+        if (ServerItem* known = index.Find(id)) {
+            if (known->exists) {
+                // One record twice in a list would corrupt counts and removal: the repeated
+                // row reloads the record its id already has.
+                Detail::WarnDuplicateId(row);
+                known->Reload(row);
+                continue;
+            }
+            record = std::static_pointer_cast<T>(known->shared_from_this());
+            record->Reload(row);
+            itemUpdated.Invoke(record);
+        } else {
+            record = Create<T>(row, std::string(id));
+            if (!record) continue;
+            index.Insert(record.get());
+            added.push_back(record);  // keeps it alive for the index
+        }
         record->exists = true;
         Store<T>().items.push_back(record);
     }
@@ -205,16 +228,17 @@ void ServerItems::SetItems(const Json::JsonList& rows) {
 template <typename T>
 std::shared_ptr<T> ServerItems::UpdateItem(Json::JsonView row) {
     static_assert(std::is_base_of_v<ServerItem, T>, "server records derive from ServerItem");
-    const std::string id = GetItemParser<T>().GetId(row);
+    std::string id = GetItemParser<T>().GetId(row);
     if (id.empty()) Detail::WarnEmptyId(row);
-    Index index;
-    for (const auto& record : Store<T>().items) {
-        if (record->id() == id) {
-            index[id].push_back(record);
-            break;
+    for (const auto& known : Store<T>().items) {
+        if (known->id() == id) {
+            std::shared_ptr<T> record = known;
+            record->Reload(row);
+            itemUpdated.Invoke(record);
+            return record;
         }
     }
-    std::shared_ptr<T> record = Find<T>(index, true, row, id);
+    std::shared_ptr<T> record = Create<T>(row, std::move(id));
     if (record && !record->exists) {
         record->exists = true;
         Store<T>().items.push_back(record);

@@ -2,6 +2,8 @@
 
 #include "app/app_shell_types.h"
 #include "app/app_types.h"
+#include "app/game_data_types.h"
+#include "app/localization_types.h"
 #include "app/scenes/scenes_types.h"
 #include "bike/bike_types.h"
 #include "binding/binding_registration.h"
@@ -54,9 +56,11 @@ void RegisterCorvelTypes() {
     Binding::RegisterBindingTypes();
     RegisterEventToolTypes();
     DB::RegisterDBTypes();
+    DB::RegisterLocalizationTypes();
     Brolt::RegisterAppShellTypes();
     Brolt::RegisterScenesTypes();
     Brolt::RegisterProfileTypes();
+    RegisterGameDataTypes();
     Brolt::RegisterBikeTypes();
 }
 

@@ -98,7 +98,7 @@ void BikePartData::Reload(Json::JsonView row) {
     });
     level = Json::JsonValuesUtils::GetInt32(json, "level", 0);
 
-    const std::weak_ptr<BikePartData> self = weak_from_this();
+    const std::weak_ptr<BikePartData> self = std::static_pointer_cast<BikePartData>(weak_from_this().lock());
     std::vector<std::shared_ptr<StatData>> statRecords;
     std::vector<std::shared_ptr<PerkData>> perkRecords;
     cut |= DecodeObjects(json, "stats", MaxStats, statRecords);
@@ -140,6 +140,8 @@ void BikePartData::Encode(Json::JsonRef json) const {
     for (const auto& entry : perks) entry->perkData->Encode(Json::JsonValuesUtils::AddChildToList(json, "perks"));
 }
 
-void BikePartData::MarkAsChanged() { updated.Invoke(shared_from_this()); }
+void BikePartData::MarkAsChanged() {
+    updated.Invoke(std::static_pointer_cast<BikePartData>(weak_from_this().lock()));
+}
 
 }  // namespace Corvel::Brolt

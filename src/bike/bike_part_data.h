@@ -45,7 +45,7 @@ public:
 // A server-made bike part. The player's own parts live in the server-item registry and are
 // reloaded in place; copies decoded from other data (other players' bikes, rewards) are
 // independent objects. Always held by shared_ptr: its entries point back at it.
-class BikePartData : public ServerItem, public Json::IJsonCoding, public std::enable_shared_from_this<BikePartData> {
+class BikePartData : public ServerItem, public Json::IJsonCoding {
 public:
     // Bounds on what one part record keeps: bikes also come from other players, and every
     // entry costs work when the bike is built. The rest is dropped with one warning.

@@ -140,8 +140,6 @@ void BikePartData::Encode(Json::JsonRef json) const {
     for (const auto& entry : perks) entry->perkData->Encode(Json::JsonValuesUtils::AddChildToList(json, "perks"));
 }
 
-void BikePartData::MarkAsChanged() {
-    updated.Invoke(std::static_pointer_cast<BikePartData>(weak_from_this().lock()));
-}
+void BikePartData::MarkAsChanged() { updated.Invoke(std::static_pointer_cast<BikePartData>(weak_from_this().lock())); }
 
 }  // namespace Corvel::Brolt

@@ -1,6 +1,8 @@
 #include "bike/bike_types.h"
 
 #include "bike/bike_items.h"
+#include "bike/profile_bike.h"
+#include "bike/profile_bike_blueprints.h"
 #include "economy/economy_services.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/module.h"
@@ -15,6 +17,8 @@ void RegisterBikeTypes() {
     Reflect::Registry::RegisterLibrary("Corvel.Bike", [] {
         Reflect::Module& brolt = Reflect::Registry::DefineModule("Corvel.Brolt");
         DescribeBikeItemTypes(brolt);
+        ProfileBike::DescribeType(brolt);
+        ProfileBikeBlueprints::DescribeType(brolt);
     });
 }
 

@@ -2,8 +2,10 @@
 
 #include "app/app_shell_types.h"
 #include "app/app_types.h"
+#include "app/game/game_types.h"
 #include "app/game_data_types.h"
 #include "app/localization_types.h"
+#include "app/scenes/scene_graphics_types.h"
 #include "app/scenes/scenes_types.h"
 #include "bike/bike_types.h"
 #include "binding/binding_registration.h"
@@ -18,6 +20,7 @@
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
 #include "server/profile_cosmetics.h"
+#include "server/server_types.h"
 #include "utility/debugging/debug_performance.h"
 #include "utility/debugging/engine_debug_utils.h"
 #include "utility/debugging/print_utils.h"
@@ -59,8 +62,11 @@ void RegisterCorvelTypes() {
     DB::RegisterLocalizationTypes();
     Brolt::RegisterAppShellTypes();
     Brolt::RegisterScenesTypes();
+    Brolt::RegisterSceneGraphicsTypes();
+    Brolt::RegisterGameUtilityTypes();
     Brolt::RegisterProfileTypes();
     RegisterGameDataTypes();
+    Server::RegisterServerTypes();
     Brolt::RegisterBikeTypes();
 }
 

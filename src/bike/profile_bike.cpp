@@ -3,15 +3,21 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/app_modules.h"
 #include "app/db/db_item.h"
 #include "app/stores/db_store.h"
 #include "bike/bike_utils.h"
 #include "core/json/json_list.h"
 #include "core/json/json_values_utils.h"
+#include "economy/rewards.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
 #include "engine/lang/format.h"
 #include "engine/reflect/module.h"
+#include "server/game_server.h"
+#include "server/game_server_command_info.h"
+#include "server/server_command.h"
+#include "server/server_command_utils.h"
 #include "server/server_items.h"
 #include "utility/collections/array_utils.h"
 
@@ -239,8 +245,70 @@ std::shared_ptr<BikeData> ProfileBike::CreateRandomBikeData() const {
     return bike;
 }
 
+void ProfileBike::SaveCurrentBike() {
+    if (!currentBikeData) return;
+    std::vector<std::shared_ptr<BikePartData>> changed;
+    for (const Engine::Ref<BikePartType>& type : DB::DBList::GetItems<BikePartType>()) {
+        const std::shared_ptr<BikePartData> part = currentBikeData->GetPart(type.get());
+        if (!part) continue;
+        const std::shared_ptr<BikePartData> recorded =
+            profileBikeData ? profileBikeData->GetPart(type.get()) : std::shared_ptr<BikePartData>();
+        if (part != recorded) changed.push_back(part);
+    }
+    if (!changed.empty()) EquipParts(changed);
+}
+
+void ProfileBike::EquipParts(const std::vector<std::shared_ptr<BikePartData>>& parts) {
+    SendCommand(equipBikePartCommand, "partIds", IdList(parts), false);
+}
+
+void ProfileBike::UpgradePart(const BikePartData& part) {
+    SendCommand(upgradeBikePartCommand, "partId", Engine::Any(part.id()), false);
+}
+
+void ProfileBike::DisassemblePart(const BikePartData& part) {
+    SendCommand(disassembleBikePartCommand, "partId", Engine::Any(part.id()), true);
+}
+
+void ProfileBike::DisassembleParts(const std::vector<std::shared_ptr<BikePartData>>& parts) {
+    SendCommand(disassembleBikePartsCommand, "partIds", IdList(parts), true);
+}
+
+Engine::Any ProfileBike::IdList(const std::vector<std::shared_ptr<BikePartData>>& parts) {
+    auto ids = std::make_shared<Json::JsonList>();
+    for (const auto& part : parts) {
+        if (part) ids->push_back(Engine::Any(part->id()));
+    }
+    return Engine::Any(std::move(ids));
+}
+
+void ProfileBike::SendCommand(const Engine::Ref<GameServerCommandInfo>& commandInfo, std::string_view key,
+                              Engine::Any value, bool disassembles) {
+    GameServer* server = GameServer::instance();
+    if (server == nullptr || !commandInfo) {
+        Engine::Log::Error(server == nullptr ? "No game server for a bike command" : "No bike command item");
+        return;
+    }
+    const Server::ServerCommandPtr command = server->CreateCommand(*commandInfo);
+    command->data->SetValue(key, std::move(value));
+    if (disassembles) {
+        // The callback needs nothing of this module: the event is static and the rewards
+        // module is looked up when the command ends.
+        command->argumentedCallback = [](std::shared_ptr<Server::ServerCommand> finished) {
+            if (ServerCommandUtils::GetResultFlag(*finished)) partsRemoved.Invoke();
+            if (Rewards* rewards = AppModules::GetInstance<Rewards>()) rewards->ShowRewardDataFromCommand(finished);
+        };
+    }
+    command->start();
+}
+
 void ProfileBike::DescribeType(Engine::Reflect::Module& module) {
-    Engine::ComponentClass<ProfileBike>(module, "Corvel.Brolt.ProfileBike").Base<Engine::Behaviour>();
+    Engine::ComponentClass<ProfileBike>(module, "Corvel.Brolt.ProfileBike")
+        .Base<Engine::Behaviour>()
+        .Field("equipBikePartCommand", &ProfileBike::equipBikePartCommand)
+        .Field("disassembleBikePartCommand", &ProfileBike::disassembleBikePartCommand)
+        .Field("disassembleBikePartsCommand", &ProfileBike::disassembleBikePartsCommand)
+        .Field("upgradeBikePartCommand", &ProfileBike::upgradeBikePartCommand);
 }
 
 }  // namespace Corvel::Brolt

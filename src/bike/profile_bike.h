@@ -12,6 +12,7 @@
 #include "bike/stat_data.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
+#include "engine/lang/any.h"
 #include "engine/lang/event.h"
 #include "engine/lang/hash_set.h"
 #include "server/profile_data.h"
@@ -94,6 +95,11 @@ private:
     void CheckNewBikeParts(bool reset);
     void LoadSettings();
     void SaveSettings();
+    static Engine::Any IdList(const std::vector<std::shared_ptr<BikePartData>>& parts);
+    // Builds the command from its item, stores `value` under `key` and starts it; a
+    // disassembly also reports its result and hands the reply's rewards on.
+    static void SendCommand(const Engine::Ref<GameServerCommandInfo>& commandInfo, std::string_view key,
+                            Engine::Any value, bool disassembles);
 
     std::vector<std::shared_ptr<BikePartData>> bikeParts_;
     std::vector<std::shared_ptr<StatData>> currentBikeStats_;

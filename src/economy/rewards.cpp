@@ -7,6 +7,8 @@
 #include "engine/core/log.h"
 #include "engine/lang/format.h"
 #include "engine/reflect/module.h"
+#include "server/server_command.h"
+#include "server/server_command_utils.h"
 
 namespace Corvel::Brolt {
 
@@ -38,6 +40,28 @@ std::shared_ptr<RewardItemData> Rewards::ParseRewardItemData(Json::JsonView json
     // come with the reward item records, and each is reported until then.
     Engine::Log::Warning(Engine::Format("Unknown reward item type: \"{0}\"", kind));
     return nullptr;
+}
+
+void Rewards::ShowRewardDataFromCommand(const std::shared_ptr<Server::ServerCommand>& command) {
+    if (!command || !ServerCommandUtils::GetResultFlag(*command) || !command->result) return;
+    const Json::Hash& result = *command->result;
+    std::vector<std::shared_ptr<RewardData>> rewards;
+    if (const Engine::Any* list = result.Get("rewardList")) {
+        Json::JsonListView items;
+        if (Json::JsonListView::TryFrom(*list, items)) {
+            for (int32_t i = 0; i < items.Count(); ++i) {
+                if (const Json::JsonObjectPtr object = Json::ToJsonObjectPtr(items.Get(i))) {
+                    rewards.push_back(DecodeRewardData(object));
+                }
+            }
+        }
+    } else if (const Json::JsonObjectPtr object =
+                   Json::JsonValuesUtils::GetChild<Json::JsonObjectPtr>(result, "reward")) {
+        rewards.push_back(DecodeRewardData(object));
+    }
+    for (auto& reward : rewards) {
+        if (reward && !reward->items.empty()) AddRewardToQueue(std::move(reward));
+    }
 }
 
 void Rewards::AddRewardToQueue(std::shared_ptr<RewardData> rewardData) {

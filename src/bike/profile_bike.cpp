@@ -49,7 +49,9 @@ void ProfileBike::OnEnable() { App::reloadSettings.Add(this, &ProfileBike::LoadS
 void ProfileBike::OnDisable() { App::reloadSettings.Remove(this, &ProfileBike::LoadSettings); }
 
 void ProfileBike::LoadLoginResult(const Json::JsonObject& loginResult) {
+    const Engine::Ref<ProfileBike> alive(this);
     LoadParts(loginResult);
+    if (!alive) return;
     ClearNewParts();
 }
 
@@ -100,18 +102,25 @@ void ProfileBike::Reload(const ProfileReloadData& reloadData) {
 }
 
 void ProfileBike::MergeParts(const Json::JsonObject& changes) {
+    // The registry announces every record it adds, reloads or drops, and a handler may
+    // destroy this module; the lists are copies for the same reason.
+    const Engine::Ref<ProfileBike> alive(this);
     bool changed = false;
-    for (const Engine::Any& value : ListOf(changes, "updatedBikeParts")) {
+    const Json::JsonList updated = ListOf(changes, "updatedBikeParts");
+    for (const Engine::Any& value : updated) {
         const Json::JsonObjectPtr row = Json::ToJsonObjectPtr(value);
         if (!row) continue;
         ServerItems::UpdateItem<BikePartData>(row);
         changed = true;
+        if (!alive) return;
     }
-    for (const Engine::Any& value : ListOf(changes, "removedBikeParts")) {
+    const Json::JsonList removed = ListOf(changes, "removedBikeParts");
+    for (const Engine::Any& value : removed) {
         std::string id;
         if (!Json::JsonValuesUtils::ConvertToString(value, id)) continue;
         ServerItems::RemoveItem<BikePartData>(id);
         changed = true;
+        if (!alive) return;
     }
     if (changed) BikePartListChanged();
 }

@@ -203,6 +203,21 @@ TEST_F(ProfileBikeTest, UnviewedIdsOfPartsNoLongerOwnedAreDroppedAtLogin) {
     EXPECT_EQ(NewParts(), R"({"newParts":[]})");  // w1 is on the bike, so it was viewed too
 }
 
+TEST_F(ProfileBikeTest, AHandlerMayDestroyTheModuleWhileItMarksNewParts) {
+    App::reloadSettings.Invoke();
+    Login(Owned(), kProfile);
+    Engine::SceneNode* node = &bike_->sceneNode();
+    int32_t calls = 0;
+    const auto handler = BikePartData::updated.Add([&](const std::shared_ptr<BikePartData>&) {
+        if (++calls == 1) Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(node));
+    });
+    Reload(false,
+           {R"({"updatedBikeParts": [)" + PartJson("f3", "Frame", {1}) + "," + PartJson("f4", "Frame", {2}) + "]}"},
+           {});
+    BikePartData::updated.Remove(handler);
+    EXPECT_EQ(calls, 1);  // the second new part was not marked by a destroyed module
+}
+
 class ProfileBikeBlueprintsTest : public BikeTests::BikeTest {};
 
 TEST_F(ProfileBikeBlueprintsTest, ProgressAndEnoughFollowTheOwnedCounts) {

@@ -31,6 +31,8 @@ const Json::JsonList& ListOf(const Json::JsonObject& json, std::string_view key)
     const Json::JsonList* list = stored ? stored->GetIfShared<Json::JsonList>() : nullptr;
     return list ? *list : empty;
 }
+// The list lives in the object: a temporary object would leave it dangling.
+const Json::JsonList& ListOf(const Json::JsonObject&& json, std::string_view key) = delete;
 
 // The owned parts of one type, in inventory order.
 std::vector<std::shared_ptr<BikePartData>> PartsOfType(const std::vector<std::shared_ptr<BikePartData>>& parts,

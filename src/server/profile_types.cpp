@@ -1,6 +1,7 @@
 #include "economy/economy_services.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
+#include "server/game_remote_notifications.h"
 #include "server/profile.h"
 #include "server/profile_cosmetics.h"
 #include "server/profile_identity.h"
@@ -36,6 +37,8 @@ void RegisterProfileTypes() {
         ProfileCompletedItems::DescribeType(brolt);
         brolt.Interface<IServerTimeProvider>("Corvel.Brolt.IServerTimeProvider");
         DefaultServerTimeProvider::DescribeType(brolt);
+        RemoteNotifications::DescribeType(brolt);
+        GameRemoteNotifications::DescribeType(brolt);
     });
 }
 

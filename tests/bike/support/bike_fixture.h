@@ -16,8 +16,9 @@ namespace BikeTests {
 // A small bike catalogue: part types Frame and Wheel (upgraded with the blueprints
 // BP_Frame and BP_Wheel), their models and defaults, styles Red and Plain, server stats
 // Speed (0..100) and Grip (0..100, power weight 2), Flat (50..50), derived stats Derived
-// (parent Speed, linear, 10..20), Wild (parent Speed, curve -0.5 to 2, 0..10) and Orphan
-// (no parent, linear, 0..10), perks Nitro and Armor, rarity Common, division Bronze.
+// (parent Speed, linear, 10..20), Wild (parent Speed, curve -0.5 to 2, 0..10), OnFlat
+// (parent Flat, linear, 0..10) and Orphan (no parent, linear, 0..10), perks Nitro and Armor,
+// rarity Common, division Bronze.
 class BikeTest : public TestSupport::ItemDataTest {
 protected:
     void SetUp() override;

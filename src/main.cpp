@@ -1,13 +1,208 @@
-#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "app/app_enter_point.h"
 #include "core/fix_culture_runtime.h"
+#include "engine/core/application.h"
+#include "engine/core/player_context.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time_source.h"
 #include "engine/engine.h"
+#include "engine/lang/format.h"
+#include "engine/resources/scene_load_operation.h"
 #include "utility/reflection/corvel_types.h"
 
-int main() {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Corvel::Brolt::AppEnterPoint;
+
+// The scene that holds the entry point and its start-up steps.
+constexpr std::string_view kStartScene = "Start";
+constexpr int32_t kDefaultFrameRate = 60;
+
+volatile std::sig_atomic_t stopRequested = 0;
+void RequestStop(int) { stopRequested = 1; }
+
+struct Options {
+    bool keepRunning = false;
+    bool startupStats = false;
+};
+
+void PrintUsage(std::FILE* to) {
+    std::fprintf(to,
+                 "usage: corvel_game [--keep-running] [--startup-stats]\n"
+                 "  --keep-running   go on running frames after the first scene is ready (until interrupted)\n"
+                 "  --startup-stats  print the start-up's wall time and the peak memory at the end\n");
+}
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in kilobytes on Linux
+}
+
+// The start-up progress as one terminal line: rewritten in place on a terminal, else one
+// line per change of step or whole percent.
+class ProgressLine {
+public:
+    ProgressLine() : terminal_(::isatty(STDOUT_FILENO) == 1) {}
+
+    void Show(int32_t step, int32_t steps, double elapsed) {
+        const int32_t percent = static_cast<int32_t>(AppEnterPoint::initProgress() * 100.0f);
+        const std::string text =
+            Engine::Format("Start-up: step {0}/{1}, {2}%, {3:0.00} s", step, steps, percent, elapsed);
+        if (terminal_) {
+            std::printf("\r%s\033[K", text.c_str());
+        } else if (step != lastStep_ || percent != lastPercent_) {
+            std::printf("%s\n", text.c_str());
+        }
+        lastStep_ = step;
+        lastPercent_ = percent;
+        shown_ = true;
+        std::fflush(stdout);
+    }
+    // Ends an in-place line before other output.
+    void Close() {
+        if (terminal_ && shown_) std::printf("\n");
+        shown_ = false;
+    }
+
+private:
+    bool terminal_;
+    bool shown_ = false;
+    int32_t lastStep_ = -2;
+    int32_t lastPercent_ = -1;
+};
+
+int Fail(ProgressLine& progress, const std::string& reason) {
+    progress.Close();
+    std::fflush(stdout);
+    std::fprintf(stderr, "Start-up failed: %s\n", reason.c_str());
+    return 1;
+}
+
+// Runs frames on the machine's clock at the target frame rate until the first scene is
+// ready (or, when asked, until interrupted).
+int Run(const Options& options, Clock::time_point launched) {
+    Engine::PlayerContext context;
+    const int32_t rate =
+        Engine::Application::targetFrameRate() > 0 ? Engine::Application::targetFrameRate() : kDefaultFrameRate;
+    const auto frameLength = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+
+    ProgressLine progress;
+    const std::shared_ptr<Engine::SceneLoadOperation> load = Engine::SceneManager::LoadSceneAsync(kStartScene);
+    Engine::Ref<AppEnterPoint> enterPoint;
+    bool sawEnterPoint = false;
+    int32_t steps = 0;
+    auto nextFrame = Clock::now();
+    // Waits for the next frame's time; behind time, runs it at once (no burst to catch up).
+    auto pace = [&nextFrame, frameLength] {
+        nextFrame += frameLength;
+        const auto now = Clock::now();
+        if (nextFrame > now) {
+            std::this_thread::sleep_until(nextFrame);
+        } else {
+            nextFrame = now;
+        }
+    };
+    for (bool first = true; stopRequested == 0; first = false) {
+        if (!first) pace();
+        context.RunFrame();
+
+        if (load->failed()) return Fail(progress, load->error());
+        if (!load->isDone()) continue;
+        if (!sawEnterPoint) {
+            AppEnterPoint* found = Engine::SceneManager::FindObjectOfType<AppEnterPoint>();
+            if (found == nullptr)
+                return Fail(progress, Engine::Format("the scene {0} has no entry point", kStartScene));
+            enterPoint = Engine::Ref<AppEnterPoint>(found);
+            steps = static_cast<int32_t>(found->_steps.size());
+            sawEnterPoint = true;
+        }
+        if (const auto& failure = AppEnterPoint::initFailure()) {
+            return Fail(progress, failure->step.empty()
+                                      ? failure->reason
+                                      : Engine::Format("step \"{0}\": {1}", failure->step, failure->reason));
+        }
+        if (AppEnterPoint* point = enterPoint.get()) {
+            const int32_t current = point->currentStep();
+            progress.Show(current < 0 ? 0 : (current >= steps ? steps : current + 1), steps, Seconds(launched));
+        } else if (AppEnterPoint::initProgress() >= 1.0f) {
+            break;  // the entry point finished and went
+        } else {
+            return Fail(progress, "the entry point went before start-up ended");
+        }
+    }
+    const double wall = Seconds(launched);
+    progress.Close();
+    if (stopRequested != 0) {
+        std::printf("Interrupted during start-up\n");
+        return 1;
+    }
+    std::printf("Start-up finished: %d steps in %.2f s\n", steps, wall);
+    std::printf("First scene ready: %s\n", Engine::SceneManager::GetActiveScene().name().c_str());
+    if (options.startupStats) {
+        std::printf("Start-up wall time: %.3f s\n", wall);
+        std::printf("Peak memory: %.1f MB\n", PeakMegabytes());
+    }
+    std::fflush(stdout);
+
+    if (options.keepRunning) {
+        while (stopRequested == 0 && !Engine::Application::isQuitRequested()) {
+            pace();
+            context.RunFrame();
+        }
+        context.SendQuit();
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Clock::time_point launched = Clock::now();
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--keep-running") {
+            options.keepRunning = true;
+        } else if (arg == "--startup-stats") {
+            options.startupStats = true;
+        } else if (arg == "--help" || arg == "-h") {
+            PrintUsage(stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "corvel_game: unknown option %.*s\n", static_cast<int>(arg.size()), arg.data());
+            PrintUsage(stderr);
+            return 2;
+        }
+    }
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+
     // Before anything formats or parses a number.
     Corvel::FixCultureRuntime::FixCulture();
     Corvel::RegisterCorvelTypes();
     std::printf("corvel engine %s\n", Engine::Version());
-    return 0;
+    std::fflush(stdout);
+    try {
+        return Run(options, launched);
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "Start-up failed: %s\n", e.what());
+        return 1;
+    }
 }

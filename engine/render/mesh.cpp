@@ -137,6 +137,7 @@ void Mesh::CombineMeshes(std::span<const CombineInstance> instances, bool mergeS
     bool allUv = true;
     bool allUv2 = true;
     bool allColors = true;
+    size_t vertexTotal = 0;
     for (const CombineInstance& instance : instances) {
         const Mesh* mesh = instance.mesh.get();
         if (mesh == nullptr) {
@@ -146,7 +147,14 @@ void Mesh::CombineMeshes(std::span<const CombineInstance> instances, bool mergeS
         allUv = allUv && mesh->uv_.size() == mesh->vertices_.size();
         allUv2 = allUv2 && mesh->uv2_.size() == mesh->vertices_.size();
         allColors = allColors && mesh->colors_.size() == mesh->vertices_.size();
+        vertexTotal += mesh->vertices_.size();
     }
+    // Track models combine hundreds of pieces: one allocation per stream.
+    vertices.reserve(vertexTotal);
+    if (allNormals) normals.reserve(vertexTotal);
+    if (allUv) uv.reserve(vertexTotal);
+    if (allUv2) uv2.reserve(vertexTotal);
+    if (allColors) colors.reserve(vertexTotal);
     for (const CombineInstance& instance : instances) {
         const Mesh* mesh = instance.mesh.get();
         if (mesh == nullptr || instance.subMeshIndex < 0 || instance.subMeshIndex >= mesh->subMeshCount()) {

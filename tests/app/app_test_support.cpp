@@ -25,48 +25,4 @@ void RegisterTestTypes() {
     });
 }
 
-void ItemDataTest::SetUp() {
-    RegisterTestTypes();
-    static std::atomic<int32_t> counter{0};
-    root_ = std::filesystem::temp_directory_path() /
-            ("corvel_app_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-    player.context().resources().set_dataRoot(root_);
-    Corvel::DB::DBList::Clear();
-}
-
-void ItemDataTest::TearDown() {
-    Corvel::DB::DBList::Clear();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-}
-
-void ItemDataTest::Write(std::string_view path, std::string_view text) {
-    const std::filesystem::path file = root_ / path;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-}
-
-void ItemDataTest::WriteLoader(std::string_view items) {
-    Write("DBLoader.json", R"([{"type": "Corvel.DB.DBLoaderResources,Corvel.Brolt", "name": "DBLoader"}])");
-    Write("DBLoader@Data.json", std::string(R"([{"type": "Corvel.DB.DBLoaderResourcesData,Corvel.Brolt",
-                                                "fields": {"items": )") +
-                                    std::string(items) + "}}]");
-}
-
-void ItemDataTest::WriteItem(std::string_view path, std::string_view type, std::string_view name,
-                             std::string_view fields) {
-    Write(std::string(path) + ".json", "[{\"type\": \"" + std::string(type) + "\", \"name\": \"" + std::string(name) +
-                                           "\", \"fields\": " + std::string(fields) + "}]");
-}
-
-int32_t ItemDataTest::Count(Engine::LogType type, std::string_view message) const {
-    int32_t count = 0;
-    for (const Engine::LogEntry& entry : const_cast<Engine::TestPlayer&>(player).log().entries()) {
-        if (entry.type == type && entry.message == message) ++count;
-    }
-    return count;
-}
-
 }  // namespace AppTests

@@ -2,6 +2,11 @@
 
 #include "app/app_shell_types.h"
 #include "app/app_types.h"
+#include "app/game/game_types.h"
+#include "app/game_data_types.h"
+#include "app/localization_types.h"
+#include "app/scenes/scene_graphics_types.h"
+#include "app/scenes/scenes_types.h"
 #include "binding/binding_registration.h"
 #include "binding/delegates/delegate_types.h"
 #include "core/debug_settings.h"
@@ -13,6 +18,8 @@
 #include "core/pooling/pooling_types.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
+#include "server/profile_cosmetics.h"
+#include "server/server_types.h"
 #include "server/web_types.h"
 #include "utility/debugging/debug_performance.h"
 #include "utility/debugging/engine_debug_utils.h"
@@ -52,7 +59,14 @@ void RegisterCorvelTypes() {
     Binding::RegisterBindingTypes();
     RegisterEventToolTypes();
     DB::RegisterDBTypes();
+    DB::RegisterLocalizationTypes();
     Brolt::RegisterAppShellTypes();
+    Brolt::RegisterScenesTypes();
+    Brolt::RegisterSceneGraphicsTypes();
+    Brolt::RegisterGameUtilityTypes();
+    Brolt::RegisterProfileTypes();
+    RegisterGameDataTypes();
+    Server::RegisterServerTypes();
     Brolt::RegisterWebTypes();
 }
 

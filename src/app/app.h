@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/build_info.h"
+#include "app/db/app/implementation_info.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+
+namespace Corvel::Brolt {
+
+// The application module. Here: which platform item and build item the application runs
+// as.
+class App : public Engine::Behaviour {
+public:
+    // The supported platform item with the smallest priority, the first of equal ones in
+    // registry order; the empty-sequence error when no item is supported.
+    static Engine::Ref<DB::App::AppPlatformInfo> FindCurrentPlatform();
+    // The first build item for the platform item; none when there is none.
+    static Engine::Ref<BuildInfo> FindBuild(const DB::App::AppPlatformInfo* platformInfo);
+
+    static void DescribeType(Engine::Reflect::Module& module);
+};
+
+}  // namespace Corvel::Brolt

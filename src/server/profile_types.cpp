@@ -1,0 +1,37 @@
+#include "economy/economy_services.h"
+#include "engine/reflect/engine_types.h"
+#include "engine/reflect/registry.h"
+#include "server/profile.h"
+#include "server/profile_cosmetics.h"
+#include "server/profile_identity.h"
+#include "server/profile_lockers.h"
+#include "server/server_time_sync.h"
+
+namespace Corvel::Brolt {
+
+namespace Reflect = Engine::Reflect;
+
+void RegisterProfileTypes() {
+    RegisterEconomyServiceTypes();
+    Reflect::Registry::RegisterLibrary("Corvel.ServerProfile", [] {
+        Reflect::Module& brolt = Reflect::Registry::DefineModule("Corvel.Brolt");
+        AvatarInfo::DescribeType(brolt);
+        ProfileBackgroundInfo::DescribeType(brolt);
+        ProfileAnimationInfo::DescribeType(brolt);
+        ProfileStatsInfo::DescribeType(brolt);
+        ProfileUniqueIdentifier::DescribeType(brolt);
+        ProfileUniqueIdentifierGooglePlay::DescribeType(brolt);
+        ProfileUniqueIdentifierAppStore::DescribeType(brolt);
+        Profile::DescribeType(brolt);
+        ServerTimeSynchronizer::DescribeType(brolt);
+        ItemLockData::DescribeType(brolt);
+        GameLockerInfo::DescribeType(brolt);
+        ProfileLockerInfo::DescribeType(brolt);
+        ProfileLocker::DescribeType(brolt);
+        ProfileLockers::DescribeType(brolt);
+        ProfileCompletedItems::DescribeType(brolt);
+        brolt.Interface<IServerTimeProvider>("Corvel.Brolt.IServerTimeProvider");
+    });
+}
+
+}  // namespace Corvel::Brolt

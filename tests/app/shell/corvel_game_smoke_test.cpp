@@ -1,0 +1,134 @@
+// The built game as a child process, headless, on the shipped data.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct GameRun {
+    int exitCode = -1;
+    std::vector<std::string> out;
+    std::string err;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    return lines;
+}
+
+// Runs the game with `arguments` and `extraEnvironment` ("NAME=value"), killing it after
+// a minute; both outputs are read as they come so neither pipe fills.
+GameRun RunGame(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment = {}) {
+    std::vector<std::string> argvText{CORVEL_GAME_EXECUTABLE};
+    argvText.insert(argvText.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : argvText) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envText;
+    for (char** e = environ; *e != nullptr; ++e) envText.emplace_back(*e);
+    envText.insert(envText.end(), extraEnvironment.begin(), extraEnvironment.end());
+    std::vector<char*> envp;
+    for (auto& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    GameRun run;
+    int out[2];
+    int err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    pid_t pid = -1;
+    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    std::string outText;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    int open = 2;
+    while (spawned && open > 0 && std::chrono::steady_clock::now() < deadline) {
+        if (::poll(fds, 2, 1000) <= 0) continue;
+        for (pollfd& fd : fds) {
+            if (fd.fd < 0 || (fd.revents & (POLLIN | POLLHUP)) == 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(fd.fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                fd.fd = -1;
+                --open;
+            } else {
+                (fd.fd == out[0] ? outText : run.err).append(buffer, static_cast<size_t>(n));
+            }
+        }
+    }
+    ::close(out[0]);
+    ::close(err[0]);
+    if (!spawned) return run;
+    if (open > 0) ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = Lines(outText);
+    return run;
+}
+
+TEST(CorvelGame, StartsHeadlessOnTheShippedDataToTheFirstScene) {
+    const GameRun run = RunGame({"--startup-stats"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_GE(run.out.size(), 4u);
+    const size_t n = run.out.size();
+    // "Start-up finished: N steps in T s", after a progress line that reached step N of N.
+    int steps = 0;
+    ASSERT_EQ(std::sscanf(run.out[n - 4].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 4];
+    EXPECT_GE(steps, 5);
+    EXPECT_EQ(run.out[n - 3], "First scene ready: Main");
+    EXPECT_EQ(run.out[n - 2].rfind("Start-up wall time: ", 0), 0u) << run.out[n - 2];
+    EXPECT_EQ(run.out[n - 1].rfind("Peak memory: ", 0), 0u) << run.out[n - 1];
+    const std::string reached = "Start-up: step " + std::to_string(steps) + "/" + std::to_string(steps) + ", 100%, ";
+    EXPECT_TRUE(std::any_of(run.out.begin(), run.out.end(),
+                            [&reached](const std::string& line) { return line.rfind(reached, 0) == 0; }));
+    // The timing log ends with the entry point, and nothing went wrong on the way.
+    EXPECT_NE(run.err.find("Log: Finish Scene on: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Log: Enter point finish on: "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Error: "), std::string::npos) << run.err;
+}
+
+TEST(CorvelGame, ExitsNonZeroWithTheReasonWhenStartUpFails) {
+    static std::atomic<int> counter{0};
+    const std::filesystem::path empty =
+        std::filesystem::temp_directory_path() /
+        ("corvel_game_smoke_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::create_directories(empty);
+    const GameRun run = RunGame({}, {"CORVEL_DATA_DIR=" + empty.string()});
+    std::filesystem::remove_all(empty);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Start-up failed: "), std::string::npos) << run.err;
+
+    const GameRun wrong = RunGame({"--no-such-flag"});
+    EXPECT_EQ(wrong.exitCode, 2);
+}
+
+}  // namespace

@@ -659,6 +659,8 @@ void GameServerHost::SetHttpOverride(const std::string& path, HttpOverride reply
     impl_->http_.SetOverride(path, std::move(reply));
 }
 void GameServerHost::ClearHttpOverrides() { impl_->http_.ClearOverrides(); }
+void GameServerHost::ReleaseHeldHttpReplies(const std::string& path) { impl_->http_.ReleaseHeld(path); }
+uint64_t GameServerHost::httpRequestsCount(const std::string& path) const { return impl_->http_.requestsCount(path); }
 
 void GameServerHost::SetReplyDelay(const std::string& route, std::chrono::milliseconds delay) {
     std::lock_guard lock(impl_->controlMutex_);

@@ -21,6 +21,7 @@
 #include "engine/reflect/registry.h"
 #include "server/profile_cosmetics.h"
 #include "server/server_types.h"
+#include "server/web_types.h"
 #include "utility/debugging/debug_performance.h"
 #include "utility/debugging/engine_debug_utils.h"
 #include "utility/debugging/print_utils.h"
@@ -67,6 +68,7 @@ void RegisterCorvelTypes() {
     Brolt::RegisterProfileTypes();
     RegisterGameDataTypes();
     Server::RegisterServerTypes();
+    Brolt::RegisterWebTypes();
     Brolt::RegisterBikeTypes();
 }
 

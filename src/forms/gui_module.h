@@ -6,7 +6,7 @@
 #include "core/extra/game_extra_utils.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
-#include "engine/core/routine.h"
+#include "engine/core/routine_handle.h"
 #include "forms/gui_form_arg_array.h"
 
 namespace Corvel::Forms {
@@ -38,17 +38,19 @@ public:
 
     static GUIModule* instance() { return _instance.get(); }
 
-    Engine::Routine Show(const Engine::Ref<TInfo>& item) { return Show(item, GetDefaultShowOptions(), nullptr); }
-    Engine::Routine Show(const Engine::Ref<TInfo>& item, ShowOptions options) { return Show(item, options, nullptr); }
-    Engine::Routine Show(const Engine::Ref<TInfo>& item, ShowOptions options, GUIFormArgArrayPtr argArray) {
+    Engine::RoutineHandle Show(const Engine::Ref<TInfo>& item) { return Show(item, GetDefaultShowOptions(), nullptr); }
+    Engine::RoutineHandle Show(const Engine::Ref<TInfo>& item, ShowOptions options) {
+        return Show(item, options, nullptr);
+    }
+    Engine::RoutineHandle Show(const Engine::Ref<TInfo>& item, ShowOptions options, GUIFormArgArrayPtr argArray) {
         ShowData data;
         data.options = options;
         data.item = item;
         data.argArray = std::move(argArray);
         return StartShow(data);
     }
-    Engine::Routine Hide(const Engine::Ref<TInfo>& item) { return Hide(item, GetDefaultHideOptions()); }
-    Engine::Routine Hide(const Engine::Ref<TInfo>& item, ShowOptions options) {
+    Engine::RoutineHandle Hide(const Engine::Ref<TInfo>& item) { return Hide(item, GetDefaultHideOptions()); }
+    Engine::RoutineHandle Hide(const Engine::Ref<TInfo>& item, ShowOptions options) {
         ShowData data;
         data.item = item;
         data.options = options;
@@ -64,8 +66,9 @@ public:
 
 protected:
     virtual void Init() {}
-    virtual Engine::Routine StartShow(const ShowData& data) = 0;
-    virtual Engine::Routine StartHide(const ShowData& data) = 0;
+    // Each returns the running show or hide (started on the module), or none.
+    virtual Engine::RoutineHandle StartShow(const ShowData& data) = 0;
+    virtual Engine::RoutineHandle StartHide(const ShowData& data) = 0;
 
     void Awake() override {
         if (!Brolt::GameExtraUtils::CheckInstance<GUIModule>(this, _instance)) return;

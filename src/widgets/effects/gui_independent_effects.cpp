@@ -9,7 +9,7 @@
 
 namespace Corvel::Brolt {
 
-Engine::Routine GUIIndependentEffects::StartHide(const ShowData& data) {
+Engine::RoutineHandle GUIIndependentEffects::StartHide(const ShowData& data) {
     (void)data;
     Engine::Log::Warning("Doesn't support method");
     return {};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/routine.h"
+#include "engine/core/routine_handle.h"
 #include "forms/gui_form_info.h"
 #include "forms/gui_module.h"
 
@@ -27,8 +27,8 @@ public:
     }
 
 protected:
-    // Logs the warning "Doesn't support method" and returns no routine.
-    Engine::Routine StartHide(const ShowData& data) override;
+    // Logs the warning "Doesn't support method" and returns none.
+    Engine::RoutineHandle StartHide(const ShowData& data) override;
 };
 
 // The registration block of the independent effects (a second call does nothing).

@@ -94,7 +94,7 @@ public:
     std::vector<std::string> shown;
 
 protected:
-    Engine::Routine StartShow(const ShowData& data) override {
+    Engine::RoutineHandle StartShow(const ShowData& data) override {
         std::string text = data.item ? data.item->name() : "none";
         if (data.argArray != nullptr) {
             for (const Forms::GUIFormArg& arg : data.argArray->args) {

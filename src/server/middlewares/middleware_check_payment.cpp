@@ -1,6 +1,7 @@
 #include "server/middlewares/middleware_check_payment.h"
 
 #include <memory>
+#include <vector>
 
 #include "app/db/db_item.h"
 #include "economy/economy_services.h"
@@ -19,17 +20,21 @@ bool MiddlewareCheckPayment::PreProcessImmediate(Corvel::Server::ServerCommand& 
 
 bool MiddlewareCheckPayment::PostProcessImmediate(Corvel::Server::ServerCommand& command) {
     (void)command;
-    // The effect module may run anything: walk a copy of the handles.
-    const std::vector<Engine::Ref<GameCurrencyInfo>> items = DB::DBList::GetItems<GameCurrencyInfo>();
-    for (const Engine::Ref<GameCurrencyInfo>& currency : items) {
+    // Decided first, then shown: the effect module may run anything, this component's
+    // destruction included.
+    std::vector<PaymentData> effects;
+    for (const Engine::Ref<GameCurrencyInfo>& currency : DB::DBList::GetItems<GameCurrencyInfo>()) {
         if (!currency) continue;
         const int32_t before = _snapshot.Before(currency.get());
         const int32_t now = GameCountersUtils::GetCount(currency.get());
-        if (now >= before || !GUIViewGameResourcePoint::HasPoint(currency.get())) continue;
+        if (now < before && GUIViewGameResourcePoint::HasPoint(currency.get())) effects.push_back({before - now, currency});
+    }
+    const Engine::Ref<GUIIndependentEffectInfo> effect = effectInfo;
+    for (PaymentData& data : effects) {
         auto args = std::make_shared<Forms::GUIFormArgArray>();
-        args->Add("price", Engine::Any(PaymentData{before - now, currency}));
+        args->Add("price", Engine::Any(std::move(data)));
         Engine::Ref<GUIIndependentEffects>(GUIIndependentEffects::instance())
-            ->Show(effectInfo, Forms::ShowOptions::None, args);
+            ->Show(effect, Forms::ShowOptions::None, args);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "server/middlewares/middleware_check_reward.h"
 
 #include <memory>
+#include <vector>
 
 #include "app/db/db_item.h"
 #include "economy/economy_services.h"
@@ -19,17 +20,21 @@ bool MiddlewareCheckReward::PreProcessImmediate(Corvel::Server::ServerCommand& c
 
 bool MiddlewareCheckReward::PostProcessImmediate(Corvel::Server::ServerCommand& command) {
     (void)command;
-    // The effect module may run anything: walk a copy of the handles.
-    const std::vector<Engine::Ref<ScoreCounterInfo>> items = DB::DBList::GetItems<ScoreCounterInfo>();
-    for (const Engine::Ref<ScoreCounterInfo>& counter : items) {
+    // Decided first, then shown: the effect module may run anything, this component's
+    // destruction included.
+    std::vector<CurrencyRewardData> effects;
+    for (const Engine::Ref<ScoreCounterInfo>& counter : DB::DBList::GetItems<ScoreCounterInfo>()) {
         if (!counter) continue;
         const int32_t before = _snapshot.Before(counter.get());
         const int32_t now = GameCountersUtils::GetCount(counter.get());
-        if (now <= before || !GUIViewGameResourcePoint::HasPoint(counter.get())) continue;
+        if (now > before && GUIViewGameResourcePoint::HasPoint(counter.get())) effects.push_back({now - before, counter});
+    }
+    const Engine::Ref<GUIIndependentEffectInfo> effect = effectInfo;
+    for (CurrencyRewardData& data : effects) {
         auto args = std::make_shared<Forms::GUIFormArgArray>();
-        args->Add("reward", Engine::Any(CurrencyRewardData{now - before, counter}));
+        args->Add("reward", Engine::Any(std::move(data)));
         Engine::Ref<GUIIndependentEffects>(GUIIndependentEffects::instance())
-            ->Show(effectInfo, Forms::ShowOptions::None, args);
+            ->Show(effect, Forms::ShowOptions::None, args);
     }
     return true;
 }

@@ -27,7 +27,8 @@ bool MiddlewareCheckPayment::PostProcessImmediate(Corvel::Server::ServerCommand&
         if (!currency) continue;
         const int32_t before = _snapshot.Before(currency.get());
         const int32_t now = GameCountersUtils::GetCount(currency.get());
-        if (now < before && GUIViewGameResourcePoint::HasPoint(currency.get())) effects.push_back({before - now, currency});
+        if (now < before && GUIViewGameResourcePoint::HasPoint(currency.get()))
+            effects.push_back({before - now, currency});
     }
     const Engine::Ref<GUIIndependentEffectInfo> effect = effectInfo;
     for (PaymentData& data : effects) {

@@ -27,7 +27,8 @@ bool MiddlewareCheckReward::PostProcessImmediate(Corvel::Server::ServerCommand& 
         if (!counter) continue;
         const int32_t before = _snapshot.Before(counter.get());
         const int32_t now = GameCountersUtils::GetCount(counter.get());
-        if (now > before && GUIViewGameResourcePoint::HasPoint(counter.get())) effects.push_back({now - before, counter});
+        if (now > before && GUIViewGameResourcePoint::HasPoint(counter.get()))
+            effects.push_back({now - before, counter});
     }
     const Engine::Ref<GUIIndependentEffectInfo> effect = effectInfo;
     for (CurrencyRewardData& data : effects) {

@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -106,8 +107,14 @@ struct MeshHolder {
 struct OwnedMeshShape final : MeshHolder, btBvhTriangleMeshShape {
     explicit OwnedMeshShape(std::unique_ptr<btTriangleMesh> mesh)
         : MeshHolder{std::move(mesh)}, btBvhTriangleMeshShape(triangles.get(), true) {
+        // Bullet drops every triangle outside the other shape's bounds widened by this
+        // margin: with none, a ball resting a hair above a flat mesh (rounding) finds no
+        // triangle for a step, falls freely and is pushed back out. Shapes that collide by
+        // their margins (boxes, capsules, hulls) rest this much higher on a mesh.
+        setMargin(kMargin);
         btGenerateInternalEdgeInfo(this, &edges);
     }
+    static constexpr btScalar kMargin = 0.001f;
     btTriangleInfoMap edges;
 };
 
@@ -245,13 +252,43 @@ void TurnRound(btManifoldPoint& cp) {
     cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
 }
 
+// Bullet's helper turns an edge contact's normal to the face's but keeps the witness point
+// on the other shape where the edge normal found it: on a rolling ball that point sits ahead
+// of the ball's lowest point, its velocity points into the face, and the solver throws the
+// ball up at every seam. With the normal changed, the witness moves to the other shape's
+// support point along it and the distance is measured to the triangle's plane.
+void RewitnessEdgeContact(btManifoldPoint& cp, const btCollisionObjectWrapper* mesh,
+                          const btCollisionObjectWrapper* other) {
+    if (!other->getCollisionShape()->isConvex()) return;
+    const auto* convex = static_cast<const btConvexShape*>(other->getCollisionShape());
+    const btTransform& at = other->getWorldTransform();
+    const btVector3& n = cp.m_normalWorldOnB;
+    const btVector3 onA = at * convex->localGetSupportingVertex(at.getBasis().transpose() * -n);
+    const auto* triangle = static_cast<const btTriangleShape*>(mesh->getCollisionShape());
+    const btVector3 corner = mesh->getWorldTransform() * triangle->m_vertices1[0];
+    const btScalar distance = (onA - corner).dot(n);
+    const btVector3 onB = onA - n * distance;
+    cp.m_positionWorldOnA = onA;
+    cp.m_positionWorldOnB = onB;
+    cp.m_distance1 = distance;
+    cp.m_localPointA = other->getCollisionObject()->getWorldTransform().invXform(onA);
+    cp.m_localPointB = mesh->getCollisionObject()->getWorldTransform().invXform(onB);
+}
+
+void SmoothEdge(btManifoldPoint& cp, const btCollisionObjectWrapper* mesh, const btCollisionObjectWrapper* other,
+                int partId, int index) {
+    const btVector3 before = cp.m_normalWorldOnB;
+    btAdjustInternalEdgeContacts(cp, mesh, other, partId, index);
+    if (cp.m_normalWorldOnB != before) RewitnessEdgeContact(cp, mesh, other);
+}
+
 void SmoothInternalEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int partId0, int index0,
                          const btCollisionObjectWrapper* wrap1, int partId1, int index1) {
     if (IsTriangleMesh(wrap1)) {
-        btAdjustInternalEdgeContacts(cp, wrap1, wrap0, partId1, index1);
+        SmoothEdge(cp, wrap1, wrap0, partId1, index1);
     } else if (IsTriangleMesh(wrap0)) {
         TurnRound(cp);
-        btAdjustInternalEdgeContacts(cp, wrap0, wrap1, partId0, index0);
+        SmoothEdge(cp, wrap0, wrap1, partId0, index0);
         TurnRound(cp);
     }
 }

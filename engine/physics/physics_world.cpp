@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -825,6 +827,10 @@ struct PhysicsWorld::Impl {
             rotationsBefore[i] = ordered[i]->rb->getWorldTransform().getRotation();
         }
         // 4. Bullet.
+        for (const auto& [ref, what] : corruptions) {
+            if (Rigidbody* body = ref.get(); body != nullptr && body->record_ != nullptr) Corrupt(*body->record_, what);
+        }
+        corruptions.clear();
         world.stepSimulation(dt, 0, dt);
         // 5. Poses back, not taken for moves.
         writingBack = true;
@@ -835,6 +841,14 @@ struct PhysicsWorld::Impl {
             if (c->object != nullptr && c->owner != nullptr) PlaceCollider(*c);
         }
         writingBack = false;
+    }
+
+    static void Corrupt(PhysicsBodyRecord& b, TestCorruption what) {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        btRigidBody& rb = *b.rb;
+        if (what == TestCorruption::Velocity) rb.setLinearVelocity(btVector3(0, nan, 0));
+        if (what == TestCorruption::AngularVelocity) rb.setAngularVelocity(btVector3(nan, 0, 0));
+        if (what == TestCorruption::Position) rb.getWorldTransform().getOrigin().setX(nan);
     }
 
     PlayerContext& context;
@@ -853,6 +867,7 @@ struct PhysicsWorld::Impl {
     std::vector<Ref<Transform>> moved;
     std::vector<Ref<Transform>> walking;
     std::vector<PhysicsBodyRecord*> layerChanged;
+    std::vector<std::pair<Ref<Rigidbody>, TestCorruption>> corruptions;
     uint64_t nextOrder = 0;
     int64_t updates = 0;
     bool topologyDirty = false;
@@ -987,6 +1002,10 @@ void PhysicsWorld::Step() {
     const float dt = Time::fixedDeltaTime();
     if (!(dt > 0.0f)) return;
     impl_->Step(dt);
+}
+
+void PhysicsWorld::CorruptBulletStateForTests(Rigidbody& body, TestCorruption what) {
+    impl_->corruptions.emplace_back(Ref<Rigidbody>(&body), what);
 }
 
 void PhysicsWorld::OnTransformWritten(Transform& transform) {

@@ -56,6 +56,11 @@ public:
     // The fixed-step hook.
     void Step();
 
+    // Tests only: in the next step, just before Bullet runs, the body's Bullet state is made
+    // non-finite (as a solver blow-up would), to exercise the recovery of step 5.
+    enum class TestCorruption { Velocity, AngularVelocity, Position };
+    void CorruptBulletStateForTests(Rigidbody& body, TestCorruption what);
+
     void OnTransformWritten(Transform& transform) override;
     void OnLayerChanged(SceneNode& node) override;
     void OnParentChanged(Transform& transform) override;

@@ -1,14 +1,17 @@
 // One physics step of 200 dynamic bodies (spheres, boxes, capsules, two-collider compounds)
-// and 5 kinematic movers on a track of 2,000 static boxes, with a force added to every body
-// each step: through the engine's physics layer (BM_PhysicsStep_Ours), and the same objects
-// in bare Bullet with the same forces applied directly (BM_PhysicsStep_BareBullet, the
-// limit). "allocs" is the heap allocations per step of ours in steady state.
-//
-// The track is boxes only: the engine has no mesh collider yet, so the 20,000-triangle
-// mesh part of the scene is left out on both sides.
+// and 5 kinematic movers on a track of 2,000 static boxes and a 20,000-triangle mesh, with a
+// force added to every body each step: through the engine's physics layer
+// (BM_PhysicsStep_Ours), and the same objects in bare Bullet with the same forces applied
+// directly (BM_PhysicsStep_BareBullet, the limit; its mesh gets the same internal-edge
+// smoothing in a contact-added callback). "allocs" is the heap allocations per step of ours
+// in steady state.
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
+
+#include <cmath>
 
 #include <memory>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/mesh.h"
 
 namespace {
 
@@ -37,6 +41,33 @@ Vector3 TrackBoxPosition(int i, int j) {
 }
 Vector3 BodyPosition(int k) { return {(k % 20) * 3.0f - 30.0f, 1.0f + (k / 20) * 0.1f, (k / 20) * 4.0f - 20.0f}; }
 int KindOf(int k) { return k % 4; }  // 0 sphere, 1 box, 2 capsule, 3 box with a sphere below
+// A gently rolling 100 × 100-cell grid (20,000 triangles) just above the boxes, under the
+// rows of bodies with z above 0.
+constexpr int kGrid = 100;
+constexpr float kMeshMargin = 0.001f;  // the engine's triangle-mesh margin
+std::vector<Vector3> MeshVertices() {
+    std::vector<Vector3> vertices;
+    for (int i = 0; i <= kGrid; ++i) {
+        for (int j = 0; j <= kGrid; ++j) {
+            const float x = -32.0f + 64.0f * i / kGrid;
+            const float z = -2.0f + 20.0f * j / kGrid;
+            vertices.emplace_back(x, 0.08f + 0.03f * std::sin(x * 0.7f) * std::cos(z * 0.9f), z);
+        }
+    }
+    return vertices;
+}
+std::vector<int32_t> MeshTriangles() {
+    std::vector<int32_t> triangles;
+    for (int i = 0; i < kGrid; ++i) {
+        for (int j = 0; j < kGrid; ++j) {
+            const int32_t a = i * (kGrid + 1) + j;
+            const int32_t b = a + kGrid + 1;
+            triangles.insert(triangles.end(), {a, a + 1, b, b, a + 1, b + 1});  // facing up
+        }
+    }
+    return triangles;
+}
+
 Vector3 ForceOn(int k, int64_t step) {
     const float sign = ((step / 50) % 2 == 0) ? 1.0f : -1.0f;
     return {sign * (1.0f + k % 3), 0.0f, sign * 0.5f};
@@ -51,6 +82,10 @@ void BM_PhysicsStep_Ours(benchmark::State& state) {
             node.AddComponent<Engine::BoxCollider>().set_size(Vector3(2, 1, 2));
         }
     }
+    Engine::Mesh& mesh = Engine::Mesh::Create("track mesh");
+    mesh.set_vertices(MeshVertices());
+    mesh.set_triangles(MeshTriangles());
+    Engine::SceneNode::Create("track mesh").AddComponent<Engine::MeshCollider>().set_sharedMesh(&mesh);
     std::vector<Engine::Rigidbody*> bodies;
     for (int k = 0; k < kBodies; ++k) {
         Engine::SceneNode& node = Engine::SceneNode::Create("body");
@@ -107,6 +142,12 @@ void BM_PhysicsStep_Ours(benchmark::State& state) {
         static_cast<double>(BenchSupport::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PhysicsStep_Ours)->Unit(benchmark::kMicrosecond);
+
+bool SmoothMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int, int,
+                     const btCollisionObjectWrapper* wrap1, int partId1, int index1) {
+    btAdjustInternalEdgeContacts(cp, wrap1, wrap0, partId1, index1);
+    return true;
+}
 
 void BM_PhysicsStep_BareBullet(benchmark::State& state) {
     btDefaultCollisionConfiguration configuration;
@@ -166,6 +207,25 @@ void BM_PhysicsStep_BareBullet(benchmark::State& state) {
         shape = shapes.back().get();
         addBody(shape, BodyPosition(k), 1.0f);
     }
+    btTriangleMesh triangles;
+    {
+        const std::vector<Vector3> vertices = MeshVertices();
+        const std::vector<int32_t> indices = MeshTriangles();
+        auto v = [&](int32_t i) { return btVector3(vertices[i].x, vertices[i].y, vertices[i].z); };
+        for (size_t i = 0; i < indices.size(); i += 3) {
+            triangles.addTriangle(v(indices[i]), v(indices[i + 1]), v(indices[i + 2]));
+        }
+    }
+    btBvhTriangleMeshShape meshShape(&triangles, true);
+    meshShape.setMargin(kMeshMargin);
+    btTriangleInfoMap edges;
+    btGenerateInternalEdgeInfo(&meshShape, &edges);
+    gContactAddedCallback = &SmoothMeshEdges;
+    btCollisionObject meshObject;
+    meshObject.setCollisionShape(&meshShape);
+    meshObject.setCollisionFlags(meshObject.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT |
+                                 btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    world.addCollisionObject(&meshObject);
     btBoxShape moverShape(btVector3(1, 0.5f, 1));
     for (int k = 0; k < kMovers; ++k) addBody(&moverShape, Vector3(k * 8.0f - 20.0f, 0.5f, 25.0f), 0.0f);
     int64_t step = 0;
@@ -188,6 +248,7 @@ void BM_PhysicsStep_BareBullet(benchmark::State& state) {
     benchmark::DoNotOptimize(bodies[0]->getWorldTransform().getOrigin().x());
     for (auto& body : bodies) world.removeRigidBody(body.get());
     for (auto& object : statics) world.removeCollisionObject(object.get());
+    world.removeCollisionObject(&meshObject);
 }
 BENCHMARK(BM_PhysicsStep_BareBullet)->Unit(benchmark::kMicrosecond);
 

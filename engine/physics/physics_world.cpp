@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/behaviour.h"
 #include "engine/core/log.h"
 #include "engine/core/player_context.h"
 #include "engine/core/ref.h"
@@ -19,6 +20,7 @@
 #include "engine/core/transform.h"
 #include "engine/lang/errors.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
 #include "engine/physics/physic_material.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/rigidbody.h"
@@ -209,9 +211,12 @@ struct PhysicsBodyRecord {
     // Children of the compound, by child index, and what the contact callback reads.
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<Ref<PhysicMaterial>> materials;
+    // The collider of each child (null once it left the world, until the rebuild).
+    std::vector<PhysicsColliderRecord*> childColliders;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rb;
     Vector3 appliedCenter;  // centre of mass the compound was built around
+    Vector3 velocityIn;     // linear velocity going into the last Bullet step
     btTransform lastFinite;
     bool dirty = true;
     bool teleport = false;
@@ -220,15 +225,23 @@ struct PhysicsBodyRecord {
 
 namespace {
 
+// The body an object moves with: its own record, or a trigger's body; null when static.
+const PhysicsBodyRecord* MoverOf(const btCollisionObject* o);
+
 // Layers decide which objects may touch, through the world's 32 × 32 matrix; objects that
-// cannot move never pair with each other.
+// cannot move never pair with each other, except a trigger with something that has a body
+// (a kinematic body in a static zone). A body's own trigger never pairs with the body.
 struct LayerFilter final : btOverlapFilterCallback {
     const uint32_t* ignored = nullptr;  // 32 masks
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
         const auto* a = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+        const PhysicsBodyRecord* ma = MoverOf(a);
+        const PhysicsBodyRecord* mb = MoverOf(b);
+        if (ma != nullptr && ma == mb) return false;
         if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) {
-            return false;
+            const bool trigger = !a->hasContactResponse() || !b->hasContactResponse();
+            if (!trigger || (ma == nullptr && mb == nullptr)) return false;
         }
         const int la = a->getUserIndex2();
         const int lb = b->getUserIndex2();
@@ -307,6 +320,93 @@ bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, 
 
 }  // namespace
 
+// Behaviour's report callbacks and their "not overridden" marks, for the delivery.
+class PhysicsDeliveryAccess {
+public:
+    static uint8_t Absent(const Behaviour& b, uint8_t bits) { return b.absentReports_ & bits; }
+    static void Call(Behaviour& b, uint8_t bit, const Collision& collision, Collider* other) {
+        switch (bit) {
+            case Behaviour::kCollisionEnter:
+                b.OnCollisionEnter(collision);
+                return;
+            case Behaviour::kCollisionStay:
+                b.OnCollisionStay(collision);
+                return;
+            case Behaviour::kCollisionExit:
+                b.OnCollisionExit(collision);
+                return;
+            case Behaviour::kTriggerEnter:
+                b.OnTriggerEnter(*other);
+                return;
+            case Behaviour::kTriggerStay:
+                b.OnTriggerStay(*other);
+                return;
+            default:
+                b.OnTriggerExit(*other);
+                return;
+        }
+    }
+};
+
+// Trigger and contact reports: gathered from Bullet's manifolds after each step into the
+// world's own storage (nothing of Bullet's is read once a callback has run), compared with
+// the last step's by key, and delivered in key order (instance ids), triggers first. Every
+// call is preceded by a check of the handles it names, since any callback may destroy,
+// deactivate or move anything. Storage is reused from step to step.
+class PhysicsDelivery {
+public:
+    void Gather(PhysicsWorld::Impl& world);
+    void Deliver();
+    // A collider leaving the world while its trigger pairs are open: the survivors hear the
+    // exit now, while the collider they are handed still exists.
+    void ExitTriggersOf(const Collider& leaving);
+
+private:
+    enum Kind : uint8_t { kEnter, kStay, kExit };
+
+    struct Item {
+        bool trigger = false;
+        uint64_t key = 0;
+        uint32_t sequence = 0;
+        PhysicsColliderRecord* thisCollider = nullptr;
+        PhysicsColliderRecord* otherCollider = nullptr;
+        PhysicsBodyRecord* thisBody = nullptr;
+        PhysicsBodyRecord* otherBody = nullptr;
+        Vector3 point;
+        Vector3 normal;
+        float separation = 0.0f;
+        float impulse = 0.0f;
+    };
+
+    struct Entry {
+        bool trigger = false;
+        bool exited = false;  // a trigger exit already sent when a collider left
+        uint64_t key = 0;
+        Ref<Collider> thisCollider;  // trigger: this collider; contact: a static side
+        Ref<Rigidbody> thisBody;
+        Ref<Collider> other;
+        std::vector<Ref<Collider>> touching;  // this side's colliders with points
+        Collision collision;
+    };
+
+    static bool Before(const Entry& a, const Entry& b) { return a.trigger != b.trigger ? a.trigger : a.key < b.key; }
+    static bool ThisSideAlive(const Entry& e) {
+        return e.trigger ? e.thisCollider.IsAlive() : (e.thisBody.IsAlive() || e.thisCollider.IsAlive());
+    }
+    static uint8_t BitsOf(bool trigger, Kind kind);
+    bool Listens(const Item* first, const Item* last, uint8_t bits);
+    void Build(const Item* first, const Item* last, Entry& e);
+    void Send(Entry& e, Kind kind);
+    void CollectTargets(const Entry& e);
+
+    std::vector<Item> items_;
+    std::vector<Entry> entries_[2];
+    size_t counts_[2] = {0, 0};
+    int current_ = 0;
+    std::vector<Ref<Behaviour>> targets_;
+    std::vector<const SceneNode*> nodes_;
+};
+
 struct PhysicsWorld::Impl {
     explicit Impl(PlayerContext& context)
         : context(context), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
@@ -337,6 +437,25 @@ struct PhysicsWorld::Impl {
             RemoveBody(*b);
             if (Rigidbody* body = b->body.get()) body->record_ = nullptr;
         }
+    }
+
+    void TriggerExitsOnLeave(const Collider& collider) { reports.ExitTriggersOf(collider); }
+
+    // The collider a manifold point or query hit names: a body's compound child by its
+    // index, the body's only collider, or a collider's own object.
+    static PhysicsColliderRecord* ColliderOf(const btCollisionObject* object, int index) {
+        if (object->getUserIndex() == kColliderObject) {
+            return static_cast<PhysicsColliderRecord*>(object->getUserPointer());
+        }
+        if (object->getUserIndex() != kBodyObject) return nullptr;
+        auto* b = static_cast<PhysicsBodyRecord*>(object->getUserPointer());
+        if (b->childColliders.size() == 1) return b->childColliders[0];
+        if (index < 0 || static_cast<size_t>(index) >= b->childColliders.size()) return nullptr;
+        return b->childColliders[index];
+    }
+    static PhysicsBodyRecord* BodyOf(const btCollisionObject* object) {
+        return object->getUserIndex() == kBodyObject ? static_cast<PhysicsBodyRecord*>(object->getUserPointer())
+                                                     : nullptr;
     }
 
     void ApplySettings() {
@@ -457,6 +576,7 @@ struct PhysicsWorld::Impl {
             Vector3 position;  // relative to the body node, body axes
             Quaternion rotation;
             Ref<PhysicMaterial> material;
+            PhysicsColliderRecord* record = nullptr;
         };
         std::vector<Part> parts;
         float totalVolume = 0.0f;
@@ -468,7 +588,7 @@ struct PhysicsWorld::Impl {
             const Transform& ct = collider.transform();
             const Quaternion crot = ct.rotation();
             Part part{s, invBody * (ct.position() + crot * s.center - bodyPos), (invBody * crot).normalized(),
-                      collider.sharedMaterial_};
+                      collider.sharedMaterial_, c};
             float volume = 0.0f;
             Vector3 unit;
             ShapeMass(s, volume, unit);
@@ -509,6 +629,7 @@ struct PhysicsWorld::Impl {
         const bool kinematic = body.isKinematic_;
         b.shapes.clear();
         b.materials.clear();
+        b.childColliders.clear();
         b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(parts.size()));
         for (const Part& part : parts) {
             if (part.shape.kind == Collider::ShapeKind::Mesh && !part.shape.convex && !kinematic) {
@@ -519,6 +640,7 @@ struct PhysicsWorld::Impl {
             b.compound->addChildShape(btTransform(ToBt(part.rotation), ToBt(part.position - com)), shape.get());
             b.shapes.push_back(std::move(shape));
             b.materials.push_back(part.material);
+            b.childColliders.push_back(part.record);
         }
 
         // A single shape at the centre of mass in the body's axes goes to Bullet alone: a
@@ -783,7 +905,9 @@ struct PhysicsWorld::Impl {
         body.transform().SetPositionAndRotation(pos, rot);
     }
 
-    void Step(float dt) {
+    // Steps 1 and 2 of the fixed step; queries run them too, so that they see the scene as
+    // code left it.
+    void Prepare() {
         if (settingsDirty) {
             ApplySettings();
             settingsDirty = false;
@@ -810,6 +934,10 @@ struct PhysicsWorld::Impl {
                 b->teleport = false;
             }
         }
+    }
+
+    void Step(float dt) {
+        Prepare();
         if (orderDirty) {
             // Parents before children; creation order among equals.
             ordered.clear();
@@ -825,6 +953,7 @@ struct PhysicsWorld::Impl {
         for (size_t i = 0; i < ordered.size(); ++i) {
             Integrate(*ordered[i], dt);
             rotationsBefore[i] = ordered[i]->rb->getWorldTransform().getRotation();
+            ordered[i]->velocityIn = FromBt(ordered[i]->rb->getLinearVelocity());
         }
         // 4. Bullet.
         for (const auto& [ref, what] : corruptions) {
@@ -841,6 +970,9 @@ struct PhysicsWorld::Impl {
             if (c->object != nullptr && c->owner != nullptr) PlaceCollider(*c);
         }
         writingBack = false;
+        // 6. Trigger, then contact reports.
+        reports.Gather(*this);
+        reports.Deliver();
     }
 
     static void Corrupt(PhysicsBodyRecord& b, TestCorruption what) {
@@ -853,6 +985,7 @@ struct PhysicsWorld::Impl {
 
     PlayerContext& context;
     PhysicsSettings settings;
+    PhysicsDelivery reports;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
@@ -878,6 +1011,13 @@ struct PhysicsWorld::Impl {
 
 namespace {
 
+const PhysicsBodyRecord* MoverOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kBodyObject) return static_cast<const PhysicsBodyRecord*>(o->getUserPointer());
+    if (o->getUserIndex() == kColliderObject)
+        return static_cast<const PhysicsColliderRecord*>(o->getUserPointer())->owner;
+    return nullptr;
+}
+
 MaterialValues SurfaceOf(const btCollisionObjectWrapper* wrap, int index) {
     const btCollisionObject* object = wrap->getCollisionObject();
     if (object->getUserIndex() == kBodyObject) {
@@ -899,6 +1039,245 @@ MaterialValues SurfaceOf(const btCollisionObjectWrapper* wrap, int index) {
 }
 
 }  // namespace
+
+// --- reports ---
+
+uint8_t PhysicsDelivery::BitsOf(bool trigger, Kind kind) {
+    if (trigger) {
+        return kind == kEnter  ? Behaviour::kTriggerEnter
+               : kind == kStay ? Behaviour::kTriggerStay
+                               : Behaviour::kTriggerExit;
+    }
+    return kind == kEnter  ? Behaviour::kCollisionEnter
+           : kind == kStay ? Behaviour::kCollisionStay
+                           : Behaviour::kCollisionExit;
+}
+
+namespace {
+
+uint64_t KeyOf(int32_t thisId, int32_t otherId) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(thisId)) << 32) | static_cast<uint32_t>(otherId);
+}
+
+bool NodeListens(const SceneNode& node, uint8_t bits) {
+    for (int32_t i = 0; i < node.componentCount(); ++i) {
+        const auto* b = dynamic_cast<const Behaviour*>(&node.GetComponentAtIndex(i));
+        if (b != nullptr && PhysicsDeliveryAccess::Absent(*b, bits) != bits) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool PhysicsDelivery::Listens(const Item* first, const Item* last, uint8_t bits) {
+    for (const Item* it = first; it != last; ++it) {
+        if (NodeListens(it->thisCollider->collider->sceneNode(), bits)) return true;
+    }
+    if (first->thisBody != nullptr) return NodeListens(first->thisBody->body->sceneNode(), bits);
+    return false;
+}
+
+void PhysicsDelivery::Gather(PhysicsWorld::Impl& world) {
+    using Impl = PhysicsWorld::Impl;
+    items_.clear();
+    const float offset = world.settings.contactOffset;
+    uint32_t sequence = 0;
+    btCollisionDispatcher& dispatcher = world.dispatcher;
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        const btCollisionObject* o0 = manifold->getBody0();
+        const btCollisionObject* o1 = manifold->getBody1();
+        PhysicsBodyRecord* b0 = Impl::BodyOf(o0);
+        PhysicsBodyRecord* b1 = Impl::BodyOf(o1);
+        for (int k = 0; k < manifold->getNumContacts(); ++k) {
+            const btManifoldPoint& p = manifold->getContactPoint(k);
+            if (!(p.getDistance() < offset)) continue;
+            PhysicsColliderRecord* c0 = Impl::ColliderOf(o0, p.m_index0);
+            PhysicsColliderRecord* c1 = Impl::ColliderOf(o1, p.m_index1);
+            if (c0 == nullptr || c1 == nullptr) continue;
+            const Collider& a = *c0->collider;
+            const Collider& b = *c1->collider;
+            Item item;
+            item.sequence = sequence++;
+            if (a.isTrigger() || b.isTrigger()) {
+                if (c0->owner == nullptr && c1->owner == nullptr) continue;
+                item.trigger = true;
+                item.key = KeyOf(a.GetInstanceID(), b.GetInstanceID());
+                item.thisCollider = c0;
+                item.otherCollider = c1;
+                item.thisBody = c0->owner;
+                item.otherBody = c1->owner;
+                items_.push_back(item);
+                item.key = KeyOf(b.GetInstanceID(), a.GetInstanceID());
+                std::swap(item.thisCollider, item.otherCollider);
+                std::swap(item.thisBody, item.otherBody);
+                items_.push_back(item);
+                continue;
+            }
+            const bool dynamic0 = b0 != nullptr && !b0->body->isKinematic();
+            const bool dynamic1 = b1 != nullptr && !b1->body->isKinematic();
+            if (!dynamic0 && !dynamic1) continue;
+            const int32_t side0 = b0 != nullptr ? b0->body->GetInstanceID() : a.GetInstanceID();
+            const int32_t side1 = b1 != nullptr ? b1->body->GetInstanceID() : b.GetInstanceID();
+            const Vector3 normal = FromBt(p.m_normalWorldOnB);  // from side 1 towards side 0
+            item.separation = p.getDistance();
+            item.impulse = p.getAppliedImpulse();
+            item.key = KeyOf(side0, b.GetInstanceID());
+            item.thisCollider = c0;
+            item.otherCollider = c1;
+            item.thisBody = b0;
+            item.otherBody = b1;
+            item.point = FromBt(p.getPositionWorldOnB());
+            item.normal = normal;
+            items_.push_back(item);
+            item.key = KeyOf(side1, a.GetInstanceID());
+            std::swap(item.thisCollider, item.otherCollider);
+            std::swap(item.thisBody, item.otherBody);
+            item.point = FromBt(p.getPositionWorldOnA());
+            item.normal = -normal;
+            items_.push_back(item);
+        }
+    }
+    std::sort(items_.begin(), items_.end(), [](const Item& x, const Item& y) {
+        if (x.trigger != y.trigger) return x.trigger;
+        if (x.key != y.key) return x.key < y.key;
+        return x.sequence < y.sequence;
+    });
+    current_ ^= 1;
+    std::vector<Entry>& entries = entries_[current_];
+    size_t& count = counts_[current_];
+    count = 0;
+    for (size_t i = 0; i < items_.size();) {
+        size_t j = i + 1;
+        while (j < items_.size() && items_[j].trigger == items_[i].trigger && items_[j].key == items_[i].key) ++j;
+        if (count == entries.size()) entries.emplace_back();
+        Build(items_.data() + i, items_.data() + j, entries[count++]);
+        i = j;
+    }
+}
+
+void PhysicsDelivery::Build(const Item* first, const Item* last, Entry& e) {
+    const Item& head = *first;
+    e.trigger = head.trigger;
+    e.exited = false;
+    e.key = head.key;
+    e.thisBody = head.thisBody != nullptr ? head.thisBody->body : Ref<Rigidbody>();
+    e.thisCollider = head.trigger || head.thisBody == nullptr ? head.thisCollider->collider : Ref<Collider>();
+    e.other = head.otherCollider->collider;
+    e.touching.clear();
+    for (const Item* it = first; it != last; ++it) {
+        const Ref<Collider>& c = it->thisCollider->collider;
+        if (std::find(e.touching.begin(), e.touching.end(), c) == e.touching.end()) e.touching.push_back(c);
+    }
+    Collision& collision = e.collision;
+    collision.contacts_.clear();
+    collision.impulse_ = Vector3::zero;
+    collision.collider_ = e.other;
+    collision.rigidbody_ = head.otherBody != nullptr ? head.otherBody->body : Ref<Rigidbody>();
+    collision.sceneNode_ = Ref<SceneNode>(head.otherBody != nullptr ? &head.otherBody->body->sceneNode()
+                                                                    : &head.otherCollider->collider->sceneNode());
+    if (e.trigger) return;
+    // As the pair met: a dynamic body's velocity going into the step (the solver has
+    // stopped it since), a kinematic one's as Bullet moved it.
+    auto velocityOf = [](const PhysicsBodyRecord* b) {
+        if (b == nullptr || b->rb == nullptr) return Vector3::zero;
+        return b->body->isKinematic() ? FromBt(b->rb->getLinearVelocity()) : b->velocityIn;
+    };
+    collision.relativeVelocity_ = velocityOf(head.otherBody) - velocityOf(head.thisBody);
+    // Points only for a side that listens (the impulse needs them too).
+    if (!Listens(first, last, Behaviour::kCollisionEnter | Behaviour::kCollisionStay)) return;
+    for (const Item* it = first; it != last; ++it) {
+        ContactPoint point;
+        point.point = it->point;
+        point.normal = it->normal;
+        point.thisCollider = it->thisCollider->collider;
+        point.otherCollider = it->otherCollider->collider;
+        point.separation = it->separation;
+        collision.contacts_.push_back(std::move(point));
+        collision.impulse_ = collision.impulse_ + it->normal * it->impulse;
+    }
+}
+
+void PhysicsDelivery::CollectTargets(const Entry& e) {
+    targets_.clear();
+    nodes_.clear();
+    auto addNode = [&](const SceneNode& node) {
+        if (!node.activeInHierarchy()) return;
+        if (std::find(nodes_.begin(), nodes_.end(), &node) != nodes_.end()) return;
+        nodes_.push_back(&node);
+        for (int32_t i = 0; i < node.componentCount(); ++i) {
+            if (auto* b = dynamic_cast<Behaviour*>(&node.GetComponentAtIndex(i))) targets_.emplace_back(b);
+        }
+    };
+    for (const Ref<Collider>& c : e.touching) {
+        if (const Collider* collider = c.get()) addNode(collider->sceneNode());
+    }
+    if (const Rigidbody* body = e.thisBody.get()) addNode(body->sceneNode());
+}
+
+void PhysicsDelivery::Send(Entry& e, Kind kind) {
+    if (!ThisSideAlive(e)) return;
+    if (kind != kExit && !e.other.IsAlive()) return;
+    if (e.trigger && !e.other.IsAlive()) return;  // nothing to hand over (its exit went out as it left)
+    if (kind == kExit) {
+        e.collision.contacts_.clear();
+        e.collision.relativeVelocity_ = Vector3::zero;
+        e.collision.impulse_ = Vector3::zero;
+    }
+    CollectTargets(e);
+    const uint8_t bit = BitsOf(e.trigger, kind);
+    // The targets are held as handles: a call may destroy any of them, or the other side.
+    for (size_t i = 0; i < targets_.size(); ++i) {
+        Behaviour* b = targets_[i].get();
+        if (b == nullptr || PhysicsDeliveryAccess::Absent(*b, bit) != 0) continue;
+        if (!b->sceneNode().activeInHierarchy() || !ThisSideAlive(e)) continue;
+        if ((kind != kExit || e.trigger) && !e.other.IsAlive()) return;
+        try {
+            PhysicsDeliveryAccess::Call(*b, bit, e.collision, e.other.get());
+        } catch (const std::exception& error) {
+            Log::Exception(error, Ref<Object>(targets_[i].get()));
+        }
+    }
+}
+
+void PhysicsDelivery::Deliver() {
+    // The lists are only read from here on; a call that removes a collider marks entries.
+    const int prev = current_ ^ 1;
+    std::vector<Entry>& before = entries_[prev];
+    std::vector<Entry>& now = entries_[current_];
+    const size_t nb = counts_[prev];
+    const size_t nn = counts_[current_];
+    size_t i = 0;
+    size_t j = 0;
+    while (i < nb || j < nn) {
+        if (j == nn || (i < nb && Before(before[i], now[j]))) {
+            if (!before[i].exited) Send(before[i], kExit);
+            ++i;
+        } else if (i == nb || Before(now[j], before[i])) {
+            Send(now[j], kEnter);
+            ++j;
+        } else {
+            Send(now[j], before[i].exited ? kEnter : kStay);
+            ++i;
+            ++j;
+        }
+    }
+}
+
+void PhysicsDelivery::ExitTriggersOf(const Collider& leaving) {
+    Entry* entries = entries_[current_].data();
+    const size_t count = counts_[current_];
+    for (size_t i = 0; i < count; ++i) {
+        Entry& e = entries[i];
+        if (!e.trigger || e.exited) continue;
+        if (e.thisCollider.get() == &leaving) {
+            e.exited = true;
+        } else if (e.other.get() == &leaving) {
+            e.exited = true;
+            Send(e, kExit);
+        }
+    }
+}
 
 PhysicsWorld::PhysicsWorld(PlayerContext& context) : impl_(std::make_unique<Impl>(context)) {}
 
@@ -979,8 +1358,13 @@ void PhysicsWorld::Enter(Collider& collider) {
 void PhysicsWorld::Leave(Collider& collider) {
     PhysicsColliderRecord* record = collider.record_;
     if (record == nullptr) return;
+    impl_->TriggerExitsOnLeave(collider);
     impl_->RemoveObject(*record);
-    if (record->owner != nullptr) record->owner->dirty = true;
+    if (record->owner != nullptr) {
+        record->owner->dirty = true;
+        std::replace(record->owner->childColliders.begin(), record->owner->childColliders.end(), record,
+                     static_cast<PhysicsColliderRecord*>(nullptr));
+    }
     auto& colliders = impl_->colliders;
     colliders.erase(std::find_if(colliders.begin(), colliders.end(), [&](const auto& c) { return c.get() == record; }));
     collider.record_ = nullptr;

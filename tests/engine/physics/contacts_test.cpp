@@ -1,3 +1,4 @@
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,12 @@ public:
     int Count(const std::string& kind) const {
         int n = 0;
         for (const Event& e : events) n += e.kind == kind ? 1 : 0;
+        return n;
+    }
+    // Contact reports about one other body.
+    int Count(const std::string& kind, const Rigidbody* other) const {
+        int n = 0;
+        for (const Event& e : events) n += e.kind == kind && e.collision.rigidbody().get() == other ? 1 : 0;
         return n;
     }
     const Event* Last(const std::string& kind) const {
@@ -281,6 +288,172 @@ TEST_F(ContactsTest, IgnoredLayerPairsReportNothing) {
     EXPECT_TRUE(groundEar.events.empty());
     EXPECT_TRUE(z.zoneEar->events.empty());
     EXPECT_TRUE(z.bodyEar->events.empty());
+}
+
+// --- callbacks that change the world ---
+
+// Box `a` (its collider on a child node) falls onto box `b`, which rests on the ground; the
+// callback of `a`'s listener acts on its first enter with `b`.
+class SafetyTest : public PhysicsFixture {
+public:
+    Engine::CaptureLogSink& log() { return player.log(); }
+    void Build() {
+        ground = &Ground();
+        groundEar = &ground->sceneNode().AddComponent<Listener>();
+        b = &BoxBody(Vector3(0, 0.5f, 0));
+        bEar = &b->sceneNode().AddComponent<Listener>();
+        SceneNode& aNode = SceneNode::Create("a");
+        aNode.transform().set_position(Vector3(0, 1.7f, 0));
+        SceneNode& shape = SceneNode::Create("a shape");
+        shape.transform().SetParent(&aNode.transform(), false);
+        aCollider = &shape.AddComponent<BoxCollider>();
+        a = &aNode.AddComponent<Rigidbody>();
+        aEar = &aNode.AddComponent<Listener>();
+        aRef = a;
+        bRef = b;
+    }
+    // Steps until `a` first touches `b`; the step of that enter.
+    int StepsToImpact() {
+        for (int i = 0; i < 60; ++i) {
+            StepPhysics();
+            if (acted) return i;
+        }
+        ADD_FAILURE() << "a never landed on b";
+        return -1;
+    }
+
+    BoxCollider* ground = nullptr;
+    Listener* groundEar = nullptr;
+    Rigidbody* a = nullptr;
+    Rigidbody* b = nullptr;
+    BoxCollider* aCollider = nullptr;
+    Listener* aEar = nullptr;
+    Listener* bEar = nullptr;
+    Ref<Rigidbody> aRef, bRef;
+    bool acted = false;
+};
+
+TEST_F(SafetyTest, CallbacksMayDestroyDeactivateMoveOrThrowAndDeliveryStaysSound) {
+    struct Case {
+        const char* what;
+        std::function<void(SafetyTest&)> act;    // inside a's first enter with b
+        std::function<void(SafetyTest&)> check;  // after a few more steps
+    };
+    const Case cases[] = {
+        {"destroy the other body now", [](SafetyTest& t) { Engine::Object::DestroyImmediate(&t.b->sceneNode()); },
+         [](SafetyTest& t) {
+             EXPECT_FALSE(t.bRef);
+             EXPECT_EQ(t.aEar->Count("exit"), 1) << "a hears b is gone";
+             EXPECT_FALSE(t.aEar->Last("exit")->collision.collider());
+             EXPECT_EQ(t.groundEar->Count("exit"), 1) << "and so does the ground";
+         }},
+        {"destroy its own node", [](SafetyTest& t) { Engine::Object::DestroyImmediate(&t.a->sceneNode()); },
+         [](SafetyTest& t) {
+             EXPECT_FALSE(t.aRef);
+             EXPECT_EQ(t.bEar->Count("exit"), 1) << "b hears a is gone";
+             EXPECT_FALSE(t.bEar->Last("exit")->collision.rigidbody());
+             EXPECT_TRUE(t.bEar->Last("exit")->collision.rigidbody().IsDestroyed());
+         }},
+        {"deactivate its own node", [](SafetyTest& t) { t.a->sceneNode().SetActive(false); },
+         [](SafetyTest& t) {
+             EXPECT_EQ(t.bEar->Count("exit", t.a), 1);
+             EXPECT_EQ(t.aEar->Count("exit"), 0) << "an inactive node hears nothing";
+         }},
+        {"change its layer to one b ignores",
+         [](SafetyTest& t) {
+             Engine::Physics::IgnoreLayerCollision(0, 9);
+             t.a->sceneNode().set_layer(9);
+             t.aCollider->sceneNode().set_layer(9);
+         },
+         [](SafetyTest& t) {
+             EXPECT_EQ(t.bEar->Count("exit", t.a), 1);
+             EXPECT_EQ(t.aEar->Count("exit", t.b), 1);
+             EXPECT_LT(t.a->position().y, 0.5f) << "falls through";
+         }},
+        {"re-parent its collider under the other body",
+         [](SafetyTest& t) { t.aCollider->transform().SetParent(&t.b->transform(), true); },
+         [](SafetyTest& t) {
+             EXPECT_EQ(t.aCollider->attachedRigidbody().get(), t.b);
+             EXPECT_EQ(t.bEar->Count("exit", t.a), 1) << "b no longer touches a";
+             EXPECT_EQ(t.aEar->Count("exit", t.b), 1);
+         }},
+        {"throw", [](SafetyTest&) { throw std::runtime_error("listener failed"); },
+         [](SafetyTest& t) {
+             EXPECT_TRUE(t.log().Contains(Engine::LogType::Exception, "listener failed"));
+             EXPECT_EQ(t.bEar->Count("enter", t.a), 1) << "delivery went on";
+             EXPECT_GT(t.aEar->Count("stay"), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        Build();
+        aEar->act = [&](Listener&, const std::string& kind, const Collision* collision, Collider*) {
+            if (kind != "enter" || acted || collision->rigidbody().get() != b) return;
+            acted = true;
+            c.act(*this);
+        };
+        StepsToImpact();
+        StepPhysics(30);
+        c.check(*this);
+        // A fresh scene for the next case.
+        acted = false;
+        Engine::Physics::IgnoreLayerCollision(0, 9, false);
+        for (SceneNode* n : {&ground->sceneNode()}) Engine::Object::DestroyImmediate(n);
+        if (bRef) Engine::Object::DestroyImmediate(&bRef->sceneNode());
+        if (aRef) Engine::Object::DestroyImmediate(&aRef->sceneNode());
+    }
+}
+
+TEST_F(SafetyTest, AForceAddedInACallbackActsInTheNextStep) {
+    Build();
+    aEar->act = [&](Listener&, const std::string& kind, const Collision*, Collider*) {
+        if (kind != "enter" || acted) return;
+        acted = true;
+        a->AddForce(Vector3(0, 4, 0), ForceMode::VelocityChange);
+    };
+    StepsToImpact();
+    EXPECT_LT(a->velocity().y, 0.5f) << "not in the step that reported";
+    StepPhysics();
+    EXPECT_GT(a->velocity().y, 3.0f);
+}
+
+// Listeners that push from their callbacks: the same scene twice gives the same bits.
+std::vector<float> ContactHeavyRun() {
+    Engine::TestPlayer player;
+    Engine::PhysicsWorld& world = Engine::PhysicsWorld::Of(player.context());
+    SceneNode& ground = SceneNode::Create("ground");
+    ground.transform().set_position(Vector3(0, -0.5f, 0));
+    ground.AddComponent<BoxCollider>().set_size(Vector3(20, 1, 20));
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 12; ++i) {
+        SceneNode& node = SceneNode::Create("box");
+        node.transform().set_position(Vector3((i % 3) * 0.6f, 0.6f + i * 0.7f, (i % 2) * 0.3f));
+        node.AddComponent<BoxCollider>().set_size(Vector3(0.5f, 0.5f, 0.5f));
+        Rigidbody& body = node.AddComponent<Rigidbody>();
+        auto& ear = node.AddComponent<Listener>();
+        ear.act = [&body](Listener&, const std::string& kind, const Collision* c, Collider*) {
+            if (c != nullptr && kind != "exit")
+                body.AddForce(c->impulse() * 0.5f + Vector3(0.3f, 0, 0), ForceMode::Impulse);
+        };
+        bodies.push_back(&body);
+    }
+    for (int i = 0; i < 200; ++i) world.Step();
+    std::vector<float> state;
+    for (const Rigidbody* b : bodies) {
+        for (float v : {b->position().x, b->position().y, b->position().z, b->velocity().x, b->velocity().y,
+                        b->angularVelocity().z, b->rotation().x, b->rotation().w}) {
+            state.push_back(v);
+        }
+    }
+    return state;
+}
+
+TEST(ContactsDeterminismTest, TwoRunsOfAContactHeavySceneAreBitIdentical) {
+    const std::vector<float> first = ContactHeavyRun();
+    const std::vector<float> second = ContactHeavyRun();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(std::memcmp(&first[i], &second[i], sizeof(float)), 0) << i;
+    }
 }
 
 }  // namespace

@@ -59,6 +59,12 @@ private:
     Vector3 impulse_;
 };
 
+// Whether a query hits trigger colliders: as the physics settings say, never, or always.
+enum class QueryTriggerInteraction { UseGlobal = 0, Ignore = 1, Collide = 2 };
+
+// Every layer but the engine's ignore-rays layer (2).
+inline constexpr int32_t kDefaultRaycastLayers = ~(1 << 2);
+
 // One hit of a ray or shape cast.
 struct RaycastHit {
     Vector3 point;

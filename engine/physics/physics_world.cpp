@@ -225,6 +225,14 @@ struct PhysicsBodyRecord {
 
 namespace {
 
+// A query hit before it is sorted and handed out.
+struct RawHit {
+    PhysicsColliderRecord* collider = nullptr;
+    float distance = 0.0f;
+    Vector3 point;
+    Vector3 normal;
+};
+
 // The body an object moves with: its own record, or a trigger's body; null when static.
 const PhysicsBodyRecord* MoverOf(const btCollisionObject* o);
 
@@ -440,6 +448,11 @@ struct PhysicsWorld::Impl {
     }
 
     void TriggerExitsOnLeave(const Collider& collider) { reports.ExitTriggersOf(collider); }
+
+    struct QueryFilter;
+    void Cast(CastKind kind, const Vector3& origin, const Vector3& halfExtents, const Quaternion& orientation,
+              const Vector3& direction, float maxDistance, int32_t layerMask, QueryTriggerInteraction triggers,
+              bool nearestOnly, std::vector<RaycastHit>& out);
 
     // The collider a manifold point or query hit names: a body's compound child by its
     // index, the body's only collider, or a collider's own object.
@@ -1001,6 +1014,8 @@ struct PhysicsWorld::Impl {
     std::vector<Ref<Transform>> walking;
     std::vector<PhysicsBodyRecord*> layerChanged;
     std::vector<std::pair<Ref<Rigidbody>, TestCorruption>> corruptions;
+    std::vector<RawHit> rawHits;
+    std::vector<PhysicsColliderRecord*> inside;
     uint64_t nextOrder = 0;
     int64_t updates = 0;
     bool topologyDirty = false;
@@ -1277,6 +1292,208 @@ void PhysicsDelivery::ExitTriggersOf(const Collider& leaving) {
             Send(e, kExit);
         }
     }
+}
+
+// --- queries ---
+
+namespace {
+
+bool OurObject(const btBroadphaseProxy* proxy) {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o->getUserIndex() == kBodyObject || o->getUserIndex() == kColliderObject;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl::QueryFilter {
+    int32_t layerMask = 0;
+    bool triggers = true;
+    bool Accepts(const PhysicsColliderRecord* c) const {
+        if (c == nullptr) return false;
+        const Collider* collider = c->collider.get();
+        if (collider == nullptr) return false;
+        if (collider->isTrigger() && !triggers) return false;
+        return (layerMask & (1 << collider->sceneNode().layer())) != 0;
+    }
+};
+
+namespace {
+
+struct RayHits final : btCollisionWorld::RayResultCallback {
+    const PhysicsWorld::Impl::QueryFilter* filter = nullptr;
+    std::vector<RawHit>* hits = nullptr;
+    btVector3 from, to;
+    float length = 0.0f;
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return OurObject(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        const int index = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+        PhysicsColliderRecord* c = PhysicsWorld::Impl::ColliderOf(r.m_collisionObject, index);
+        if (!filter->Accepts(c)) return m_closestHitFraction;
+        const btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hits->push_back({c, r.m_hitFraction * length, FromBt(from.lerp(to, r.m_hitFraction)), FromBt(n.normalized())});
+        m_collisionObject = r.m_collisionObject;
+        return m_closestHitFraction;  // unchanged: every hit along the ray is wanted
+    }
+};
+
+struct SweepHits final : btCollisionWorld::ConvexResultCallback {
+    const PhysicsWorld::Impl::QueryFilter* filter = nullptr;
+    std::vector<RawHit>* hits = nullptr;
+    float length = 0.0f;
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return OurObject(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        const int index = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+        PhysicsColliderRecord* c = PhysicsWorld::Impl::ColliderOf(r.m_hitCollisionObject, index);
+        if (!filter->Accepts(c)) return m_closestHitFraction;
+        const btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hits->push_back({c, r.m_hitFraction * length, FromBt(r.m_hitPointLocal), FromBt(n.normalized())});
+        return m_closestHitFraction;
+    }
+};
+
+// The colliders the query shape overlaps where it starts.
+struct StartOverlaps final : btCollisionWorld::ContactResultCallback {
+    const PhysicsWorld::Impl::QueryFilter* filter = nullptr;
+    const btCollisionObject* probe = nullptr;
+    std::vector<PhysicsColliderRecord*>* inside = nullptr;
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return OurObject(proxy); }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (!(cp.getDistance() < 0.0f)) return 0;
+        const bool probeFirst = w0->getCollisionObject() == probe;
+        const btCollisionObjectWrapper* other = probeFirst ? w1 : w0;
+        PhysicsColliderRecord* c =
+            PhysicsWorld::Impl::ColliderOf(other->getCollisionObject(), probeFirst ? index1 : index0);
+        if (filter->Accepts(c) && std::find(inside->begin(), inside->end(), c) == inside->end()) inside->push_back(c);
+        return 0;
+    }
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::Cast(CastKind kind, const Vector3& origin, const Vector3& halfExtents,
+                              const Quaternion& orientation, const Vector3& direction, float maxDistance,
+                              int32_t layerMask, QueryTriggerInteraction triggers, bool nearestOnly,
+                              std::vector<RaycastHit>& out) {
+    out.clear();
+    const bool sized =
+        kind == CastKind::Ray ||
+        (kind == CastKind::Sphere ? halfExtents.x > 0.0f
+                                  : halfExtents.x > 0.0f && halfExtents.y > 0.0f && halfExtents.z > 0.0f);
+    const bool finiteRotation = std::isfinite(orientation.x) && std::isfinite(orientation.y) &&
+                                std::isfinite(orientation.z) && std::isfinite(orientation.w);
+    if (!Finite(origin) || !Finite(direction) || direction.sqrMagnitude() == 0.0f || !Finite(halfExtents) || !sized ||
+        !finiteRotation || std::isnan(maxDistance)) {
+        Log::Warning("Physics: a query with a zero or non-finite direction, origin or size finds nothing");
+        return;
+    }
+    if (maxDistance < 0.0f) return;
+    const double len =
+        std::sqrt(static_cast<double>(direction.x) * direction.x + static_cast<double>(direction.y) * direction.y +
+                  static_cast<double>(direction.z) * direction.z);
+    const Vector3 dir(static_cast<float>(direction.x / len), static_cast<float>(direction.y / len),
+                      static_cast<float>(direction.z / len));
+    const float distance = std::min(maxDistance, settings.worldExtent);
+    Prepare();
+    world.updateAabbs();
+
+    QueryFilter filter;
+    filter.layerMask = layerMask;
+    filter.triggers = triggers == QueryTriggerInteraction::Collide ||
+                      (triggers == QueryTriggerInteraction::UseGlobal && settings.queriesHitTriggers);
+    rawHits.clear();
+    inside.clear();
+
+    // The shape at its start, for the start-inside rule and the sweep.
+    btSphereShape point(1e-4f);
+    btSphereShape sphere(std::max(halfExtents.x, 1e-6f));
+    btBoxShape box(ToBt(halfExtents));
+    if (kind == CastKind::Box)
+        box.setMargin(std::min(box.getMargin(), 0.5f * std::min({halfExtents.x, halfExtents.y, halfExtents.z})));
+    btConvexShape* shape = kind == CastKind::Ray      ? static_cast<btConvexShape*>(&point)
+                           : kind == CastKind::Sphere ? static_cast<btConvexShape*>(&sphere)
+                                                      : static_cast<btConvexShape*>(&box);
+    const btQuaternion rotation = kind == CastKind::Box ? ToBt(orientation.normalized()) : btQuaternion::getIdentity();
+    const btTransform start(rotation, ToBt(origin));
+    btCollisionObject probe;
+    probe.setCollisionShape(shape);
+    probe.setWorldTransform(start);
+    StartOverlaps overlaps;
+    overlaps.filter = &filter;
+    overlaps.probe = &probe;
+    overlaps.inside = &inside;
+    world.contactTest(&probe, overlaps);
+
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + dir * distance);
+    if (kind == CastKind::Ray) {
+        RayHits ray;
+        ray.filter = &filter;
+        ray.hits = &rawHits;
+        ray.from = from;
+        ray.to = to;
+        ray.length = distance;
+        world.rayTest(from, to, ray);
+    } else if (distance > 0.0f) {
+        SweepHits sweep;
+        sweep.filter = &filter;
+        sweep.hits = &rawHits;
+        sweep.length = distance;
+        world.convexSweepTest(shape, start, btTransform(rotation, to), sweep);
+    }
+    // One hit per collider, the nearest; none from a collider the cast starts inside.
+    std::sort(rawHits.begin(), rawHits.end(), [](const RawHit& a, const RawHit& b) {
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.collider->collider.instanceId() < b.collider->collider.instanceId();
+    });
+    auto seen = [&](const PhysicsColliderRecord* c, size_t upTo) {
+        for (size_t i = 0; i < upTo; ++i) {
+            if (rawHits[i].collider == c) return true;
+        }
+        return false;
+    };
+    size_t kept = 0;
+    for (size_t i = 0; i < rawHits.size(); ++i) {
+        const RawHit hit = rawHits[i];
+        if (std::find(inside.begin(), inside.end(), hit.collider) != inside.end() || seen(hit.collider, kept)) continue;
+        rawHits[kept++] = hit;
+    }
+    rawHits.resize(kept);
+    auto add = [&](const PhysicsColliderRecord* c, float d, const Vector3& p, const Vector3& n) {
+        RaycastHit hit;
+        hit.point = p;
+        hit.normal = n;
+        hit.distance = d;
+        hit.collider = c->collider;
+        if (c->owner != nullptr) {
+            hit.rigidbody = c->owner->body;
+            hit.sceneNode = Ref<SceneNode>(&c->owner->body->sceneNode());
+        } else {
+            hit.sceneNode = Ref<SceneNode>(&c->collider->sceneNode());
+        }
+        out.push_back(std::move(hit));
+    };
+    if (nearestOnly) {
+        if (!rawHits.empty()) add(rawHits[0].collider, rawHits[0].distance, rawHits[0].point, rawHits[0].normal);
+        return;
+    }
+    std::sort(inside.begin(), inside.end(), [](const PhysicsColliderRecord* a, const PhysicsColliderRecord* b) {
+        return a->collider.instanceId() < b->collider.instanceId();
+    });
+    for (const PhysicsColliderRecord* c : inside) add(c, 0.0f, origin, -dir);
+    for (const RawHit& h : rawHits) add(h.collider, h.distance, h.point, h.normal);
+    std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.collider.instanceId() < b.collider.instanceId();
+    });
+}
+
+void PhysicsWorld::Cast(CastKind kind, const Vector3& origin, const Vector3& halfExtents, const Quaternion& orientation,
+                        const Vector3& direction, float maxDistance, int32_t layerMask,
+                        QueryTriggerInteraction triggers, bool nearestOnly, std::vector<RaycastHit>& hits) {
+    impl_->Cast(kind, origin, halfExtents, orientation, direction, maxDistance, layerMask, triggers, nearestOnly, hits);
 }
 
 PhysicsWorld::PhysicsWorld(PlayerContext& context) : impl_(std::make_unique<Impl>(context)) {}

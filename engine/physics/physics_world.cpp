@@ -393,7 +393,10 @@ private:
         Ref<Collider> thisCollider;  // trigger: this collider; contact: a static side
         Ref<Rigidbody> thisBody;
         Ref<Collider> other;
-        std::vector<Ref<Collider>> touching;  // this side's colliders with points
+        // This side's colliders with points: a range of the list's touching store.
+        uint32_t touchingBegin = 0;
+        uint32_t touchingCount = 0;
+        int pool = 0;  // which of the two lists (and touching stores) it belongs to
         Collision collision;
     };
 
@@ -403,12 +406,16 @@ private:
     }
     static uint8_t BitsOf(bool trigger, Kind kind);
     bool Listens(const Item* first, const Item* last, uint8_t bits);
-    void Build(const Item* first, const Item* last, Entry& e);
+    void Build(const Item* first, const Item* last, Entry& e, Entry* before);
+    void Grow(std::vector<Entry>& entries) const;
     void Send(Entry& e, Kind kind);
     void CollectTargets(const Entry& e);
 
+    static constexpr size_t kTypicalPoints = 8;
+
     std::vector<Item> items_;
     std::vector<Entry> entries_[2];
+    std::vector<Ref<Collider>> touching_[2];
     size_t counts_[2] = {0, 0};
     int current_ = 0;
     std::vector<Ref<Behaviour>> targets_;
@@ -921,6 +928,9 @@ struct PhysicsWorld::Impl {
     // Steps 1 and 2 of the fixed step; queries run them too, so that they see the scene as
     // code left it.
     void Prepare() {
+        if (!pending) return;
+        pending = false;
+        aabbsStale = true;
         if (settingsDirty) {
             ApplySettings();
             settingsDirty = false;
@@ -983,6 +993,7 @@ struct PhysicsWorld::Impl {
             if (c->object != nullptr && c->owner != nullptr) PlaceCollider(*c);
         }
         writingBack = false;
+        aabbsStale = true;
         // 6. Trigger, then contact reports.
         reports.Gather(*this);
         reports.Deliver();
@@ -1022,6 +1033,10 @@ struct PhysicsWorld::Impl {
     bool orderDirty = false;
     bool settingsDirty = false;
     bool writingBack = false;
+    // Something for Prepare to take (a change, a move, a placed body), and whether Bullet's
+    // bounds lag behind the poses (queries refresh them first).
+    bool pending = true;
+    bool aabbsStale = true;
 };
 
 namespace {
@@ -1162,16 +1177,37 @@ void PhysicsDelivery::Gather(PhysicsWorld::Impl& world) {
     std::vector<Entry>& entries = entries_[current_];
     size_t& count = counts_[current_];
     count = 0;
+    touching_[current_].clear();
+    // A step has at most one record per point: records follow the points' store, which
+    // grows by doubling, so a scene whose contacts vary a little allocates nothing.
+    if (entries.size() < items_.capacity()) Grow(entries);
+    // The last step's records, to hand a continuing pair its own point storage back.
+    std::vector<Entry>& last = entries_[current_ ^ 1];
+    const size_t lastCount = counts_[current_ ^ 1];
+    size_t l = 0;
     for (size_t i = 0; i < items_.size();) {
         size_t j = i + 1;
         while (j < items_.size() && items_[j].trigger == items_[i].trigger && items_[j].key == items_[i].key) ++j;
-        if (count == entries.size()) entries.emplace_back();
-        Build(items_.data() + i, items_.data() + j, entries[count++]);
+        if (count == entries.size()) Grow(entries);
+        Entry& e = entries[count++];
+        e.trigger = items_[i].trigger;
+        e.key = items_[i].key;
+        while (l < lastCount && Before(last[l], e)) ++l;
+        Entry* before = l < lastCount && !Before(e, last[l]) ? &last[l] : nullptr;
+        Build(items_.data() + i, items_.data() + j, e, before);
         i = j;
     }
 }
 
-void PhysicsDelivery::Build(const Item* first, const Item* last, Entry& e) {
+void PhysicsDelivery::Grow(std::vector<Entry>& entries) const {
+    const size_t grown = std::max({size_t{64}, entries.size() * 2, items_.capacity()});
+    entries.reserve(grown);
+    // Every record's point store starts with room for a typical contact: stores move
+    // between records as pairs come and go, so none may start empty.
+    while (entries.size() < grown) entries.emplace_back().collision.contacts_.reserve(kTypicalPoints);
+}
+
+void PhysicsDelivery::Build(const Item* first, const Item* last, Entry& e, Entry* before) {
     const Item& head = *first;
     e.trigger = head.trigger;
     e.exited = false;
@@ -1179,12 +1215,18 @@ void PhysicsDelivery::Build(const Item* first, const Item* last, Entry& e) {
     e.thisBody = head.thisBody != nullptr ? head.thisBody->body : Ref<Rigidbody>();
     e.thisCollider = head.trigger || head.thisBody == nullptr ? head.thisCollider->collider : Ref<Collider>();
     e.other = head.otherCollider->collider;
-    e.touching.clear();
+    std::vector<Ref<Collider>>& touching = touching_[current_];
+    e.pool = current_;
+    e.touchingBegin = static_cast<uint32_t>(touching.size());
     for (const Item* it = first; it != last; ++it) {
         const Ref<Collider>& c = it->thisCollider->collider;
-        if (std::find(e.touching.begin(), e.touching.end(), c) == e.touching.end()) e.touching.push_back(c);
+        if (std::find(touching.begin() + e.touchingBegin, touching.end(), c) == touching.end()) touching.push_back(c);
     }
+    e.touchingCount = static_cast<uint32_t>(touching.size()) - e.touchingBegin;
     Collision& collision = e.collision;
+    // A continuing pair keeps its point storage from step to step, so steady stays allocate
+    // nothing; the last step's record of it is not read again but for an exit, which has none.
+    if (before != nullptr) std::swap(collision.contacts_, before->collision.contacts_);
     collision.contacts_.clear();
     collision.impulse_ = Vector3::zero;
     collision.collider_ = e.other;
@@ -1201,6 +1243,8 @@ void PhysicsDelivery::Build(const Item* first, const Item* last, Entry& e) {
     collision.relativeVelocity_ = velocityOf(head.otherBody) - velocityOf(head.thisBody);
     // Points only for a side that listens (the impulse needs them too).
     if (!Listens(first, last, Behaviour::kCollisionEnter | Behaviour::kCollisionStay)) return;
+    const size_t points = static_cast<size_t>(last - first);
+    if (collision.contacts_.capacity() < points) collision.contacts_.reserve(points * 2);
     for (const Item* it = first; it != last; ++it) {
         ContactPoint point;
         point.point = it->point;
@@ -1224,8 +1268,9 @@ void PhysicsDelivery::CollectTargets(const Entry& e) {
             if (auto* b = dynamic_cast<Behaviour*>(&node.GetComponentAtIndex(i))) targets_.emplace_back(b);
         }
     };
-    for (const Ref<Collider>& c : e.touching) {
-        if (const Collider* collider = c.get()) addNode(collider->sceneNode());
+    const std::vector<Ref<Collider>>& touching = touching_[e.pool];
+    for (uint32_t i = 0; i < e.touchingCount; ++i) {
+        if (const Collider* collider = touching[e.touchingBegin + i].get()) addNode(collider->sceneNode());
     }
     if (const Rigidbody* body = e.thisBody.get()) addNode(body->sceneNode());
 }
@@ -1397,7 +1442,16 @@ void PhysicsWorld::Impl::Cast(CastKind kind, const Vector3& origin, const Vector
                       static_cast<float>(direction.z / len));
     const float distance = std::min(maxDistance, settings.worldExtent);
     Prepare();
-    world.updateAabbs();
+    if (aabbsStale) {
+        // Only what moves: a static collider that was moved was rebuilt with fresh bounds.
+        for (auto& b : bodies) {
+            if (b->rb != nullptr && b->inBullet) world.updateSingleAabb(b->rb.get());
+        }
+        for (auto& c : colliders) {
+            if (c->object != nullptr && c->owner != nullptr) world.updateSingleAabb(c->object.get());
+        }
+        aabbsStale = false;
+    }
 
     QueryFilter filter;
     filter.layerMask = layerMask;
@@ -1520,7 +1574,12 @@ PhysicsWorld& PhysicsWorld::Current() { return Of(PlayerContext::Require()); }
 
 PhysicsSettings& PhysicsWorld::settings() { return impl_->settings; }
 
-void PhysicsWorld::SettingsChanged() { impl_->settingsDirty = true; }
+void PhysicsWorld::SettingsChanged() {
+    impl_->settingsDirty = true;
+    impl_->pending = true;
+}
+
+void PhysicsWorld::Placed(Rigidbody&) { impl_->pending = true; }
 
 int32_t PhysicsWorld::bodyCount() const { return static_cast<int32_t>(impl_->bodies.size()); }
 
@@ -1529,6 +1588,7 @@ int64_t PhysicsWorld::updateCount() const { return impl_->updates; }
 int32_t PhysicsWorld::colliderCount() const { return static_cast<int32_t>(impl_->colliders.size()); }
 
 void PhysicsWorld::Enter(Rigidbody& body) {
+    impl_->pending = true;
     if (body.record_ != nullptr) return;
     auto record = std::make_unique<PhysicsBodyRecord>();
     record->body = Ref<Rigidbody>(&body);
@@ -1542,6 +1602,7 @@ void PhysicsWorld::Enter(Rigidbody& body) {
 }
 
 void PhysicsWorld::Leave(Rigidbody& body) {
+    impl_->pending = true;
     PhysicsBodyRecord* record = body.record_;
     if (record == nullptr) return;
     impl_->RemoveBody(*record);
@@ -1562,6 +1623,7 @@ void PhysicsWorld::Leave(Rigidbody& body) {
 }
 
 void PhysicsWorld::Enter(Collider& collider) {
+    impl_->pending = true;
     if (collider.record_ != nullptr) return;
     auto record = std::make_unique<PhysicsColliderRecord>();
     record->collider = Ref<Collider>(&collider);
@@ -1573,6 +1635,7 @@ void PhysicsWorld::Enter(Collider& collider) {
 }
 
 void PhysicsWorld::Leave(Collider& collider) {
+    impl_->pending = true;
     PhysicsColliderRecord* record = collider.record_;
     if (record == nullptr) return;
     impl_->TriggerExitsOnLeave(collider);
@@ -1589,10 +1652,12 @@ void PhysicsWorld::Leave(Collider& collider) {
 }
 
 void PhysicsWorld::Dirty(Rigidbody& body) {
+    impl_->pending = true;
     if (body.record_ != nullptr) body.record_->dirty = true;
 }
 
 void PhysicsWorld::Dirty(Collider& collider) {
+    impl_->pending = true;
     if (collider.record_ != nullptr) {
         collider.record_->dirty = true;
         impl_->topologyDirty = true;  // enabled or trigger may have changed membership
@@ -1611,11 +1676,13 @@ void PhysicsWorld::CorruptBulletStateForTests(Rigidbody& body, TestCorruption wh
 
 void PhysicsWorld::OnTransformWritten(Transform& transform) {
     if (impl_->writingBack) return;
+    impl_->pending = true;
     if (!impl_->moved.empty() && impl_->moved.back().get() == &transform) return;
     impl_->moved.emplace_back(&transform);
 }
 
 void PhysicsWorld::OnLayerChanged(SceneNode& node) {
+    impl_->pending = true;
     for (int32_t i = 0; i < node.componentCount(); ++i) {
         Component& c = node.GetComponentAtIndex(i);
         if (auto* body = dynamic_cast<Rigidbody*>(&c); body != nullptr && body->record_ != nullptr) {
@@ -1627,6 +1694,7 @@ void PhysicsWorld::OnLayerChanged(SceneNode& node) {
 }
 
 void PhysicsWorld::OnParentChanged(Transform& transform) {
+    impl_->pending = true;
     impl_->topologyDirty = true;
     impl_->orderDirty = true;
     OnTransformWritten(transform);

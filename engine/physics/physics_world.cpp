@@ -388,7 +388,9 @@ private:
 
     struct Entry {
         bool trigger = false;
-        bool exited = false;  // a trigger exit already sent when a collider left
+        bool exited = false;      // its exit is sent (a trigger's may go out as a collider leaves)
+        bool continuing = false;  // the last step had the pair and sent no exit
+        bool announced = false;   // its enter or stay went out in this step
         uint64_t key = 0;
         Ref<Collider> thisCollider;  // trigger: this collider; contact: a static side
         Ref<Rigidbody> thisBody;
@@ -409,7 +411,7 @@ private:
     void Build(const Item* first, const Item* last, Entry& e, Entry* before);
     void Grow(std::vector<Entry>& entries) const;
     void Send(Entry& e, Kind kind);
-    void CollectTargets(const Entry& e);
+    void CollectTargets(const Entry& e, std::vector<Ref<Behaviour>>& targets);
 
     static constexpr size_t kTypicalPoints = 8;
 
@@ -418,7 +420,10 @@ private:
     std::vector<Ref<Collider>> touching_[2];
     size_t counts_[2] = {0, 0};
     int current_ = 0;
-    std::vector<Ref<Behaviour>> targets_;
+    // One target list per nesting level: a trigger exit sent as a collider leaves may run
+    // inside another report's call.
+    std::vector<std::vector<Ref<Behaviour>>> targets_;
+    size_t depth_ = 0;
     std::vector<const SceneNode*> nodes_;
 };
 
@@ -1211,6 +1216,8 @@ void PhysicsDelivery::Build(const Item* first, const Item* last, Entry& e, Entry
     const Item& head = *first;
     e.trigger = head.trigger;
     e.exited = false;
+    e.announced = false;
+    e.continuing = before != nullptr && !before->exited;
     e.key = head.key;
     e.thisBody = head.thisBody != nullptr ? head.thisBody->body : Ref<Rigidbody>();
     e.thisCollider = head.trigger || head.thisBody == nullptr ? head.thisCollider->collider : Ref<Collider>();
@@ -1257,15 +1264,15 @@ void PhysicsDelivery::Build(const Item* first, const Item* last, Entry& e, Entry
     }
 }
 
-void PhysicsDelivery::CollectTargets(const Entry& e) {
-    targets_.clear();
+void PhysicsDelivery::CollectTargets(const Entry& e, std::vector<Ref<Behaviour>>& targets) {
+    targets.clear();
     nodes_.clear();
     auto addNode = [&](const SceneNode& node) {
         if (!node.activeInHierarchy()) return;
         if (std::find(nodes_.begin(), nodes_.end(), &node) != nodes_.end()) return;
         nodes_.push_back(&node);
         for (int32_t i = 0; i < node.componentCount(); ++i) {
-            if (auto* b = dynamic_cast<Behaviour*>(&node.GetComponentAtIndex(i))) targets_.emplace_back(b);
+            if (auto* b = dynamic_cast<Behaviour*>(&node.GetComponentAtIndex(i))) targets.emplace_back(b);
         }
     };
     const std::vector<Ref<Collider>>& touching = touching_[e.pool];
@@ -1284,20 +1291,26 @@ void PhysicsDelivery::Send(Entry& e, Kind kind) {
         e.collision.relativeVelocity_ = Vector3::zero;
         e.collision.impulse_ = Vector3::zero;
     }
-    CollectTargets(e);
+    const size_t level = depth_;
+    if (targets_.size() <= level) targets_.emplace_back();
+    CollectTargets(e, targets_[level]);
     const uint8_t bit = BitsOf(e.trigger, kind);
+    ++depth_;
     // The targets are held as handles: a call may destroy any of them, or the other side.
-    for (size_t i = 0; i < targets_.size(); ++i) {
-        Behaviour* b = targets_[i].get();
+    // The list is indexed afresh each time, since a nested level may grow the outer list.
+    for (size_t i = 0; i < targets_[level].size(); ++i) {
+        Behaviour* b = targets_[level][i].get();
         if (b == nullptr || PhysicsDeliveryAccess::Absent(*b, bit) != 0) continue;
         if (!b->sceneNode().activeInHierarchy() || !ThisSideAlive(e)) continue;
-        if ((kind != kExit || e.trigger) && !e.other.IsAlive()) return;
+        if ((kind != kExit || e.trigger) && !e.other.IsAlive()) break;
+        if (kind != kExit && e.exited) break;  // its exit went out during this call
         try {
             PhysicsDeliveryAccess::Call(*b, bit, e.collision, e.other.get());
         } catch (const std::exception& error) {
-            Log::Exception(error, Ref<Object>(targets_[i].get()));
+            Log::Exception(error, Ref<Object>(b));
         }
     }
+    --depth_;
 }
 
 void PhysicsDelivery::Deliver() {
@@ -1311,31 +1324,50 @@ void PhysicsDelivery::Deliver() {
     size_t j = 0;
     while (i < nb || j < nn) {
         if (j == nn || (i < nb && Before(before[i], now[j]))) {
-            if (!before[i].exited) Send(before[i], kExit);
+            if (!before[i].exited) {
+                before[i].exited = true;
+                Send(before[i], kExit);
+            }
             ++i;
-        } else if (i == nb || Before(now[j], before[i])) {
-            Send(now[j], kEnter);
-            ++j;
         } else {
-            Send(now[j], before[i].exited ? kEnter : kStay);
-            ++i;
+            const bool both = i < nb && !Before(now[j], before[i]);
+            if (!now[j].exited) {
+                now[j].announced = true;
+                Send(now[j], now[j].continuing ? kStay : kEnter);
+            }
+            if (both) ++i;
             ++j;
         }
     }
 }
 
 void PhysicsDelivery::ExitTriggersOf(const Collider& leaving) {
-    Entry* entries = entries_[current_].data();
-    const size_t count = counts_[current_];
-    for (size_t i = 0; i < count; ++i) {
-        Entry& e = entries[i];
+    // This step's pairs: a survivor that heard the pair (or will hear it as a stay) gets its
+    // exit now; one that has not heard of it yet never will.
+    std::vector<Entry>& now = entries_[current_];
+    const size_t nn = counts_[current_];
+    for (size_t i = 0; i < nn; ++i) {
+        Entry& e = now[i];
         if (!e.trigger || e.exited) continue;
         if (e.thisCollider.get() == &leaving) {
             e.exited = true;
         } else if (e.other.get() == &leaving) {
             e.exited = true;
-            Send(e, kExit);
+            if (e.continuing || e.announced) Send(e, kExit);
         }
+    }
+    // The last step's pairs that this step no longer has, whose exit is still to go out.
+    std::vector<Entry>& before = entries_[current_ ^ 1];
+    const size_t nb = counts_[current_ ^ 1];
+    for (size_t i = 0; i < nb; ++i) {
+        Entry& e = before[i];
+        if (!e.trigger || e.exited) continue;
+        const bool self = e.thisCollider.get() == &leaving;
+        if (!self && e.other.get() != &leaving) continue;
+        const auto match = std::lower_bound(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(nn), e, Before);
+        const bool kept = match != now.begin() + static_cast<std::ptrdiff_t>(nn) && !Before(e, *match);
+        e.exited = true;
+        if (!self && !kept) Send(e, kExit);
     }
 }
 

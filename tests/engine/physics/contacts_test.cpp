@@ -274,6 +274,34 @@ TEST_F(ContactsTest, ABodyGoneFromATriggerGivesTheTriggerItsExit) {
     }
 }
 
+// The zone's own callback removes the body in the middle of the delivery: the zone hears
+// an exit for each pair it heard an enter for, never one before its enter, and nothing after.
+TEST_F(ContactsTest, ATriggerCallbackRemovingTheOtherSideKeepsEntersAndExitsPaired) {
+    struct Case {
+        const char* what;
+        void (*remove)(SceneNode&);
+    };
+    const Case cases[] = {
+        {"destroyed now", [](SceneNode& n) { Engine::Object::DestroyImmediate(&n); }},
+        {"deactivated", [](SceneNode& n) { n.SetActive(false); }},
+    };
+    for (const Case& c : cases) {
+        Zone z = MakeZone(false);
+        z.body->set_position(Vector3(0, 0, 0));
+        std::vector<std::string> order;
+        z.zoneEar->act = [&](Listener&, const std::string& kind, const Collision*, Collider* other) {
+            order.push_back(kind + ":" + std::to_string(other->GetInstanceID()));
+            if (kind == "tenter" && z.bodyNode) c.remove(*z.bodyNode);
+        };
+        StepPhysics(4);
+        ASSERT_EQ(order.size(), 2u) << c.what;
+        EXPECT_EQ(order[0].substr(0, 7), "tenter:") << c.what;
+        EXPECT_EQ(order[1], "texit:" + order[0].substr(7)) << c.what << ": the exit of the pair that entered";
+        if (z.bodyNode) Engine::Object::DestroyImmediate(z.bodyNode);
+        Engine::Object::DestroyImmediate(&z.zone->sceneNode());
+    }
+}
+
 TEST_F(ContactsTest, IgnoredLayerPairsReportNothing) {
     Engine::Physics::IgnoreLayerCollision(0, 9);
     BoxCollider& ground = Ground(0.0f, 9);

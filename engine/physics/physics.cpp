@@ -111,6 +111,10 @@ void Physics::DescribeType(Reflect::Module& module) {
         .Property("gravity", &Physics::gravity, &Physics::set_gravity)
         .Method("IgnoreLayerCollision", &Physics::IgnoreLayerCollision)
         .Method("GetIgnoreLayerCollision", &Physics::GetIgnoreLayerCollision);
+    module.Enum<QueryTriggerInteraction>("Engine.QueryTriggerInteraction")
+        .Value("UseGlobal", QueryTriggerInteraction::UseGlobal)
+        .Value("Ignore", QueryTriggerInteraction::Ignore)
+        .Value("Collide", QueryTriggerInteraction::Collide);
 }
 
 namespace {

@@ -1568,9 +1568,11 @@ void PhysicsWorld::Impl::Cast(CastKind kind, const Vector3& origin, const Vector
     std::sort(inside.begin(), inside.end(), [](const PhysicsColliderRecord* a, const PhysicsColliderRecord* b) {
         return a->collider.instanceId() < b->collider.instanceId();
     });
+    out.reserve(inside.size() + rawHits.size());
     for (const PhysicsColliderRecord* c : inside) add(c, 0.0f, origin, -dir);
     for (const RawHit& h : rawHits) add(h.collider, h.distance, h.point, h.normal);
-    std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    // One hit per collider, so (distance, instance id) orders them fully.
+    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.collider.instanceId() < b.collider.instanceId();
     });

@@ -346,6 +346,7 @@ void BM_RaycastAll_Ours(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(hits);
+    state.counters["hits/query"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * kQueries);
 }
 BENCHMARK(BM_RaycastAll_Ours)->Unit(benchmark::kMicrosecond);
 
@@ -359,6 +360,7 @@ void BM_SphereCastAll_Ours(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(hits);
+    state.counters["hits/query"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * kQueries);
 }
 BENCHMARK(BM_SphereCastAll_Ours)->Unit(benchmark::kMicrosecond);
 
@@ -393,6 +395,7 @@ void BM_RaycastAll_BareBullet(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(hits);
+    state.counters["hits/query"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * kQueries);
 }
 BENCHMARK(BM_RaycastAll_BareBullet)->Unit(benchmark::kMicrosecond);
 
@@ -412,6 +415,7 @@ void BM_SphereCastAll_BareBullet(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(hits);
+    state.counters["hits/query"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * kQueries);
 }
 BENCHMARK(BM_SphereCastAll_BareBullet)->Unit(benchmark::kMicrosecond);
 

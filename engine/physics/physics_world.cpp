@@ -1032,6 +1032,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<Ref<Rigidbody>, TestCorruption>> corruptions;
     std::vector<RawHit> rawHits;
     std::vector<PhysicsColliderRecord*> inside;
+    std::vector<const btCollisionObject*> startCandidates;
     uint64_t nextOrder = 0;
     int64_t updates = 0;
     bool topologyDirty = false;
@@ -1380,6 +1381,18 @@ bool OurObject(const btBroadphaseProxy* proxy) {
     return o->getUserIndex() == kBodyObject || o->getUserIndex() == kColliderObject;
 }
 
+// The objects a cast's own broadphase walk meets whose bounds hold its start: the only ones
+// the cast can start inside, so the start-inside test needs no walk of its own.
+struct StartCandidates {
+    btVector3 min, max;
+    std::vector<const btCollisionObject*>* objects = nullptr;
+    void Note(const btBroadphaseProxy* proxy) const {
+        if (TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, min, max)) {
+            objects->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        }
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl::QueryFilter {
@@ -1399,9 +1412,14 @@ namespace {
 struct RayHits final : btCollisionWorld::RayResultCallback {
     const PhysicsWorld::Impl::QueryFilter* filter = nullptr;
     std::vector<RawHit>* hits = nullptr;
+    StartCandidates start;
     btVector3 from, to;
     float length = 0.0f;
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return OurObject(proxy); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!OurObject(proxy)) return false;
+        start.Note(proxy);
+        return true;
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         const int index = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
         PhysicsColliderRecord* c = PhysicsWorld::Impl::ColliderOf(r.m_collisionObject, index);
@@ -1417,8 +1435,13 @@ struct RayHits final : btCollisionWorld::RayResultCallback {
 struct SweepHits final : btCollisionWorld::ConvexResultCallback {
     const PhysicsWorld::Impl::QueryFilter* filter = nullptr;
     std::vector<RawHit>* hits = nullptr;
+    StartCandidates start;
     float length = 0.0f;
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return OurObject(proxy); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!OurObject(proxy)) return false;
+        start.Note(proxy);
+        return true;
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         const int index = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
         PhysicsColliderRecord* c = PhysicsWorld::Impl::ColliderOf(r.m_hitCollisionObject, index);
@@ -1506,11 +1529,10 @@ void PhysicsWorld::Impl::Cast(CastKind kind, const Vector3& origin, const Vector
     btCollisionObject probe;
     probe.setCollisionShape(shape);
     probe.setWorldTransform(start);
-    StartOverlaps overlaps;
-    overlaps.filter = &filter;
-    overlaps.probe = &probe;
-    overlaps.inside = &inside;
-    world.contactTest(&probe, overlaps);
+    StartCandidates candidates;
+    shape->getAabb(start, candidates.min, candidates.max);
+    candidates.objects = &startCandidates;
+    startCandidates.clear();
 
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * distance);
@@ -1518,6 +1540,7 @@ void PhysicsWorld::Impl::Cast(CastKind kind, const Vector3& origin, const Vector
         RayHits ray;
         ray.filter = &filter;
         ray.hits = &rawHits;
+        ray.start = candidates;
         ray.from = from;
         ray.to = to;
         ray.length = distance;
@@ -1526,8 +1549,27 @@ void PhysicsWorld::Impl::Cast(CastKind kind, const Vector3& origin, const Vector
         SweepHits sweep;
         sweep.filter = &filter;
         sweep.hits = &rawHits;
+        sweep.start = candidates;
         sweep.length = distance;
         world.convexSweepTest(shape, start, btTransform(rotation, to), sweep);
+    } else {
+        // A cast of length 0 walks nothing: look for what holds its start directly.
+        struct Walk final : btBroadphaseAabbCallback {
+            const StartCandidates* start = nullptr;
+            bool process(const btBroadphaseProxy* proxy) override {
+                if (OurObject(proxy)) start->Note(proxy);
+                return true;
+            }
+        } walk;
+        walk.start = &candidates;
+        world.getBroadphase()->aabbTest(candidates.min, candidates.max, walk);
+    }
+    StartOverlaps overlaps;
+    overlaps.filter = &filter;
+    overlaps.probe = &probe;
+    overlaps.inside = &inside;
+    for (const btCollisionObject* object : startCandidates) {
+        world.contactPairTest(&probe, const_cast<btCollisionObject*>(object), overlaps);
     }
     // One hit per collider, the nearest; none from a collider the cast starts inside.
     std::sort(rawHits.begin(), rawHits.end(), [](const RawHit& a, const RawHit& b) {

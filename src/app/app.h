@@ -12,7 +12,8 @@ namespace Corvel::Brolt {
 // as.
 class App : public Engine::Behaviour {
 public:
-    // At game start and after a settings wipe: modules re-read their local settings.
+    // Modules reload their local settings when it is raised (at game start and after a
+    // settings wipe); they subscribe while enabled.
     static inline Engine::Event<> reloadSettings;
 
     // The build the application runs as, set at start; none when the platform has no

@@ -1,5 +1,8 @@
 #include "economy/economy_services.h"
 
+#include "economy/reward_data.h"
+#include "economy/rewards.h"
+
 #include "app/db/json_db_item_utils.h"
 #include "core/json/json_values_utils.h"
 #include "engine/core/component_factory.h"
@@ -27,8 +30,12 @@ bool BuyableUtils::IsFreePayment(const IBuyable& item) {
     return false;
 }
 
+void GameCounterInfo::DescribeType(Reflect::Module& module) {
+    Engine::AssetClass<GameCounterInfo>(module, "Corvel.Brolt.GameCounterInfo").Base<DB::DBItem>();
+}
+
 void ScoreCounterInfo::DescribeType(Reflect::Module& module) {
-    Engine::AssetClass<ScoreCounterInfo>(module, "Corvel.Brolt.ScoreCounterInfo").Base<DB::DBItem>();
+    Engine::AssetClass<ScoreCounterInfo>(module, "Corvel.Brolt.ScoreCounterInfo").Base<GameCounterInfo>();
 }
 
 void GameCurrencyInfo::DescribeType(Reflect::Module& module) {
@@ -55,6 +62,7 @@ void RegisterEconomyServiceTypes() {
     Reflect::RegisterEngineTypes();
     Reflect::Registry::RegisterLibrary("Corvel.EconomyServices", [] {
         Reflect::Module& brolt = Reflect::Registry::DefineModule("Corvel.Brolt");
+        GameCounterInfo::DescribeType(brolt);
         ScoreCounterInfo::DescribeType(brolt);
         GameCurrencyInfo::DescribeType(brolt);
         PaymentData::DescribeType(brolt);
@@ -62,6 +70,8 @@ void RegisterEconomyServiceTypes() {
         SyncComponent::DescribeType(brolt);
         brolt.Interface<IUnique>("Corvel.Brolt.IUnique").Property("name", &IUnique::name);
         brolt.Interface<IBuyable>("Corvel.Brolt.IBuyable").Interface<IUnique>();
+        RegisterRewardTypes(brolt);
+        Rewards::DescribeType(brolt);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "engine/reflect/registry.h"
 #include "online/game_network_helper.h"
 #include "race/smile_pack_info.h"
+#include "server/game_remote_notifications.h"
 #include "server/game_server_activity.h"
 #include "server/profile.h"
 #include "server/profile_cosmetics.h"
@@ -51,6 +52,9 @@ void RegisterProfileTypes() {
         ServerProfile::DescribeType(brolt);
         GameServerActivity::DescribeType(brolt);
         ProfileSync::DescribeType(brolt);
+        WebServiceServerTimeProvider::DescribeType(brolt);
+        RemoteNotifications::DescribeType(brolt);
+        GameRemoteNotifications::DescribeType(brolt);
     });
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -45,13 +46,25 @@ protected:
     }
 };
 
+// The payment and reward middlewares share their priorities, so their order is open.
+std::vector<std::string> WithPaymentFirst(std::vector<std::string> names) {
+    auto reward = std::find(names.begin(), names.end(), "CheckReward");
+    if (reward != names.end() && reward + 1 != names.end() && *(reward + 1) == "CheckPayment") {
+        std::iter_swap(reward, reward + 1);
+    }
+    return names;
+}
+
 TEST_F(ServerDataTest, TheGamesMiddlewaresRunInTheDocumentedOrder) {
     ScriptedGameServer& server = GameDataServer();
-    EXPECT_EQ(Names(server.preProcessors()), (std::vector<std::string>{"ActiveCommand", "WaitForLogin", "CheckInput",
-                                                                       "CheckDelay", "CommandExecutionEvent"}));
-    EXPECT_EQ(Names(server.postProcessors()),
-              (std::vector<std::string>{"CheckDelay", "CheckOutput", "CheckResult", "CheckTimeout", "SyncProfile",
-                                        "CommandExecutionEvent", "ActiveCommand"}));
+    EXPECT_EQ(WithPaymentFirst(Names(server.preProcessors())),
+              (std::vector<std::string>{"ActiveCommand", "WaitForLogin", "LoadingScreen", "CheckInput", "CheckDelay",
+                                        "CommandExecutionEvent", "CheckPayment", "CheckReward"}));
+    EXPECT_EQ(
+        WithPaymentFirst(Names(server.postProcessors())),
+        (std::vector<std::string>{"CheckDelay", "CheckOutput", "CheckResult", "CheckTimeout", "SyncProfile",
+                                  "CurrencyEvent", "AnalyticsEvent", "CheckPayment", "CheckReward",
+                                  "CommandExecutionEvent", "LoadingScreen", "CheckErrorMessage", "ActiveCommand"}));
 }
 
 // The login's and the profile's command items: the changes and the transfer change the

@@ -110,6 +110,7 @@ public:
         : config_(std::move(config)), log_(std::move(log)), http_(io_, config_, [this] { return Now(); }) {
         RegisterEntryHandlers(handlers_);
         RegisterProfileHandlers(handlers_);
+        RegisterBikeHandlers(handlers_, loginSections_);
     }
     ~Impl() override { Stop(); }
 
@@ -614,6 +615,7 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
         out["result"] = true;
         for (const auto& [key, value] : reply.body().items()) out[key] = value;
         if (!reply.changes().empty()) out["changes"] = reply.changes();
+        if (!reply.customChanges().empty()) out["customChanges"] = reply.customChanges();
     }
     if (!answers || connection->closed()) return;
     Deliver(connection, route, message.id, Dump(out));

@@ -7,6 +7,7 @@
 #include "app/localization_types.h"
 #include "app/scenes/scene_graphics_types.h"
 #include "app/scenes/scenes_types.h"
+#include "bike/bike_types.h"
 #include "binding/binding_registration.h"
 #include "binding/delegates/delegate_types.h"
 #include "core/debug_settings.h"
@@ -68,6 +69,7 @@ void RegisterCorvelTypes() {
     RegisterGameDataTypes();
     Server::RegisterServerTypes();
     Brolt::RegisterWebTypes();
+    Brolt::RegisterBikeTypes();
 }
 
 }  // namespace Corvel

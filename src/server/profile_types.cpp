@@ -10,7 +10,9 @@
 #include "server/profile_identity.h"
 #include "server/profile_lockers.h"
 #include "server/profile_sync.h"
+#include "server/rate_us.h"
 #include "server/server_profile.h"
+#include "server/server_rate_us_setting_loader.h"
 #include "server/server_time_providers.h"
 #include "server/server_time_sync.h"
 #include "server/server_types.h"
@@ -55,6 +57,8 @@ void RegisterProfileTypes() {
         ServerProfile::DescribeType(brolt);
         GameServerActivity::DescribeType(brolt);
         ProfileSync::DescribeType(brolt);
+        ServerRateUsSettingLoader::DescribeType(brolt);
+        RateUs::DescribeType(brolt);
     });
 }
 

@@ -82,7 +82,8 @@ public:
         if (_cache.TryGetValue(id, data)) return data;
         if (load) {
             _requestIds.Add(id);
-            if (!_dataLoading) StartRoutine(C_LoadData());
+            // A load stopped from outside (the node was deactivated) no longer counts as running.
+            if (!_dataLoading || !_loadRoutine.isRunning()) _loadRoutine = StartRoutine(C_LoadData());
         }
         return nullptr;
     }
@@ -185,6 +186,7 @@ private:
     Engine::Dictionary<std::string, std::shared_ptr<T>> _cache;
     Engine::HashSet<std::string> _requestIds;
     bool _dataLoading = false;
+    Engine::RoutineHandle _loadRoutine;
 };
 
 // A cache of user records that answers the local player's id with the live local record

@@ -310,3 +310,23 @@ TEST_F(ServerItemCacheTest, TheLocalPlayersIdIsAnsweredLocally) {
 }
 
 }  // namespace
+
+namespace {
+
+// A load stopped because its node was deactivated must not block every later look-up.
+TEST_F(ServerItemCacheTest, ALoadStoppedByDeactivationStartsAgainOnTheNextLookUp) {
+    RecordCache& cache = MakeCache();
+    failing = true;
+    cache.GetData("a", true);
+    Frames(1);
+    ASSERT_TRUE(cache.dataLoading());
+    cache.sceneNode().SetActive(false);
+    Frames(1);
+    cache.sceneNode().SetActive(true);
+    failing = false;
+    cache.GetData("b", true);
+    Frames(5);
+    EXPECT_NE(cache.GetData("b", false), nullptr);
+}
+
+}  // namespace

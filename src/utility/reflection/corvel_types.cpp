@@ -7,6 +7,7 @@
 #include "app/localization_types.h"
 #include "app/scenes/scene_graphics_types.h"
 #include "app/scenes/scenes_types.h"
+#include "bike/rider/rider_types.h"
 #include "binding/binding_registration.h"
 #include "binding/delegates/delegate_types.h"
 #include "core/debug_settings.h"
@@ -64,6 +65,7 @@ void RegisterCorvelTypes() {
     Brolt::RegisterGameUtilityTypes();
     Brolt::RegisterProfileTypes();
     RegisterGameDataTypes();
+    Brolt::RegisterRiderTypes();
 }
 
 }  // namespace Corvel

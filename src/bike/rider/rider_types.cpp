@@ -5,6 +5,7 @@
 #include "bike/rider/rider_brolt.h"
 #include "bike/rider/rider_data.h"
 #include "bike/rider/rider_ik.h"
+#include "bike/rider/rider_ragdoll.h"
 #include "engine/reflect/registry.h"
 #include "race/rider_sfx.h"
 #include "race/sfx_group.h"
@@ -32,6 +33,8 @@ void RegisterRiderTypes() {
         RiderIKHead::DescribeType(brolt);
         RiderIKHintController::DescribeType(brolt);
         EditorRiderIK::DescribeType(brolt);
+        RiderRagdoll::DescribeType(brolt);
+        RiderBone::DescribeType(brolt);
         // The rider's sounds, until the race subsystem has a block of its own.
         RiderSfx::DescribeType(brolt);
         SfxGroup::DescribeType(brolt);

@@ -81,7 +81,8 @@ void Rider::Reconstruct() {
     Engine::Ref<Rider> self(this);
     const RiderSuitInfo* suit = _data ? _data->suitInfo().get() : nullptr;
     const Engine::Ref<Engine::SceneNode> sourceNode =
-        GameDBUtils::LoadFromReference<Engine::SceneNode>(suit, suitObjectKey);
+        suit != nullptr ? GameDBUtils::LoadFromReference<Engine::SceneNode>(suit, suitObjectKey)
+                        : Engine::Ref<Engine::SceneNode>();
     Engine::SkinnedMeshRenderer* source =
         sourceNode ? sourceNode->GetComponent<Engine::SkinnedMeshRenderer>() : nullptr;
     for (const auto& skin : _skins) {

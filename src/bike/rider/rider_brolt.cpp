@@ -35,7 +35,8 @@ void RiderBrolt::OnReconstructed() {
     if (rider == nullptr) return;
     _broltModels = rider->skins();
     const RiderSuitInfo* suit = rider->data() ? rider->data()->suitInfo().get() : nullptr;
-    const Engine::Ref<Engine::Material> source = DB::DBUtils::Load<Engine::Material>(suit, "Brolt");
+    const Engine::Ref<Engine::Material> source =
+        suit != nullptr ? DB::DBUtils::Load<Engine::Material>(suit, "Brolt") : Engine::Ref<Engine::Material>();
     if (_materialData) _materialData->Destroy();
     _materialData = std::make_unique<MaterialInstanceData>(source);
     UpdateBroltEnbaled();

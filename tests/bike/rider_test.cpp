@@ -259,6 +259,15 @@ TEST_F(RiderTest, TheFirstFrameAppliesALookNotYetApplied) {
     EXPECT_EQ(TextureName(MeshMaterial(rider)->mainTexture()), "A2");
     player.Step();
     EXPECT_EQ(reconstructions, 1);
+
+    // Without a look, the suit item of its own node in its default style.
+    Rider& preview = *CreateRider().GetComponent<Rider>();
+    preview.GetComponent<Corvel::DB::DBResource>()->set_item(Item<RiderSuitInfo>("A").get());
+    player.Step();
+    ASSERT_NE(preview.data(), nullptr);
+    EXPECT_EQ(preview.data()->suitInfo()->name(), "A");
+    EXPECT_EQ(preview.data()->styleInfo()->name(), "A1");
+    EXPECT_EQ(TextureName(MeshMaterial(preview)->mainTexture()), "A1");
 }
 
 TEST_F(RiderTest, TheMudMaterialIsAddedOnceRemovedAndDestroyedWithItsComponent) {

@@ -13,7 +13,9 @@
 #include "app/factory/serializable_type_list_info.h"
 #include "app/shared/reward_records.h"
 #include "binding/binding_registration.h"
+#include "binding/component_library/data_translator_db_item_text.h"
 #include "engine/reflect/registry.h"
+#include "widgets/canvas_ui/color_info.h"
 
 namespace Corvel::DB {
 
@@ -38,6 +40,7 @@ void RegisterLocalizationTypes() {
         Factory::FactoryUtils::DescribeType(brolt);
         Factory::Binding::DataTranlatorFactoryItemTypeInfo::DescribeType(brolt);
         Shared::DescribeRecordTypes(brolt);
+        CanvasUI::ColorInfo::DescribeType(brolt);
         Extended::Text::LocalizationSettings::DescribeType(brolt);
         Extended::Text::DataSourceLocalizationSettings::DescribeType(brolt);
         Extended::Text::CustomLocalizationModuleInfo::DescribeType(brolt);
@@ -47,6 +50,16 @@ void RegisterLocalizationTypes() {
         Extended::Text::HMSLocalizationTime::DescribeType(brolt);
         Extended::Text::MixedLocalizationTime::DescribeType(brolt);
         Extended::Text::CustomLocalization::DescribeType(brolt);
+        // The component library's item and text translators belong to the binding's module.
+        Reflect::Module& binding = Reflect::Registry::DefineModule("Corvel.DataBinding");
+        Corvel::Binding::DataTranslatorDBItemValue::DescribeType(binding);
+        Corvel::Binding::DataTranslatorDBItemText::DescribeType(binding);
+        Corvel::Binding::DataTranslatorDBItemTextWithArgs::DescribeType(binding);
+        Corvel::Binding::DataTranslatorDBItemTexture2D::DescribeType(binding);
+        Corvel::Binding::DataTranslatorDBItemColorInfo::DescribeType(binding);
+        Corvel::Binding::DataTranslatorEnumText::DescribeType(binding);
+        Corvel::Binding::DataTranslatorLocalizedTextKey::DescribeType(binding);
+        Corvel::Binding::DataSourceLocalizedString::DescribeType(binding);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/db/db_resources.h"
+#include "app/db/db_text_utils.h"
 #include "core/json/hash.h"
 #include "core/json/json_values_utils.h"
 #include "engine/core/log.h"
@@ -19,11 +20,6 @@ bool DBTextImplementation::GetText(std::string_view key, std::string& value) con
     if (found == nullptr) return false;
     value = *found;
     return true;
-}
-
-const std::string* DBTextImplementation::FindText(std::string_view key) const {
-    const auto found = _locales.find(key);
-    return found == _locales.end() ? nullptr : &found->second;
 }
 
 void DBTextImplementation::SetText(std::string_view key, std::string value) {
@@ -73,11 +69,6 @@ bool DBText::GetText(std::string_view key, std::string& value) {
     return _implementation.GetText(key, value);
 }
 
-const std::string* DBText::FindText(std::string_view key) {
-    CheckLoad();
-    return _implementation.FindText(key);
-}
-
 void DBText::SetText(std::string_view key, std::string value) {
     CheckLoad();
     _implementation.SetText(key, std::move(value));
@@ -120,6 +111,7 @@ void DBText::Reset() {
     _currentLanguage = {};
     defaultLanguage = Engine::SystemLanguage::English;
     Clear();
+    DBTextUtils::ResetReports();
 }
 
 void LanguageInfo::DescribeType(Reflect::Module& module) {

@@ -24,7 +24,10 @@ public:
 
     bool GetText(std::string_view key, std::string& value) const;
     // Null when the key is absent: the look-up without a copy.
-    const std::string* FindText(std::string_view key) const;
+    const std::string* FindText(std::string_view key) const {
+        const auto found = _locales.find(key);
+        return found == _locales.end() ? nullptr : &found->second;
+    }
     void SetText(std::string_view key, std::string value);
     // Adds the language's texts over what the table holds (equal keys are overwritten).
     void LoadLanguage(const LanguageInfo* language);
@@ -60,7 +63,10 @@ public:
 
     static bool GetText(std::string_view key, std::string& value);
     // The look-up without a copy; null when absent. Valid until the table changes.
-    static const std::string* FindText(std::string_view key);
+    static const std::string* FindText(std::string_view key) {
+        if (!_loaded) CheckLoad();
+        return _implementation.FindText(key);
+    }
     static void SetText(std::string_view key, std::string value);
     // Empties and refills the table, then raises textChanged.
     static void ReloadText();
@@ -76,7 +82,8 @@ public:
 
     static const DBTextImplementation& implementation() { return _implementation; }
 
-    // Back to the start-up state (no language, empty, English default); tests call it.
+    // Back to the start-up state (no language, empty, English default, no format error
+    // remembered); tests call it.
     // Handlers stay subscribed: their owners remove them.
     static void Reset();
 

@@ -47,6 +47,8 @@ std::string DBTextUtils::FormatText(std::string_view text, std::span<const Engin
     }
 }
 
+void DBTextUtils::ResetReports() { LastReportedPattern().clear(); }
+
 std::string DBTextUtils::Localize(std::string_view key) {
     if (const std::string* text = key.empty() ? nullptr : DBText::FindText(key)) return *text;
     return std::string(key);

@@ -53,6 +53,8 @@ public:
 
     // Composite formatting of a looked-up text, never raising (see above).
     static std::string FormatText(std::string_view text, std::span<const Engine::FormatArg> args);
+    // Forgets the failing pattern last reported (DBText::Reset calls it).
+    static void ResetReports();
 };
 
 }  // namespace Corvel::DB

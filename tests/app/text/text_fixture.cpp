@@ -1,6 +1,7 @@
 #include "app/text/text_fixture.h"
 
 #include "app/db/db_text.h"
+#include "app/db/db_text_utils.h"
 #include "app/db/json_db_item_utils.h"
 #include "core/json/json_values_utils.h"
 #include "engine/core/component_factory.h"
@@ -22,6 +23,10 @@ void CurrencyRewardSerializer::Deserialize(std::shared_ptr<CurrencyRewardItem>& 
     item->count = Corvel::Json::JsonValuesUtils::GetInt32(data, "count");
 }
 
+std::string AlphaTitleModule::GetItemText(const AppTests::AlphaInfo& item, const std::string& format) {
+    return Corvel::DB::DBTextUtils::FormatText(format, std::vector<Engine::FormatArg>{Engine::FormatArg(item.name())});
+}
+
 void RegisterTextTestTypes() {
     AppTests::RegisterTestTypes();
     Engine::Reflect::Registry::RegisterLibrary("text tests", [] {
@@ -29,17 +34,26 @@ void RegisterTextTestTypes() {
         Engine::AssetClass<CoinInfo>(module, "TextTests.CoinInfo")
             .Base<Corvel::DB::DBItem>()
             .Interface<Corvel::Shared::ICurrencyInfo>();
+        module.Class<BonusRewardItem>("TextTests.BonusRewardItem").Interface<Corvel::Shared::IRewardItem>();
         module.Class<CurrencyRewardSerializer>("TextTests.CurrencyRewardSerializer");
         Engine::ComponentClass<ItemSource>(module, "TextTests.ItemSource")
             .Base<Corvel::Binding::DataSource>()
             .Property("item", &ItemSource::item, &ItemSource::set_item)
             .Property("number", &ItemSource::number, &ItemSource::set_number)
-            .Property("record", &ItemSource::record, &ItemSource::set_record);
+            .Property("record", &ItemSource::record, &ItemSource::set_record)
+            .Property("language", &ItemSource::language, &ItemSource::set_language);
+        Engine::ComponentClass<AlphaTitleModule>(module, "TextTests.AlphaTitleModule")
+            .Base<Corvel::Extended::Text::CustomLocalizationModule>();
+        Engine::ComponentClass<CountingItemTranslator>(module, "TextTests.CountingItemTranslator")
+            .Base<Corvel::DB::Binding::DataTranslatorDBItemValue>();
         Engine::ComponentClass<TextReceiver>(module, "TextTests.TextReceiver").Base<Corvel::Binding::DataReceiver>();
     });
 }
 
 void TextDataTest::SetUp() {
+    // A component of an earlier test still subscribed would be called after its death.
+    EXPECT_TRUE(Corvel::DB::DBText::textChanged.empty());
+    EXPECT_TRUE(Corvel::DB::DBText::textLoaded.empty());
     RegisterTextTestTypes();
     AppTests::ItemDataTest::SetUp();
     Corvel::DB::DBText::Reset();

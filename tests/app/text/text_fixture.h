@@ -6,17 +6,30 @@
 #include <vector>
 
 #include "app/app_test_support.h"
+#include "app/db/binding/data_translator_db_item_value.h"
 #include "app/db/db_item.h"
+#include "app/extended/text/custom_localization_module.h"
 #include "app/factory/json/proxy_json_serializer.h"
 #include "app/shared/reward_records.h"
 #include "binding/data_receiver.h"
 #include "binding/data_source.h"
 #include "engine/core/scene_node.h"
+#include "engine/device/device_info.h"
 
 namespace TextTests {
 
+// Titles every Alpha item with the module item's title as the format ("Alpha@Generated").
+class AlphaTitleModule : public Corvel::Extended::Text::DBItemKeyLocalizationModule<AppTests::AlphaInfo> {
+public:
+    AlphaTitleModule() { textKey = "Generated"; }
+    std::string GetItemText(const AppTests::AlphaInfo& item, const std::string& format) override;
+};
+
 // A currency item for reward records.
 class CoinInfo : public Corvel::DB::DBItem, public Corvel::Shared::ICurrencyInfo {};
+
+// A reward kind without fields, listed in a type list.
+class BonusRewardItem : public Engine::SharedObject, public Corvel::Shared::IRewardItem {};
 
 // The reward serializer the economy would provide: "item" (currency name) and "count".
 class CurrencyRewardSerializer
@@ -40,6 +53,11 @@ public:
         number_ = value;
         MarkAsChanged();
     }
+    Engine::SystemLanguage language() const { return language_; }
+    void set_language(Engine::SystemLanguage value) {
+        language_ = value;
+        MarkAsChanged();
+    }
     // A record of any kind, for the factory translator.
     Engine::Any record() const { return record_; }
     void set_record(Engine::Any value) {
@@ -51,6 +69,16 @@ private:
     Engine::Ref<Corvel::DB::IDBItem> item_;
     double number_ = 0;
     Engine::Any record_;
+    Engine::SystemLanguage language_ = Engine::SystemLanguage::English;
+};
+
+// Counts the item changes it is told about.
+class CountingItemTranslator : public Corvel::DB::Binding::DataTranslatorDBItemValue {
+public:
+    int32_t itemChanges = 0;
+
+protected:
+    void OnItemChanged() override { ++itemChanges; }
 };
 
 // Reads what `read` returns from its source on every update, keeping every value seen.

@@ -105,7 +105,8 @@ public:
 
     // Lazily, one record (or none) per child object of the list under `key`; each
     // enumeration reads the list again. The sequence shares the serializer's entries, so it
-    // stays valid after the serializer is gone.
+    // stays valid after the serializer is gone; it keeps a shared JSON object alive, while an
+    // object not held by a shared_ptr must outlive it.
     Engine::Enumerable<Record> DeserializeList(std::string_view key, Corvel::Json::JsonView json) {
         Corvel::Json::JsonBaseUtils::CheckJsonObject(json);
         std::shared_ptr<const Corvel::Json::JsonObject> owner = json->weak_from_this().lock();
@@ -114,7 +115,7 @@ public:
     }
     void DeserializeList(std::vector<Record>& collection, std::string_view key, Corvel::Json::JsonView json) {
         collection.clear();
-        for (Record& record : DeserializeList(key, json)) collection.push_back(std::move(record));
+        for (const Record& record : DeserializeList(key, json)) collection.push_back(record);
     }
 
     // Registers by hand; the entry replaces one with exactly the same key (letter case counts

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/db/db_item.h"
+#include "app/db/db_resources.h"
+#include "core/json/json_values_utils.h"
+#include "engine/resources/resource_store.h"
+#include "server/server_command_utils.h"
+#include "server/server_middleware_info.h"
+#include "server/support/server_test_support.h"
+
+namespace {
+
+using Corvel::Brolt::ServerCommandUtils;
+using Corvel::Json::JsonValuesUtils;
+using Corvel::Server::ServerCommandPtr;
+using ServerTests::ScriptedGameServer;
+using ServerTests::ServerTest;
+
+// The game's own data: the middlewares in the order docs/server.md gives.
+class ServerDataTest : public ServerTest {
+protected:
+    ScriptedGameServer& GameDataServer() {
+        const char* source = std::getenv("CORVEL_SOURCE_DIR");
+        EXPECT_NE(source, nullptr);
+        player.context().resources().set_dataRoot(std::filesystem::path(source ? source : ".") / "data");
+        Corvel::DB::DBList::Clear();
+        Engine::SceneNode& node = Engine::SceneNode::Create("Server");
+        return node.AddComponent<ScriptedGameServer>();
+    }
+    static std::vector<std::string> Names(const std::vector<Engine::Ref<Corvel::Server::ServerMiddleware>>& list) {
+        std::vector<std::string> names;
+        for (const auto& middleware : list) {
+            names.push_back(middleware->name());
+            // Each template names its own item.
+            EXPECT_EQ(Corvel::DB::DBUtils::GetDBItem<Corvel::Server::ServerMiddlewareInfo>(middleware.get())->name(),
+                      names.back());
+        }
+        return names;
+    }
+};
+
+TEST_F(ServerDataTest, TheGamesMiddlewaresRunInTheDocumentedOrder) {
+    ScriptedGameServer& server = GameDataServer();
+    EXPECT_EQ(Names(server.preProcessors()),
+              (std::vector<std::string>{"ActiveCommand", "CheckInput", "CheckDelay", "CommandExecutionEvent"}));
+    EXPECT_EQ(Names(server.postProcessors()),
+              (std::vector<std::string>{"CheckDelay", "CheckOutput", "CheckResult", "CheckTimeout",
+                                        "CommandExecutionEvent", "ActiveCommand"}));
+}
+
+TEST_F(ServerDataTest, ACommandThroughTheGamesMiddlewares) {
+    ScriptedGameServer& server = GameDataServer();
+    struct Case {
+        const char* reply;
+        bool hasError;
+        int32_t code;
+        bool result;
+    };
+    const Case cases[] = {
+        {R"({"result": true, "b": 1})", false, 0, true},
+        {R"({"result": true})", true, 3, false},
+        {R"({"b": 1})", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        server.defaultScript.reply = [&c](const Corvel::Server::ServerCommand&) {
+            return ScriptedGameServer::Json(c.reply);
+        };
+        ServerCommandPtr command = server.CreateCommand("trade");
+        ServerCommandUtils::SetSyncFlag(*command, true);
+        ServerCommandUtils::SetCheckResultFlag(*command, true);
+        ServerCommandUtils::SetInputKeys(*command, {"a"});
+        ServerCommandUtils::SetOutputKeys(*command, {"b"});
+        command->data->SetValue("a", Engine::Any(int32_t{1}));
+        command->start();
+        ASSERT_TRUE(command->finished);
+        EXPECT_EQ(command->hasError, c.hasError);
+        EXPECT_EQ(ServerCommandUtils::GetErrorCode(*command), c.code);
+        EXPECT_EQ(ServerCommandUtils::GetResultFlag(*command), c.result);
+        EXPECT_NE(command->options->Get("queryTime"), nullptr);
+    }
+    EXPECT_EQ(server.sent().size(), 3u);
+    // The active-command slot was released each time.
+    ServerCommandPtr missing = server.CreateCommand("trade");
+    ServerCommandUtils::SetSyncFlag(*missing, true);
+    ServerCommandUtils::SetInputKeys(*missing, {"a"});
+    missing->start();
+    EXPECT_EQ(ServerCommandUtils::GetErrorCode(*missing), 2);
+    EXPECT_EQ(server.sent().size(), 3u);
+}
+
+}  // namespace

@@ -8,9 +8,13 @@
 
 #include "bike/rider_test_support.h"
 #include "core/json/hash.h"
+#include "core/json/json_utils.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/scene_node.h"
+#include "server/game_server.h"
+#include "server/game_server_command_info.h"
 #include "server/profile_data.h"
+#include "server/server_command.h"
 
 namespace {
 
@@ -32,6 +36,7 @@ protected:
         AddStyle("A2", 1, "A");
         AddStyle("B1", 0, "B");
         AddStyle("B2", 1, "B");
+        AddItems();
         Load();
         riders = &Engine::SceneNode::Create("Riders").AddComponent<ProfileRiders>();
     }
@@ -40,6 +45,7 @@ protected:
         RiderItemsTest::TearDown();
     }
 
+    virtual void AddItems() {}
     ServerProfileData Profile(const char* json) {
         return ServerProfileData(Corvel::Json::Hash::FromString(json), "p1");
     }
@@ -152,6 +158,71 @@ TEST_F(ProfileRidersTest, SaveWritesTheCurrentStyleName) {
     auto local = std::make_shared<Corvel::Json::Hash>();
     riders->GetSuitEntry(Suit("A").get())->Save(local);
     EXPECT_EQ(local->ToString(), R"({"A@style":"A2"})");
+}
+
+// A server that records what it is handed and answers at once.
+class RecordingServer : public GameServer {
+public:
+    bool connected() const override { return true; }
+    void StartCommand(const Corvel::Server::ServerCommandPtr& command) override {
+        sent.push_back(command);
+        FinishCommand(command, Corvel::Json::Hash::FromString(R"({"result": true})"));
+    }
+    std::vector<Corvel::Server::ServerCommandPtr> sent;
+};
+
+class ProfileRidersSaveTest : public ProfileRidersTest {
+protected:
+    void SetUp() override {
+        GameServer::Reset();
+        ProfileRidersTest::SetUp();
+        server = &Engine::SceneNode::Create("Server").AddComponent<RecordingServer>();
+        riders->equipCommand = DBList::GetItem<GameServerCommandInfo>("EquipRider");
+    }
+    void TearDown() override {
+        GameServer::Reset();
+        ProfileRidersTest::TearDown();
+    }
+    void AddItems() override {
+        AddItem("Corvel.Brolt.GameServerCommandInfo,Corvel.Brolt", "EquipRider", R"({"commandName": "equipRider"})");
+    }
+
+    RecordingServer* server = nullptr;
+};
+
+TEST_F(ProfileRidersSaveTest, SavingSendsTheCurrentSuitAndTheChangedStylesOnly) {
+    riders->Reload(true, Profile(R"({"currentRiderData": {"suit": "A"}, "A@style": "A1", "B@style": "B1"})"));
+    riders->SaveSuits();
+    EXPECT_TRUE(server->sent.empty());
+
+    riders->SetSuitStyle(Suit("B").get(), Style("B2"));
+    riders->SaveSuits();
+    ASSERT_EQ(server->sent.size(), 1u);
+    EXPECT_EQ(server->sent[0]->commandName, "equipRider");
+    EXPECT_EQ(Corvel::Json::JsonUtils::ToString(server->sent[0]->data), R"({"suit":"A","styles":["B2"]})");
+    // Nothing changes locally: the server's profile change comes back through a reload.
+    EXPECT_TRUE(riders->HasChanges());
+    EXPECT_EQ(ProfileStyle("B"), "B1");
+
+    // A changed suit alone sends no styles.
+    riders->Reload(true, Profile(R"({"currentRiderData": {"suit": "A"}, "A@style": "A1", "B@style": "B2"})"));
+    riders->SaveSuits();
+    EXPECT_EQ(server->sent.size(), 1u);
+    riders->set_riderSuit(Suit("B"));
+    riders->SaveSuits();
+    ASSERT_EQ(server->sent.size(), 2u);
+    EXPECT_EQ(Corvel::Json::JsonUtils::ToString(server->sent[1]->data), R"({"suit":"B","styles":[]})");
+}
+
+TEST_F(ProfileRidersSaveTest, WithoutACurrentSuitEntryNothingIsSent) {
+    riders->Reload(true, Profile(R"({"currentRiderData": {"suit": "Off"}})"));
+    riders->set_riderSuit(Suit("A"));
+    riders->set_riderSuit({});
+    riders->SetSuitStyle(Suit("A").get(), Style("A2"));
+    riders->SaveSuits();
+    riders->SaveSuits();
+    EXPECT_TRUE(server->sent.empty());
+    EXPECT_EQ(Count(Engine::LogType::Warning, "No current suit to save"), 2);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
 #include "engine/reflect/module.h"
+#include "server/game_server.h"
+#include "server/game_server_command_info.h"
 
 namespace Corvel::Brolt {
 
@@ -106,6 +108,31 @@ bool ProfileRiders::HasChanges() const {
         if (entry->hasChanges()) return true;
     }
     return false;
+}
+
+void ProfileRiders::SaveSuits() {
+    if (!HasChanges()) return;
+    if (GetSuitEntry(_currentRiderSuit.get()) == nullptr) {
+        Engine::Log::Warning("No current suit to save", Engine::Ref<Engine::Object>(this));
+        return;
+    }
+    GameServer* server = GameServer::instance();
+    if (server == nullptr || !equipCommand) {
+        Engine::Log::Error(server == nullptr ? "No game server for the rider command" : "No rider command item");
+        return;
+    }
+    auto styles = std::make_shared<Json::JsonList>();
+    for (const auto& [key, entry] : _suits) {
+        if (entry->hasChanges()) {
+            Engine::Any name;
+            DB::JsonDBItemUtils::ConvertFromDBItem(entry->currentStyleInfo().get(), name);
+            styles->push_back(std::move(name));
+        }
+    }
+    Server::ServerCommandPtr command = server->CreateCommand(*equipCommand);
+    DB::JsonDBItemUtils::Set(command->data, "suit", _currentRiderSuit.get());
+    Json::JsonBaseUtils::Set(command->data, "styles", Engine::Any(styles));
+    command->start();
 }
 
 void ProfileRiders::Reload(bool reset, const ServerProfileData& data) {

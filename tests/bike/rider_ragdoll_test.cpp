@@ -10,8 +10,11 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/scene_cloner.h"
+#include "engine/core/scene_manager.h"
 #include "engine/core/scene_node.h"
+#include "engine/particles/particle_system.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "race/rider_sfx.h"
 
 namespace {
@@ -145,6 +148,56 @@ TEST_F(RiderRagdollTest, ARagdollWithoutVoiceSkipsTheCryWithOneWarning) {
     silent.StartCry();
     EXPECT_FALSE(silent.isCrying());
     EXPECT_EQ(Count(Engine::LogType::Warning, "The ragdoll has no rider voice"), 1);
+}
+
+int32_t HitSounds() {
+    int32_t count = 0;
+    for (Engine::AudioSource* source : Engine::SceneManager::FindObjectsOfType<Engine::AudioSource>()) {
+        count += source->sceneNode().name() == "One shot audio" && source->clip()->name() == "Thud" ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(RiderRagdollTest, HardHitsSoundCryAndRaiseDustByRelativeSpeed) {
+    struct Case {
+        float speed;
+        int32_t layer;
+        bool heard;
+        bool dust;
+    };
+    float x = 0;
+    for (const Case& c :
+         {Case{2, 0, false, false}, Case{3, 0, true, false}, Case{5, 0, true, true}, Case{5, 10, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.speed << " m/s on layer " << c.layer);
+        RiderRagdoll& ragdoll = CreateRagdoll();
+        ragdoll.transform().set_position({x += 10, 0, 0});
+        player.Step(0.0f);
+        ASSERT_TRUE(ragdoll.initialized());
+        Engine::ParticleSystem& dust = *Part(ragdoll, "Dust").sceneNode().GetComponent<Engine::ParticleSystem>();
+        Engine::AudioSource& voice = *Part(ragdoll, "Head").sceneNode().GetComponent<Engine::AudioSource>();
+
+        // A ball overlapping the hips, moving into them.
+        SceneNode& ball = SceneNode::Create("Ball");
+        ball.set_layer(c.layer);
+        ball.transform().set_position(Part(ragdoll, "Hips").position() + Engine::Vector3(0, 0.3f, 0));
+        ball.AddComponent<Engine::SphereCollider>().set_radius(0.2f);
+        auto& body = ball.AddComponent<Engine::Rigidbody>();
+        body.set_useGravity(false);
+        body.set_velocity({0, -c.speed, 0});
+        const int32_t before = HitSounds();
+        Engine::PhysicsWorld::Of(player.context()).Step();
+
+        EXPECT_EQ(HitSounds() - before, c.heard ? 1 : 0);
+        EXPECT_EQ(voice.isPlaying(), c.heard);
+        EXPECT_EQ(ragdoll.isCrying(), c.heard);
+        EXPECT_EQ(dust.particleCount(), c.dust ? 1 : 0);
+        if (c.dust) {
+            // At the first contact point, on the ball's surface inside the hips.
+            EXPECT_NEAR(dust.transform().position().x, x, 1e-3f);
+            EXPECT_NEAR(dust.transform().position().y, 1.1f, 0.05f);
+        }
+        Engine::Object::DestroyImmediate(Ref<Engine::Object>(&ball));
+    }
 }
 
 }  // namespace

@@ -18,6 +18,11 @@ namespace {
 
 // The pause after the voice is free before the next cry may start, in game seconds.
 constexpr float kCryPause = 0.3f;
+// Squared relative speeds: above 2 m/s a hit is heard, above 4 m/s it also raises dust.
+constexpr float kHitSpeedSquared = 4.0f;
+constexpr float kDustSpeedSquared = 16.0f;
+// The game's scene layer of riders.
+constexpr int32_t kRiderLayer = 10;
 
 }  // namespace
 
@@ -71,6 +76,24 @@ bool RiderRagdoll::Has(bool present, Missing piece, const char* what) {
     return false;
 }
 
+void RiderRagdoll::OnBoneCollision(const Engine::Collision& contact) {
+    const Engine::SceneNode* other = contact.sceneNode().get();
+    if (other != nullptr && other->layer() == kRiderLayer) return;
+    const float speedSquared = contact.relativeVelocity().sqrMagnitude();
+    if (speedSquared <= kHitSpeedSquared) return;
+    Engine::Ref<RiderRagdoll> self(this);
+    if (Has(static_cast<bool>(hitsSfx), Missing::HitSounds, "hit sounds") && other != nullptr) {
+        hitsSfx->PlayRandomAtPoint(other->transform().position());
+    }
+    StartCry();
+    if (!self) return;
+    if (speedSquared > kDustSpeedSquared && contact.contactCount() > 0 &&
+        Has(static_cast<bool>(_dust), Missing::Dust, "dust")) {
+        _dust->transform().set_position(contact.GetContact(0).point);
+        _dust->Emit(1);
+    }
+}
+
 void RiderRagdoll::StartCry() {
     if (!_isCrying) StartRoutine(&RiderRagdoll::C_CryAndWait);
 }
@@ -94,6 +117,10 @@ void RiderRagdoll::DescribeType(Engine::Reflect::Module& module) {
         .Method("Initialize", &RiderRagdoll::Initialize)
         .Method("StartCry", &RiderRagdoll::StartCry)
         .Method("C_CryAndWait", &RiderRagdoll::C_CryAndWait);
+}
+
+void RiderBone::OnCollisionEnter(const Engine::Collision& collision) {
+    if (RiderRagdoll* owner = ragdoll.get()) owner->OnBoneCollision(collision);
 }
 
 void RiderBone::DescribeType(Engine::Reflect::Module& module) {

@@ -10,6 +10,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 #include "engine/particles/particle_system.h"
+#include "engine/physics/collision.h"
 #include "engine/physics/physic_material.h"
 #include "engine/physics/rigidbody.h"
 
@@ -49,6 +50,10 @@ public:
     // Records every active body of the subtree in scene-tree order; runs once per ragdoll
     // (later calls do nothing, so no part is recorded or marked twice).
     void Initialize();
+    // A part's contact begin: hits faster than 2 m/s (relative) play a hit sound at the other
+    // node and make the rider cry out; faster than 4 m/s also puff dust at the first point.
+    // Nothing for a node on the rider layer.
+    void OnBoneCollision(const Engine::Collision& contact);
     // Starts C_CryAndWait unless a cry is in progress.
     void StartCry();
     Engine::Routine C_CryAndWait();
@@ -75,12 +80,15 @@ private:
     uint8_t _warned = 0;  // Missing pieces already warned about
 };
 
-// Marks a ragdoll's body part.
+// Marks a ragdoll's body part and hands its contact begins to the ragdoll.
 class RiderBone : public Engine::Behaviour {
 public:
     Engine::Ref<RiderRagdoll> ragdoll;
 
     static void DescribeType(Engine::Reflect::Module& module);
+
+protected:
+    void OnCollisionEnter(const Engine::Collision& collision) override;
 };
 
 }  // namespace Corvel::Brolt

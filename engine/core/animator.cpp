@@ -117,7 +117,25 @@ void Animator::Update(float deltaTime) {
         Layer(layer).goals = AnimatorIKGoals();
         ikLayer_ = layer;
         onAnimatorIK.Invoke(layer);
+        if (self) CallIKPass(layer);
         if (self) ikLayer_ = -1;
+    }
+}
+
+void Animator::CallIKPass(int32_t layer) {
+    // Handles, taken first: a behaviour may destroy others, or this node, from its call.
+    std::vector<Ref<Behaviour>> behaviours;
+    for (Behaviour* behaviour : sceneNode().GetComponents<Behaviour>()) behaviours.emplace_back(behaviour);
+    Ref<Animator> self(this);
+    for (const Ref<Behaviour>& behaviour : behaviours) {
+        if (!self) return;
+        Behaviour* target = behaviour.get();
+        if (target == nullptr || !target->enabled()) continue;
+        try {
+            target->OnAnimatorIK(layer);
+        } catch (const std::exception& error) {
+            Log::Exception(error, behaviour);
+        }
     }
 }
 

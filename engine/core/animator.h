@@ -95,8 +95,8 @@ struct AnimatorIKGoals {
 // game time × speed, or Update(dt) by hand, also with dt 0) enters each layer's default
 // state on the first one, takes the first transition whose trigger is set, advances the
 // state's time, then runs the IK pass of each layer that has one: the layer's goals are
-// reset, `onAnimatorIK` is raised with the layer index, and what the handlers set is kept
-// for that layer. No skeleton is solved.
+// reset, `onAnimatorIK` is raised with the layer index, then the node's enabled behaviours'
+// OnAnimatorIK is called with it, and what they set is kept for that layer. No skeleton is solved.
 //
 // A parameter exists once it has been set; reading one that was never set gives 0 or
 // false. Every integer set is counted, also one that writes the value already held.
@@ -171,6 +171,8 @@ private:
     };
 
     void Enter(int32_t layer, const std::string& state);
+    // OnAnimatorIK(layer) on the enabled behaviours of this node, in component order.
+    void CallIKPass(int32_t layer);
     AnimatorIKGoals* PassGoals(const char* what);
     LayerState& Layer(int32_t layer);
 

@@ -92,6 +92,9 @@ protected:
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     virtual void OnApplicationQuit() {}
+    // The inverse-kinematics pass of an animator on this node, once per layer that has one,
+    // after the animator's own onAnimatorIK event; enabled behaviours only.
+    virtual void OnAnimatorIK(int32_t layerIndex) { (void)layerIndex; }
     // This node's parent changed (sent down the moved subtree).
     virtual void OnTransformParentChanged() {}
     // A direct child was added to or removed from this node.
@@ -108,6 +111,7 @@ protected:
     virtual void OnTriggerExit(Collider& other);
 
 private:
+    friend class Animator;
     friend class SceneRuntime;
     friend class BehaviourSchedule;
     friend class RoutineScheduler;

@@ -58,6 +58,12 @@ public:
         return DB::JsonDBItemUtils::GetDBItem<T>(*_data, key, std::move(defaultValue));
     }
 
+    // The object under `key`, added empty to the data when missing or not an object: the
+    // loaders share one profile, and a loader may fill in its own missing section.
+    Json::JsonObjectPtr GetObjectOrCreate(std::string_view key) const {
+        return Json::JsonValuesUtils::GetChildOrCreate(*_data, key);
+    }
+
     // Writes each top-level member over the data: present keys are overwritten (a nested
     // object replaced whole), new ones added, none removed.
     void SetChanges(const Json::JsonObject& changes) {

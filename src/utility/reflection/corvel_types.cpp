@@ -8,6 +8,7 @@
 #include "app/scenes/scene_graphics_types.h"
 #include "app/scenes/scenes_types.h"
 #include "bike/bike_types.h"
+#include "bike/rider/rider_types.h"
 #include "binding/binding_registration.h"
 #include "binding/delegates/delegate_types.h"
 #include "core/debug_settings.h"
@@ -70,6 +71,7 @@ void RegisterCorvelTypes() {
     Server::RegisterServerTypes();
     Brolt::RegisterWebTypes();
     Brolt::RegisterBikeTypes();
+    Brolt::RegisterRiderTypes();
 }
 
 }  // namespace Corvel

@@ -1,10 +1,5 @@
 #include "utility/scene/transform_utils.h"
 
-#include <unicode/coll.h>
-#include <unicode/locid.h>
-#include <unicode/stringpiece.h>
-#include <unicode/utypes.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -12,6 +7,7 @@
 #include "engine/core/scene_node.h"
 #include "engine/lang/errors.h"
 #include "utility/scene/component_utils.h"
+#include "utility/values/string_utils.h"
 #include "utility/values/vector3_utils.h"
 
 namespace Corvel::Utils {
@@ -92,40 +88,11 @@ std::string TransformUtils::GetPath(const Transform& transform, const Transform*
     return path;
 }
 
-namespace {
-
-// The invariant culture's order of texts: ICU's collator for the root locale (the CLDR
-// root collation, tertiary strength), so letters compare before case ("apple" < "Apple"
-// < "Zebra"), never by their bytes. Made once; the game calls it on the main thread.
-const icu::Collator& InvariantCollator() {
-    static const std::unique_ptr<icu::Collator> collator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-        if (U_FAILURE(status) || made == nullptr) {
-            throw Engine::InvalidOperationException(std::string("The invariant collation is not available: ") +
-                                                    u_errorName(status));
-        }
-        return made;
-    }();
-    return *collator;
-}
-
-bool CollatesBefore(const std::string& a, const std::string& b) {
-    UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult order =
-        InvariantCollator().compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
-                                        icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
-    if (U_FAILURE(status)) {
-        throw Engine::InvalidOperationException(std::string("Names could not be collated: ") + u_errorName(status));
-    }
-    return order == UCOL_LESS;
-}
-
-}  // namespace
-
 void TransformUtils::SortChildrenByName(Transform& transform, bool naturalCompare) {
     (void)naturalCompare;
-    const auto byName = [](const Transform* a, const Transform* b) { return CollatesBefore(a->name(), b->name()); };
+    const auto byName = [](const Transform* a, const Transform* b) {
+        return Utils::StringUtils::CompareCulture(a->name(), b->name()) < 0;
+    };
     auto children = Pooling::ListPoolUtils::Get<Transform*>();
     GetChildren(transform, *children);
     // The usual case, already in order, needs no sort (whose buffer would allocate).

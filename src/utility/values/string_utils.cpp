@@ -1,7 +1,14 @@
 #include "utility/values/string_utils.h"
 
-#include <algorithm>
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/stringpiece.h>
+#include <unicode/utypes.h>
 
+#include <algorithm>
+#include <memory>
+
+#include "engine/lang/errors.h"
 #include "engine/lang/text.h"
 #include "engine/lang/utf.h"
 
@@ -209,6 +216,35 @@ int32_t StringUtils::Roman::From(std::string_view roman) {
         return true;
     });
     return static_cast<int32_t>(total);
+}
+
+namespace {
+
+// Made once, on first use.
+const icu::Collator& InvariantCollator() {
+    static const std::unique_ptr<icu::Collator> collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status) || made == nullptr) {
+            throw Engine::InvalidOperationException(std::string("The invariant collation is not available: ") +
+                                                    u_errorName(status));
+        }
+        return made;
+    }();
+    return *collator;
+}
+
+}  // namespace
+
+int32_t StringUtils::CompareCulture(std::string_view a, std::string_view b) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult order =
+        InvariantCollator().compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                                        icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+    if (U_FAILURE(status)) {
+        throw Engine::InvalidOperationException(std::string("Names could not be collated: ") + u_errorName(status));
+    }
+    return order == UCOL_LESS ? -1 : (order == UCOL_GREATER ? 1 : 0);
 }
 
 }  // namespace Corvel::Utils

@@ -48,6 +48,11 @@ public:
     // equals no text.
     static bool Equal(std::optional<std::string_view> str, std::optional<std::string_view> other, bool ignoreCase);
 
+    // The invariant culture's order of two texts (negative, 0 or positive): ICU's root-locale
+    // collator at tertiary strength, so letters compare before case ("apple" < "Apple" <
+    // "Zebra"), never by their bytes. Main thread only.
+    static int32_t CompareCulture(std::string_view a, std::string_view b);
+
     // False for a missing or empty text; otherwise true for a missing or empty mask, else
     // whether the mask occurs in the text, ignoring case.
     static bool ContainsMask(std::optional<std::string_view> s, std::optional<std::string_view> mask);

@@ -3,6 +3,7 @@
 #include "engine/core/animation.h"
 #include "engine/core/animation_clip.h"
 #include "engine/core/animator.h"
+#include "engine/core/behaviour.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/scene_node.h"
@@ -108,6 +109,47 @@ TEST_F(AnimatorStateTest, IkGoalsAreKeptPerLayerAsTheirPassSetsThem) {
     animator.SetIKPositionWeight(AvatarIKGoal::LeftHand, 0.9f);
     EXPECT_TRUE(player.log().Contains(Engine::LogType::Warning, "inverse-kinematics pass"));
     EXPECT_FLOAT_EQ(animator.GetIKGoals(0).goals[2].positionWeight, 0.5f);
+}
+
+// Records each IK call on its node; the first one it sees destroys `victim`.
+class IKListener : public Engine::Behaviour {
+public:
+    std::vector<int32_t>* calls = nullptr;
+    Engine::Ref<Engine::Object> victim;
+
+protected:
+    void OnAnimatorIK(int32_t layerIndex) override {
+        calls->push_back(layerIndex);
+        if (victim) Engine::Object::DestroyImmediate(victim);
+        victim = {};
+    }
+};
+
+TEST_F(AnimatorStateTest, TheNodesEnabledBehavioursAreCalledInEachIkPassAfterTheEvent) {
+    std::vector<int32_t> first;
+    std::vector<int32_t> disabled;
+    std::vector<int32_t> destroyed;
+    std::vector<std::string> order;
+    animator.onAnimatorIK.Add([&order](int32_t layer) { order.push_back("event " + std::to_string(layer)); });
+    auto& a = animator.sceneNode().AddComponent<IKListener>();
+    a.calls = &first;
+    auto& off = animator.sceneNode().AddComponent<IKListener>();
+    off.calls = &disabled;
+    off.set_enabled(false);
+    auto& gone = animator.sceneNode().AddComponent<IKListener>();
+    gone.calls = &destroyed;
+    // A behaviour on another node is never called.
+    std::vector<int32_t> elsewhere;
+    SceneNode::Create("Other").AddComponent<IKListener>().calls = &elsewhere;
+    // The first call destroys a later behaviour: it is skipped, safely.
+    a.victim = Engine::Ref<Engine::Object>(&gone);
+
+    animator.Update(0.0f);
+    EXPECT_EQ(first, (std::vector<int32_t>{0, 1}));  // layer 2 has no pass
+    EXPECT_TRUE(disabled.empty());
+    EXPECT_TRUE(destroyed.empty());
+    EXPECT_TRUE(elsewhere.empty());
+    EXPECT_EQ(order, (std::vector<std::string>{"event 0", "event 1"}));
 }
 
 TEST_F(AnimatorStateTest, HumanBonesMapToTheirTransforms) {

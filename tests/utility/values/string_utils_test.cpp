@@ -236,3 +236,22 @@ TEST(StringUtils, RomanDictionariesKeepTheirOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StringUtils, CompareCultureOrdersLettersBeforeCaseNeverByBytes) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    };
+    // Bytes would put "Zebra" and "B" before "apple" and "a".
+    for (const Case& c :
+         {Case{"apple", "Apple", -1}, Case{"Apple", "Zebra", -1}, Case{"a", "B", -1}, Case{"b", "a", 1},
+          Case{"same", "same", 0}, Case{"\xC3\xA9t\xC3\xA9", "ete", 1}, Case{"\xC3\xA9t\xC3\xA9", "f", -1}}) {
+        const int32_t order = Corvel::Utils::StringUtils::CompareCulture(c.a, c.b);
+        EXPECT_EQ((order > 0) - (order < 0), c.sign) << c.a << " / " << c.b;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include "bike/rider/rider_ragdoll.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/db/db_resources.h"
+#include "bike/rider/rider.h"
+#include "bike/rider_test_support.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/log_entry.h"
+#include "engine/core/scene_cloner.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/scene_node.h"
+#include "engine/particles/particle_system.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "race/rider_sfx.h"
+
+namespace {
+
+using namespace Corvel::Brolt;
+using Corvel::DB::DBList;
+using Engine::Ref;
+using Engine::SceneNode;
+
+// A ragdoll template of rider R: Hips (body, collider) with Leg (body, no collider) and an
+// inactive Arm (body, collider); a Head carrying the voice's source and a Dust emitter.
+class RiderRagdollTest : public BikeTests::RiderItemsTest {
+protected:
+    void SetUp() override {
+        RiderItemsTest::SetUp();
+        AddRider("R");
+        Write("Materials/Skin.json", R"([{"type": "Engine.PhysicMaterial,Engine", "name": "Skin", "fields": {}}])");
+        Write("Sounds/Cry.json", R"([{"type": "Engine.AudioClip,Engine", "name": "Cry", "fields": {"length": 0.5}}])");
+        Write("Sounds/Thud.json",
+              R"([{"type": "Engine.AudioClip,Engine", "name": "Thud", "fields": {"length": 0.2}}])");
+        Write(
+            "Sounds/Hits.json",
+            R"([{"type": "Corvel.Brolt.SfxGroup,Corvel.Brolt", "name": "Hits", "fields": {"clips": ["Sounds/Thud"]}}])");
+        Write("Items/R@Ragdoll.json", R"([{"type": "Engine.SceneNode,Engine", "name": "RagdollR",
+            "components": [
+                {"type": "Corvel.DB.DBResource,Corvel.Brolt", "fields": {"_itemReference": {"itemName": "R", "itemGuid": "gR"}}},
+                {"type": "Corvel.Brolt.Rider,Corvel.Brolt", "fields": {"_root": {"node": "Hips"}}},
+                {"type": "Corvel.Brolt.RiderSfx,Corvel.Brolt", "fields": {"headAudio": {"node": "Head"}, "cries": ["Sounds/Cry"]}},
+                {"type": "Corvel.Brolt.RiderRagdoll,Corvel.Brolt", "fields": {
+                    "_material": "Materials/Skin", "_dust": {"node": "Dust"}, "hitsSfx": "Sounds/Hits"}}],
+            "children": [
+                {"name": "Hips", "localPosition": {"x": 0, "y": 1, "z": 0},
+                 "components": [{"type": "Engine.Rigidbody,Engine", "fields": {"isKinematic": true}},
+                                {"type": "Engine.SphereCollider,Engine", "fields": {"radius": 0.2}}],
+                 "children": [
+                    {"name": "Leg", "localPosition": {"x": 0, "y": -0.5, "z": 0},
+                     "components": [{"type": "Engine.Rigidbody,Engine", "fields": {"isKinematic": true}}]},
+                    {"name": "Arm", "active": false,
+                     "components": [{"type": "Engine.Rigidbody,Engine", "fields": {"isKinematic": true}},
+                                    {"type": "Engine.SphereCollider,Engine", "fields": {"radius": 0.1}}]}]},
+                {"name": "Head", "components": [{"type": "Engine.AudioSource,Engine"}]},
+                {"name": "Dust", "components": [{"type": "Engine.ParticleSystem,Engine"}]}]}])");
+        Load();
+    }
+
+    RiderRagdoll& CreateRagdoll() {
+        const Ref<SceneNode> model =
+            Corvel::DB::DBUtils::Load<SceneNode>(DBList::GetItem<RiderInfo>("R").get(), "Ragdoll");
+        return *Engine::Object::Instantiate(*model).GetComponent<RiderRagdoll>();
+    }
+    static Engine::Transform& Part(RiderRagdoll& ragdoll, const char* path) { return *ragdoll.transform().Find(path); }
+};
+
+TEST_F(RiderRagdollTest, InitializeRecordsEachActiveBodyOnce) {
+    RiderRagdoll& ragdoll = CreateRagdoll();
+    EXPECT_EQ(ragdoll.rider(), ragdoll.GetComponent<Rider>());
+    ragdoll.Initialize();
+    ASSERT_EQ(ragdoll.parts().size(), 2u);
+    EXPECT_EQ(ragdoll.parts()[0].transform.get(), &Part(ragdoll, "Hips"));
+    EXPECT_EQ(ragdoll.parts()[0].position, Engine::Vector3(0, 1, 0));
+    EXPECT_EQ(ragdoll.parts()[1].transform.get(), &Part(ragdoll, "Hips/Leg"));
+    EXPECT_EQ(ragdoll.parts()[1].body.get(), Part(ragdoll, "Hips/Leg").sceneNode().GetComponent<Engine::Rigidbody>());
+
+    SceneNode& hips = Part(ragdoll, "Hips").sceneNode();
+    EXPECT_EQ(hips.GetComponent<Engine::Collider>()->sharedMaterial()->name(), "Skin");
+    ASSERT_NE(hips.GetComponent<RiderBone>(), nullptr);
+    EXPECT_EQ(hips.GetComponent<RiderBone>()->ragdoll.get(), &ragdoll);
+    // A body without collider is recorded but not marked; an inactive body is left alone.
+    EXPECT_EQ(Part(ragdoll, "Hips/Leg").sceneNode().GetComponent<RiderBone>(), nullptr);
+    EXPECT_EQ(Part(ragdoll, "Hips/Arm").sceneNode().GetComponent<RiderBone>(), nullptr);
+
+    // A second call (also the first frame's) changes nothing: one mark, one record per body.
+    ragdoll.Initialize();
+    player.Step();
+    EXPECT_EQ(ragdoll.parts().size(), 2u);
+    EXPECT_EQ(hips.GetComponents<RiderBone>().size(), 1u);
+}
+
+TEST_F(RiderRagdollTest, TheFirstFrameInitializesAndReenablingRestoresThePose) {
+    RiderRagdoll& ragdoll = CreateRagdoll();
+    EXPECT_FALSE(ragdoll.initialized());
+    player.Step();
+    ASSERT_TRUE(ragdoll.initialized());
+
+    Engine::Transform& leg = Part(ragdoll, "Hips/Leg");
+    leg.set_localPosition({3, 4, 5});
+    leg.set_localRotation(Engine::Quaternion::Euler(0, 90, 0));
+    Part(ragdoll, "Hips").set_localPosition({7, 7, 7});
+    ragdoll.sceneNode().SetActive(false);
+    ragdoll.sceneNode().SetActive(true);
+    EXPECT_EQ(leg.localPosition(), Engine::Vector3(0, -0.5f, 0));
+    EXPECT_EQ(leg.localRotation(), Engine::Quaternion::identity);
+    EXPECT_EQ(Part(ragdoll, "Hips").localPosition(), Engine::Vector3(0, 1, 0));
+}
+
+TEST_F(RiderRagdollTest, ABurstOfCriesPlaysOneAndTheNextWaitsForTheVoiceAndAPause) {
+    RiderRagdoll& ragdoll = CreateRagdoll();
+    Engine::AudioSource& voice = *Part(ragdoll, "Head").sceneNode().GetComponent<Engine::AudioSource>();
+    ragdoll.StartCry();
+    ASSERT_TRUE(voice.isPlaying());
+    EXPECT_EQ(voice.clip()->name(), "Cry");
+    EXPECT_FLOAT_EQ(voice.maxDistance(), 2000.0f);
+    EXPECT_FLOAT_EQ(voice.spatialBlend(), 0.8f);
+    player.Step(0.1f);
+    const float playedFor = voice.time();
+    EXPECT_GT(playedFor, 0.0f);
+    ragdoll.StartCry();
+    ragdoll.StartCry();
+    EXPECT_FLOAT_EQ(voice.time(), playedFor);  // not restarted
+    EXPECT_TRUE(ragdoll.isCrying());
+
+    // The clip ends at 0.5 s; the cry stays in progress 0.3 s longer.
+    player.Frames(5, 0.1f);
+    EXPECT_FALSE(voice.isPlaying());
+    EXPECT_TRUE(ragdoll.isCrying());
+    player.Frames(2, 0.1f);
+    ragdoll.StartCry();
+    EXPECT_FALSE(voice.isPlaying());
+    player.Frames(2, 0.1f);
+    EXPECT_FALSE(ragdoll.isCrying());
+    ragdoll.StartCry();
+    EXPECT_TRUE(voice.isPlaying());
+}
+
+TEST_F(RiderRagdollTest, ARagdollWithoutVoiceSkipsTheCryWithOneWarning) {
+    RiderRagdoll& ragdoll = CreateRagdoll();
+    Engine::Object::DestroyImmediate(Ref<Engine::Object>(ragdoll.GetComponent<RiderSfx>()));
+    SceneNode& copy = Engine::Object::Instantiate(ragdoll.sceneNode());
+    RiderRagdoll& silent = *copy.GetComponent<RiderRagdoll>();
+    silent.StartCry();
+    silent.StartCry();
+    EXPECT_FALSE(silent.isCrying());
+    EXPECT_EQ(Count(Engine::LogType::Warning, "The ragdoll has no rider voice"), 1);
+}
+
+int32_t HitSounds() {
+    int32_t count = 0;
+    for (Engine::AudioSource* source : Engine::SceneManager::FindObjectsOfType<Engine::AudioSource>()) {
+        count += source->sceneNode().name() == "One shot audio" && source->clip()->name() == "Thud" ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(RiderRagdollTest, HardHitsSoundCryAndRaiseDustByRelativeSpeed) {
+    struct Case {
+        float speed;
+        int32_t layer;
+        bool heard;
+        bool dust;
+    };
+    float x = 0;
+    for (const Case& c :
+         {Case{2, 0, false, false}, Case{3, 0, true, false}, Case{5, 0, true, true}, Case{5, 10, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.speed << " m/s on layer " << c.layer);
+        RiderRagdoll& ragdoll = CreateRagdoll();
+        ragdoll.transform().set_position({x += 10, 0, 0});
+        player.Step(0.0f);
+        ASSERT_TRUE(ragdoll.initialized());
+        Engine::ParticleSystem& dust = *Part(ragdoll, "Dust").sceneNode().GetComponent<Engine::ParticleSystem>();
+        Engine::AudioSource& voice = *Part(ragdoll, "Head").sceneNode().GetComponent<Engine::AudioSource>();
+
+        // A ball overlapping the hips, moving into them.
+        SceneNode& ball = SceneNode::Create("Ball");
+        ball.set_layer(c.layer);
+        ball.transform().set_position(Part(ragdoll, "Hips").position() + Engine::Vector3(0, 0.3f, 0));
+        ball.AddComponent<Engine::SphereCollider>().set_radius(0.2f);
+        auto& body = ball.AddComponent<Engine::Rigidbody>();
+        body.set_useGravity(false);
+        body.set_velocity({0, -c.speed, 0});
+        const int32_t before = HitSounds();
+        Engine::PhysicsWorld::Of(player.context()).Step();
+
+        EXPECT_EQ(HitSounds() - before, c.heard ? 1 : 0);
+        EXPECT_EQ(voice.isPlaying(), c.heard);
+        EXPECT_EQ(ragdoll.isCrying(), c.heard);
+        EXPECT_EQ(dust.particleCount(), c.dust ? 1 : 0);
+        if (c.dust) {
+            // At the first contact point, on the ball's surface inside the hips.
+            EXPECT_NEAR(dust.transform().position().x, x, 1e-3f);
+            EXPECT_NEAR(dust.transform().position().y, 1.1f, 0.05f);
+        }
+        Engine::Object::DestroyImmediate(Ref<Engine::Object>(&ball));
+    }
+}
+
+}  // namespace

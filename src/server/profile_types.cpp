@@ -1,11 +1,14 @@
 #include "economy/economy_services.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
+#include "server/game_remote_notifications.h"
 #include "server/profile.h"
 #include "server/profile_cosmetics.h"
 #include "server/profile_identity.h"
 #include "server/profile_lockers.h"
+#include "server/server_time_providers.h"
 #include "server/server_time_sync.h"
+#include "server/server_types.h"
 
 namespace Corvel::Brolt {
 
@@ -13,6 +16,8 @@ namespace Reflect = Engine::Reflect;
 
 void RegisterProfileTypes() {
     RegisterEconomyServiceTypes();
+    // The time providers name command items.
+    Server::RegisterServerTypes();
     Reflect::Registry::RegisterLibrary("Corvel.ServerProfile", [] {
         Reflect::Module& brolt = Reflect::Registry::DefineModule("Corvel.Brolt");
         AvatarInfo::DescribeType(brolt);
@@ -31,6 +36,9 @@ void RegisterProfileTypes() {
         ProfileLockers::DescribeType(brolt);
         ProfileCompletedItems::DescribeType(brolt);
         brolt.Interface<IServerTimeProvider>("Corvel.Brolt.IServerTimeProvider");
+        DefaultServerTimeProvider::DescribeType(brolt);
+        RemoteNotifications::DescribeType(brolt);
+        GameRemoteNotifications::DescribeType(brolt);
     });
 }
 

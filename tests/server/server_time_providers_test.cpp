@@ -1,0 +1,53 @@
+#include "server/server_time_providers.h"
+
+#include <gtest/gtest.h>
+
+#include "app/db/db_item.h"
+#include "core/json/hash.h"
+#include "engine/core/scene_node.h"
+#include "support/scripted_game_server.h"
+#include "support/server_test_support.h"
+
+namespace {
+
+using namespace Corvel::Brolt;
+using ServerTests::ScriptedGameServer;
+
+class ServerTimeProvidersTest : public ServerTests::ServerTest {};
+
+TEST_F(ServerTimeProvidersTest, GameServerProviderTakesTheWireTimesAndNeedsAReadableTime) {
+    AddCommand("getServerTime", R"({"background": true})");
+    ScriptedGameServer& server = CreateServer();
+    auto& provider = Engine::SceneNode::Create("Time").AddComponent<DefaultServerTimeProvider>();
+    provider.getServerTimeCommand = Corvel::DB::DBList::GetItem<GameServerCommandInfo>("getServerTime");
+    ASSERT_TRUE(provider.getServerTimeCommand);
+
+    struct Case {
+        const char* reply;
+        bool success;
+    };
+    const Case cases[] = {
+        {R"({"result": true, "serverDateTime": "2030-01-01T10:00:00.0000000Z"})", true},
+        {R"({"result": true})", false},  // no time: never the device's own clock
+        {R"({"result": true, "serverDateTime": "soon"})", false},
+        {R"({"result": false, "serverDateTime": "2030-01-01T10:00:00.0000000Z"})", false},
+    };
+    for (const Case& c : cases) {
+        const std::string reply = c.reply;
+        server.ScriptCommand("getServerTime", {ScriptedGameServer::Answer::AfterFrames, 3,
+                                               [reply](const auto&) { return ScriptedGameServer::Json(reply); }});
+        auto query = provider.CreateRequest(nullptr);
+        for (int i = 0; i < 10 && !query->done; ++i) player.Step(0.05f);
+        ASSERT_TRUE(query->done) << c.reply;
+        EXPECT_EQ(query->success, c.success) << c.reply;
+        if (c.success) {
+            const auto& sent = server.sent().back();
+            EXPECT_EQ(query->startedAt, sent->transportStartedAt);
+            EXPECT_EQ(query->finishedAt, sent->transportFinishedAt);
+            EXPECT_EQ(query->lengthMS(), 150);
+            EXPECT_EQ(query->serverTime.Hour(), 10);
+        }
+    }
+}
+
+}  // namespace

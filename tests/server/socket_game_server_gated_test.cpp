@@ -293,6 +293,29 @@ TEST_F(SocketTransportTest, PushesOfOneDrainComeBeforeItsRepliesAndBadBodiesAreD
     EXPECT_EQ(Count(LogType::Warning, "Bad server message body: onTestPush"), 1);
 }
 
+TEST_F(SocketTransportTest, PushQueueIsBoundedAndUnknownNamesAreWarned) {
+    SocketGameServerGated& transport = Connected();
+    int32_t received = 0;
+    const auto item = Corvel::DB::DBList::GetItem<Corvel::Brolt::GameServerMessageInfo>("TestPush");
+    GameServer::messageEvents.AddReceiver(item, [&](const GameServerMessage&) { ++received; });
+    ASSERT_EQ(transport.messageEntries().size(), 1u);
+    const SocketGameServerGated::ServerMessageEntry& entry = transport.messageEntries()[0];
+    // As the socket thread would call them, between two frames.
+    for (size_t i = 0; i < SocketGameServerGated::kMaxQueuedMessages + 2; ++i) entry.Callback("{}");
+    const SocketGameServerGated::ServerMessageEntry stray{{}, "nobody", entry.inbox};
+    stray.Callback("{}");
+    EXPECT_EQ(transport.queuedMessages(), SocketGameServerGated::kMaxQueuedMessages);
+    player.Step();
+    EXPECT_EQ(received, static_cast<int32_t>(SocketGameServerGated::kMaxQueuedMessages));
+    EXPECT_EQ(Count(LogType::Warning, "Server message queue full: 3 messages dropped"), 1);
+    EXPECT_EQ(Count(LogType::Warning, "Unknown server message: nobody"), 0);
+
+    stray.Callback("{}");
+    player.Step();
+    EXPECT_EQ(Count(LogType::Warning, "Unknown server message: nobody"), 1);
+    EXPECT_EQ(Count(LogType::Warning, "Server message queue full: 3 messages dropped"), 1);
+}
+
 TEST_F(SocketTransportTest, BadReplyBodyIsDroppedAndTheCommandEndsByItsTimeOut) {
     SocketGameServerGated& transport = Connected();
     transport.timeout = 1;
@@ -332,6 +355,71 @@ TEST_F(SocketTransportTest, LoudDisconnectAndDisablingClose) {
     EXPECT_FALSE(transport.connected());
     EXPECT_EQ(transport.client(), nullptr);
     EXPECT_EQ(Count(LogType::Warning, "Disconnect handler"), 0);
+}
+
+// A reply held by the server past its command's deadline (on the manual clock), released
+// while a post step still holds the command or after the command has finished.
+class LateReplyTest : public SocketTransportTest {
+protected:
+    SocketGameServerGated& ConnectedWithHeldPostStep() {
+        AddItem(kCommandInfo, "checkedTime",
+                R"({"commandName": "getServerTime", "contextInfo": "Items/ConnectorContext", "checkResult": true})");
+        AddMiddleware("CheckResult", "Corvel.Brolt.MiddlewareCheckResult,Corvel.Brolt",
+                      R"({"preProcess": false, "postProcessPriority": 300})");
+        AddTrace("Hold", R"({"preProcess": false, "postProcessPriority": 1000})", R"({"postFrames": 20})");
+        SocketGameServerGated& transport = Connected();
+        transport.timeout = 1;
+        host_->SetReplyMode(kServerTimeRoute, Host::ReplyMode::Hold);
+        // The gate command went through the same steps.
+        ServerTests::Trace().clear();
+        return transport;
+    }
+};
+
+TEST_F(LateReplyTest, ReplyDuringPostProcessingIsLateAndDropped) {
+    SocketGameServerGated& transport = ConnectedWithHeldPostStep();
+    ServerCommandPtr command = Start("checkedTime");
+    std::string seen;
+    command->callback = [&] { seen = ResultText(command); };
+    ASSERT_TRUE(StepUntil([] { return !ServerTests::Trace().empty(); }, 0.25f));
+    EXPECT_TRUE(command->timeout);
+    EXPECT_FALSE(command->finished);
+
+    host_->ReleaseHeldReplies(kServerTimeRoute);
+    ASSERT_TRUE(WaitUntil([&] { return transport.queuedReplies() == 1; }));
+    player.Step();
+    EXPECT_EQ(Count(LogType::Warning, "Late result for command getServerTime"), 1);
+    ASSERT_TRUE(StepUntil([&] { return command->finished; }));
+    EXPECT_EQ(seen, R"({"result":false})");
+    EXPECT_FALSE(command->done);
+    EXPECT_EQ(Containing(LogType::Warning, "Result for unknown command"), 0);
+}
+
+TEST_F(LateReplyTest, ReplyAfterTheCommandFinishedIsUnknownAndLoggedRedacted) {
+    SocketGameServerGated& transport = ConnectedWithHeldPostStep();
+    ServerCommandPtr command = Start("checkedTime");
+    ASSERT_TRUE(StepUntil([&] { return command->finished; }, 0.25f));
+
+    host_->ReleaseHeldReplies(kServerTimeRoute);
+    ASSERT_TRUE(WaitUntil([&] { return transport.queuedReplies() == 1; }));
+    player.Step();
+    EXPECT_EQ(Containing(LogType::Warning, "Result for unknown command: {\"messageGuid\":\"" + command->guid), 1);
+    EXPECT_EQ(Containing(LogType::Warning, "Late result"), 0);
+
+    // A reply carrying a secret: its value never reaches the log.
+    ServerCommandPtr second = Start("getServerTime");
+    ASSERT_TRUE(StepUntil([&] { return host_->requestsCount(kServerTimeRoute) == 2; }));
+    std::string message;
+    ASSERT_EQ(Engine::Net::Pomelo::EncodeMessage(Engine::Net::Pomelo::MessageType::Response, 2, "", std::nullopt,
+                                                 R"({"messageGuid":"elsewhere","token":"s3cret-token"})", message),
+              Engine::Net::Pomelo::EncodeError::None);
+    ASSERT_TRUE(host_->SendRaw(ConnectorSession(),
+                               *Engine::Net::Pomelo::EncodePackage(Engine::Net::Pomelo::PackageType::Data, message)));
+    ASSERT_TRUE(WaitUntil([&] { return transport.queuedReplies() == 1; }));
+    player.Step();
+    EXPECT_EQ(Containing(LogType::Warning, R"(Result for unknown command: {"messageGuid":"elsewhere","token":"***"})"),
+              1);
+    EXPECT_EQ(AllLogText().find("s3cret-token"), std::string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/db/app/implementation_info.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
+#include "engine/lang/event.h"
 
 namespace Corvel::Brolt {
 
@@ -11,6 +12,10 @@ namespace Corvel::Brolt {
 // as.
 class App : public Engine::Behaviour {
 public:
+    // Modules reload their local settings when it is raised (at game start and after a
+    // settings wipe); they subscribe while enabled.
+    static inline Engine::Event<> reloadSettings;
+
     // The supported platform item with the smallest priority, the first of equal ones in
     // registry order; the empty-sequence error when no item is supported.
     static Engine::Ref<DB::App::AppPlatformInfo> FindCurrentPlatform();

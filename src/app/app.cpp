@@ -32,7 +32,9 @@ void BuildInfo::DescribeType(Engine::Reflect::Module& module) {
 }
 
 void App::DescribeType(Engine::Reflect::Module& module) {
-    Engine::ComponentClass<App>(module, "Corvel.Brolt.App").Base<Engine::Behaviour>();
+    Engine::ComponentClass<App>(module, "Corvel.Brolt.App")
+        .Base<Engine::Behaviour>()
+        .Event("reloadSettings", &App::reloadSettings);
 }
 
 }  // namespace Corvel::Brolt

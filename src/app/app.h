@@ -16,6 +16,11 @@ public:
     // settings wipe); they subscribe while enabled.
     static inline Engine::Event<> reloadSettings;
 
+    // The build the application runs as, set at start; none when the platform has no
+    // build item.
+    const Engine::Ref<BuildInfo>& buildInfo() const { return _buildInfo; }
+    void set_buildInfo(Engine::Ref<BuildInfo> value) { _buildInfo = std::move(value); }
+
     // The supported platform item with the smallest priority, the first of equal ones in
     // registry order; the empty-sequence error when no item is supported.
     static Engine::Ref<DB::App::AppPlatformInfo> FindCurrentPlatform();
@@ -23,6 +28,9 @@ public:
     static Engine::Ref<BuildInfo> FindBuild(const DB::App::AppPlatformInfo* platformInfo);
 
     static void DescribeType(Engine::Reflect::Module& module);
+
+private:
+    Engine::Ref<BuildInfo> _buildInfo;
 };
 
 }  // namespace Corvel::Brolt

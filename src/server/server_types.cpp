@@ -28,6 +28,8 @@
 #include "server/middlewares/middleware_command_execution_event.h"
 #include "server/middlewares/middleware_currency_event.h"
 #include "server/middlewares/middleware_loading_screen.h"
+#include "server/middlewares/middleware_sync_profile.h"
+#include "server/middlewares/middleware_wait_for_login.h"
 #include "server/server_base.h"
 #include "server/server_command_utils.h"
 #include "server/server_middleware.h"
@@ -215,6 +217,8 @@ void RegisterServerTypes() {
         Brolt::MiddlewareCheckInput::DescribeType(brolt);
         Brolt::MiddlewareCheckOutput::DescribeType(brolt);
         Brolt::MiddlewareCheckResult::DescribeType(brolt);
+        Brolt::MiddlewareWaitForLogin::DescribeType(brolt);
+        Brolt::MiddlewareSyncProfile::DescribeType(brolt);
         Brolt::Server::MiddlewareCheckActiveCommand::DescribeType(brolt);
         Brolt::Server::MiddlewareCheckTimeout::DescribeType(brolt);
         Brolt::Server::MiddlewareCommandExecutionEvent::DescribeType(brolt);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/app_enter_point.h"
+#include "app/app_modules.h"
 #include "core/fix_culture_runtime.h"
 #include "engine/core/application.h"
 #include "engine/core/player_context.h"
@@ -26,6 +27,7 @@
 #include "engine/lang/format.h"
 #include "engine/resources/scene_load_operation.h"
 #include "server/game_server.h"
+#include "server/server_profile.h"
 #include "tools/game_server/game_server_host.h"
 #include "utility/reflection/corvel_types.h"
 
@@ -110,7 +112,13 @@ void PrintLogin(const Corvel::Brolt::GameServer* server) {
         std::printf("Game server: not connected\n");
         return;
     }
-    std::printf("Game server: connected to %s\n", server->host().c_str());
+    const Corvel::Brolt::ServerProfile* profile =
+        Corvel::Brolt::AppModules::GetInstance<Corvel::Brolt::ServerProfile>();
+    if (profile == nullptr || !profile->isLoggedIn()) {
+        std::printf("Game server: connected to %s, not logged in\n", server->host().c_str());
+        return;
+    }
+    std::printf("Game server: logged in, profile %s\n", profile->serverId().c_str());
 }
 
 // "host:port" with a port of 1 to 65535.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/app_modules.h"
 #include "app/db/db_item.h"
 #include "core/debuggable_utils.h"
 #include "core/extra/game_extra_utils.h"
@@ -10,13 +11,23 @@
 #include "engine/core/log.h"
 #include "server/game_server_connect_steps.h"
 #include "server/log_redaction.h"
+#include "server/server_profile.h"
 
 namespace Corvel::Brolt {
 
 namespace {
 
 // The login after a connect: the profile module's forced login, waited for frame by frame.
-Engine::Routine LoginRoutine() { co_return; }
+Engine::Routine LoginRoutine() {
+    ServerProfile* profile = AppModules::GetInstance<ServerProfile>();
+    if (profile == nullptr) {
+        Engine::Log::Error("No server profile module to log in with");
+        co_return;
+    }
+    const Engine::Ref<ServerProfile> alive(profile);
+    profile->Login(true);
+    while (alive && alive->loginInProcess()) co_yield nullptr;
+}
 
 }  // namespace
 

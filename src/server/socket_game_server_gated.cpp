@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/app_modules.h"
 #include "app/db/db_item.h"
 #include "core/debuggable_utils.h"
 #include "core/json/json_values_utils.h"
@@ -16,6 +17,7 @@
 #include "server/game_server_connect_steps.h"
 #include "server/log_redaction.h"
 #include "server/server_command_utils.h"
+#include "server/server_profile.h"
 
 namespace Corvel::Brolt {
 
@@ -37,7 +39,9 @@ std::chrono::milliseconds Milliseconds(float seconds) {
 }
 
 // The player's logout when the connection is lost.
-void LogoutProfile() {}
+void LogoutProfile() {
+    if (ServerProfile* profile = AppModules::GetInstance<ServerProfile>()) profile->Logout();
+}
 
 }  // namespace
 

@@ -173,8 +173,8 @@ void SocketGameServerGated::NoteLockHold(std::chrono::steady_clock::time_point f
 void SocketGameServerGated::CheckMessages() {
     size_t dropped = 0;
     {
-        const auto from = std::chrono::steady_clock::now();
         std::lock_guard lock(inbox_->messagesLock);
+        const auto from = std::chrono::steady_clock::now();
         messages_.swap(inbox_->nextMessages);
         std::swap(dropped, inbox_->droppedMessages);
         NoteLockHold(from);
@@ -202,8 +202,8 @@ void SocketGameServerGated::CheckMessages() {
 
 void SocketGameServerGated::CheckCommands() {
     {
-        const auto from = std::chrono::steady_clock::now();
         std::lock_guard lock(inbox_->commandsLock);
+        const auto from = std::chrono::steady_clock::now();
         finishedCommands_.swap(inbox_->nextFinishedCommands);
         NoteLockHold(from);
     }

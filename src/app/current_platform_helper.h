@@ -3,12 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/behaviour.h"
+
 namespace Corvel::Brolt {
 
-// What the running platform adds to the game's requests and links.
-class CurrentPlatformHelper {
+// What the running platform adds to the game's requests and links; a module, found
+// through the application's modules.
+class CurrentPlatformHelper : public Engine::Behaviour {
 public:
-    CurrentPlatformHelper() = delete;
+    // The store page for rating the game; empty: the platform has no rating feature.
+    std::string rateUsUrl;
 
     // The platform's extra login options: the shared empty array on this platform.
     static const std::vector<std::string>& loginOptions() {

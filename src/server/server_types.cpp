@@ -34,6 +34,7 @@
 #include "server/server_command_utils.h"
 #include "server/server_middleware.h"
 #include "server/server_middleware_info.h"
+#include "server/socket_game_server_gated.h"
 #include "services/analytics/server_analytics_manager.h"
 
 namespace Corvel {
@@ -97,7 +98,9 @@ void GameServer::DescribeType(Reflect::Module& module) {
         .Property("connecting", &GameServer::connecting)
         .Property("disconnected", &GameServer::disconnected)
         .Property("host", &GameServer::host)
-        .Method<void()>("Disconnect", &GameServer::Disconnect);
+        .Method<void()>("Disconnect", &GameServer::Disconnect)
+        .Method("Reconnect", &GameServer::Reconnect)
+        .Method("C_Recconnect", &GameServer::C_Recconnect, Reflect::Private);
 }
 
 void GameServerInitializer::DescribeType(Reflect::Module& module) {
@@ -207,6 +210,7 @@ void RegisterServerTypes() {
         Brolt::GameServerMessage::DescribeType(brolt);
         Brolt::GameServer::DescribeType(brolt);
         Brolt::GameServerInitializer::DescribeType(brolt);
+        Brolt::SocketGameServerGated::DescribeType(brolt);
         Brolt::GameServerConnectSteps::DescribeType(brolt);
         Brolt::ServerCommandUtils::DescribeType(brolt);
         Brolt::MiddlewareCheckDelay::DescribeType(brolt);

@@ -46,6 +46,12 @@ GameRun RunGame(const std::vector<std::string>& arguments, const std::vector<std
     argv.push_back(nullptr);
     std::vector<std::string> envText;
     for (char** e = environ; *e != nullptr; ++e) envText.emplace_back(*e);
+    // The embedded game server's database goes to the user's data folder: a fresh one per run.
+    static std::atomic<int> runs{0};
+    const std::filesystem::path dataHome =
+        std::filesystem::temp_directory_path() /
+        ("corvel_game_home_" + std::to_string(::getpid()) + "_" + std::to_string(runs++));
+    envText.push_back("XDG_DATA_HOME=" + dataHome.string());
     envText.insert(envText.end(), extraEnvironment.begin(), extraEnvironment.end());
     std::vector<char*> envp;
     for (auto& e : envText) envp.push_back(e.data());
@@ -92,19 +98,23 @@ GameRun RunGame(const std::vector<std::string>& arguments, const std::vector<std
     ::waitpid(pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = Lines(outText);
+    std::error_code ignored;
+    std::filesystem::remove_all(dataHome, ignored);
     return run;
 }
 
 TEST(CorvelGame, StartsHeadlessOnTheShippedDataToTheFirstScene) {
     const GameRun run = RunGame({"--startup-stats"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_GE(run.out.size(), 4u);
+    ASSERT_GE(run.out.size(), 5u);
     const size_t n = run.out.size();
     // "Start-up finished: N steps in T s", after a progress line that reached step N of N.
     int steps = 0;
-    ASSERT_EQ(std::sscanf(run.out[n - 4].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 4];
+    ASSERT_EQ(std::sscanf(run.out[n - 5].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 5];
     EXPECT_GE(steps, 5);
-    EXPECT_EQ(run.out[n - 3], "First scene ready: Main");
+    EXPECT_EQ(run.out[n - 4], "First scene ready: Main");
+    // Then the one connect and login to the embedded local server.
+    EXPECT_EQ(run.out[n - 3].rfind("Game server: logged in, profile ", 0), 0u) << run.out[n - 3] << run.err;
     EXPECT_EQ(run.out[n - 2].rfind("Start-up wall time: ", 0), 0u) << run.out[n - 2];
     EXPECT_EQ(run.out[n - 1].rfind("Peak memory: ", 0), 0u) << run.out[n - 1];
     const std::string reached = "Start-up: step " + std::to_string(steps) + "/" + std::to_string(steps) + ", 100%, ";

@@ -17,6 +17,9 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_node.h"
+#include "engine/core/time.h"
+#include "engine/core/time_source.h"
+#include "engine/core/transform.h"
 #include "engine/lang/format.h"
 
 namespace {
@@ -34,6 +37,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         Scenes::Reset();
+        Corvel::SceneObject::Reset();
         ClearEvents();
         for (const char* name : {"Main", "Shop", "Host"}) {
             AddItem(std::string("Scenes/Items/") + name, "Corvel.SceneInfo,Corvel.Brolt", name);
@@ -71,6 +75,7 @@ protected:
     void TearDown() override {
         ClearEvents();
         Scenes::Reset();
+        Corvel::SceneObject::Reset();
         ShellTest::TearDown();
     }
     static void ClearEvents() {
@@ -303,6 +308,66 @@ TEST_F(ScenesTest, MalformedSavedStacksAreRefused) {
         EXPECT_EQ(loader->state(), SceneState::Ready);
     }
     EXPECT_TRUE(events.empty());
+}
+
+// An initialiser whose routine costs `cost` seconds of the clock per step, `steps` steps.
+class Initializer : public Engine::Behaviour, public Corvel::ISceneInitializable {
+public:
+    int32_t order = 0;
+    int32_t steps = 1;
+    float cost = 0.0f;
+    Engine::ManualTimeSource* clock = nullptr;
+    std::vector<std::string>* trace = nullptr;
+    int32_t priority() const override { return order; }
+    Engine::Routine C_Initialization() override {
+        for (int32_t i = 0; i < steps; ++i) {
+            trace->push_back(Engine::Format("{0}.{1} @{2}", order, i, Engine::Time::frameCount()));
+            clock->Advance(cost);
+            co_yield nullptr;
+        }
+    }
+};
+
+// Initialisers run by ascending priority, stepped within a frame until 25 ms of real time
+// have gone; the scene object's "SceneRuntime" goes with each SceneHide.
+TEST_F(ScenesTest, SceneObjectInitialisesInSlicesAndClearsItsRuntimeOnHide) {
+    Engine::SceneNode& root = Engine::SceneNode::Create("SceneRoot");
+    Corvel::SceneObject& scene = root.AddComponent<Corvel::SceneObject>();
+    ASSERT_EQ(Corvel::SceneObject::instance(), &scene);
+    std::vector<std::string> trace;
+    struct Spec {
+        int32_t order, steps;
+        float cost;
+    };
+    for (const Spec& spec : {Spec{2, 1, 0.0f}, Spec{0, 3, 0.01f}, Spec{1, 2, 0.0f}}) {
+        Initializer& item = Engine::SceneNode::Create("Init").AddComponent<Initializer>();
+        item.transform().SetParent(&root.transform());
+        item.order = spec.order;
+        item.steps = spec.steps;
+        item.cost = spec.cost;
+        item.clock = &player.clock();
+        item.trace = &trace;
+    }
+    const int32_t start = Engine::Time::frameCount();
+    const Engine::RoutineHandle init = scene.StartInitialization();
+    FramesUntil([&] { return init.isDone(); });
+    std::vector<std::string> expected;
+    // 0.0, 0.1, 0.2 cost 10 ms each: the slice ends after the third step (30 ms >= 25 ms).
+    for (const char* step : {"0.0 @{0}", "0.1 @{0}", "0.2 @{0}", "1.0 @{1}", "1.1 @{1}", "2.0 @{1}"})
+        expected.push_back(Engine::Format(step, start, start + 1));
+    EXPECT_EQ(trace, expected);
+    EXPECT_EQ(scene.loadingPercent(), 1.0f);
+
+    Engine::SceneNode& made = Engine::SceneNode::Create("Made");
+    Corvel::SceneObject::AttachToScene(made.transform());
+    ASSERT_NE(made.transform().parent(), nullptr);
+    EXPECT_EQ(made.transform().parent()->sceneNode().name(), "SceneRuntime");
+    const Engine::Ref<Engine::SceneNode> madeRef(&made);
+    Scenes::SceneHide.Invoke();
+    player.Step();
+    EXPECT_FALSE(madeRef);
+    EXPECT_EQ(root.transform().childCount(), 4);  // three initialisers and a fresh runtime node
+    Corvel::SceneObject::Reset();
 }
 
 }  // namespace

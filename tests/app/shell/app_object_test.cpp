@@ -57,6 +57,7 @@ using Corvel::Brolt::AppListner;
 class AppObjectTest : public AppTests::GameDataTest {
 protected:
     void SetUp() override {
+        GameDataTest::SetUp();
         Engine::Reflect::Registry::RegisterLibrary("app object tests", [] {
             Engine::Reflect::Module& module = Engine::Reflect::Registry::DefineModule("AppObjectTests");
             Engine::ComponentClass<Recorder>(module, "AppObjectTests.Recorder")
@@ -64,7 +65,6 @@ protected:
                 .Method("Paused", &Recorder::Paused)
                 .Method("Quited", &Recorder::Quited);
         });
-        GameDataTest::SetUp();
         App::Reset();
         Scenes::Reset();
         Corvel::Brolt::GameServer::Reset();
@@ -259,6 +259,21 @@ TEST_F(AppObjectTest, SafetySaveAtTheIntervalFromData) {
     EXPECT_EQ(StoredVolume(), "");
     player.Frames(40);
     EXPECT_EQ(StoredVolume(), R"({"Volume":{"value":0.25}})");
+}
+
+// A settings wipe empties the preference store and the local stores, then raises
+// reloadSettings.
+TEST_F(AppObjectTest, ClearSettingsWipesEverythingThenReloads) {
+    App& app = MakeApp();
+    auto volume = Corvel::DB::DBList::GetItem<Corvel::Brolt::SettingInfo>("Volume", true);
+    volume->set_single(0.25f);
+    Corvel::Private::Registry::SaveAll();
+    Engine::Preferences::SetString("CountryCode", "FR");
+    App::reloadSettings.Add([this] { Trace().push_back("reload sees: " + StoredVolume()); });
+    app.ClearSettings();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"reloadSettings", "reload sees: "}));
+    EXPECT_FALSE(Engine::Preferences::HasKey("CountryCode"));
+    EXPECT_NE(volume->single(), 0.25f);
 }
 
 }  // namespace

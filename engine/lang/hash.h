@@ -28,4 +28,15 @@ int32_t Float(float value);
 // Low XOR high 32 bits of the bit pattern; +0 and -0 give 0.
 int32_t Double(double value);
 
+// 64-bit FNV-1a over the bytes (offset basis 14695981039346656037, prime 1099511628211).
+// For names of files that stand for addresses: at 32 bits two addresses would soon share one.
+constexpr uint64_t Fnv1a64(std::string_view bytes) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes) {
+        hash ^= static_cast<uint8_t>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
 }  // namespace Engine::Hashing

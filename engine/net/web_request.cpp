@@ -15,6 +15,8 @@
 #include "engine/core/player_context.h"
 #include "engine/device/device_services.h"
 #include "engine/device/persistent_data_folder.h"
+#include "engine/render/png_codec.h"
+#include "engine/render/texture2d.h"
 
 namespace Engine::Net {
 
@@ -76,7 +78,9 @@ struct WebTransfer {
     WebRequest* owner = nullptr;
     std::atomic<bool> aborted{false};
     size_t maxBody = 0;
+    bool picture = false;
     bool tooLarge = false;
+    std::shared_ptr<PngCodec::Image> image;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     int32_t status = 0;
     std::string body;
@@ -128,7 +132,7 @@ public:
             if (transfer->owner == nullptr) continue;
             WebRequest* owner = transfer->owner;
             transfer->owner = nullptr;
-            owner->Finish(transfer->status, std::move(transfer->body), std::move(transfer->error));
+            owner->Finish(*transfer);
         }
     }
 
@@ -156,6 +160,24 @@ private:
 };
 
 namespace {
+
+std::shared_ptr<PngCodec::Image> DecodePicture(const std::string& body, std::string& error) {
+    std::string reason;
+    std::optional<PngCodec::Image> image =
+        PngCodec::Decode(std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()), reason,
+                         WebRequestOptions::kMaxPictureSide);
+    if (!image) {
+        error = "Not a picture: " + reason;
+        return nullptr;
+    }
+    return std::make_shared<PngCodec::Image>(std::move(*image));
+}
+
+// A finished picture transfer gets its pixels, or fails.
+void DecodeInto(WebTransfer& transfer) {
+    if (!transfer.picture || !transfer.error.empty()) return;
+    transfer.image = DecodePicture(transfer.body, transfer.error);
+}
 
 // Ends the worker with its player: the early-update hook owns it, and the hooks go with the
 // context.
@@ -198,6 +220,7 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 std::shared_ptr<WebTransfer> MakeTransfer(const std::string& url, const WebRequestOptions& options) {
     auto transfer = std::make_shared<WebTransfer>();
     transfer->maxBody = options.maxBodySize;
+    transfer->picture = options.picture;
     CURL* easy = curl_easy_init();
     transfer->easy = easy;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -294,6 +317,7 @@ void WebWorker::Finished(CURL* easy, CURLcode result) {
         transfer->error = "HTTP " + std::to_string(status);
     }
     if (transfer->aborted) return;
+    DecodeInto(*transfer);
     std::lock_guard lock(mutex_);
     done_.push_back(std::move(transfer));
 }
@@ -313,6 +337,7 @@ std::unique_ptr<WebRequest> WebRequest::Get(std::string url, WebRequestOptions o
     std::unique_ptr<WebRequest> request(new WebRequest(std::move(url)));
     request->transfer_ = MakeTransfer(request->url_, options);
     request->transfer_->owner = request.get();
+    request->picture_ = options.picture;
     curl_easy_setopt(request->transfer_->easy, CURLOPT_HTTPGET, 1L);
     request->worker_ = worker;
     worker->Start(request->transfer_);
@@ -324,6 +349,7 @@ std::unique_ptr<WebRequest> WebRequest::Post(std::string url, const WebForm& for
     std::unique_ptr<WebRequest> request(new WebRequest(std::move(url)));
     request->transfer_ = MakeTransfer(request->url_, options);
     request->transfer_->owner = request.get();
+    request->picture_ = options.picture;
     WebTransfer& transfer = *request->transfer_;
     transfer.mime = curl_mime_init(transfer.easy);
     for (const auto& field : form.fields()) {
@@ -349,7 +375,9 @@ std::unique_ptr<WebRequest> WebRequest::LoadFile(std::string url, WebRequestOpti
     auto transfer = std::make_shared<WebTransfer>();
     request->transfer_ = transfer;
     request->worker_ = worker;
+    request->picture_ = options.picture;
     transfer->owner = request.get();
+    transfer->picture = options.picture;
 
     constexpr std::string_view kScheme = "file://";
     const std::string_view address = request->url_;
@@ -379,6 +407,7 @@ std::unique_ptr<WebRequest> WebRequest::LoadFile(std::string url, WebRequestOpti
                 transfer->error = "Reply too large";
             } else {
                 transfer->body = std::move(bytes);
+                DecodeInto(*transfer);
             }
         }
     }
@@ -394,11 +423,29 @@ void WebRequest::set_completed(Completed completed) {
     completed_ = std::move(completed);
 }
 
-void WebRequest::Finish(int32_t status, std::string body, std::string error) {
-    transfer_.reset();
-    status_ = status;
-    body_ = std::move(body);
-    error_ = std::move(error);
+Ref<Texture2D> WebRequest::texture() {
+    if (!done_ || !error_.empty()) return {};
+    if (texture_) return texture_;
+    auto image = std::static_pointer_cast<PngCodec::Image>(std::move(image_));
+    image_.reset();
+    if (image == nullptr && !picture_) {
+        std::string ignored;
+        image = DecodePicture(body_, ignored);
+    }
+    if (image == nullptr) return {};
+    Texture2D& made = Texture2D::Create(image->width, image->height);
+    made.SetPixels32(image->pixels);
+    texture_ = Ref<Texture2D>(&made);
+    return texture_;
+}
+
+void WebRequest::Finish(WebTransfer& transfer) {
+    // Keeps the transfer alive until its outcome is moved out.
+    const std::shared_ptr<WebTransfer> keep = std::move(transfer_);
+    status_ = transfer.status;
+    body_ = std::move(transfer.body);
+    error_ = std::move(transfer.error);
+    image_ = std::move(transfer.image);
     done_ = true;
     // Moved out first: the callback may destroy this request.
     Completed completed = std::move(completed_);

@@ -10,6 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ref.h"
+
+namespace Engine {
+class Texture2D;
+}  // namespace Engine
+
 namespace Engine::Net {
 
 class WebWorker;
@@ -37,8 +43,22 @@ private:
 };
 
 struct WebRequestOptions {
+    static constexpr size_t kMaxPictureBytes = 8 * 1024 * 1024;
+    static constexpr int32_t kMaxPictureSide = 4096;
+
+    // A picture request: at most 8 MiB, decoded as PNG of at most 4096 × 4096 pixels.
+    static WebRequestOptions Picture() {
+        WebRequestOptions options;
+        options.maxBodySize = kMaxPictureBytes;
+        options.picture = true;
+        return options;
+    }
+
     // The largest reply body; a longer one fails the request with "Reply too large".
     size_t maxBodySize = 16 * 1024 * 1024;
+    // The reply is a picture: it is decoded off the main thread, and one that does not
+    // decode fails the request with "Not a picture: " and the decoder's reason.
+    bool picture = false;
     // Backstops that apply even when the caller waits without a time-out of its own; 0 or
     // less keeps these defaults.
     std::chrono::milliseconds timeout{60000};
@@ -86,6 +106,10 @@ public:
     const std::string& body() const { return body_; }
     // The HTTP status, 0 when no response came.
     int32_t status() const { return status_; }
+    // The reply as a texture owned by the current player, made on first use; none on
+    // failure or, for a request that was not a picture request, when the body is no PNG
+    // within the picture limits.
+    Ref<Texture2D> texture();
 
     // Called once on the main thread when the request is done (at once when it already is).
     void set_completed(Completed completed);
@@ -93,13 +117,16 @@ public:
 private:
     friend class WebWorker;
     explicit WebRequest(std::string url);
-    void Finish(int32_t status, std::string body, std::string error);
+    void Finish(WebTransfer& transfer);
 
     static const std::string kEmpty;
     std::string url_;
     std::shared_ptr<WebWorker> worker_;
     std::shared_ptr<WebTransfer> transfer_;
     Completed completed_;
+    std::shared_ptr<void> image_;  // the decoded picture until texture() takes it
+    Ref<Texture2D> texture_;
+    bool picture_ = false;
     std::string body_;
     std::string error_;
     int32_t status_ = 0;

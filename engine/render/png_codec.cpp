@@ -32,7 +32,7 @@ std::vector<uint8_t> PngCodec::Encode(int32_t width, int32_t height, std::span<c
     return out;
 }
 
-std::optional<PngCodec::Image> PngCodec::Decode(std::span<const uint8_t> data, std::string& error) {
+std::optional<PngCodec::Image> PngCodec::Decode(std::span<const uint8_t> data, std::string& error, int32_t maxSide) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -42,7 +42,9 @@ std::optional<PngCodec::Image> PngCodec::Decode(std::span<const uint8_t> data, s
         return std::nullopt;
     }
     if (image.width == 0 || image.height == 0 ||
-        static_cast<int64_t>(image.width) * static_cast<int64_t>(image.height) > kMaxPixels) {
+        static_cast<int64_t>(image.width) * static_cast<int64_t>(image.height) > kMaxPixels ||
+        (maxSide > 0 &&
+         (image.width > static_cast<png_uint_32>(maxSide) || image.height > static_cast<png_uint_32>(maxSide)))) {
         error = "the picture's size is out of range";
         png_image_free(&image);
         return std::nullopt;

@@ -22,8 +22,9 @@ public:
     PngCodec() = delete;
 
     static std::vector<uint8_t> Encode(int32_t width, int32_t height, std::span<const Color32> pixels);
-    // None with `error` set for anything libpng refuses or a picture past the size limit.
-    static std::optional<Image> Decode(std::span<const uint8_t> data, std::string& error);
+    // None with `error` set for anything libpng refuses or a picture past the size limit;
+    // a `maxSide` above 0 also refuses a picture wider or taller than that.
+    static std::optional<Image> Decode(std::span<const uint8_t> data, std::string& error, int32_t maxSide = 0);
 
     // Pixels a decoded picture may have, so a hostile header cannot ask for gigabytes.
     static constexpr int64_t kMaxPixels = int64_t{8192} * 8192;

@@ -1,5 +1,8 @@
 #include "economy/economy_services.h"
 
+#include "economy/reward_data.h"
+#include "economy/rewards.h"
+
 #include "app/db/json_db_item_utils.h"
 #include "core/json/json_values_utils.h"
 #include "engine/core/component_factory.h"
@@ -62,6 +65,8 @@ void RegisterEconomyServiceTypes() {
         SyncComponent::DescribeType(brolt);
         brolt.Interface<IUnique>("Corvel.Brolt.IUnique").Property("name", &IUnique::name);
         brolt.Interface<IBuyable>("Corvel.Brolt.IBuyable").Interface<IUnique>();
+        RegisterRewardTypes(brolt);
+        Rewards::DescribeType(brolt);
     });
 }
 

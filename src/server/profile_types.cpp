@@ -37,6 +37,7 @@ void RegisterProfileTypes() {
         ProfileCompletedItems::DescribeType(brolt);
         brolt.Interface<IServerTimeProvider>("Corvel.Brolt.IServerTimeProvider");
         DefaultServerTimeProvider::DescribeType(brolt);
+        WebServiceServerTimeProvider::DescribeType(brolt);
         RemoteNotifications::DescribeType(brolt);
         GameRemoteNotifications::DescribeType(brolt);
     });

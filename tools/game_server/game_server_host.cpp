@@ -110,6 +110,7 @@ public:
         : config_(std::move(config)), log_(std::move(log)), http_(io_, config_, [this] { return Now(); }) {
         RegisterEntryHandlers(handlers_);
         RegisterProfileHandlers(handlers_);
+        RegisterBikeHandlers(handlers_, loginSections_);
     }
     ~Impl() override { Stop(); }
 
@@ -614,6 +615,7 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
         out["result"] = true;
         for (const auto& [key, value] : reply.body().items()) out[key] = value;
         if (!reply.changes().empty()) out["changes"] = reply.changes();
+        if (!reply.customChanges().empty()) out["customChanges"] = reply.customChanges();
     }
     if (!answers || connection->closed()) return;
     Deliver(connection, route, message.id, Dump(out));
@@ -657,6 +659,8 @@ void GameServerHost::SetHttpOverride(const std::string& path, HttpOverride reply
     impl_->http_.SetOverride(path, std::move(reply));
 }
 void GameServerHost::ClearHttpOverrides() { impl_->http_.ClearOverrides(); }
+void GameServerHost::ReleaseHeldHttpReplies(const std::string& path) { impl_->http_.ReleaseHeld(path); }
+uint64_t GameServerHost::httpRequestsCount(const std::string& path) const { return impl_->http_.requestsCount(path); }
 
 void GameServerHost::SetReplyDelay(const std::string& route, std::chrono::milliseconds delay) {
     std::lock_guard lock(impl_->controlMutex_);

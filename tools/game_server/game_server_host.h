@@ -71,6 +71,10 @@ public:
     // Answers `path` (without the query) on the HTTP face with `reply` instead of its route.
     void SetHttpOverride(const std::string& path, HttpOverride reply);
     void ClearHttpOverrides();
+    // Sends the HTTP replies held for `path` (overrides with `hold`), in order.
+    void ReleaseHeldHttpReplies(const std::string& path);
+    // HTTP requests read for `path` (without the query) since the start.
+    uint64_t httpRequestsCount(const std::string& path) const;
 
 private:
     friend class Connection;

@@ -29,10 +29,15 @@ public:
     // command's transaction, and sent back under "changes".
     void Change(const std::string& key, Json value);
     const Json& changes() const { return changes_; }
+    // A record change set entry (records the client keeps apart from the profile, such as
+    // bike parts), sent back under "customChanges".
+    Json& customChanges() { return customChanges_; }
+    const Json& customChanges() const { return customChanges_; }
 
 private:
     Json body_ = Json::object();
     Json changes_ = Json::object();
+    Json customChanges_ = Json::object();
     int32_t errorCode_ = 0;
     std::string error_;
 };
@@ -83,5 +88,6 @@ private:
 // The built-in commands.
 void RegisterEntryHandlers(HandlerRegistry& registry);
 void RegisterProfileHandlers(HandlerRegistry& registry);
+void RegisterBikeHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections);
 
 }  // namespace Tools::GameServer

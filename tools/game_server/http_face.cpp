@@ -146,6 +146,7 @@ private:
     }
 
     void Respond() {
+        face_.Count(request_.path);
         const std::optional<HttpOverride> override = face_.OverrideOf(request_.path);
         if (!override) return Send(face_.Route(request_));
         HttpFace::Response response;
@@ -157,9 +158,21 @@ private:
             response.contentType = override->contentType;
             response.body = override->bodyBytes ? std::string(*override->bodyBytes, 'x') : override->body;
         }
-        if (override->delay.count() <= 0) return Send(std::move(response));
+        if (override->hold) {
+            idle_.cancel();
+            // The held function keeps the connection open until its release.
+            face_.Hold(request_.path, [self = shared_from_this(), response, delay = override->delay] {
+                self->SendAfter(delay, response);
+            });
+            return;
+        }
+        SendAfter(override->delay, std::move(response));
+    }
+
+    void SendAfter(std::chrono::milliseconds delay, HttpFace::Response response) {
+        if (delay.count() <= 0) return Send(std::move(response));
         idle_.cancel();
-        delay_.expires_after(override->delay);
+        delay_.expires_after(delay);
         delay_.async_wait([self = shared_from_this(), response](const asio::error_code& error) {
             if (!error) self->Send(response);
         });
@@ -284,6 +297,7 @@ bool HttpFace::Open(uint16_t port, std::string& error) {
 }
 
 void HttpFace::Close() {
+    held_.clear();
     if (!acceptor_) return;
     asio::error_code ignored;
     acceptor_->close(ignored);
@@ -314,6 +328,29 @@ std::optional<HttpOverride> HttpFace::OverrideOf(const std::string& path) {
     const auto it = overrides_.find(path);
     if (it == overrides_.end()) return std::nullopt;
     return it->second;
+}
+
+void HttpFace::ReleaseHeld(const std::string& path) {
+    asio::post(io_, [this, path] {
+        const auto it = held_.find(path);
+        if (it == held_.end()) return;
+        std::vector<std::function<void()>> sends = std::move(it->second);
+        held_.erase(it);
+        for (auto& send : sends) send();
+    });
+}
+
+void HttpFace::Hold(const std::string& path, std::function<void()> send) { held_[path].push_back(std::move(send)); }
+
+void HttpFace::Count(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    ++counts_[path];
+}
+
+uint64_t HttpFace::requestsCount(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    const auto it = counts_.find(path);
+    return it == counts_.end() ? 0 : it->second;
 }
 
 HttpFace::Response HttpFace::Route(const Request& request) const {

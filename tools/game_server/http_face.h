@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "tools/game_server/game_server_config.h"
 #include "tools/game_server/http_override.h"
@@ -38,6 +39,15 @@ public:
     void SetOverride(const std::string& path, HttpOverride reply);
     void ClearOverrides();
     std::optional<HttpOverride> OverrideOf(const std::string& path);
+    // Sends the replies held for `path` (any thread; the sending happens on the io thread).
+    void ReleaseHeld(const std::string& path);
+    // Requests read for `path` (without the query), whatever their answer.
+    uint64_t requestsCount(const std::string& path);
+
+    // Io thread: keeps `send` until the path's replies are released or the face closes.
+    void Hold(const std::string& path, std::function<void()> send);
+    // Io thread: counts a request that was read whole.
+    void Count(const std::string& path);
 
     struct Request {
         std::string method;
@@ -64,6 +74,8 @@ private:
     uint16_t port_ = 0;
     std::mutex mutex_;
     std::unordered_map<std::string, HttpOverride> overrides_;
+    std::unordered_map<std::string, uint64_t> counts_;
+    std::unordered_map<std::string, std::vector<std::function<void()>>> held_;  // io thread only
 };
 
 // Parses a request head (up to and without the blank line); false when it is malformed.

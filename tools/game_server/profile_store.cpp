@@ -15,7 +15,9 @@ constexpr const char* kSchema =
     " expires_at INTEGER NOT NULL, used INTEGER NOT NULL DEFAULT 0);"
     "CREATE INDEX IF NOT EXISTS transfer_tokens_profile ON transfer_tokens(profile_id);"
     "CREATE TABLE IF NOT EXISTS social_ids(profile_id TEXT NOT NULL, social_id TEXT NOT NULL,"
-    " PRIMARY KEY(profile_id, social_id));";
+    " PRIMARY KEY(profile_id, social_id));"
+    "CREATE TABLE IF NOT EXISTS bike_parts(profile_id TEXT NOT NULL, part_id TEXT NOT NULL, data TEXT NOT NULL,"
+    " PRIMARY KEY(profile_id, part_id));";
 
 // Resets a statement when the scope ends, whatever happened in it.
 struct Use {
@@ -68,6 +70,12 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
             "INSERT OR REPLACE INTO transfer_tokens(token_hash, profile_id, expires_at, used) VALUES(?1, ?2, ?3, 0)");
         findTransfer_ = Prepare("SELECT profile_id, expires_at, used FROM transfer_tokens WHERE token_hash = ?1");
         useTransfer_ = Prepare("UPDATE transfer_tokens SET used = 1 WHERE token_hash = ?1");
+        listParts_ = Prepare("SELECT data FROM bike_parts WHERE profile_id = ?1 ORDER BY rowid");
+        findPart_ = Prepare("SELECT data FROM bike_parts WHERE profile_id = ?1 AND part_id = ?2");
+        savePart_ = Prepare(
+            "INSERT INTO bike_parts(profile_id, part_id, data) VALUES(?1, ?2, ?3)"
+            " ON CONFLICT(profile_id, part_id) DO UPDATE SET data = excluded.data");
+        deletePart_ = Prepare("DELETE FROM bike_parts WHERE profile_id = ?1 AND part_id = ?2");
     } catch (const std::exception& e) {
         error = e.what();
         Close();
@@ -79,7 +87,8 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
 void ProfileStore::Close() {
     for (sqlite3_stmt** statement :
          {&begin_, &commit_, &rollback_, &loadProfile_, &insertProfile_, &saveProfile_, &findDevice_, &setDevice_,
-          &addSocialId_, &deleteTransfer_, &insertTransfer_, &findTransfer_, &useTransfer_}) {
+          &addSocialId_, &deleteTransfer_, &insertTransfer_, &findTransfer_, &useTransfer_, &listParts_, &findPart_,
+          &savePart_, &deletePart_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -193,6 +202,46 @@ void ProfileStore::UseTransferToken(const std::string& tokenHash) {
     Use use{useTransfer_};
     Bind(useTransfer_, 1, tokenHash);
     if (sqlite3_step(useTransfer_) != SQLITE_DONE) Fail("use transfer token");
+}
+
+std::vector<Json> ProfileStore::BikeParts(const std::string& profileId) {
+    Use use{listParts_};
+    Bind(listParts_, 1, profileId);
+    std::vector<Json> parts;
+    int step;
+    while ((step = sqlite3_step(listParts_)) == SQLITE_ROW) {
+        parts.push_back(Json::parse(Column(listParts_, 0), nullptr, false));
+        if (!parts.back().is_object()) throw std::runtime_error("a stored bike part is not an object");
+    }
+    if (step != SQLITE_DONE) Fail("list bike parts");
+    return parts;
+}
+
+std::optional<Json> ProfileStore::FindBikePart(const std::string& profileId, const std::string& partId) {
+    Use use{findPart_};
+    Bind(findPart_, 1, profileId);
+    Bind(findPart_, 2, partId);
+    const int step = sqlite3_step(findPart_);
+    if (step == SQLITE_DONE) return std::nullopt;
+    if (step != SQLITE_ROW) Fail("find bike part");
+    Json part = Json::parse(Column(findPart_, 0), nullptr, false);
+    if (!part.is_object()) throw std::runtime_error("a stored bike part is not an object");
+    return part;
+}
+
+void ProfileStore::SaveBikePart(const std::string& profileId, const std::string& partId, const Json& part) {
+    Use use{savePart_};
+    Bind(savePart_, 1, profileId);
+    Bind(savePart_, 2, partId);
+    Bind(savePart_, 3, part.dump());
+    if (sqlite3_step(savePart_) != SQLITE_DONE) Fail("save bike part");
+}
+
+void ProfileStore::DeleteBikePart(const std::string& profileId, const std::string& partId) {
+    Use use{deletePart_};
+    Bind(deletePart_, 1, profileId);
+    Bind(deletePart_, 2, partId);
+    if (sqlite3_step(deletePart_) != SQLITE_DONE) Fail("delete bike part");
 }
 
 }  // namespace Tools::GameServer

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/game_server/game_server_config.h"
 
@@ -49,6 +50,12 @@ public:
     std::optional<TransferToken> FindTransferToken(const std::string& tokenHash);
     void UseTransferToken(const std::string& tokenHash);
 
+    // The profile's bike parts (their JSON objects, with "id" and "partType"), oldest first.
+    std::vector<Json> BikeParts(const std::string& profileId);
+    std::optional<Json> FindBikePart(const std::string& profileId, const std::string& partId);
+    void SaveBikePart(const std::string& profileId, const std::string& partId, const Json& part);
+    void DeleteBikePart(const std::string& profileId, const std::string& partId);
+
 private:
     sqlite3_stmt* Prepare(const char* sql);
     void Exec(const char* sql);
@@ -68,6 +75,10 @@ private:
     sqlite3_stmt* insertTransfer_ = nullptr;
     sqlite3_stmt* findTransfer_ = nullptr;
     sqlite3_stmt* useTransfer_ = nullptr;
+    sqlite3_stmt* listParts_ = nullptr;
+    sqlite3_stmt* findPart_ = nullptr;
+    sqlite3_stmt* savePart_ = nullptr;
+    sqlite3_stmt* deletePart_ = nullptr;
 };
 
 }  // namespace Tools::GameServer

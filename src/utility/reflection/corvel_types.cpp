@@ -7,6 +7,7 @@
 #include "app/localization_types.h"
 #include "app/scenes/scene_graphics_types.h"
 #include "app/scenes/scenes_types.h"
+#include "bike/bike_types.h"
 #include "binding/binding_registration.h"
 #include "binding/delegates/delegate_types.h"
 #include "core/debug_settings.h"
@@ -20,6 +21,7 @@
 #include "engine/reflect/registry.h"
 #include "server/profile_cosmetics.h"
 #include "server/server_types.h"
+#include "server/web_types.h"
 #include "utility/debugging/debug_performance.h"
 #include "utility/debugging/engine_debug_utils.h"
 #include "utility/debugging/print_utils.h"
@@ -66,6 +68,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterProfileTypes();
     RegisterGameDataTypes();
     Server::RegisterServerTypes();
+    Brolt::RegisterWebTypes();
+    Brolt::RegisterBikeTypes();
 }
 
 }  // namespace Corvel

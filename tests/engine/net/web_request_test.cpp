@@ -5,14 +5,18 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/player_context.h"
 #include "engine/core/test_player.h"
 #include "engine/device/device.h"
 #include "engine/device/device_services.h"
 #include "engine/device/persistent_data_folder.h"
+#include "engine/render/png_codec.h"
+#include "engine/render/texture2d.h"
 #include "tools/game_server/game_server_fixture.h"
 #include "tools/game_server/game_server_host.h"
 
@@ -267,6 +271,76 @@ TEST_F(WebRequestTest, LocalFilesOnlyFromTheDataFolder) {
         EXPECT_EQ(request->error(), c.error);
         EXPECT_EQ(request->text(), c.error.empty() ? "picture bytes" : "");
     }
+}
+
+std::string Png(int32_t width, int32_t height) {
+    std::vector<Color32> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), Color32(10, 20, 30, 255));
+    pixels.front() = Color32(255, 0, 0, 255);
+    const std::vector<uint8_t> bytes = PngCodec::Encode(width, height, pixels);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(WebRequestTest, PictureReplies) {
+    const std::string picture = Png(3, 2);
+    const struct {
+        const char* name;
+        std::string body;
+        std::optional<size_t> bodyBytes;
+        std::string errorPart;  // empty: decodes
+    } cases[] = {
+        {"a PNG", picture, std::nullopt, ""},
+        {"widest allowed", Png(4096, 1), std::nullopt, ""},
+        {"too wide", Png(4097, 1), std::nullopt, "Not a picture: "},
+        {"too tall", Png(1, 4097), std::nullopt, "Not a picture: "},
+        {"not a PNG", "<html></html>", std::nullopt, "Not a picture: "},
+        {"truncated", picture.substr(0, picture.size() / 2), std::nullopt, "Not a picture: "},
+        {"over 8 MiB", "", WebRequestOptions::kMaxPictureBytes + 1, "Reply too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpOverride reply;
+        reply.body = c.body;
+        reply.bodyBytes = c.bodyBytes;
+        reply.contentType = "image/png";
+        Override("/picture", reply);
+        auto request = WebRequest::Get(base_ + "/picture", WebRequestOptions::Picture());
+        ASSERT_TRUE(Wait(*request));
+        if (c.errorPart.empty()) {
+            EXPECT_EQ(request->error(), "");
+            Ref<Texture2D> texture = request->texture();
+            ASSERT_TRUE(texture);
+            EXPECT_EQ(request->texture().get(), texture.get());  // made once
+            EXPECT_EQ(texture->width() * 1000 + texture->height(), c.body == picture ? 3002 : 4096001);
+        } else {
+            EXPECT_EQ(request->error().rfind(c.errorPart, 0), 0u) << request->error();
+            EXPECT_FALSE(request->texture());
+            EXPECT_EQ(request->text(), "");
+        }
+    }
+    // A plain request reads a PNG body as a texture when asked, and anything else as none.
+    HttpOverride png;
+    png.body = picture;
+    Override("/plain", png);
+    auto plain = WebRequest::Get(base_ + "/plain");
+    ASSERT_TRUE(Wait(*plain));
+    ASSERT_TRUE(plain->texture());
+    EXPECT_EQ(plain->texture()->GetPixel(0, 0), Color(1, 0, 0, 1));
+    auto text = WebRequest::Get(base_ + "/time");
+    ASSERT_TRUE(Wait(*text));
+    EXPECT_EQ(text->error(), "");
+    EXPECT_FALSE(text->texture());
+    // A local picture decodes the same way.
+    ASSERT_TRUE(PersistentData::WriteAllText("textures/a.png", picture));
+    ASSERT_TRUE(PersistentData::WriteAllText("textures/b.png", "broken"));
+    auto local = WebRequest::LoadFile("file://" + PersistentData::GetFullPath("textures/a.png").string(),
+                                      WebRequestOptions::Picture());
+    auto broken = WebRequest::LoadFile("file://" + PersistentData::GetFullPath("textures/b.png").string(),
+                                       WebRequestOptions::Picture());
+    ASSERT_TRUE(Wait(*local));
+    ASSERT_TRUE(Wait(*broken));
+    ASSERT_TRUE(local->texture());
+    EXPECT_EQ(local->texture()->width(), 3);
+    EXPECT_EQ(broken->error().rfind("Not a picture: ", 0), 0u) << broken->error();
 }
 
 TEST_F(WebRequestTest, DoneOnlyInTheFrame) {

@@ -171,5 +171,25 @@ TEST_F(HttpFaceTest, OverridesReplaceAnyPath) {
     EXPECT_EQ(Send(GetRequest("/time")).status, 200);
 }
 
+TEST_F(HttpFaceTest, HeldRepliesWaitForTheirReleaseAndRequestsAreCounted) {
+    Tools::GameServer::HttpOverride held;
+    held.hold = true;
+    held.body = "released";
+    host_->SetHttpOverride("/held", held);
+    std::future<HttpAnswer> first = std::async(std::launch::async, [this] { return Send(GetRequest("/held?a=1")); });
+    std::future<HttpAnswer> second = std::async(std::launch::async, [this] { return Send(GetRequest("/held")); });
+    ASSERT_TRUE(WaitUntil([&] { return host_->httpRequestsCount("/held") == 2; }));
+    // Other paths are not held, and releasing another path frees nothing.
+    EXPECT_EQ(Send(GetRequest("/time")).status, 200);
+    host_->ReleaseHeldHttpReplies("/time");
+    EXPECT_EQ(first.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    host_->ReleaseHeldHttpReplies("/held");
+    EXPECT_EQ(first.get().body, "released");
+    EXPECT_EQ(second.get().body, "released");
+    EXPECT_EQ(host_->httpRequestsCount("/held"), 2u);
+    EXPECT_EQ(host_->httpRequestsCount("/time"), 1u);
+    EXPECT_EQ(host_->httpRequestsCount("/nothing"), 0u);
+}
+
 }  // namespace
 }  // namespace GameServerTest

@@ -1,0 +1,158 @@
+// The bike part commands: equip, upgrade and disassemble the caller's own parts. Parts live
+// in their own table; the login reply lists them under "bikeParts".
+#include <set>
+#include <vector>
+
+#include "tools/game_server/handler_registry.h"
+#include "tools/game_server/profile_store.h"
+#include "tools/game_server/session.h"
+
+namespace Tools::GameServer {
+
+namespace {
+
+// The caller's parts named by the request, in request order; false (with the reply failed)
+// when the ids are malformed, repeated or not all owned by the caller.
+bool OwnedParts(Session& session, const Json& body, const char* key, bool many, Reply& reply,
+                std::vector<Json>& parts) {
+    const auto it = body.find(key);
+    std::vector<std::string> ids;
+    if (it != body.end() && !many && it->is_string()) {
+        ids.push_back(it->get<std::string>());
+    } else if (it != body.end() && many && it->is_array() && !it->empty()) {
+        for (const Json& id : *it) {
+            if (!id.is_string()) break;
+            ids.push_back(id.get<std::string>());
+        }
+        if (ids.size() != it->size()) ids.clear();
+    }
+    if (ids.empty()) {
+        reply.Fail(400, std::string(key) + (many ? " must be a list of part ids" : " must be a part id"));
+        return false;
+    }
+    std::set<std::string> seen;
+    for (const std::string& id : ids) {
+        if (!seen.insert(id).second) {
+            reply.Fail(400, "Repeated part id");
+            return false;
+        }
+        std::optional<Json> part = session.server().store().FindBikePart(session.profileId(), id);
+        if (!part) {
+            reply.Fail(403, "Part not owned");
+            return false;
+        }
+        parts.push_back(std::move(*part));
+    }
+    return true;
+}
+
+std::string PartType(const Json& part) {
+    const auto it = part.find("partType");
+    return it != part.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Puts the parts on the caller's bike: one per part type, each type a known one.
+void EquipBikeParts(Session& session, const Json& body, Reply& reply) {
+    std::vector<Json> parts;
+    if (!OwnedParts(session, body, "partIds", true, reply, parts)) return;
+    Json profile;
+    session.server().store().LoadProfile(session.profileId(), profile);
+    Json bike = profile.contains("currentBikeData") && profile["currentBikeData"].is_object()
+                    ? profile["currentBikeData"]
+                    : Json::object();
+    std::set<std::string> types;
+    for (const Json& part : parts) {
+        const std::string type = PartType(part);
+        if (type.empty()) {
+            reply.Fail(409, "Part without type");
+            return;
+        }
+        if (!types.insert(type).second) {
+            reply.Fail(409, "Two parts of one type");
+            return;
+        }
+        bike[type] = part["id"];
+    }
+    reply.Change("currentBikeData", bike);
+}
+
+// Applies the part's offered upgrade when the caller has the blueprints it asks for.
+void UpgradeBikePart(Session& session, const Json& body, Reply& reply) {
+    std::vector<Json> parts;
+    if (!OwnedParts(session, body, "partId", false, reply, parts)) return;
+    Json& part = parts.front();
+    const Json upgrade = part.value("upgradeData", Json::object());
+    if (!upgrade.is_object() || upgrade.value("hasUpgrade", false) != true) {
+        reply.Fail(409, "No upgrade");
+        return;
+    }
+    Json profile;
+    session.server().store().LoadProfile(session.profileId(), profile);
+    const Json blueprints = upgrade.value("blueprints", Json::array());
+    for (const Json& needed : blueprints.is_array() ? blueprints : Json::array()) {
+        const std::string kind = needed.value("blueprint", "");
+        const int64_t count = needed.value("count", 0);
+        const std::string key = kind + "@count";
+        const int64_t owned = profile.value(key, 0);
+        if (kind.empty() || owned < count) {
+            reply.Fail(409, "Not enough blueprints");
+            return;
+        }
+        profile[key] = owned - count;
+        reply.Change(key, profile[key]);
+    }
+    part["level"] = upgrade.value("level", part.value("level", 0));
+    for (const char* list : {"stats", "perks"}) {
+        Json entries = Json::array();
+        for (Json entry : upgrade.value(list, Json::array())) {
+            entry.erase("currentLevelValue");
+            entries.push_back(std::move(entry));
+        }
+        part[list] = std::move(entries);
+    }
+    // The local server knows no further upgrade.
+    part.erase("upgradeData");
+    session.server().store().SaveBikePart(session.profileId(), part["id"].get<std::string>(), part);
+    reply.customChanges()["updatedBikeParts"] = Json::array({part});
+}
+
+// Removes the parts; each part's disassembly reward comes back with the reply.
+Handler DisassembleBikeParts(bool many) {
+    return [many](Session& session, const Json& body, Reply& reply) {
+        std::vector<Json> parts;
+        if (!OwnedParts(session, body, many ? "partIds" : "partId", many, reply, parts)) return;
+        Json removed = Json::array();
+        Json rewards = Json::array();
+        for (const Json& part : parts) {
+            const std::string id = part["id"].get<std::string>();
+            session.server().store().DeleteBikePart(session.profileId(), id);
+            removed.push_back(id);
+            const Json disassemble = part.value("disassembleData", Json::object());
+            if (disassemble.is_object() && disassemble.value("hasReward", false) == true) {
+                rewards.push_back(disassemble.value("reward", Json::object()));
+            }
+        }
+        reply.customChanges()["removedBikeParts"] = removed;
+        if (many) {
+            reply.body()["rewardList"] = rewards;
+        } else if (!rewards.empty()) {
+            reply.body()["reward"] = rewards.front();
+        }
+    };
+}
+
+}  // namespace
+
+void RegisterBikeHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections) {
+    registry.Add("bike.bikeHandler.equipBikeParts", EquipBikeParts);
+    registry.Add("bike.bikeHandler.upgradeBikePart", UpgradeBikePart);
+    registry.Add("bike.bikeHandler.disassembleBikePart", DisassembleBikeParts(false));
+    registry.Add("bike.bikeHandler.disassembleBikeParts", DisassembleBikeParts(true));
+    loginSections.Add("bikeParts", [](Session& session, const Json&) {
+        Json parts = Json::array();
+        for (Json& part : session.server().store().BikeParts(session.profileId())) parts.push_back(std::move(part));
+        return parts;
+    });
+}
+
+}  // namespace Tools::GameServer

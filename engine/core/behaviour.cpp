@@ -30,6 +30,12 @@ void Behaviour::FixedUpdate() { absentPasses_ |= kFixedUpdate; }
 void Behaviour::Update() { absentPasses_ |= kUpdate; }
 void Behaviour::LateUpdate() { absentPasses_ |= kLateUpdate; }
 void Behaviour::OnGUI() { absentPasses_ |= kGUI; }
+void Behaviour::OnCollisionEnter(const Collision&) { absentReports_ |= kCollisionEnter; }
+void Behaviour::OnCollisionStay(const Collision&) { absentReports_ |= kCollisionStay; }
+void Behaviour::OnCollisionExit(const Collision&) { absentReports_ |= kCollisionExit; }
+void Behaviour::OnTriggerEnter(Collider&) { absentReports_ |= kTriggerEnter; }
+void Behaviour::OnTriggerStay(Collider&) { absentReports_ |= kTriggerStay; }
+void Behaviour::OnTriggerExit(Collider&) { absentReports_ |= kTriggerExit; }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) { return StartNamedRoutine(std::move(routine), {}); }
 

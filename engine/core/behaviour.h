@@ -15,6 +15,8 @@
 
 namespace Engine {
 
+class Collider;
+class Collision;
 class RoutineState;
 
 // A component with the frame callbacks and routines. Lifecycle, per behaviour:
@@ -94,12 +96,34 @@ protected:
     virtual void OnTransformParentChanged() {}
     // A direct child was added to or removed from this node.
     virtual void OnTransformChildrenChanged() {}
+    // Physics reports, after each fixed step's poses are written back (docs/frame_loop.md),
+    // to the behaviours of the colliders' nodes and of their bodies' nodes, disabled ones
+    // too. As with the frame passes, the world learns which of these a class overrides by
+    // calling them: an override must not call Behaviour's own version.
+    virtual void OnCollisionEnter(const Collision& collision);
+    virtual void OnCollisionStay(const Collision& collision);
+    virtual void OnCollisionExit(const Collision& collision);
+    virtual void OnTriggerEnter(Collider& other);
+    virtual void OnTriggerStay(Collider& other);
+    virtual void OnTriggerExit(Collider& other);
 
 private:
     friend class SceneRuntime;
     friend class BehaviourSchedule;
     friend class RoutineScheduler;
     friend class SceneCloner;
+    friend class PhysicsDelivery;
+    friend class PhysicsDeliveryAccess;
+
+    // Physics reports whose base version ran: not overridden.
+    enum Report : uint8_t {
+        kCollisionEnter = 1,
+        kCollisionStay = 2,
+        kCollisionExit = 4,
+        kTriggerEnter = 8,
+        kTriggerStay = 16,
+        kTriggerExit = 32,
+    };
 
     enum Pass : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kGUI = 8 };
 
@@ -112,6 +136,7 @@ private:
     int32_t scheduleIndex_ = -1;  // slot in the schedule while active and enabled
     uint64_t scheduleOrder_ = 0;  // when it last became active and enabled
     uint8_t absentPasses_ = 0;    // passes whose base version ran: not overridden
+    uint8_t absentReports_ = 0;   // physics reports whose base version ran
     bool enabled_ = true;
     bool awake_ = false;
     bool started_ = false;

@@ -37,11 +37,84 @@ int32_t Physics::bodyCount() { return PhysicsWorld::Current().bodyCount(); }
 
 int32_t Physics::colliderCount() { return PhysicsWorld::Current().colliderCount(); }
 
+namespace {
+
+using Kind = PhysicsWorld::CastKind;
+
+std::vector<RaycastHit> All(Kind kind, const Vector3& origin, const Vector3& size, const Quaternion& orientation,
+                            const Vector3& direction, float maxDistance, int32_t layerMask,
+                            QueryTriggerInteraction triggers) {
+    std::vector<RaycastHit> hits;
+    PhysicsWorld::Current().Cast(kind, origin, size, orientation, direction, maxDistance, layerMask, triggers, false,
+                                 hits);
+    return hits;
+}
+
+bool Nearest(Kind kind, const Vector3& origin, const Vector3& size, const Quaternion& orientation,
+             const Vector3& direction, RaycastHit* hit, float maxDistance, int32_t layerMask,
+             QueryTriggerInteraction triggers) {
+    // Kept per thread so that a query per frame allocates nothing once warmed up.
+    thread_local std::vector<RaycastHit> hits;
+    PhysicsWorld::Current().Cast(kind, origin, size, orientation, direction, maxDistance, layerMask, triggers, true,
+                                 hits);
+    if (hits.empty()) return false;
+    if (hit != nullptr) *hit = hits[0];
+    hits.clear();
+    return true;
+}
+
+}  // namespace
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                      int32_t layerMask, QueryTriggerInteraction triggers) {
+    return Nearest(Kind::Ray, origin, Vector3::zero, Quaternion::identity, direction, &hit, maxDistance, layerMask,
+                   triggers);
+}
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layerMask,
+                      QueryTriggerInteraction triggers) {
+    return Nearest(Kind::Ray, origin, Vector3::zero, Quaternion::identity, direction, nullptr, maxDistance, layerMask,
+                   triggers);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                            int32_t layerMask, QueryTriggerInteraction triggers) {
+    return All(Kind::Ray, origin, Vector3::zero, Quaternion::identity, direction, maxDistance, layerMask, triggers);
+}
+
+bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                         float maxDistance, int32_t layerMask, QueryTriggerInteraction triggers) {
+    return Nearest(Kind::Sphere, origin, Vector3(radius, radius, radius), Quaternion::identity, direction, &hit,
+                   maxDistance, layerMask, triggers);
+}
+
+std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
+                                               float maxDistance, int32_t layerMask, QueryTriggerInteraction triggers) {
+    return All(Kind::Sphere, origin, Vector3(radius, radius, radius), Quaternion::identity, direction, maxDistance,
+               layerMask, triggers);
+}
+
+bool Physics::BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction, RaycastHit& hit,
+                      const Quaternion& orientation, float maxDistance, int32_t layerMask,
+                      QueryTriggerInteraction triggers) {
+    return Nearest(Kind::Box, center, halfExtents, orientation, direction, &hit, maxDistance, layerMask, triggers);
+}
+
+std::vector<RaycastHit> Physics::BoxCastAll(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
+                                            const Quaternion& orientation, float maxDistance, int32_t layerMask,
+                                            QueryTriggerInteraction triggers) {
+    return All(Kind::Box, center, halfExtents, orientation, direction, maxDistance, layerMask, triggers);
+}
+
 void Physics::DescribeType(Reflect::Module& module) {
     module.Class<Physics>("Engine.Physics")
         .Property("gravity", &Physics::gravity, &Physics::set_gravity)
         .Method("IgnoreLayerCollision", &Physics::IgnoreLayerCollision)
         .Method("GetIgnoreLayerCollision", &Physics::GetIgnoreLayerCollision);
+    module.Enum<QueryTriggerInteraction>("Engine.QueryTriggerInteraction")
+        .Value("UseGlobal", QueryTriggerInteraction::UseGlobal)
+        .Value("Ignore", QueryTriggerInteraction::Ignore)
+        .Value("Collide", QueryTriggerInteraction::Collide);
 }
 
 namespace {

@@ -2,12 +2,16 @@
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
+#include "engine/core/behaviour.h"
 #include "engine/core/log.h"
 #include "engine/core/player_context.h"
 #include "engine/core/ref.h"
@@ -16,6 +20,7 @@
 #include "engine/core/transform.h"
 #include "engine/lang/errors.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
 #include "engine/physics/physic_material.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/rigidbody.h"
@@ -106,8 +111,14 @@ struct MeshHolder {
 struct OwnedMeshShape final : MeshHolder, btBvhTriangleMeshShape {
     explicit OwnedMeshShape(std::unique_ptr<btTriangleMesh> mesh)
         : MeshHolder{std::move(mesh)}, btBvhTriangleMeshShape(triangles.get(), true) {
+        // Bullet drops every triangle outside the other shape's bounds widened by this
+        // margin: with none, a ball resting a hair above a flat mesh (rounding) finds no
+        // triangle for a step, falls freely and is pushed back out. Shapes that collide by
+        // their margins (boxes, capsules, hulls) rest this much higher on a mesh.
+        setMargin(kMargin);
         btGenerateInternalEdgeInfo(this, &edges);
     }
+    static constexpr btScalar kMargin = 0.001f;
     btTriangleInfoMap edges;
 };
 
@@ -200,9 +211,12 @@ struct PhysicsBodyRecord {
     // Children of the compound, by child index, and what the contact callback reads.
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<Ref<PhysicMaterial>> materials;
+    // The collider of each child (null once it left the world, until the rebuild).
+    std::vector<PhysicsColliderRecord*> childColliders;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rb;
     Vector3 appliedCenter;  // centre of mass the compound was built around
+    Vector3 velocityIn;     // linear velocity going into the last Bullet step
     btTransform lastFinite;
     bool dirty = true;
     bool teleport = false;
@@ -211,15 +225,31 @@ struct PhysicsBodyRecord {
 
 namespace {
 
+// A query hit before it is sorted and handed out.
+struct RawHit {
+    PhysicsColliderRecord* collider = nullptr;
+    float distance = 0.0f;
+    Vector3 point;
+    Vector3 normal;
+};
+
+// The body an object moves with: its own record, or a trigger's body; null when static.
+const PhysicsBodyRecord* MoverOf(const btCollisionObject* o);
+
 // Layers decide which objects may touch, through the world's 32 × 32 matrix; objects that
-// cannot move never pair with each other.
+// cannot move never pair with each other, except a trigger with something that has a body
+// (a kinematic body in a static zone). A body's own trigger never pairs with the body.
 struct LayerFilter final : btOverlapFilterCallback {
     const uint32_t* ignored = nullptr;  // 32 masks
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
         const auto* a = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+        const PhysicsBodyRecord* ma = MoverOf(a);
+        const PhysicsBodyRecord* mb = MoverOf(b);
+        if (ma != nullptr && ma == mb) return false;
         if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) {
-            return false;
+            const bool trigger = !a->hasContactResponse() || !b->hasContactResponse();
+            if (!trigger || (ma == nullptr && mb == nullptr)) return false;
         }
         const int la = a->getUserIndex2();
         const int lb = b->getUserIndex2();
@@ -245,13 +275,43 @@ void TurnRound(btManifoldPoint& cp) {
     cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
 }
 
+// Bullet's helper turns an edge contact's normal to the face's but keeps the witness point
+// on the other shape where the edge normal found it: on a rolling ball that point sits ahead
+// of the ball's lowest point, its velocity points into the face, and the solver throws the
+// ball up at every seam. With the normal changed, the witness moves to the other shape's
+// support point along it and the distance is measured to the triangle's plane.
+void RewitnessEdgeContact(btManifoldPoint& cp, const btCollisionObjectWrapper* mesh,
+                          const btCollisionObjectWrapper* other) {
+    if (!other->getCollisionShape()->isConvex()) return;
+    const auto* convex = static_cast<const btConvexShape*>(other->getCollisionShape());
+    const btTransform& at = other->getWorldTransform();
+    const btVector3& n = cp.m_normalWorldOnB;
+    const btVector3 onA = at * convex->localGetSupportingVertex(at.getBasis().transpose() * -n);
+    const auto* triangle = static_cast<const btTriangleShape*>(mesh->getCollisionShape());
+    const btVector3 corner = mesh->getWorldTransform() * triangle->m_vertices1[0];
+    const btScalar distance = (onA - corner).dot(n);
+    const btVector3 onB = onA - n * distance;
+    cp.m_positionWorldOnA = onA;
+    cp.m_positionWorldOnB = onB;
+    cp.m_distance1 = distance;
+    cp.m_localPointA = other->getCollisionObject()->getWorldTransform().invXform(onA);
+    cp.m_localPointB = mesh->getCollisionObject()->getWorldTransform().invXform(onB);
+}
+
+void SmoothEdge(btManifoldPoint& cp, const btCollisionObjectWrapper* mesh, const btCollisionObjectWrapper* other,
+                int partId, int index) {
+    const btVector3 before = cp.m_normalWorldOnB;
+    btAdjustInternalEdgeContacts(cp, mesh, other, partId, index);
+    if (cp.m_normalWorldOnB != before) RewitnessEdgeContact(cp, mesh, other);
+}
+
 void SmoothInternalEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int partId0, int index0,
                          const btCollisionObjectWrapper* wrap1, int partId1, int index1) {
     if (IsTriangleMesh(wrap1)) {
-        btAdjustInternalEdgeContacts(cp, wrap1, wrap0, partId1, index1);
+        SmoothEdge(cp, wrap1, wrap0, partId1, index1);
     } else if (IsTriangleMesh(wrap0)) {
         TurnRound(cp);
-        btAdjustInternalEdgeContacts(cp, wrap0, wrap1, partId0, index0);
+        SmoothEdge(cp, wrap0, wrap1, partId0, index0);
         TurnRound(cp);
     }
 }
@@ -267,6 +327,105 @@ bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, 
 }
 
 }  // namespace
+
+// Behaviour's report callbacks and their "not overridden" marks, for the delivery.
+class PhysicsDeliveryAccess {
+public:
+    static uint8_t Absent(const Behaviour& b, uint8_t bits) { return b.absentReports_ & bits; }
+    static void Call(Behaviour& b, uint8_t bit, const Collision& collision, Collider* other) {
+        switch (bit) {
+            case Behaviour::kCollisionEnter:
+                b.OnCollisionEnter(collision);
+                return;
+            case Behaviour::kCollisionStay:
+                b.OnCollisionStay(collision);
+                return;
+            case Behaviour::kCollisionExit:
+                b.OnCollisionExit(collision);
+                return;
+            case Behaviour::kTriggerEnter:
+                b.OnTriggerEnter(*other);
+                return;
+            case Behaviour::kTriggerStay:
+                b.OnTriggerStay(*other);
+                return;
+            default:
+                b.OnTriggerExit(*other);
+                return;
+        }
+    }
+};
+
+// Trigger and contact reports: gathered from Bullet's manifolds after each step into the
+// world's own storage (nothing of Bullet's is read once a callback has run), compared with
+// the last step's by key, and delivered in key order (instance ids), triggers first. Every
+// call is preceded by a check of the handles it names, since any callback may destroy,
+// deactivate or move anything. Storage is reused from step to step.
+class PhysicsDelivery {
+public:
+    void Gather(PhysicsWorld::Impl& world);
+    void Deliver();
+    // A collider leaving the world while its trigger pairs are open: the survivors hear the
+    // exit now, while the collider they are handed still exists.
+    void ExitTriggersOf(const Collider& leaving);
+
+private:
+    enum Kind : uint8_t { kEnter, kStay, kExit };
+
+    struct Item {
+        bool trigger = false;
+        uint64_t key = 0;
+        uint32_t sequence = 0;
+        PhysicsColliderRecord* thisCollider = nullptr;
+        PhysicsColliderRecord* otherCollider = nullptr;
+        PhysicsBodyRecord* thisBody = nullptr;
+        PhysicsBodyRecord* otherBody = nullptr;
+        Vector3 point;
+        Vector3 normal;
+        float separation = 0.0f;
+        float impulse = 0.0f;
+    };
+
+    struct Entry {
+        bool trigger = false;
+        bool exited = false;      // its exit is sent (a trigger's may go out as a collider leaves)
+        bool continuing = false;  // the last step had the pair and sent no exit
+        bool announced = false;   // its enter or stay went out in this step
+        uint64_t key = 0;
+        Ref<Collider> thisCollider;  // trigger: this collider; contact: a static side
+        Ref<Rigidbody> thisBody;
+        Ref<Collider> other;
+        // This side's colliders with points: a range of the list's touching store.
+        uint32_t touchingBegin = 0;
+        uint32_t touchingCount = 0;
+        int pool = 0;  // which of the two lists (and touching stores) it belongs to
+        Collision collision;
+    };
+
+    static bool Before(const Entry& a, const Entry& b) { return a.trigger != b.trigger ? a.trigger : a.key < b.key; }
+    static bool ThisSideAlive(const Entry& e) {
+        return e.trigger ? e.thisCollider.IsAlive() : (e.thisBody.IsAlive() || e.thisCollider.IsAlive());
+    }
+    static uint8_t BitsOf(bool trigger, Kind kind);
+    bool Listens(const Item* first, const Item* last, uint8_t bits);
+    void Build(const Item* first, const Item* last, Entry& e, Entry* before);
+    void Grow(std::vector<Entry>& entries) const;
+    void Send(Entry& e, Kind kind);
+    void CollectTargets(const Entry& e, std::vector<Ref<Behaviour>>& targets);
+
+    static constexpr size_t kTypicalPoints = 8;
+
+    std::vector<Item> items_;
+    std::vector<Entry> entries_[2];
+    std::vector<Ref<Collider>> touching_[2];
+    size_t counts_[2] = {0, 0};
+    int current_ = 0;
+    // One target list per nesting level: a trigger exit sent as a collider leaves may run
+    // inside another report's call.
+    std::vector<std::vector<Ref<Behaviour>>> targets_;
+    size_t depth_ = 0;
+    std::vector<const SceneNode*> nodes_;
+};
 
 struct PhysicsWorld::Impl {
     explicit Impl(PlayerContext& context)
@@ -298,6 +457,30 @@ struct PhysicsWorld::Impl {
             RemoveBody(*b);
             if (Rigidbody* body = b->body.get()) body->record_ = nullptr;
         }
+    }
+
+    void TriggerExitsOnLeave(const Collider& collider) { reports.ExitTriggersOf(collider); }
+
+    struct QueryFilter;
+    void Cast(CastKind kind, const Vector3& origin, const Vector3& halfExtents, const Quaternion& orientation,
+              const Vector3& direction, float maxDistance, int32_t layerMask, QueryTriggerInteraction triggers,
+              bool nearestOnly, std::vector<RaycastHit>& out);
+
+    // The collider a manifold point or query hit names: a body's compound child by its
+    // index, the body's only collider, or a collider's own object.
+    static PhysicsColliderRecord* ColliderOf(const btCollisionObject* object, int index) {
+        if (object->getUserIndex() == kColliderObject) {
+            return static_cast<PhysicsColliderRecord*>(object->getUserPointer());
+        }
+        if (object->getUserIndex() != kBodyObject) return nullptr;
+        auto* b = static_cast<PhysicsBodyRecord*>(object->getUserPointer());
+        if (b->childColliders.size() == 1) return b->childColliders[0];
+        if (index < 0 || static_cast<size_t>(index) >= b->childColliders.size()) return nullptr;
+        return b->childColliders[index];
+    }
+    static PhysicsBodyRecord* BodyOf(const btCollisionObject* object) {
+        return object->getUserIndex() == kBodyObject ? static_cast<PhysicsBodyRecord*>(object->getUserPointer())
+                                                     : nullptr;
     }
 
     void ApplySettings() {
@@ -418,6 +601,7 @@ struct PhysicsWorld::Impl {
             Vector3 position;  // relative to the body node, body axes
             Quaternion rotation;
             Ref<PhysicMaterial> material;
+            PhysicsColliderRecord* record = nullptr;
         };
         std::vector<Part> parts;
         float totalVolume = 0.0f;
@@ -429,7 +613,7 @@ struct PhysicsWorld::Impl {
             const Transform& ct = collider.transform();
             const Quaternion crot = ct.rotation();
             Part part{s, invBody * (ct.position() + crot * s.center - bodyPos), (invBody * crot).normalized(),
-                      collider.sharedMaterial_};
+                      collider.sharedMaterial_, c};
             float volume = 0.0f;
             Vector3 unit;
             ShapeMass(s, volume, unit);
@@ -470,6 +654,7 @@ struct PhysicsWorld::Impl {
         const bool kinematic = body.isKinematic_;
         b.shapes.clear();
         b.materials.clear();
+        b.childColliders.clear();
         b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(parts.size()));
         for (const Part& part : parts) {
             if (part.shape.kind == Collider::ShapeKind::Mesh && !part.shape.convex && !kinematic) {
@@ -480,6 +665,7 @@ struct PhysicsWorld::Impl {
             b.compound->addChildShape(btTransform(ToBt(part.rotation), ToBt(part.position - com)), shape.get());
             b.shapes.push_back(std::move(shape));
             b.materials.push_back(part.material);
+            b.childColliders.push_back(part.record);
         }
 
         // A single shape at the centre of mass in the body's axes goes to Bullet alone: a
@@ -744,7 +930,12 @@ struct PhysicsWorld::Impl {
         body.transform().SetPositionAndRotation(pos, rot);
     }
 
-    void Step(float dt) {
+    // Steps 1 and 2 of the fixed step; queries run them too, so that they see the scene as
+    // code left it.
+    void Prepare() {
+        if (!pending) return;
+        pending = false;
+        aabbsStale = true;
         if (settingsDirty) {
             ApplySettings();
             settingsDirty = false;
@@ -771,6 +962,10 @@ struct PhysicsWorld::Impl {
                 b->teleport = false;
             }
         }
+    }
+
+    void Step(float dt) {
+        Prepare();
         if (orderDirty) {
             // Parents before children; creation order among equals.
             ordered.clear();
@@ -786,8 +981,13 @@ struct PhysicsWorld::Impl {
         for (size_t i = 0; i < ordered.size(); ++i) {
             Integrate(*ordered[i], dt);
             rotationsBefore[i] = ordered[i]->rb->getWorldTransform().getRotation();
+            ordered[i]->velocityIn = FromBt(ordered[i]->rb->getLinearVelocity());
         }
         // 4. Bullet.
+        for (const auto& [ref, what] : corruptions) {
+            if (Rigidbody* body = ref.get(); body != nullptr && body->record_ != nullptr) Corrupt(*body->record_, what);
+        }
+        corruptions.clear();
         world.stepSimulation(dt, 0, dt);
         // 5. Poses back, not taken for moves.
         writingBack = true;
@@ -798,10 +998,23 @@ struct PhysicsWorld::Impl {
             if (c->object != nullptr && c->owner != nullptr) PlaceCollider(*c);
         }
         writingBack = false;
+        aabbsStale = true;
+        // 6. Trigger, then contact reports.
+        reports.Gather(*this);
+        reports.Deliver();
+    }
+
+    static void Corrupt(PhysicsBodyRecord& b, TestCorruption what) {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        btRigidBody& rb = *b.rb;
+        if (what == TestCorruption::Velocity) rb.setLinearVelocity(btVector3(0, nan, 0));
+        if (what == TestCorruption::AngularVelocity) rb.setAngularVelocity(btVector3(nan, 0, 0));
+        if (what == TestCorruption::Position) rb.getWorldTransform().getOrigin().setX(nan);
     }
 
     PlayerContext& context;
     PhysicsSettings settings;
+    PhysicsDelivery reports;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
@@ -816,15 +1029,30 @@ struct PhysicsWorld::Impl {
     std::vector<Ref<Transform>> moved;
     std::vector<Ref<Transform>> walking;
     std::vector<PhysicsBodyRecord*> layerChanged;
+    std::vector<std::pair<Ref<Rigidbody>, TestCorruption>> corruptions;
+    std::vector<RawHit> rawHits;
+    std::vector<PhysicsColliderRecord*> inside;
+    std::vector<const btCollisionObject*> startCandidates;
     uint64_t nextOrder = 0;
     int64_t updates = 0;
     bool topologyDirty = false;
     bool orderDirty = false;
     bool settingsDirty = false;
     bool writingBack = false;
+    // Something for Prepare to take (a change, a move, a placed body), and whether Bullet's
+    // bounds lag behind the poses (queries refresh them first).
+    bool pending = true;
+    bool aabbsStale = true;
 };
 
 namespace {
+
+const PhysicsBodyRecord* MoverOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kBodyObject) return static_cast<const PhysicsBodyRecord*>(o->getUserPointer());
+    if (o->getUserIndex() == kColliderObject)
+        return static_cast<const PhysicsColliderRecord*>(o->getUserPointer())->owner;
+    return nullptr;
+}
 
 MaterialValues SurfaceOf(const btCollisionObjectWrapper* wrap, int index) {
     const btCollisionObject* object = wrap->getCollisionObject();
@@ -847,6 +1075,556 @@ MaterialValues SurfaceOf(const btCollisionObjectWrapper* wrap, int index) {
 }
 
 }  // namespace
+
+// --- reports ---
+
+uint8_t PhysicsDelivery::BitsOf(bool trigger, Kind kind) {
+    if (trigger) {
+        return kind == kEnter  ? Behaviour::kTriggerEnter
+               : kind == kStay ? Behaviour::kTriggerStay
+                               : Behaviour::kTriggerExit;
+    }
+    return kind == kEnter  ? Behaviour::kCollisionEnter
+           : kind == kStay ? Behaviour::kCollisionStay
+                           : Behaviour::kCollisionExit;
+}
+
+namespace {
+
+uint64_t KeyOf(int32_t thisId, int32_t otherId) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(thisId)) << 32) | static_cast<uint32_t>(otherId);
+}
+
+bool NodeListens(const SceneNode& node, uint8_t bits) {
+    for (int32_t i = 0; i < node.componentCount(); ++i) {
+        const auto* b = dynamic_cast<const Behaviour*>(&node.GetComponentAtIndex(i));
+        if (b != nullptr && PhysicsDeliveryAccess::Absent(*b, bits) != bits) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool PhysicsDelivery::Listens(const Item* first, const Item* last, uint8_t bits) {
+    for (const Item* it = first; it != last; ++it) {
+        if (NodeListens(it->thisCollider->collider->sceneNode(), bits)) return true;
+    }
+    if (first->thisBody != nullptr) return NodeListens(first->thisBody->body->sceneNode(), bits);
+    return false;
+}
+
+void PhysicsDelivery::Gather(PhysicsWorld::Impl& world) {
+    using Impl = PhysicsWorld::Impl;
+    items_.clear();
+    const float offset = world.settings.contactOffset;
+    uint32_t sequence = 0;
+    btCollisionDispatcher& dispatcher = world.dispatcher;
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        const btCollisionObject* o0 = manifold->getBody0();
+        const btCollisionObject* o1 = manifold->getBody1();
+        PhysicsBodyRecord* b0 = Impl::BodyOf(o0);
+        PhysicsBodyRecord* b1 = Impl::BodyOf(o1);
+        for (int k = 0; k < manifold->getNumContacts(); ++k) {
+            const btManifoldPoint& p = manifold->getContactPoint(k);
+            if (!(p.getDistance() < offset)) continue;
+            PhysicsColliderRecord* c0 = Impl::ColliderOf(o0, p.m_index0);
+            PhysicsColliderRecord* c1 = Impl::ColliderOf(o1, p.m_index1);
+            if (c0 == nullptr || c1 == nullptr) continue;
+            const Collider& a = *c0->collider;
+            const Collider& b = *c1->collider;
+            Item item;
+            item.sequence = sequence++;
+            if (a.isTrigger() || b.isTrigger()) {
+                if (c0->owner == nullptr && c1->owner == nullptr) continue;
+                item.trigger = true;
+                item.key = KeyOf(a.GetInstanceID(), b.GetInstanceID());
+                item.thisCollider = c0;
+                item.otherCollider = c1;
+                item.thisBody = c0->owner;
+                item.otherBody = c1->owner;
+                items_.push_back(item);
+                item.key = KeyOf(b.GetInstanceID(), a.GetInstanceID());
+                std::swap(item.thisCollider, item.otherCollider);
+                std::swap(item.thisBody, item.otherBody);
+                items_.push_back(item);
+                continue;
+            }
+            const bool dynamic0 = b0 != nullptr && !b0->body->isKinematic();
+            const bool dynamic1 = b1 != nullptr && !b1->body->isKinematic();
+            if (!dynamic0 && !dynamic1) continue;
+            const int32_t side0 = b0 != nullptr ? b0->body->GetInstanceID() : a.GetInstanceID();
+            const int32_t side1 = b1 != nullptr ? b1->body->GetInstanceID() : b.GetInstanceID();
+            const Vector3 normal = FromBt(p.m_normalWorldOnB);  // from side 1 towards side 0
+            item.separation = p.getDistance();
+            item.impulse = p.getAppliedImpulse();
+            item.key = KeyOf(side0, b.GetInstanceID());
+            item.thisCollider = c0;
+            item.otherCollider = c1;
+            item.thisBody = b0;
+            item.otherBody = b1;
+            item.point = FromBt(p.getPositionWorldOnB());
+            item.normal = normal;
+            items_.push_back(item);
+            item.key = KeyOf(side1, a.GetInstanceID());
+            std::swap(item.thisCollider, item.otherCollider);
+            std::swap(item.thisBody, item.otherBody);
+            item.point = FromBt(p.getPositionWorldOnA());
+            item.normal = -normal;
+            items_.push_back(item);
+        }
+    }
+    std::sort(items_.begin(), items_.end(), [](const Item& x, const Item& y) {
+        if (x.trigger != y.trigger) return x.trigger;
+        if (x.key != y.key) return x.key < y.key;
+        return x.sequence < y.sequence;
+    });
+    current_ ^= 1;
+    std::vector<Entry>& entries = entries_[current_];
+    size_t& count = counts_[current_];
+    count = 0;
+    touching_[current_].clear();
+    // A step has at most one record per point: records follow the points' store, which
+    // grows by doubling, so a scene whose contacts vary a little allocates nothing.
+    if (entries.size() < items_.capacity()) Grow(entries);
+    // The last step's records, to hand a continuing pair its own point storage back.
+    std::vector<Entry>& last = entries_[current_ ^ 1];
+    const size_t lastCount = counts_[current_ ^ 1];
+    size_t l = 0;
+    for (size_t i = 0; i < items_.size();) {
+        size_t j = i + 1;
+        while (j < items_.size() && items_[j].trigger == items_[i].trigger && items_[j].key == items_[i].key) ++j;
+        if (count == entries.size()) Grow(entries);
+        Entry& e = entries[count++];
+        e.trigger = items_[i].trigger;
+        e.key = items_[i].key;
+        while (l < lastCount && Before(last[l], e)) ++l;
+        Entry* before = l < lastCount && !Before(e, last[l]) ? &last[l] : nullptr;
+        Build(items_.data() + i, items_.data() + j, e, before);
+        i = j;
+    }
+}
+
+void PhysicsDelivery::Grow(std::vector<Entry>& entries) const {
+    const size_t grown = std::max({size_t{64}, entries.size() * 2, items_.capacity()});
+    entries.reserve(grown);
+    // Every record's point store starts with room for a typical contact: stores move
+    // between records as pairs come and go, so none may start empty.
+    while (entries.size() < grown) entries.emplace_back().collision.contacts_.reserve(kTypicalPoints);
+}
+
+void PhysicsDelivery::Build(const Item* first, const Item* last, Entry& e, Entry* before) {
+    const Item& head = *first;
+    e.trigger = head.trigger;
+    e.exited = false;
+    e.announced = false;
+    e.continuing = before != nullptr && !before->exited;
+    e.key = head.key;
+    e.thisBody = head.thisBody != nullptr ? head.thisBody->body : Ref<Rigidbody>();
+    e.thisCollider = head.trigger || head.thisBody == nullptr ? head.thisCollider->collider : Ref<Collider>();
+    e.other = head.otherCollider->collider;
+    std::vector<Ref<Collider>>& touching = touching_[current_];
+    e.pool = current_;
+    e.touchingBegin = static_cast<uint32_t>(touching.size());
+    for (const Item* it = first; it != last; ++it) {
+        const Ref<Collider>& c = it->thisCollider->collider;
+        if (std::find(touching.begin() + e.touchingBegin, touching.end(), c) == touching.end()) touching.push_back(c);
+    }
+    e.touchingCount = static_cast<uint32_t>(touching.size()) - e.touchingBegin;
+    Collision& collision = e.collision;
+    // A continuing pair keeps its point storage from step to step, so steady stays allocate
+    // nothing; the last step's record of it is not read again but for an exit, which has none.
+    if (before != nullptr) std::swap(collision.contacts_, before->collision.contacts_);
+    collision.contacts_.clear();
+    collision.impulse_ = Vector3::zero;
+    collision.collider_ = e.other;
+    collision.rigidbody_ = head.otherBody != nullptr ? head.otherBody->body : Ref<Rigidbody>();
+    collision.sceneNode_ = Ref<SceneNode>(head.otherBody != nullptr ? &head.otherBody->body->sceneNode()
+                                                                    : &head.otherCollider->collider->sceneNode());
+    if (e.trigger) return;
+    // As the pair met: a dynamic body's velocity going into the step (the solver has
+    // stopped it since), a kinematic one's as Bullet moved it.
+    auto velocityOf = [](const PhysicsBodyRecord* b) {
+        if (b == nullptr || b->rb == nullptr) return Vector3::zero;
+        return b->body->isKinematic() ? FromBt(b->rb->getLinearVelocity()) : b->velocityIn;
+    };
+    collision.relativeVelocity_ = velocityOf(head.otherBody) - velocityOf(head.thisBody);
+    // Points only for a side that listens (the impulse needs them too).
+    if (!Listens(first, last, Behaviour::kCollisionEnter | Behaviour::kCollisionStay)) return;
+    const size_t points = static_cast<size_t>(last - first);
+    if (collision.contacts_.capacity() < points) collision.contacts_.reserve(points * 2);
+    for (const Item* it = first; it != last; ++it) {
+        ContactPoint point;
+        point.point = it->point;
+        point.normal = it->normal;
+        point.thisCollider = it->thisCollider->collider;
+        point.otherCollider = it->otherCollider->collider;
+        point.separation = it->separation;
+        collision.contacts_.push_back(std::move(point));
+        collision.impulse_ = collision.impulse_ + it->normal * it->impulse;
+    }
+}
+
+void PhysicsDelivery::CollectTargets(const Entry& e, std::vector<Ref<Behaviour>>& targets) {
+    targets.clear();
+    nodes_.clear();
+    auto addNode = [&](const SceneNode& node) {
+        if (!node.activeInHierarchy()) return;
+        if (std::find(nodes_.begin(), nodes_.end(), &node) != nodes_.end()) return;
+        nodes_.push_back(&node);
+        for (int32_t i = 0; i < node.componentCount(); ++i) {
+            if (auto* b = dynamic_cast<Behaviour*>(&node.GetComponentAtIndex(i))) targets.emplace_back(b);
+        }
+    };
+    const std::vector<Ref<Collider>>& touching = touching_[e.pool];
+    for (uint32_t i = 0; i < e.touchingCount; ++i) {
+        if (const Collider* collider = touching[e.touchingBegin + i].get()) addNode(collider->sceneNode());
+    }
+    if (const Rigidbody* body = e.thisBody.get()) addNode(body->sceneNode());
+}
+
+void PhysicsDelivery::Send(Entry& e, Kind kind) {
+    if (!ThisSideAlive(e)) return;
+    if (kind != kExit && !e.other.IsAlive()) return;
+    if (e.trigger && !e.other.IsAlive()) return;  // nothing to hand over (its exit went out as it left)
+    if (kind == kExit) {
+        e.collision.contacts_.clear();
+        e.collision.relativeVelocity_ = Vector3::zero;
+        e.collision.impulse_ = Vector3::zero;
+    }
+    const size_t level = depth_;
+    if (targets_.size() <= level) targets_.emplace_back();
+    CollectTargets(e, targets_[level]);
+    const uint8_t bit = BitsOf(e.trigger, kind);
+    ++depth_;
+    // The targets are held as handles: a call may destroy any of them, or the other side.
+    // The list is indexed afresh each time, since a nested level may grow the outer list.
+    for (size_t i = 0; i < targets_[level].size(); ++i) {
+        Behaviour* b = targets_[level][i].get();
+        if (b == nullptr || PhysicsDeliveryAccess::Absent(*b, bit) != 0) continue;
+        if (!b->sceneNode().activeInHierarchy() || !ThisSideAlive(e)) continue;
+        if ((kind != kExit || e.trigger) && !e.other.IsAlive()) break;
+        if (kind != kExit && e.exited) break;  // its exit went out during this call
+        try {
+            PhysicsDeliveryAccess::Call(*b, bit, e.collision, e.other.get());
+        } catch (const std::exception& error) {
+            Log::Exception(error, Ref<Object>(b));
+        }
+    }
+    --depth_;
+}
+
+void PhysicsDelivery::Deliver() {
+    // The lists are only read from here on; a call that removes a collider marks entries.
+    const int prev = current_ ^ 1;
+    std::vector<Entry>& before = entries_[prev];
+    std::vector<Entry>& now = entries_[current_];
+    const size_t nb = counts_[prev];
+    const size_t nn = counts_[current_];
+    size_t i = 0;
+    size_t j = 0;
+    while (i < nb || j < nn) {
+        if (j == nn || (i < nb && Before(before[i], now[j]))) {
+            if (!before[i].exited) {
+                before[i].exited = true;
+                Send(before[i], kExit);
+            }
+            ++i;
+        } else {
+            const bool both = i < nb && !Before(now[j], before[i]);
+            if (!now[j].exited) {
+                now[j].announced = true;
+                Send(now[j], now[j].continuing ? kStay : kEnter);
+            }
+            if (both) ++i;
+            ++j;
+        }
+    }
+}
+
+void PhysicsDelivery::ExitTriggersOf(const Collider& leaving) {
+    // This step's pairs: a survivor that heard the pair (or will hear it as a stay) gets its
+    // exit now; one that has not heard of it yet never will.
+    std::vector<Entry>& now = entries_[current_];
+    const size_t nn = counts_[current_];
+    for (size_t i = 0; i < nn; ++i) {
+        Entry& e = now[i];
+        if (!e.trigger || e.exited) continue;
+        if (e.thisCollider.get() == &leaving) {
+            e.exited = true;
+        } else if (e.other.get() == &leaving) {
+            e.exited = true;
+            if (e.continuing || e.announced) Send(e, kExit);
+        }
+    }
+    // The last step's pairs that this step no longer has, whose exit is still to go out.
+    std::vector<Entry>& before = entries_[current_ ^ 1];
+    const size_t nb = counts_[current_ ^ 1];
+    for (size_t i = 0; i < nb; ++i) {
+        Entry& e = before[i];
+        if (!e.trigger || e.exited) continue;
+        const bool self = e.thisCollider.get() == &leaving;
+        if (!self && e.other.get() != &leaving) continue;
+        const auto match = std::lower_bound(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(nn), e, Before);
+        const bool kept = match != now.begin() + static_cast<std::ptrdiff_t>(nn) && !Before(e, *match);
+        e.exited = true;
+        if (!self && !kept) Send(e, kExit);
+    }
+}
+
+// --- queries ---
+
+namespace {
+
+bool OurObject(const btBroadphaseProxy* proxy) {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o->getUserIndex() == kBodyObject || o->getUserIndex() == kColliderObject;
+}
+
+// The objects a cast's own broadphase walk meets whose bounds hold its start: the only ones
+// the cast can start inside, so the start-inside test needs no walk of its own.
+struct StartCandidates {
+    btVector3 min, max;
+    std::vector<const btCollisionObject*>* objects = nullptr;
+    void Note(const btBroadphaseProxy* proxy) const {
+        if (TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, min, max)) {
+            objects->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        }
+    }
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl::QueryFilter {
+    int32_t layerMask = 0;
+    bool triggers = true;
+    bool Accepts(const PhysicsColliderRecord* c) const {
+        if (c == nullptr) return false;
+        const Collider* collider = c->collider.get();
+        if (collider == nullptr) return false;
+        if (collider->isTrigger() && !triggers) return false;
+        return (layerMask & (1 << collider->sceneNode().layer())) != 0;
+    }
+};
+
+namespace {
+
+struct RayHits final : btCollisionWorld::RayResultCallback {
+    const PhysicsWorld::Impl::QueryFilter* filter = nullptr;
+    std::vector<RawHit>* hits = nullptr;
+    StartCandidates start;
+    btVector3 from, to;
+    float length = 0.0f;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!OurObject(proxy)) return false;
+        start.Note(proxy);
+        return true;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        const int index = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+        PhysicsColliderRecord* c = PhysicsWorld::Impl::ColliderOf(r.m_collisionObject, index);
+        if (!filter->Accepts(c)) return m_closestHitFraction;
+        const btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hits->push_back({c, r.m_hitFraction * length, FromBt(from.lerp(to, r.m_hitFraction)), FromBt(n.normalized())});
+        m_collisionObject = r.m_collisionObject;
+        return m_closestHitFraction;  // unchanged: every hit along the ray is wanted
+    }
+};
+
+struct SweepHits final : btCollisionWorld::ConvexResultCallback {
+    const PhysicsWorld::Impl::QueryFilter* filter = nullptr;
+    std::vector<RawHit>* hits = nullptr;
+    StartCandidates start;
+    float length = 0.0f;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!OurObject(proxy)) return false;
+        start.Note(proxy);
+        return true;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        const int index = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+        PhysicsColliderRecord* c = PhysicsWorld::Impl::ColliderOf(r.m_hitCollisionObject, index);
+        if (!filter->Accepts(c)) return m_closestHitFraction;
+        const btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hits->push_back({c, r.m_hitFraction * length, FromBt(r.m_hitPointLocal), FromBt(n.normalized())});
+        return m_closestHitFraction;
+    }
+};
+
+// The colliders the query shape overlaps where it starts.
+struct StartOverlaps final : btCollisionWorld::ContactResultCallback {
+    const PhysicsWorld::Impl::QueryFilter* filter = nullptr;
+    const btCollisionObject* probe = nullptr;
+    std::vector<PhysicsColliderRecord*>* inside = nullptr;
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return OurObject(proxy); }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (!(cp.getDistance() < 0.0f)) return 0;
+        const bool probeFirst = w0->getCollisionObject() == probe;
+        const btCollisionObjectWrapper* other = probeFirst ? w1 : w0;
+        PhysicsColliderRecord* c =
+            PhysicsWorld::Impl::ColliderOf(other->getCollisionObject(), probeFirst ? index1 : index0);
+        if (filter->Accepts(c) && std::find(inside->begin(), inside->end(), c) == inside->end()) inside->push_back(c);
+        return 0;
+    }
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::Cast(CastKind kind, const Vector3& origin, const Vector3& halfExtents,
+                              const Quaternion& orientation, const Vector3& direction, float maxDistance,
+                              int32_t layerMask, QueryTriggerInteraction triggers, bool nearestOnly,
+                              std::vector<RaycastHit>& out) {
+    out.clear();
+    const bool sized =
+        kind == CastKind::Ray ||
+        (kind == CastKind::Sphere ? halfExtents.x > 0.0f
+                                  : halfExtents.x > 0.0f && halfExtents.y > 0.0f && halfExtents.z > 0.0f);
+    const bool finiteRotation = std::isfinite(orientation.x) && std::isfinite(orientation.y) &&
+                                std::isfinite(orientation.z) && std::isfinite(orientation.w);
+    if (!Finite(origin) || !Finite(direction) || direction.sqrMagnitude() == 0.0f || !Finite(halfExtents) || !sized ||
+        !finiteRotation || std::isnan(maxDistance)) {
+        Log::Warning("Physics: a query with a zero or non-finite direction, origin or size finds nothing");
+        return;
+    }
+    if (maxDistance < 0.0f) return;
+    const double len =
+        std::sqrt(static_cast<double>(direction.x) * direction.x + static_cast<double>(direction.y) * direction.y +
+                  static_cast<double>(direction.z) * direction.z);
+    const Vector3 dir(static_cast<float>(direction.x / len), static_cast<float>(direction.y / len),
+                      static_cast<float>(direction.z / len));
+    const float distance = std::min(maxDistance, settings.worldExtent);
+    Prepare();
+    if (aabbsStale) {
+        // Only what moves: a static collider that was moved was rebuilt with fresh bounds.
+        for (auto& b : bodies) {
+            if (b->rb != nullptr && b->inBullet) world.updateSingleAabb(b->rb.get());
+        }
+        for (auto& c : colliders) {
+            if (c->object != nullptr && c->owner != nullptr) world.updateSingleAabb(c->object.get());
+        }
+        aabbsStale = false;
+    }
+
+    QueryFilter filter;
+    filter.layerMask = layerMask;
+    filter.triggers = triggers == QueryTriggerInteraction::Collide ||
+                      (triggers == QueryTriggerInteraction::UseGlobal && settings.queriesHitTriggers);
+    rawHits.clear();
+    inside.clear();
+
+    // The shape at its start, for the start-inside rule and the sweep.
+    btSphereShape point(1e-4f);
+    btSphereShape sphere(std::max(halfExtents.x, 1e-6f));
+    btBoxShape box(ToBt(halfExtents));
+    if (kind == CastKind::Box)
+        box.setMargin(std::min(box.getMargin(), 0.5f * std::min({halfExtents.x, halfExtents.y, halfExtents.z})));
+    btConvexShape* shape = kind == CastKind::Ray      ? static_cast<btConvexShape*>(&point)
+                           : kind == CastKind::Sphere ? static_cast<btConvexShape*>(&sphere)
+                                                      : static_cast<btConvexShape*>(&box);
+    const btQuaternion rotation = kind == CastKind::Box ? ToBt(orientation.normalized()) : btQuaternion::getIdentity();
+    const btTransform start(rotation, ToBt(origin));
+    btCollisionObject probe;
+    probe.setCollisionShape(shape);
+    probe.setWorldTransform(start);
+    StartCandidates candidates;
+    shape->getAabb(start, candidates.min, candidates.max);
+    candidates.objects = &startCandidates;
+    startCandidates.clear();
+
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + dir * distance);
+    if (kind == CastKind::Ray) {
+        RayHits ray;
+        ray.filter = &filter;
+        ray.hits = &rawHits;
+        ray.start = candidates;
+        ray.from = from;
+        ray.to = to;
+        ray.length = distance;
+        world.rayTest(from, to, ray);
+    } else if (distance > 0.0f) {
+        SweepHits sweep;
+        sweep.filter = &filter;
+        sweep.hits = &rawHits;
+        sweep.start = candidates;
+        sweep.length = distance;
+        world.convexSweepTest(shape, start, btTransform(rotation, to), sweep);
+    } else {
+        // A cast of length 0 walks nothing: look for what holds its start directly.
+        struct Walk final : btBroadphaseAabbCallback {
+            const StartCandidates* start = nullptr;
+            bool process(const btBroadphaseProxy* proxy) override {
+                if (OurObject(proxy)) start->Note(proxy);
+                return true;
+            }
+        } walk;
+        walk.start = &candidates;
+        world.getBroadphase()->aabbTest(candidates.min, candidates.max, walk);
+    }
+    StartOverlaps overlaps;
+    overlaps.filter = &filter;
+    overlaps.probe = &probe;
+    overlaps.inside = &inside;
+    for (const btCollisionObject* object : startCandidates) {
+        world.contactPairTest(&probe, const_cast<btCollisionObject*>(object), overlaps);
+    }
+    // One hit per collider, the nearest; none from a collider the cast starts inside.
+    std::sort(rawHits.begin(), rawHits.end(), [](const RawHit& a, const RawHit& b) {
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.collider->collider.instanceId() < b.collider->collider.instanceId();
+    });
+    auto seen = [&](const PhysicsColliderRecord* c, size_t upTo) {
+        for (size_t i = 0; i < upTo; ++i) {
+            if (rawHits[i].collider == c) return true;
+        }
+        return false;
+    };
+    size_t kept = 0;
+    for (size_t i = 0; i < rawHits.size(); ++i) {
+        const RawHit hit = rawHits[i];
+        if (std::find(inside.begin(), inside.end(), hit.collider) != inside.end() || seen(hit.collider, kept)) continue;
+        rawHits[kept++] = hit;
+    }
+    rawHits.resize(kept);
+    auto add = [&](const PhysicsColliderRecord* c, float d, const Vector3& p, const Vector3& n) {
+        RaycastHit hit;
+        hit.point = p;
+        hit.normal = n;
+        hit.distance = d;
+        hit.collider = c->collider;
+        if (c->owner != nullptr) {
+            hit.rigidbody = c->owner->body;
+            hit.sceneNode = Ref<SceneNode>(&c->owner->body->sceneNode());
+        } else {
+            hit.sceneNode = Ref<SceneNode>(&c->collider->sceneNode());
+        }
+        out.push_back(std::move(hit));
+    };
+    if (nearestOnly) {
+        if (!rawHits.empty()) add(rawHits[0].collider, rawHits[0].distance, rawHits[0].point, rawHits[0].normal);
+        return;
+    }
+    std::sort(inside.begin(), inside.end(), [](const PhysicsColliderRecord* a, const PhysicsColliderRecord* b) {
+        return a->collider.instanceId() < b->collider.instanceId();
+    });
+    out.reserve(inside.size() + rawHits.size());
+    for (const PhysicsColliderRecord* c : inside) add(c, 0.0f, origin, -dir);
+    for (const RawHit& h : rawHits) add(h.collider, h.distance, h.point, h.normal);
+    // One hit per collider, so (distance, instance id) orders them fully.
+    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.collider.instanceId() < b.collider.instanceId();
+    });
+}
+
+void PhysicsWorld::Cast(CastKind kind, const Vector3& origin, const Vector3& halfExtents, const Quaternion& orientation,
+                        const Vector3& direction, float maxDistance, int32_t layerMask,
+                        QueryTriggerInteraction triggers, bool nearestOnly, std::vector<RaycastHit>& hits) {
+    impl_->Cast(kind, origin, halfExtents, orientation, direction, maxDistance, layerMask, triggers, nearestOnly, hits);
+}
 
 PhysicsWorld::PhysicsWorld(PlayerContext& context) : impl_(std::make_unique<Impl>(context)) {}
 
@@ -872,7 +1650,12 @@ PhysicsWorld& PhysicsWorld::Current() { return Of(PlayerContext::Require()); }
 
 PhysicsSettings& PhysicsWorld::settings() { return impl_->settings; }
 
-void PhysicsWorld::SettingsChanged() { impl_->settingsDirty = true; }
+void PhysicsWorld::SettingsChanged() {
+    impl_->settingsDirty = true;
+    impl_->pending = true;
+}
+
+void PhysicsWorld::Placed(Rigidbody&) { impl_->pending = true; }
 
 int32_t PhysicsWorld::bodyCount() const { return static_cast<int32_t>(impl_->bodies.size()); }
 
@@ -881,6 +1664,7 @@ int64_t PhysicsWorld::updateCount() const { return impl_->updates; }
 int32_t PhysicsWorld::colliderCount() const { return static_cast<int32_t>(impl_->colliders.size()); }
 
 void PhysicsWorld::Enter(Rigidbody& body) {
+    impl_->pending = true;
     if (body.record_ != nullptr) return;
     auto record = std::make_unique<PhysicsBodyRecord>();
     record->body = Ref<Rigidbody>(&body);
@@ -894,6 +1678,7 @@ void PhysicsWorld::Enter(Rigidbody& body) {
 }
 
 void PhysicsWorld::Leave(Rigidbody& body) {
+    impl_->pending = true;
     PhysicsBodyRecord* record = body.record_;
     if (record == nullptr) return;
     impl_->RemoveBody(*record);
@@ -914,6 +1699,7 @@ void PhysicsWorld::Leave(Rigidbody& body) {
 }
 
 void PhysicsWorld::Enter(Collider& collider) {
+    impl_->pending = true;
     if (collider.record_ != nullptr) return;
     auto record = std::make_unique<PhysicsColliderRecord>();
     record->collider = Ref<Collider>(&collider);
@@ -925,10 +1711,16 @@ void PhysicsWorld::Enter(Collider& collider) {
 }
 
 void PhysicsWorld::Leave(Collider& collider) {
+    impl_->pending = true;
     PhysicsColliderRecord* record = collider.record_;
     if (record == nullptr) return;
+    impl_->TriggerExitsOnLeave(collider);
     impl_->RemoveObject(*record);
-    if (record->owner != nullptr) record->owner->dirty = true;
+    if (record->owner != nullptr) {
+        record->owner->dirty = true;
+        std::replace(record->owner->childColliders.begin(), record->owner->childColliders.end(), record,
+                     static_cast<PhysicsColliderRecord*>(nullptr));
+    }
     auto& colliders = impl_->colliders;
     colliders.erase(std::find_if(colliders.begin(), colliders.end(), [&](const auto& c) { return c.get() == record; }));
     collider.record_ = nullptr;
@@ -936,10 +1728,12 @@ void PhysicsWorld::Leave(Collider& collider) {
 }
 
 void PhysicsWorld::Dirty(Rigidbody& body) {
+    impl_->pending = true;
     if (body.record_ != nullptr) body.record_->dirty = true;
 }
 
 void PhysicsWorld::Dirty(Collider& collider) {
+    impl_->pending = true;
     if (collider.record_ != nullptr) {
         collider.record_->dirty = true;
         impl_->topologyDirty = true;  // enabled or trigger may have changed membership
@@ -952,13 +1746,19 @@ void PhysicsWorld::Step() {
     impl_->Step(dt);
 }
 
+void PhysicsWorld::CorruptBulletStateForTests(Rigidbody& body, TestCorruption what) {
+    impl_->corruptions.emplace_back(Ref<Rigidbody>(&body), what);
+}
+
 void PhysicsWorld::OnTransformWritten(Transform& transform) {
     if (impl_->writingBack) return;
+    impl_->pending = true;
     if (!impl_->moved.empty() && impl_->moved.back().get() == &transform) return;
     impl_->moved.emplace_back(&transform);
 }
 
 void PhysicsWorld::OnLayerChanged(SceneNode& node) {
+    impl_->pending = true;
     for (int32_t i = 0; i < node.componentCount(); ++i) {
         Component& c = node.GetComponentAtIndex(i);
         if (auto* body = dynamic_cast<Rigidbody*>(&c); body != nullptr && body->record_ != nullptr) {
@@ -970,6 +1770,7 @@ void PhysicsWorld::OnLayerChanged(SceneNode& node) {
 }
 
 void PhysicsWorld::OnParentChanged(Transform& transform) {
+    impl_->pending = true;
     impl_->topologyDirty = true;
     impl_->orderDirty = true;
     OnTransformWritten(transform);

@@ -2,8 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/physics_link.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector3.h"
+#include "engine/physics/collision.h"
 
 namespace Engine {
 
@@ -52,9 +56,29 @@ public:
     // A field of the body or collider changed: rebuilt at the next step.
     void Dirty(Rigidbody& body);
     void Dirty(Collider& collider);
+    // A body's position or rotation was set: taken at the next step or query.
+    void Placed(Rigidbody& body);
 
     // The fixed-step hook.
     void Step();
+
+    // A ray (zero size), sphere (halfExtents.x the radius) or box swept from `origin` along
+    // `direction` for `maxDistance`, against the colliders on `layerMask`'s layers. Pending
+    // moves and changes are applied first. `hits` gets every hit sorted by distance (ties
+    // by the collider's instance id), one per collider; a collider the cast starts inside
+    // is reported at distance 0 with the normal against the direction, or, with
+    // `nearestOnly`, skipped, leaving only the nearest other hit. A zero or non-finite
+    // direction, origin or size finds nothing, with a warning; an infinite maxDistance is
+    // capped at the world extent.
+    enum class CastKind { Ray, Sphere, Box };
+    void Cast(CastKind kind, const Vector3& origin, const Vector3& halfExtents, const Quaternion& orientation,
+              const Vector3& direction, float maxDistance, int32_t layerMask, QueryTriggerInteraction triggers,
+              bool nearestOnly, std::vector<RaycastHit>& hits);
+
+    // Tests only: in the next step, just before Bullet runs, the body's Bullet state is made
+    // non-finite (as a solver blow-up would), to exercise the recovery of step 5.
+    enum class TestCorruption { Velocity, AngularVelocity, Position };
+    void CorruptBulletStateForTests(Rigidbody& body, TestCorruption what);
 
     void OnTransformWritten(Transform& transform) override;
     void OnLayerChanged(SceneNode& node) override;

@@ -155,11 +155,13 @@ Quaternion Rigidbody::rotation() const { return setRotation_.value_or(transform(
 void Rigidbody::set_position(const Vector3& value) {
     if (Refuse(Finite(value), kPosition, "position")) return;
     setPosition_ = value;
+    if (record_ != nullptr) PhysicsWorld::Of(sceneNode().context()).Placed(*this);
 }
 
 void Rigidbody::set_rotation(const Quaternion& value) {
     if (Refuse(Finite(value) && Quaternion::Dot(value, value) > 0.0f, kRotation, "rotation")) return;
     setRotation_ = value.normalized();
+    if (record_ != nullptr) PhysicsWorld::Of(sceneNode().context()).Placed(*this);
 }
 
 Vector3 Rigidbody::worldCenterOfMass() const { return position() + rotation() * centerOfMass(); }

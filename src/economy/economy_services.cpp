@@ -30,8 +30,12 @@ bool BuyableUtils::IsFreePayment(const IBuyable& item) {
     return false;
 }
 
+void GameCounterInfo::DescribeType(Reflect::Module& module) {
+    Engine::AssetClass<GameCounterInfo>(module, "Corvel.Brolt.GameCounterInfo").Base<DB::DBItem>();
+}
+
 void ScoreCounterInfo::DescribeType(Reflect::Module& module) {
-    Engine::AssetClass<ScoreCounterInfo>(module, "Corvel.Brolt.ScoreCounterInfo").Base<DB::DBItem>();
+    Engine::AssetClass<ScoreCounterInfo>(module, "Corvel.Brolt.ScoreCounterInfo").Base<GameCounterInfo>();
 }
 
 void GameCurrencyInfo::DescribeType(Reflect::Module& module) {
@@ -58,6 +62,7 @@ void RegisterEconomyServiceTypes() {
     Reflect::RegisterEngineTypes();
     Reflect::Registry::RegisterLibrary("Corvel.EconomyServices", [] {
         Reflect::Module& brolt = Reflect::Registry::DefineModule("Corvel.Brolt");
+        GameCounterInfo::DescribeType(brolt);
         ScoreCounterInfo::DescribeType(brolt);
         GameCurrencyInfo::DescribeType(brolt);
         PaymentData::DescribeType(brolt);

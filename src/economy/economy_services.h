@@ -5,6 +5,7 @@
 
 #include "app/db/db_item.h"
 #include "core/json/json_object.h"
+#include "economy/game_counter_info.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 #include "server/i_unique.h"
@@ -17,7 +18,7 @@ class Module;
 namespace Corvel::Brolt {
 
 // Data item of a counter the game server keeps for the player.
-class ScoreCounterInfo : public DB::DBItem {
+class ScoreCounterInfo : public GameCounterInfo {
 public:
     static void DescribeType(Engine::Reflect::Module& module);
 };

@@ -1,28 +1,38 @@
 #include "server/server_types.h"
 
 #include "core/debuggable_utils.h"
+#include "economy/game_counters.h"
 #include "engine/core/component_factory.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
 #include "engine/resources/data_asset.h"
+#include "forms/forms_types.h"
+#include "screens/gui_view_game_resource_point.h"
 #include "server/game_server.h"
 #include "server/game_server_command_info.h"
 #include "server/game_server_connect_steps.h"
 #include "server/game_server_info.h"
 #include "server/game_server_initializer.h"
 #include "server/game_server_message.h"
+#include "server/middlewares/middleware_analytics_event.h"
 #include "server/middlewares/middleware_check_active_command.h"
 #include "server/middlewares/middleware_check_delay.h"
+#include "server/middlewares/middleware_check_error_message.h"
 #include "server/middlewares/middleware_check_input.h"
 #include "server/middlewares/middleware_check_output.h"
+#include "server/middlewares/middleware_check_payment.h"
 #include "server/middlewares/middleware_check_result.h"
+#include "server/middlewares/middleware_check_reward.h"
 #include "server/middlewares/middleware_check_timeout.h"
 #include "server/middlewares/middleware_command_execution_event.h"
+#include "server/middlewares/middleware_currency_event.h"
+#include "server/middlewares/middleware_loading_screen.h"
 #include "server/server_base.h"
 #include "server/server_command_utils.h"
 #include "server/server_middleware.h"
 #include "server/server_middleware_info.h"
+#include "services/analytics/server_analytics_manager.h"
 
 namespace Corvel {
 
@@ -175,6 +185,12 @@ void ServerCommand::DescribeType(Reflect::Module& module) {
 
 void RegisterServerTypes() {
     Reflect::RegisterEngineTypes();
+    // The neighbours' types that the middlewares' fields name.
+    Forms::RegisterFormTypes();
+    Brolt::RegisterIndependentEffectTypes();
+    Brolt::RegisterGameCounterTypes();
+    Brolt::RegisterResourcePointTypes();
+    Brolt::Analytics::RegisterServerAnalyticsTypes();
     Reflect::Registry::RegisterLibrary("Corvel.Server", [] {
         Reflect::Module& brolt = Reflect::Registry::DefineModule("Corvel.Brolt");
         ServerCommand::DescribeType(brolt);
@@ -198,6 +214,12 @@ void RegisterServerTypes() {
         Brolt::Server::MiddlewareCheckActiveCommand::DescribeType(brolt);
         Brolt::Server::MiddlewareCheckTimeout::DescribeType(brolt);
         Brolt::Server::MiddlewareCommandExecutionEvent::DescribeType(brolt);
+        Brolt::MiddlewareLoadingScreen::DescribeType(brolt);
+        Brolt::Server::MiddlewareCheckErrorMessage::DescribeType(brolt);
+        Brolt::Server::MiddlewareCurrencyEvent::DescribeType(brolt);
+        Brolt::MiddlewareAnalyticsEvent::DescribeType(brolt);
+        Brolt::MiddlewareCheckPayment::DescribeType(brolt);
+        Brolt::MiddlewareCheckReward::DescribeType(brolt);
     });
 }
 

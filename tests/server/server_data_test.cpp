@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -44,13 +45,24 @@ protected:
     }
 };
 
+// The payment and reward middlewares share their priorities, so their order is open.
+std::vector<std::string> WithPaymentFirst(std::vector<std::string> names) {
+    auto reward = std::find(names.begin(), names.end(), "CheckReward");
+    if (reward != names.end() && reward + 1 != names.end() && *(reward + 1) == "CheckPayment") {
+        std::iter_swap(reward, reward + 1);
+    }
+    return names;
+}
+
 TEST_F(ServerDataTest, TheGamesMiddlewaresRunInTheDocumentedOrder) {
     ScriptedGameServer& server = GameDataServer();
-    EXPECT_EQ(Names(server.preProcessors()),
-              (std::vector<std::string>{"ActiveCommand", "CheckInput", "CheckDelay", "CommandExecutionEvent"}));
-    EXPECT_EQ(Names(server.postProcessors()),
-              (std::vector<std::string>{"CheckDelay", "CheckOutput", "CheckResult", "CheckTimeout",
-                                        "CommandExecutionEvent", "ActiveCommand"}));
+    EXPECT_EQ(WithPaymentFirst(Names(server.preProcessors())),
+              (std::vector<std::string>{"ActiveCommand", "LoadingScreen", "CheckInput", "CheckDelay",
+                                        "CommandExecutionEvent", "CheckPayment", "CheckReward"}));
+    EXPECT_EQ(WithPaymentFirst(Names(server.postProcessors())),
+              (std::vector<std::string>{"CheckDelay", "CheckOutput", "CheckResult", "CheckTimeout", "CurrencyEvent",
+                                        "AnalyticsEvent", "CheckPayment", "CheckReward", "CommandExecutionEvent",
+                                        "LoadingScreen", "CheckErrorMessage", "ActiveCommand"}));
 }
 
 TEST_F(ServerDataTest, ACommandThroughTheGamesMiddlewares) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "engine/render/mesh.h"
@@ -43,6 +44,61 @@ TEST_F(MeshColliderTest, BallRestsAndRollsOnATriangleMesh) {
         ASSERT_NEAR(ball.position().y, 0.5f, 0.01f) << i;
     }
     EXPECT_GT(ball.position().x, 0.0f);
+}
+
+Rigidbody& Axle(const Vector3& position) {
+    SceneNode& node = SceneNode::Create("axle");
+    node.transform().set_position(position);
+    for (float side : {-1.0f, 1.0f}) {
+        SceneNode& wheel = SceneNode::Create("wheel");
+        wheel.transform().SetParent(&node.transform(), false);
+        wheel.transform().set_localPosition(Vector3(side, 0, 0));
+        wheel.AddComponent<SphereCollider>().set_radius(0.5f);
+    }
+    return node.AddComponent<Rigidbody>();
+}
+
+// A ball rolling over the shared edge of two coplanar triangles must not be thrown up by
+// the edge (a wheel would hop at every seam of a track), nor dip into the mesh for a step.
+// The square's seam is its diagonal x = z.
+TEST_F(MeshColliderTest, RollingOverATriangleSeamGivesNoUpwardKick) {
+    struct Case {
+        const char* what;
+        Vector3 start;
+        Vector3 velocity;
+        bool axle;  // two balls on one body, a metre either side: a compound's children
+    };
+    const Case cases[] = {
+        {"across at 45 degrees", Vector3(-6, 0.5f, 2), Vector3(8, 0, 0), false},
+        {"across the other way", Vector3(2, 0.5f, -6), Vector3(0, 0, 8), false},
+        {"across at a shallow angle", Vector3(-6, 0.5f, 4), Vector3(8, 0, -2), false},
+        {"fast", Vector3(-6, 0.5f, 2), Vector3(14, 0, 0.5f), false},
+        {"along the seam", Vector3(-6, 0.5f, -6), Vector3(6, 0, 6), false},
+        {"beside the seam", Vector3(-6, 0.5f, -5.98f), Vector3(6, 0, 6), false},
+        {"on one face", Vector3(-6, 0.5f, -2), Vector3(6, 0, 6), false},
+        {"two wheels of a compound across", Vector3(2, 0.5f, -6), Vector3(0, 0, 8), true},
+    };
+    SceneNode& ground = SceneNode::Create("ground");
+    ground.AddComponent<MeshCollider>().set_sharedMesh(&Square(20));
+    for (const Case& c : cases) {
+        Rigidbody& ball = c.axle ? Axle(c.start) : SphereBody(c.start, 0.5f);
+        StepPhysics(20);  // settled on the surface
+        ball.set_velocity(c.velocity);
+        float maxUp = 0.0f;
+        float lowest = 1.0f;
+        float highest = 0.0f;
+        for (int i = 0; i < 100; ++i) {
+            StepPhysics();
+            maxUp = std::max(maxUp, ball.velocity().y);
+            lowest = std::min(lowest, ball.position().y);
+            highest = std::max(highest, ball.position().y);
+        }
+        EXPECT_LT(maxUp, 0.005f) << c.what;
+        EXPECT_GT(lowest, 0.499f) << c.what;
+        EXPECT_LT(highest, 0.501f) << c.what;
+        EXPECT_GT(ball.position().x + ball.position().z, c.start.x + c.start.z + 4.0f) << c.what << ": it rolled";
+        Engine::Object::DestroyImmediate(&ball.sceneNode());
+    }
 }
 
 TEST_F(MeshColliderTest, DynamicBodiesUseTheMeshAsConvex) {

@@ -340,6 +340,35 @@ TEST_F(RigidbodyTest, NonFiniteInputsAreRefusedAndTheBodyKeepsItsState) {
     }
 }
 
+// Bullet itself can blow up (a degenerate contact, a solver overflow). The body must come
+// back at its last finite pose, at rest, with an error, and then simulate normally again.
+TEST_F(RigidbodyTest, ABodyTurnedNonFiniteInsideBulletGetsItsLastFinitePoseBack) {
+    using Corruption = Engine::PhysicsWorld::TestCorruption;
+    const Corruption cases[] = {Corruption::Velocity, Corruption::AngularVelocity, Corruption::Position};
+    for (Corruption what : cases) {
+        const int which = static_cast<int>(what);
+        player.log().Clear();
+        Rigidbody& body = BoxBody(Vector3(0, 10, 0));
+        body.set_rotation(Quaternion::Euler(10, 20, 30));
+        body.set_angularVelocity(Vector3(0, 1, 0));
+        StepPhysics(5);
+        const Vector3 position = body.position();
+        const Quaternion rotation = body.rotation();
+        world().CorruptBulletStateForTests(body, what);
+        StepPhysics();
+        EXPECT_EQ(body.position(), position) << which;
+        EXPECT_EQ(body.rotation(), rotation) << which;
+        EXPECT_EQ(body.velocity(), Vector3::zero) << which;
+        EXPECT_EQ(body.angularVelocity(), Vector3::zero) << which;
+        EXPECT_TRUE(player.log().Contains(Engine::LogType::Error, "non-finite state")) << which;
+        StepPhysics(3);  // falls again from rest
+        EXPECT_TRUE(Finite(body.position())) << which;
+        EXPECT_LT(body.position().y, position.y) << which;
+        EXPECT_NEAR(body.velocity().y, -9.81f * kDt * 3, 1e-4f) << which;
+        Engine::Object::DestroyImmediate(&body.sceneNode());
+    }
+}
+
 TEST_F(RigidbodyTest, SpeedIsCappedBySettings) {
     Engine::Physics::settings().maxLinearSpeed = 50.0f;
     Rigidbody& body = SphereBody(Vector3(0, 10, 0));

@@ -1,4 +1,4 @@
-// 10,000 commands through the game's seven middlewares (the items under data/) with a
+// 10,000 commands through the game's middlewares (the items under data/) with a
 // transport that writes the request's text and answers inside the send, against the bare
 // limit of building the same request body (messageGuid plus three keys) and writing its JSON
 // text. Per command time and heap allocations.
@@ -68,7 +68,7 @@ Setup& TheSetup() {
 
 void BM_ServerPipeline10000Commands(benchmark::State& state) {
     Setup& setup = TheSetup();
-    if (setup.server->preProcessors().size() != 4 || setup.server->postProcessors().size() != 6) {
+    if (setup.server->preProcessors().size() != 8 || setup.server->postProcessors().size() != 13) {
         state.SkipWithError("the game's middleware items did not load");
         return;
     }

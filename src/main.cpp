@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,11 +12,13 @@
 #include <thread>
 
 #include "app/app_enter_point.h"
+#include "app/app_modules.h"
 #include "app/scenes/scenes.h"
 #include "core/fix_culture_runtime.h"
 #include "engine/core/application.h"
 #include "engine/core/player_context.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine_handle.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time_source.h"
@@ -24,6 +27,9 @@
 #include "engine/engine.h"
 #include "engine/lang/format.h"
 #include "engine/resources/scene_load_operation.h"
+#include "server/game_server.h"
+#include "server/server_profile.h"
+#include "tools/game_server/game_server_host.h"
 #include "utility/reflection/corvel_types.h"
 
 namespace {
@@ -43,14 +49,24 @@ struct Options {
     bool startupStats = false;
     // A scene to load after the first one and then go back from (smoke runs).
     std::string visitScene;
+    // "host:port" of a game server's gate; empty: the embedded local server.
+    std::string server;
+};
+
+// Where the game server's gate is, once known.
+struct GateAddress {
+    std::string host;
+    int32_t port = 0;
 };
 
 void PrintUsage(std::FILE* to) {
     std::fprintf(to,
-                 "usage: corvel_game [--keep-running] [--startup-stats] [--visit SCENE]\n"
-                 "  --keep-running   go on running frames after the first scene is ready (until interrupted)\n"
-                 "  --startup-stats  print the start-up's wall time and the peak memory at the end\n"
-                 "  --visit SCENE    then load the scene SCENE through the scene loader and go back\n");
+                 "usage: corvel_game [--keep-running] [--startup-stats] [--server HOST:PORT] [--visit SCENE]\n"
+                 "  --keep-running      go on running frames after the first scene is ready (until interrupted)\n"
+                 "  --startup-stats     print the start-up's wall time and the peak memory at the end\n"
+                 "  --server HOST:PORT  log in to the game server whose gate is there instead of starting the\n"
+                 "                      embedded local server\n"
+                 "  --visit SCENE       then load the scene SCENE through the scene loader and go back\n");
 }
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
@@ -94,6 +110,48 @@ private:
     int32_t lastPercent_ = -1;
 };
 
+// The outcome of the start-up's login, one line.
+void PrintLogin(const Corvel::Brolt::GameServer* server) {
+    if (server == nullptr || !server->connected()) {
+        std::printf("Game server: not connected\n");
+        return;
+    }
+    const Corvel::Brolt::ServerProfile* profile =
+        Corvel::Brolt::AppModules::GetInstance<Corvel::Brolt::ServerProfile>();
+    if (profile == nullptr || !profile->isLoggedIn()) {
+        std::printf("Game server: connected to %s, not logged in\n", server->host().c_str());
+        return;
+    }
+    std::printf("Game server: logged in, profile %s\n", profile->serverId().c_str());
+}
+
+// "host:port" with a port of 1 to 65535.
+bool ParseAddress(std::string_view text, GateAddress& address) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos || colon == 0 || colon + 1 == text.size()) return false;
+    int32_t port = 0;
+    for (const char c : text.substr(colon + 1)) {
+        if (c < '0' || c > '9' || port > 65535) return false;
+        port = port * 10 + (c - '0');
+    }
+    if (port < 1 || port > 65535) return false;
+    address.host = std::string(text.substr(0, colon));
+    address.port = port;
+    return true;
+}
+
+// The game's data home for the embedded server's database: the desktop's data folder
+// (XDG_DATA_HOME or ~/.local/share), whatever CORVEL_DATA_DIR says, since that names the
+// game's own data here.
+std::filesystem::path UserDataFolder() {
+    const Engine::EnvironmentReader process = Engine::ProcessEnvironment();
+    const Engine::EnvironmentReader environment = [process](std::string_view name) -> std::optional<std::string> {
+        if (name == "CORVEL_DATA_DIR") return std::nullopt;
+        return process(name);
+    };
+    return Engine::DeviceServices::DataHome("corvel", environment);
+}
+
 int Fail(ProgressLine& progress, const std::string& reason) {
     progress.Close();
     std::fflush(stdout);
@@ -135,7 +193,7 @@ bool VisitScene(const std::string& name, Frame frame) {
 
 // Runs frames on the machine's clock at the target frame rate until the first scene is
 // ready (or, when asked, until interrupted).
-int Run(const Options& options, Clock::time_point launched) {
+int Run(const Options& options, const GateAddress& gate, Clock::time_point launched) {
     Engine::PlayerContext context;
     // The desktop's preferences and data folder; CORVEL_DATA_DIR names the game's data here,
     // not the player's.
@@ -205,6 +263,24 @@ int Run(const Options& options, Clock::time_point launched) {
     }
     std::printf("Start-up finished: %d steps in %.2f s\n", steps, wall);
     std::printf("First scene ready: %s\n", Engine::SceneManager::GetActiveScene().name().c_str());
+    std::fflush(stdout);
+
+    // Stands in for the application flow's reconnect step: one connect and login, run to
+    // its end.
+    if (Corvel::Brolt::GameServer* server = Corvel::Brolt::GameServer::instance()) {
+        if (server->serverInfo) {
+            server->serverInfo->host = gate.host;
+            server->serverInfo->port = gate.port;
+        }
+        const Engine::RoutineHandle reconnect = server->Reconnect();
+        while (stopRequested == 0 && !reconnect.isDone()) {
+            pace();
+            context.RunFrame();
+        }
+        PrintLogin(Corvel::Brolt::GameServer::instance());
+    } else {
+        std::printf("Game server: none\n");
+    }
     if (options.startupStats) {
         std::printf("Start-up wall time: %.3f s\n", wall);
         std::printf("Peak memory: %.1f MB\n", PeakMegabytes());
@@ -240,6 +316,13 @@ int main(int argc, char** argv) {
             options.startupStats = true;
         } else if (arg == "--visit" && i + 1 < argc) {
             options.visitScene = argv[++i];
+        } else if (arg == "--server" && i + 1 < argc) {
+            options.server = argv[++i];
+            GateAddress parsed;
+            if (!ParseAddress(options.server, parsed)) {
+                std::fprintf(stderr, "corvel_game: --server wants HOST:PORT, not %s\n", options.server.c_str());
+                return 2;
+            }
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
             return 0;
@@ -258,7 +341,30 @@ int main(int argc, char** argv) {
     std::printf("corvel engine %s\n", Engine::Version());
     std::fflush(stdout);
     try {
-        return Run(options, launched);
+        GateAddress gate;
+        // Only on loopback, on ports of its own; stopped when main returns, after the game.
+        std::unique_ptr<Tools::GameServer::GameServerHost> embedded;
+        if (!options.server.empty()) {
+            ParseAddress(options.server, gate);
+        } else {
+            Tools::GameServer::GameServerConfig config;
+            const std::filesystem::path folder = UserDataFolder();
+            std::error_code ignored;
+            std::filesystem::create_directories(folder, ignored);
+            config.databasePath = (folder / "local_server.db").string();
+            embedded = std::make_unique<Tools::GameServer::GameServerHost>(
+                config, [](const std::string& line) { std::fprintf(stderr, "Game server: %s\n", line.c_str()); });
+            std::string error;
+            if (!embedded->Start(error)) {
+                std::fprintf(stderr, "Start-up failed: the local game server did not start: %s\n", error.c_str());
+                return 1;
+            }
+            gate.host = "127.0.0.1";
+            gate.port = embedded->gatePort();
+            std::printf("Local game server: gate 127.0.0.1:%d\n", gate.port);
+            std::fflush(stdout);
+        }
+        return Run(options, gate, launched);
     } catch (const std::exception& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "Start-up failed: %s\n", e.what());

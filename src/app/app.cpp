@@ -21,6 +21,7 @@
 #include "engine/reflect/module.h"
 #include "engine/reflect/type.h"
 #include "server/game_server.h"
+#include "server/server_profile.h"
 
 namespace Corvel::Brolt {
 
@@ -163,7 +164,7 @@ Engine::Routine App::C_CheckConnection() {
     while (server && server->connected() && Engine::Time::realtimeSinceStartup() < endTime) co_yield nullptr;
     if (server && !server->connected()) {
         Engine::Log::Info("Disconnect while app pause handler");
-        server->StartRoutine(server->C_Connect());
+        server->Reconnect();
     }
 }
 
@@ -181,6 +182,10 @@ void App::ClearSettings() {
     const Engine::Ref<App> self(this);
     Utils::CommonUtils::SafeInvoke(reloadSettings);
     if (!self) return;
+    if (ServerProfile* profile = AppModules::GetInstance<ServerProfile>()) {
+        profile->ReloadProfile();
+        if (!self) return;
+    }
     AppSettings* settings = AppModules::GetInstance<AppSettings>();
     if (settings == nullptr) return;
     const Engine::Ref<AppSettings> settingsRef(settings);

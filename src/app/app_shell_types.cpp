@@ -4,6 +4,7 @@
 #include "app/app_init_steps.h"
 #include "app/app_modules.h"
 #include "app/app_package_root.h"
+#include "app/app_state_handler.h"
 #include "app/current_platform_helper.h"
 #include "app/db/app/app_module_info.h"
 #include "app/i_app_module_post_initializer.h"
@@ -49,6 +50,7 @@ void RegisterAppShellTypes() {
         SceneObject::DescribeType(brolt);
         MarkAsPersistentNode::DescribeType(brolt);
         CurrentPlatformHelper::DescribeType(brolt);
+        AppStateHandler::DescribeType(brolt);
     });
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "app/app_modules.h"
 #include "app/db/db_text_utils.h"
 #include "core/extra/small_behaviours.h"
 #include "core/json/hash.h"
@@ -13,6 +14,7 @@
 #include "engine/lang/format.h"
 #include "engine/reflect/module.h"
 #include "server/server_command_utils.h"
+#include "server/server_profile.h"
 #include "utility/values/string_utils.h"
 
 namespace Corvel::Brolt {
@@ -30,7 +32,10 @@ bool CurrentPlatformHelper::IsDroppedReportKey(std::string_view key) {
     return false;
 }
 
-std::string CurrentPlatformHelper::profileId() const { return {}; }
+std::string CurrentPlatformHelper::profileId() const {
+    const ServerProfile* profile = AppModules::GetInstance<ServerProfile>();
+    return profile != nullptr ? profile->serverId() : std::string();
+}
 
 const std::vector<std::string>& CurrentPlatformHelper::loginOptions() {
     static const std::vector<std::string> none;

@@ -2,14 +2,34 @@
 
 #include <algorithm>
 
+#include "app/app_modules.h"
 #include "app/db/db_item.h"
 #include "core/debuggable_utils.h"
 #include "core/extra/game_extra_utils.h"
 #include "core/json/json_base_utils.h"
 #include "core/json/json_list.h"
+#include "engine/core/log.h"
+#include "server/game_server_connect_steps.h"
 #include "server/log_redaction.h"
+#include "server/server_profile.h"
 
 namespace Corvel::Brolt {
+
+namespace {
+
+// The login after a connect: the profile module's forced login, waited for frame by frame.
+Engine::Routine LoginRoutine() {
+    ServerProfile* profile = AppModules::GetInstance<ServerProfile>();
+    if (profile == nullptr) {
+        Engine::Log::Error("No server profile module to log in with");
+        co_return;
+    }
+    const Engine::Ref<ServerProfile> alive(profile);
+    profile->Login(true);
+    while (alive && alive->loginInProcess()) co_yield nullptr;
+}
+
+}  // namespace
 
 void GameServer::Init() {
     // A second server destroys itself and stops here.
@@ -55,6 +75,27 @@ Corvel::Server::ServerCommandPtr GameServer::CreateCommand(const GameServerComma
 }
 
 Engine::Routine GameServer::C_Connect() { co_return; }
+
+Engine::RoutineHandle GameServer::Reconnect() {
+    if (reconnectRoutine_.isRunning()) return reconnectRoutine_;
+    reconnectRoutine_ = StartRoutine(&GameServer::C_Recconnect);
+    return reconnectRoutine_;
+}
+
+Engine::Routine GameServer::C_Recconnect() {
+    GameServerConnectSteps::Clear();
+    connecting_ = true;
+    OnStateChanged();
+    Engine::Log::Info("Connect to server");
+    co_yield C_Connect();
+    if (connected()) {
+        Engine::Log::Info("Login to server");
+        co_yield LoginRoutine();
+    }
+    connecting_ = false;
+    OnInit();
+    OnStateChanged();
+}
 
 void GameServer::GotMessage(const GameServerMessage& message) {
     if (debugSettings_.log) {

@@ -5,6 +5,7 @@
 #include "core/events_map.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/core/routine_handle.h"
 #include "engine/lang/dictionary.h"
 #include "server/game_server_command_info.h"
 #include "server/game_server_info.h"
@@ -48,6 +49,13 @@ public:
     virtual Engine::Routine C_Connect();
     virtual void Disconnect() {}
 
+    // Starts the reconnect routine on this component. While one runs, its handle is
+    // returned and nothing new starts: two routines over one client would close each
+    // other's connection.
+    Engine::RoutineHandle Reconnect();
+    // Connects through the transport, then logs in; `connecting` for its whole length.
+    Engine::Routine C_Recconnect();
+
     bool connecting() const { return connecting_; }
     bool disconnected() const { return !connected() && !connecting_; }
     const Engine::Dictionary<std::string, Engine::Ref<GameServerMessageInfo>>& messagesByKeys() const {
@@ -72,6 +80,7 @@ protected:
 
 private:
     static inline Engine::Ref<GameServer> _instance;
+    Engine::RoutineHandle reconnectRoutine_;
     Engine::Dictionary<std::string, Engine::Ref<GameServerMessageInfo>> messagesByKeys_;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
 #include "engine/resources/data_asset.h"
+#include "race/smile_pack_info.h"
 #include "server/cached_queries.h"
 #include "utility/collections/array_utils.h"
 
@@ -190,6 +191,24 @@ void ProfileAnimationInfo::DescribeType(Reflect::Module& module) {
 
 void ProfileStatsInfo::DescribeType(Reflect::Module& module) {
     Engine::AssetClass<ProfileStatsInfo>(module, "Corvel.Brolt.ProfileStatsInfo").Base<DB::DBItem>();
+}
+
+}  // namespace Corvel::Brolt
+
+namespace Corvel::Brolt {
+
+// Emote packs are picked as the profile's other cosmetics are.
+std::vector<Engine::Ref<SmilePackInfo>> SmilesPackInfoUtils::packs() {
+    return ProfileCosmeticsPick::All<SmilePackInfo>();
+}
+std::vector<Engine::Ref<SmilePackInfo>> SmilesPackInfoUtils::defaultPacks() {
+    return ProfileCosmeticsPick::Defaults<SmilePackInfo>();
+}
+Engine::Ref<SmilePackInfo> SmilesPackInfoUtils::GetPackById(std::string_view id) {
+    return ProfileCosmeticsPick::ById<SmilePackInfo>(id);
+}
+Engine::Ref<SmilePackInfo> SmilesPackInfoUtils::GetSmilesPackOrDefault(Json::JsonView data, std::string_view serverId) {
+    return ProfileCosmeticsPick::OrDefault<SmilePackInfo>(data, "userSmiles", serverId);
 }
 
 }  // namespace Corvel::Brolt

@@ -1,14 +1,21 @@
 #include "economy/economy_services.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
+#include "online/game_network_helper.h"
+#include "race/smile_pack_info.h"
 #include "server/game_remote_notifications.h"
+#include "server/game_server_activity.h"
 #include "server/profile.h"
 #include "server/profile_cosmetics.h"
 #include "server/profile_identity.h"
 #include "server/profile_lockers.h"
+#include "server/profile_sync.h"
+#include "server/server_profile.h"
 #include "server/server_time_providers.h"
 #include "server/server_time_sync.h"
 #include "server/server_types.h"
+#include "server/web_types.h"
+#include "social/game_social.h"
 
 namespace Corvel::Brolt {
 
@@ -18,11 +25,14 @@ void RegisterProfileTypes() {
     RegisterEconomyServiceTypes();
     // The time providers name command items.
     Server::RegisterServerTypes();
+    // The profile names its default country item.
+    RegisterWebTypes();
     Reflect::Registry::RegisterLibrary("Corvel.ServerProfile", [] {
         Reflect::Module& brolt = Reflect::Registry::DefineModule("Corvel.Brolt");
         AvatarInfo::DescribeType(brolt);
         ProfileBackgroundInfo::DescribeType(brolt);
         ProfileAnimationInfo::DescribeType(brolt);
+        SmilePackInfo::DescribeType(brolt);
         ProfileStatsInfo::DescribeType(brolt);
         ProfileUniqueIdentifier::DescribeType(brolt);
         ProfileUniqueIdentifierGooglePlay::DescribeType(brolt);
@@ -37,6 +47,11 @@ void RegisterProfileTypes() {
         ProfileCompletedItems::DescribeType(brolt);
         brolt.Interface<IServerTimeProvider>("Corvel.Brolt.IServerTimeProvider");
         DefaultServerTimeProvider::DescribeType(brolt);
+        GameNetworkHelper::DescribeType(brolt);
+        GameSocial::DescribeType(brolt);
+        ServerProfile::DescribeType(brolt);
+        GameServerActivity::DescribeType(brolt);
+        ProfileSync::DescribeType(brolt);
         WebServiceServerTimeProvider::DescribeType(brolt);
         RemoteNotifications::DescribeType(brolt);
         GameRemoteNotifications::DescribeType(brolt);

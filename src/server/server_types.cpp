@@ -28,10 +28,13 @@
 #include "server/middlewares/middleware_command_execution_event.h"
 #include "server/middlewares/middleware_currency_event.h"
 #include "server/middlewares/middleware_loading_screen.h"
+#include "server/middlewares/middleware_sync_profile.h"
+#include "server/middlewares/middleware_wait_for_login.h"
 #include "server/server_base.h"
 #include "server/server_command_utils.h"
 #include "server/server_middleware.h"
 #include "server/server_middleware_info.h"
+#include "server/socket_game_server_gated.h"
 #include "services/analytics/server_analytics_manager.h"
 
 namespace Corvel {
@@ -95,7 +98,9 @@ void GameServer::DescribeType(Reflect::Module& module) {
         .Property("connecting", &GameServer::connecting)
         .Property("disconnected", &GameServer::disconnected)
         .Property("host", &GameServer::host)
-        .Method<void()>("Disconnect", &GameServer::Disconnect);
+        .Method<void()>("Disconnect", &GameServer::Disconnect)
+        .Method("Reconnect", &GameServer::Reconnect)
+        .Method("C_Recconnect", &GameServer::C_Recconnect, Reflect::Private);
 }
 
 void GameServerInitializer::DescribeType(Reflect::Module& module) {
@@ -205,12 +210,15 @@ void RegisterServerTypes() {
         Brolt::GameServerMessage::DescribeType(brolt);
         Brolt::GameServer::DescribeType(brolt);
         Brolt::GameServerInitializer::DescribeType(brolt);
+        Brolt::SocketGameServerGated::DescribeType(brolt);
         Brolt::GameServerConnectSteps::DescribeType(brolt);
         Brolt::ServerCommandUtils::DescribeType(brolt);
         Brolt::MiddlewareCheckDelay::DescribeType(brolt);
         Brolt::MiddlewareCheckInput::DescribeType(brolt);
         Brolt::MiddlewareCheckOutput::DescribeType(brolt);
         Brolt::MiddlewareCheckResult::DescribeType(brolt);
+        Brolt::MiddlewareWaitForLogin::DescribeType(brolt);
+        Brolt::MiddlewareSyncProfile::DescribeType(brolt);
         Brolt::Server::MiddlewareCheckActiveCommand::DescribeType(brolt);
         Brolt::Server::MiddlewareCheckTimeout::DescribeType(brolt);
         Brolt::Server::MiddlewareCommandExecutionEvent::DescribeType(brolt);

@@ -10,6 +10,7 @@
 #include "app/db/db_resources.h"
 #include "core/json/json_values_utils.h"
 #include "engine/resources/resource_store.h"
+#include "server/game_server_command_info.h"
 #include "server/server_command_utils.h"
 #include "server/server_middleware_info.h"
 #include "server/support/server_test_support.h"
@@ -57,12 +58,50 @@ std::vector<std::string> WithPaymentFirst(std::vector<std::string> names) {
 TEST_F(ServerDataTest, TheGamesMiddlewaresRunInTheDocumentedOrder) {
     ScriptedGameServer& server = GameDataServer();
     EXPECT_EQ(WithPaymentFirst(Names(server.preProcessors())),
-              (std::vector<std::string>{"ActiveCommand", "LoadingScreen", "CheckInput", "CheckDelay",
+              (std::vector<std::string>{"ActiveCommand", "WaitForLogin", "LoadingScreen", "CheckInput", "CheckDelay",
                                         "CommandExecutionEvent", "CheckPayment", "CheckReward"}));
-    EXPECT_EQ(WithPaymentFirst(Names(server.postProcessors())),
-              (std::vector<std::string>{"CheckDelay", "CheckOutput", "CheckResult", "CheckTimeout", "CurrencyEvent",
-                                        "AnalyticsEvent", "CheckPayment", "CheckReward", "CommandExecutionEvent",
-                                        "LoadingScreen", "CheckErrorMessage", "ActiveCommand"}));
+    EXPECT_EQ(
+        WithPaymentFirst(Names(server.postProcessors())),
+        (std::vector<std::string>{"CheckDelay", "CheckOutput", "CheckResult", "CheckTimeout", "SyncProfile",
+                                  "CurrencyEvent", "AnalyticsEvent", "CheckPayment", "CheckReward",
+                                  "CommandExecutionEvent", "LoadingScreen", "CheckErrorMessage", "ActiveCommand"}));
+}
+
+// The login's and the profile's command items: the changes and the transfer change the
+// profile, wait for the login and show the loading screen.
+TEST_F(ServerDataTest, TheProfileCommandItems) {
+    GameDataServer();
+    struct Case {
+        const char* name;
+        const char* context;
+        bool sync, requireLogin, background;
+        float customTimeout;
+    };
+    const Case cases[] = {
+        {"login", "EntryHandler", false, false, false, 20},
+        {"getOnlineUsers", "EntryHandler", false, false, true, 0},
+        {"changeUserName", "ProfileHandler", true, true, false, 0},
+        {"changeUserAvatar", "ProfileHandler", true, true, false, 0},
+        {"changeUserBackground", "ProfileHandler", true, true, false, 0},
+        {"changeUserAnimation", "ProfileHandler", true, true, false, 0},
+        {"changeUserSmilePack", "ProfileHandler", true, true, false, 0},
+        {"getToken", "ProfileHandler", false, true, false, 0},
+        {"syncWithToken", "ProfileHandler", true, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = Corvel::DB::DBList::GetItem<Corvel::Brolt::GameServerCommandInfo>(c.name);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->commandName, c.name);
+        ASSERT_TRUE(item->contextInfo);
+        EXPECT_EQ(item->contextInfo->name(), c.context);
+        EXPECT_EQ(item->sync, c.sync);
+        EXPECT_EQ(item->requireLogin, c.requireLogin);
+        EXPECT_EQ(item->background, c.background);
+        EXPECT_EQ(item->customTimeout, c.customTimeout);
+        EXPECT_EQ(item->checkResult, c.requireLogin);
+        EXPECT_EQ(item->loadingScreen, c.requireLogin);
+    }
 }
 
 TEST_F(ServerDataTest, ACommandThroughTheGamesMiddlewares) {

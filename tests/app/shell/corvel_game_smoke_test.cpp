@@ -112,13 +112,15 @@ GameRun RunGame(const std::vector<std::string>& arguments, const std::vector<std
 TEST(CorvelGame, StartsHeadlessOnTheShippedDataToTheFirstScene) {
     const GameRun run = RunGame({"--startup-stats"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_GE(run.out.size(), 4u);
+    ASSERT_GE(run.out.size(), 5u);
     const size_t n = run.out.size();
     // "Start-up finished: N steps in T s", after a progress line that reached step N of N.
     int steps = 0;
-    ASSERT_EQ(std::sscanf(run.out[n - 4].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 4];
+    ASSERT_EQ(std::sscanf(run.out[n - 5].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 5];
     EXPECT_GE(steps, 5);
-    EXPECT_EQ(run.out[n - 3], "First scene ready: Main");
+    EXPECT_EQ(run.out[n - 4], "First scene ready: Main");
+    // Then the one connect and login to the embedded local server.
+    EXPECT_EQ(run.out[n - 3].rfind("Game server: logged in, profile ", 0), 0u) << run.out[n - 3] << run.err;
     EXPECT_EQ(run.out[n - 2].rfind("Start-up wall time: ", 0), 0u) << run.out[n - 2];
     EXPECT_EQ(run.out[n - 1].rfind("Peak memory: ", 0), 0u) << run.out[n - 1];
     const std::string reached = "Start-up: step " + std::to_string(steps) + "/" + std::to_string(steps) + ", 100%, ";
@@ -161,6 +163,9 @@ TEST(CorvelGame, VisitsASceneAndQuitsOnSigtermWithItsStoresSaved) {
     ASSERT_TRUE(signalled) << run.err;
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(std::find(run.out.begin(), run.out.end(), "First scene ready: Main"), run.out.end());
+    EXPECT_TRUE(std::any_of(run.out.begin(), run.out.end(), [](const std::string& line) {
+        return line.rfind("Game server: logged in", 0) == 0;
+    })) << run.err;
     size_t quits = 0;
     for (size_t at = run.err.find("Log: Quit\n"); at != std::string::npos; at = run.err.find("Log: Quit\n", at + 1))
         ++quits;

@@ -1,0 +1,91 @@
+#include "server/support/game_start_test.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/app_enter_point.h"
+#include "app/app_modules.h"
+#include "app/audio/music.h"
+#include "app/audio/sfx.h"
+#include "app/db/db_item.h"
+#include "app/db/db_text.h"
+#include "app/stores/registry.h"
+#include "core/security/sync_time.h"
+#include "engine/core/scene_manager.h"
+#include "engine/device/device_services.h"
+#include "engine/device/persistent_data_folder.h"
+#include "engine/device/preference_store.h"
+#include "engine/resources/resource_store.h"
+#include "engine/resources/scene_load_operation.h"
+#include "server/profile.h"
+
+namespace ServerTests {
+
+void GameStartTest::SetUp() {
+    LocalServerTest::SetUp();
+    device_ = folder_.path() / "device";
+    std::filesystem::create_directories(device_ / "files");
+    ResetStatics();
+    UseDevice();
+}
+
+void GameStartTest::TearDown() {
+    ResetStatics();
+    LocalServerTest::TearDown();
+}
+
+void GameStartTest::ResetStatics() {
+    Corvel::Brolt::AppEnterPoint::Reset();
+    Corvel::Brolt::AppModules::Reset();
+    Corvel::Brolt::Profile::Reset();
+    Corvel::Brolt::GameServer::Reset();
+    Corvel::Brolt::Music::ResetState();
+    Corvel::Brolt::MusicUtils::ResetState();
+    Corvel::Brolt::Sfx::ResetState();
+    Corvel::Brolt::SfxQueue::ResetState();
+    Corvel::Private::Registry::ResetState();
+    Corvel::SyncTime::Reset();
+    Corvel::DB::DBList::Clear();
+}
+
+void GameStartTest::UseDevice() {
+    const char* source = std::getenv("CORVEL_SOURCE_DIR");
+    player.context().resources().set_dataRoot(std::filesystem::path(source ? source : ".") / "data");
+    player.context().device().set_dataFolder(std::make_unique<Engine::PersistentDataFolder>(device_ / "files"));
+    player.context().device().set_preferences(std::make_unique<Engine::PreferenceStore>(device_ / "prefs.db"));
+    Corvel::DB::DBList::Clear();
+}
+
+Corvel::Brolt::GameServer* GameStartTest::StartGame() {
+    const std::shared_ptr<Engine::SceneLoadOperation> load = Engine::SceneManager::LoadSceneAsync("Start");
+    const bool ended = StepUntil([&load] {
+        return load->failed() || Corvel::Brolt::AppEnterPoint::initFailure().has_value() ||
+               Corvel::Brolt::AppEnterPoint::initProgress() >= 1.0f;
+    });
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(load->failed()) << load->error();
+    EXPECT_FALSE(Corvel::Brolt::AppEnterPoint::initFailure().has_value())
+        << Corvel::Brolt::AppEnterPoint::initFailure()->reason;
+    Corvel::Brolt::GameServer* server = Corvel::Brolt::GameServer::instance();
+    if (server != nullptr && server->serverInfo) {
+        server->serverInfo->host = "127.0.0.1";
+        server->serverInfo->port = host_->gatePort();
+    }
+    return server;
+}
+
+void GameStartTest::RestartPlayer() {
+    player.~TestPlayer();
+    ResetStatics();
+    new (&player) Engine::TestPlayer();
+    UseDevice();
+}
+
+bool GameStartTest::Reconnect() {
+    Corvel::Brolt::GameServer* server = Corvel::Brolt::GameServer::instance();
+    if (server == nullptr) return false;
+    Engine::RoutineHandle routine = server->Reconnect();
+    return StepUntil([&routine] { return routine.isDone(); });
+}
+
+}  // namespace ServerTests

@@ -10,7 +10,9 @@
 #include "server/profile_identity.h"
 #include "server/profile_lockers.h"
 #include "server/profile_sync.h"
+#include "server/rate_us.h"
 #include "server/server_profile.h"
+#include "server/server_rate_us_setting_loader.h"
 #include "server/server_time_providers.h"
 #include "server/server_time_sync.h"
 #include "server/server_types.h"
@@ -47,14 +49,16 @@ void RegisterProfileTypes() {
         ProfileCompletedItems::DescribeType(brolt);
         brolt.Interface<IServerTimeProvider>("Corvel.Brolt.IServerTimeProvider");
         DefaultServerTimeProvider::DescribeType(brolt);
+        WebServiceServerTimeProvider::DescribeType(brolt);
+        RemoteNotifications::DescribeType(brolt);
+        GameRemoteNotifications::DescribeType(brolt);
         GameNetworkHelper::DescribeType(brolt);
         GameSocial::DescribeType(brolt);
         ServerProfile::DescribeType(brolt);
         GameServerActivity::DescribeType(brolt);
         ProfileSync::DescribeType(brolt);
-        WebServiceServerTimeProvider::DescribeType(brolt);
-        RemoteNotifications::DescribeType(brolt);
-        GameRemoteNotifications::DescribeType(brolt);
+        ServerRateUsSettingLoader::DescribeType(brolt);
+        RateUs::DescribeType(brolt);
     });
 }
 

@@ -1,0 +1,254 @@
+#include "server/rate_us.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/current_platform_helper.h"
+#include "app/db/db_resources.h"
+#include "app/stores/db_store.h"
+#include "app/stores/registry.h"
+#include "core/json/json_values_utils.h"
+#include "engine/core/component_factory.h"
+#include "engine/device/device_services.h"
+#include "engine/device/preference_store.h"
+#include "engine/reflect/registry.h"
+#include "race/ride.h"
+#include "server/profile_lockers.h"
+#include "server/server_profile_support.h"
+#include "server/server_rate_us_setting_loader.h"
+
+namespace {
+
+using namespace Corvel::Brolt;
+using Corvel::DB::DBList;
+using Corvel::Json::JsonValuesUtils;
+using ServerTests::LoginTest;
+
+// A kind of progress that stands at `progress` for every item.
+class FixedLocker : public ProfileLocker {
+public:
+    int32_t GetCurrentProgress(const Corvel::DB::DBItem*) override { return progress; }
+    static inline int32_t progress = 0;
+};
+
+void RegisterRateUsTestTypes() {
+    Engine::Reflect::Registry::RegisterLibrary("rate-us tests", [] {
+        Engine::Reflect::Module& module = Engine::Reflect::Registry::DefineModule("RateUsTests");
+        Engine::ComponentClass<FixedLocker>(module, "RateUsTests.FixedLocker").Base<ProfileLocker>();
+    });
+}
+
+// Logged in with a "rateUsSettings" section; the rate-us module keeps its local settings
+// under its own item, the platform has a rate link, and each App::reloadSettings is one
+// more game start.
+class RateUsTest : public LoginTest {
+protected:
+    void SetUp() override {
+        LoginTest::SetUp();
+        RegisterRateUsTestTypes();
+        FixedLocker::progress = 0;
+        Ride::localPlayerFinished.Clear();
+        AddLoginItems();
+        AddItem("Corvel.DB.App.AppModuleInfo,Corvel.Brolt", "RateUsModule");
+        AddItem("Corvel.Brolt.ProfileLockerInfo,Corvel.Brolt", "Level");
+        AddTemplate("Level", "RateUsTests.FixedLocker,RateUsTests");
+        AddItem("Corvel.DB.DBItem,Corvel.Brolt", "Track");
+    }
+    void TearDown() override {
+        Ride::localPlayerFinished.Clear();
+        LoginTest::TearDown();
+    }
+
+    // The modules, a login whose reply carries `settings` (none: no section) and the
+    // first game start.
+    void StartWith(const std::string& settings) {
+        loginReply = R"({"result": true, "id": "p1", "profileData": {"userName": "Rider"})" +
+                     (settings.empty() ? std::string() : R"(, "rateUsSettings": )" + settings) + "}";
+        Start();
+        platform = &AddModule("Platform").AddComponent<CurrentPlatformHelper>();
+        platform->rateUsUrl = "https://store.example/rate";
+        loader = &AddLoaderNode("RateUsSettings").AddComponent<ServerRateUsSettingLoader>();
+        profile->PostInitialize();
+        rateUs = &MakeRateUs();
+        RunLogin();
+        ASSERT_TRUE(serverProfile->isLoggedIn()) << AllLogText();
+        App::reloadSettings.Invoke();
+    }
+    RateUs& MakeRateUs() {
+        Engine::SceneNode& node = AddModule("RateUs");
+        node.AddComponent<Corvel::DB::DBResource>().set_item(DBList::GetItem("RateUsModule").get());
+        return node.AddComponent<RateUs>();
+    }
+    // Game starts until `session`.
+    void StartsUntil(int32_t session) {
+        while (profile->localSessionsCount() < session) App::reloadSettings.Invoke();
+    }
+    static void Finish(int32_t place) {
+        RidePlayerStateData state;
+        state.rideResultPosition = place;
+        Ride::localPlayerFinished.Invoke(state);
+    }
+
+public:
+    CurrentPlatformHelper& Platform() { return *platform; }
+    ServerRateUsSettingLoader& Loader() { return *loader; }
+    RateUs& Rate() { return *rateUs; }
+    void AddLockers(int32_t progress) {
+        AddModule("Lockers").AddComponent<ProfileLockers>();
+        FixedLocker::progress = progress;
+    }
+
+protected:
+    CurrentPlatformHelper* platform = nullptr;
+    ServerRateUsSettingLoader* loader = nullptr;
+    RateUs* rateUs = nullptr;
+};
+
+TEST_F(RateUsTest, QuestionsFollowTheSessionsToAskAndStopAfterTheLast) {
+    StartWith(R"({"enabled": true, "sessionsToAks": [3, 10], "winStreakToAsk": 0, "winPlace": 1})");
+    std::vector<int32_t> askable;
+    for (int32_t session = 1; session <= 30; ++session) {
+        StartsUntil(session);
+        if (rateUs->canAskNow()) {
+            askable.push_back(session);
+            rateUs->MarkAsAked();
+        }
+    }
+    // More than 3 starts since session 0, then more than 10 since the first question.
+    EXPECT_EQ(askable, (std::vector<int32_t>{4, 15}));
+    EXPECT_EQ(rateUs->questionCount(), 2);
+    EXPECT_FALSE(rateUs->canAskMore());
+    EXPECT_TRUE(rateUs->canAskInCurrentSession());  // past the end the threshold is 0
+    EXPECT_EQ(rateUs->sessionsFromLastQuestion(), 15);
+}
+
+TEST_F(RateUsTest, GoodFinishesAddUpOverTheRun) {
+    StartWith(R"({"enabled": true, "sessionsToAks": [0], "winStreakToAsk": 2, "winPlace": 1})");
+    ASSERT_TRUE(rateUs->canAskInCurrentSession());
+    std::vector<bool> answers;
+    for (int32_t place : {1, 3, 2, 1, 4}) {
+        Finish(place);
+        answers.push_back(rateUs->canAskNow());
+    }
+    EXPECT_EQ(answers, (std::vector<bool>{false, false, false, true, true}));
+
+    // A disabled module does not count.
+    RateUs& other = MakeRateUs();
+    other.set_enabled(false);
+    Finish(1);
+    Finish(1);
+    EXPECT_FALSE(other.hasEnoughWinStreak());
+}
+
+TEST_F(RateUsTest, SettingsSectionIsReadWithItsDefaults) {
+    struct Case {
+        const char* section;
+        bool enabled;
+        std::vector<int32_t> sessions;
+        int32_t winStreak;
+        int32_t winPlace;
+        bool hasLock;
+    };
+    const std::vector<Case> cases = {
+        {R"({"enabled": true, "sessionsToAks": [3, "x", 2.5, 10], "winStreakToAsk": 2, "winPlace": 3})",
+         true,
+         {3, 10},
+         2,
+         3,
+         false},
+        {R"({"sessionsToAks": 5})", false, {}, 0, 0, false},
+        {R"({"lock": {"lockItems": []}})", false, {}, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        ServerRateUsSettingLoader settings;
+        settings.LoadLoginResult(
+            *ServerTests::ScriptedGameServer::Json(std::string(R"({"rateUsSettings": )") + c.section + "}"));
+        EXPECT_TRUE(settings.hasSettings);
+        EXPECT_EQ(settings.rateUsEnabled, c.enabled);
+        EXPECT_EQ(settings.sessionsToAks, c.sessions);
+        EXPECT_EQ(settings.winStreakToAsk, c.winStreak);
+        EXPECT_EQ(settings.winPlace, c.winPlace);
+        EXPECT_EQ(settings.rateUsLock.has_value(), c.hasLock);
+    }
+
+    // Without the section nothing changes: the defaults before any section, the last
+    // section's values after one.
+    ServerRateUsSettingLoader settings;
+    settings.LoadLoginResult(*ServerTests::ScriptedGameServer::Json(R"({"rateUsSettings": 3})"));
+    EXPECT_FALSE(settings.hasSettings);
+    EXPECT_EQ(settings.winStreakToAsk, 1);
+    EXPECT_EQ(settings.winPlace, 1);
+    settings.LoadLoginResult(
+        *ServerTests::ScriptedGameServer::Json(R"({"rateUsSettings": {"enabled": true, "sessionsToAks": [1]}})"));
+    settings.LoadLoginResult(*ServerTests::ScriptedGameServer::Json(R"({"id": "p1"})"));
+    EXPECT_TRUE(settings.hasSettings);
+    EXPECT_TRUE(settings.rateUsEnabled);
+    EXPECT_EQ(settings.sessionsToAks, (std::vector<int32_t>{1}));
+}
+
+// Every gate closes the prompt on its own; the rest of the rules would allow asking.
+struct GateCase {
+    const char* name;
+    std::string section;  // empty: no section in the reply
+    void (*change)(RateUsTest&);
+    bool asks;
+};
+
+const std::string kOpen = R"({"enabled": true, "sessionsToAks": [0], "winStreakToAsk": 0)";
+const std::string kGate = R"("lock": {"lockItems": [{"lock": "Level", "item": "Track", "count": 2}]})";
+
+class RateUsGateTest : public RateUsTest, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(RateUsGateTest, EachGateKeepsThePromptClosed) {
+    const GateCase& c = GetParam();
+    StartWith(c.section);
+    if (c.change != nullptr) c.change(*this);
+    EXPECT_EQ(rateUs->canAskNow(), c.asks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gates, RateUsGateTest,
+    ::testing::Values(
+        GateCase{"open", kOpen + "}", nullptr, true},
+        GateCase{"noRateLink", kOpen + "}", [](RateUsTest& t) { t.Platform().rateUsUrl.clear(); }, false},
+        GateCase{"noSection", "", nullptr, false},
+        GateCase{"settingsModuleDisabled", kOpen + "}", [](RateUsTest& t) { t.Loader().set_enabled(false); }, false},
+        GateCase{"switchedOffByTheServer", R"({"enabled": false, "sessionsToAks": [0], "winStreakToAsk": 0})", nullptr,
+                 false},
+        GateCase{"alreadyRated", kOpen + "}", [](RateUsTest& t) { t.Rate().MarkAsCompleted(); }, false},
+        GateCase{"emptyLock", kOpen + R"(, "lock": {"lockItems": []}})", nullptr, true},
+        GateCase{"lockWithoutTheLockersModule", kOpen + ", " + kGate + "}", nullptr, false},
+        GateCase{"lockNotReached", kOpen + ", " + kGate + "}", [](RateUsTest& t) { t.AddLockers(1); }, false},
+        GateCase{"lockReached", kOpen + ", " + kGate + "}", [](RateUsTest& t) { t.AddLockers(2); }, true},
+        GateCase{"notEnoughStarts", R"({"enabled": true, "sessionsToAks": [1], "winStreakToAsk": 0})", nullptr, false},
+        GateCase{"noGoodFinishYet", R"({"enabled": true, "sessionsToAks": [0], "winStreakToAsk": 1})", nullptr, false}),
+    [](const ::testing::TestParamInfo<GateCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RateUsTest, MarksAreSavedAtOnceAndReadAfterARestart) {
+    StartWith(R"({"enabled": true, "sessionsToAks": [0, 0, 0], "winStreakToAsk": 0})");
+    StartsUntil(3);
+    rateUs->MarkAsAked();
+    rateUs->MarkAsCompleted();
+
+    // A new run on the same device reads what was written, with no other save.
+    Corvel::Private::Registry::ResetState();
+    player.context().device().set_preferences(std::make_unique<Engine::PreferenceStore>(root_ / "prefs.db"));
+    const auto* item = DBList::GetItem("RateUsModule").get();
+    const auto stored = Corvel::DB::DBSettingsUtils::GetSettings(item);
+    EXPECT_EQ(JsonValuesUtils::GetInt32(stored, "questionCount"), 1);
+    EXPECT_EQ(JsonValuesUtils::GetInt32(stored, "lastAskedSession"), 3);
+    EXPECT_TRUE(JsonValuesUtils::GetBool(stored, "completed"));
+
+    RateUs& next = MakeRateUs();
+    EXPECT_EQ(next.questionCount(), 0);
+    App::reloadSettings.Invoke();
+    EXPECT_EQ(next.questionCount(), 1);
+    EXPECT_TRUE(next.completed());
+    EXPECT_EQ(next.sessionsFromLastQuestion(), profile->localSessionsCount() - 3);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "app/app_test_support.h"
 #include "engine/core/scene_node.h"
 #include "server/game_server.h"
+#include "server/server_profile.h"
 
 namespace AppStateTests {
 
@@ -38,6 +39,7 @@ protected:
     }
     void TearDown() override {
         AppStateHandler::appStateChanged.Clear();
+        Corvel::Brolt::ServerProfile::ResetEvents();
         Corvel::Brolt::GameServer::Reset();
         AppTests::ItemDataTest::TearDown();
     }
@@ -63,6 +65,15 @@ TEST_F(AppStateHandlerTest, FollowsTheServerAndAnnouncesChangesOnly) {
     server.SetConnecting(false);
     // Connected without a logged-in profile is not ready.
     EXPECT_EQ(seen.back(), AppState::ServerDisconnected);
+    EXPECT_EQ(handler.GetState(), AppState::ServerDisconnected);
+
+    // A login that runs on the connected server: still connecting.
+    Corvel::Brolt::ServerProfile& profile =
+        Engine::SceneNode::Create("Profile").AddComponent<Corvel::Brolt::ServerProfile>();
+    profile.Login(true);
+    ASSERT_TRUE(profile.loginInProcess());
+    EXPECT_EQ(handler.GetState(), AppState::ServerConnecting);
+    profile.Logout();
     EXPECT_EQ(handler.GetState(), AppState::ServerDisconnected);
 
     handler.sceneNode().SetActive(false);

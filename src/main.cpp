@@ -13,6 +13,7 @@
 
 #include "app/app_enter_point.h"
 #include "app/app_modules.h"
+#include "app/scenes/scenes.h"
 #include "core/fix_culture_runtime.h"
 #include "engine/core/application.h"
 #include "engine/core/player_context.h"
@@ -46,6 +47,8 @@ void RequestStop(int) { stopRequested = 1; }
 struct Options {
     bool keepRunning = false;
     bool startupStats = false;
+    // A scene to load after the first one and then go back from (smoke runs).
+    std::string visitScene;
     // "host:port" of a game server's gate; empty: the embedded local server.
     std::string server;
 };
@@ -58,11 +61,12 @@ struct GateAddress {
 
 void PrintUsage(std::FILE* to) {
     std::fprintf(to,
-                 "usage: corvel_game [--keep-running] [--startup-stats] [--server HOST:PORT]\n"
+                 "usage: corvel_game [--keep-running] [--startup-stats] [--server HOST:PORT] [--visit SCENE]\n"
                  "  --keep-running      go on running frames after the first scene is ready (until interrupted)\n"
                  "  --startup-stats     print the start-up's wall time and the peak memory at the end\n"
                  "  --server HOST:PORT  log in to the game server whose gate is there instead of starting the\n"
-                 "                      embedded local server\n");
+                 "                      embedded local server\n"
+                 "  --visit SCENE       then load the scene SCENE through the scene loader and go back\n");
 }
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
@@ -155,10 +159,54 @@ int Fail(ProgressLine& progress, const std::string& reason) {
     return 1;
 }
 
+// Loads `name` forward through the scene loader and goes back, printing each scene that
+// becomes ready; false (with the reason) when a load is refused or fails.
+template <typename Frame>
+bool VisitScene(const std::string& name, Frame frame) {
+    auto waitForLoader = [&frame](const char* what) {
+        Corvel::Scenes* loader = Corvel::Scenes::instance();
+        while (stopRequested == 0 && loader != nullptr && loader->sceneLoading()) {
+            frame();
+            loader = Corvel::Scenes::instance();
+        }
+        if (loader == nullptr || loader->loadingProgress() < 1.0f) {
+            std::fprintf(stderr, "Scene visit failed: %s\n", what);
+            return false;
+        }
+        std::printf("Scene ready: %s\n", loader->currentScene()->name().c_str());
+        std::fflush(stdout);
+        return true;
+    };
+    Corvel::Scenes* loader = Corvel::Scenes::instance();
+    const Engine::Ref<Corvel::SceneInfo> item = Corvel::DB::DBList::GetItem<Corvel::SceneInfo>(name);
+    if (loader == nullptr || !item || !loader->LoadScene(item)) {
+        std::fprintf(stderr, "Scene visit failed: no scene %s to load\n", name.c_str());
+        return false;
+    }
+    if (!waitForLoader("the forward load")) return false;
+    if (!Corvel::Scenes::instance()->LoadPrevScene()) {
+        std::fprintf(stderr, "Scene visit failed: no scene to go back to\n");
+        return false;
+    }
+    return waitForLoader("the back load");
+}
+
 // Runs frames on the machine's clock at the target frame rate until the first scene is
 // ready (or, when asked, until interrupted).
 int Run(const Options& options, const GateAddress& gate, Clock::time_point launched) {
     Engine::PlayerContext context;
+    // The desktop's preferences and data folder; CORVEL_DATA_DIR names the game's data here,
+    // not the player's.
+    const Engine::EnvironmentReader process = Engine::ProcessEnvironment();
+    context.set_device(Engine::DeviceServices::ForDesktop("corvel", [process](std::string_view name) {
+        return name == "CORVEL_DATA_DIR" ? std::nullopt : process(name);
+    }));
+    // A desktop has no pause: every way out (window close, SIGINT, SIGTERM, the end of a
+    // run) sends the quit once, which saves the local stores.
+    struct QuitOnExit {
+        Engine::PlayerContext& context;
+        ~QuitOnExit() { context.SendQuit(); }
+    } quitOnExit{context};
     const int32_t rate =
         Engine::Application::targetFrameRate() > 0 ? Engine::Application::targetFrameRate() : kDefaultFrameRate;
     const auto frameLength = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
@@ -239,12 +287,18 @@ int Run(const Options& options, const GateAddress& gate, Clock::time_point launc
     }
     std::fflush(stdout);
 
+    if (!options.visitScene.empty()) {
+        if (!VisitScene(options.visitScene, [&] {
+                pace();
+                context.RunFrame();
+            }))
+            return 1;
+    }
     if (options.keepRunning) {
         while (stopRequested == 0 && !Engine::Application::isQuitRequested()) {
             pace();
             context.RunFrame();
         }
-        context.SendQuit();
     }
     return 0;
 }
@@ -260,6 +314,8 @@ int main(int argc, char** argv) {
             options.keepRunning = true;
         } else if (arg == "--startup-stats") {
             options.startupStats = true;
+        } else if (arg == "--visit" && i + 1 < argc) {
+            options.visitScene = argv[++i];
         } else if (arg == "--server" && i + 1 < argc) {
             options.server = argv[++i];
             GateAddress parsed;

@@ -4,6 +4,8 @@
 #include "app/app_init_steps.h"
 #include "app/app_modules.h"
 #include "app/app_package_root.h"
+#include "app/app_state_handler.h"
+#include "app/current_platform_helper.h"
 #include "app/db/app/app_module_info.h"
 #include "app/i_app_module_post_initializer.h"
 #include "app/platform_enter_point.h"
@@ -14,6 +16,7 @@
 #include "app/providers/platform_init_provider.h"
 #include "app/providers/scene_loader_init_provider.h"
 #include "app/scenes/scene_info.h"
+#include "app/scenes/scenes.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
@@ -43,6 +46,11 @@ void RegisterAppShellTypes() {
         Providers::PlatformInitProvider::DescribeType(brolt);
         Providers::AppModulesPostInitProvider::DescribeType(brolt);
         Providers::SceneLoaderInitProvider::DescribeType(brolt);
+        // The scene loader's own components, and the platform links.
+        SceneObject::DescribeType(brolt);
+        MarkAsPersistentNode::DescribeType(brolt);
+        CurrentPlatformHelper::DescribeType(brolt);
+        AppStateHandler::DescribeType(brolt);
     });
 }
 

@@ -17,12 +17,6 @@
 
 namespace Corvel {
 
-void Scenes::DescribeType(Engine::Reflect::Module& module) {
-    Engine::ComponentClass<Scenes>(module, "Corvel.Scenes")
-        .Base<Engine::Behaviour>()
-        .Event("SceneShow", &Scenes::SceneShow);
-}
-
 void Private::Registry::DescribeType(Engine::Reflect::Module& module) {
     namespace Reflect = Engine::Reflect;
     Engine::ComponentClass<Registry>(module, "Corvel.Private.Registry")

@@ -1,11 +1,10 @@
 #include "app/providers/scene_loader_init_provider.h"
 
+#include "app/scenes/scenes.h"
 #include "engine/core/component_factory.h"
-#include "engine/core/scene_manager.h"
 #include "engine/lang/errors.h"
 #include "engine/lang/format.h"
 #include "engine/reflect/module.h"
-#include "engine/resources/scene_load_operation.h"
 
 namespace Corvel::Brolt::Providers {
 
@@ -24,13 +23,21 @@ bool SceneLoaderInitProvider::SceneInitJob::StartJob() {
 }
 
 Engine::Routine SceneLoaderInitProvider::SceneInitJob::C_Run(std::shared_ptr<SceneInitJob> self) {
-    const std::shared_ptr<Engine::SceneLoadOperation> load =
-        Engine::SceneManager::LoadSceneAsync(self->sceneInfo->name());
-    while (load->progress() < 1.0f) {
-        self->_progress = load->progress();
+    Engine::Ref<Scenes> loader(Scenes::instance());
+    if (!loader) {
+        self->_failureReason = "there is no scene loader";
+        self->OnCompleted();
+        co_return;
+    }
+    loader->LoadScene(self->sceneInfo);
+    // A loader back to Ready below progress 1 has refused or failed the load.
+    while (loader && loader->loadingProgress() < 1.0f && loader->sceneLoading()) {
+        self->_progress = loader->loadingProgress();
         co_yield nullptr;
     }
-    if (load->failed()) self->_failureReason = load->error();
+    if (!loader || loader->loadingProgress() < 1.0f) {
+        self->_failureReason = Engine::Format("the scene \"{0}\" was not loaded", self->sceneInfo->name());
+    }
     self->OnCompleted();
 }
 

@@ -14,9 +14,9 @@
 
 namespace Corvel::Brolt::Providers {
 
-// The first-scene step: loads the scene its item names and completes on the first frame
-// whose load progress reads 1. Until the game has its scene loader it loads through the
-// engine's scene loading; a load that fails ends the step failed with the load's error.
+// The first-scene step: loads the scene its item names through the scene loader and
+// completes on the first frame whose loader progress reads 1. A load the loader ends
+// below 1 (failed, or refused with no other load running) ends the step failed.
 class SceneLoaderInitProvider : public Engine::Behaviour, public virtual IAppInitProvider {
 public:
     class SceneInitJob : public Jobs::AsyncJob, public virtual Jobs::IFailableJob {

@@ -70,7 +70,9 @@ TEST_F(BuildTest, CurrentPlatformIsTheSupportedOneOfSmallestPriorityAndItsBuildI
     EXPECT_EQ(App::FindBuild(App::FindCurrentPlatform().get())->name(), "DesktopBuild");
     EXPECT_FALSE(App::FindBuild(DBList::GetItem<AppPlatformInfo>("Phone").get()));
     for (const auto& platform : DBList::GetItems<AppPlatformInfo>()) platform->enabled = false;
-    EXPECT_THROW(App::FindCurrentPlatform(), Corvel::Utils::EmptyListException);
+    // No supported item: none, with a logged error instead of the empty-sequence error.
+    EXPECT_FALSE(App::FindCurrentPlatform());
+    EXPECT_EQ(Count(Engine::LogType::Error, "No supported app platform item"), 1);
 }
 
 // A stored mode the build allows is kept; any other (or none) falls back to the default.

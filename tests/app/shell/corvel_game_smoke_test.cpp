@@ -11,8 +11,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/device/preference_store.h"
+#include "support/item_data_test.h"
 
 extern char** environ;
 
@@ -37,22 +41,25 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // Runs the game with `arguments` and `extraEnvironment` ("NAME=value"), killing it after
-// a minute; both outputs are read as they come so neither pipe fills.
-GameRun RunGame(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment = {}) {
+// a minute; both outputs are read as they come so neither pipe fills. `onOutput` sees the
+// standard output so far after each read, with the child's id. The player's data goes to
+// a temporary folder unless the environment names one.
+GameRun RunGame(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment = {},
+                const std::function<void(pid_t, const std::string&)>& onOutput = {}) {
+    TestSupport::TempFolder playerData;
     std::vector<std::string> argvText{CORVEL_GAME_EXECUTABLE};
     argvText.insert(argvText.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& a : argvText) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> envText;
-    for (char** e = environ; *e != nullptr; ++e) envText.emplace_back(*e);
-    // The embedded game server's database goes to the user's data folder: a fresh one per run.
-    static std::atomic<int> runs{0};
-    const std::filesystem::path dataHome =
-        std::filesystem::temp_directory_path() /
-        ("corvel_game_home_" + std::to_string(::getpid()) + "_" + std::to_string(runs++));
-    envText.push_back("XDG_DATA_HOME=" + dataHome.string());
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::string_view(*e).rfind("XDG_DATA_HOME=", 0) != 0) envText.emplace_back(*e);
+    }
     envText.insert(envText.end(), extraEnvironment.begin(), extraEnvironment.end());
+    if (std::none_of(extraEnvironment.begin(), extraEnvironment.end(),
+                     [](const std::string& e) { return e.rfind("XDG_DATA_HOME=", 0) == 0; }))
+        envText.push_back("XDG_DATA_HOME=" + playerData.path().string());
     std::vector<char*> envp;
     for (auto& e : envText) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -87,6 +94,7 @@ GameRun RunGame(const std::vector<std::string>& arguments, const std::vector<std
                 --open;
             } else {
                 (fd.fd == out[0] ? outText : run.err).append(buffer, static_cast<size_t>(n));
+                if (fd.fd == out[0] && onOutput) onOutput(pid, outText);
             }
         }
     }
@@ -98,8 +106,6 @@ GameRun RunGame(const std::vector<std::string>& arguments, const std::vector<std
     ::waitpid(pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = Lines(outText);
-    std::error_code ignored;
-    std::filesystem::remove_all(dataHome, ignored);
     return run;
 }
 
@@ -139,6 +145,34 @@ TEST(CorvelGame, ExitsNonZeroWithTheReasonWhenStartUpFails) {
 
     const GameRun wrong = RunGame({"--no-such-flag"});
     EXPECT_EQ(wrong.exitCode, 2);
+}
+
+// Start-up to the main scene, a second scene and back through the scene loader, then
+// SIGTERM (twice): the quit runs once and the local stores are on the disk.
+TEST(CorvelGame, VisitsASceneAndQuitsOnSigtermWithItsStoresSaved) {
+    TestSupport::TempFolder playerData;
+    bool signalled = false;
+    const GameRun run =
+        RunGame({"--visit", "Shop", "--keep-running"}, {"XDG_DATA_HOME=" + playerData.path().string()},
+                [&signalled](pid_t pid, const std::string& out) {
+                    if (signalled || out.find("Scene ready: Shop\nScene ready: Main\n") == std::string::npos) return;
+                    signalled = true;
+                    ::kill(pid, SIGTERM);
+                    ::kill(pid, SIGTERM);
+                });
+    ASSERT_TRUE(signalled) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(std::find(run.out.begin(), run.out.end(), "First scene ready: Main"), run.out.end());
+    EXPECT_TRUE(std::any_of(run.out.begin(), run.out.end(), [](const std::string& line) {
+        return line.rfind("Game server: logged in", 0) == 0;
+    })) << run.err;
+    size_t quits = 0;
+    for (size_t at = run.err.find("Log: Quit\n"); at != std::string::npos; at = run.err.find("Log: Quit\n", at + 1))
+        ++quits;
+    EXPECT_EQ(quits, 1u) << run.err;
+    EXPECT_EQ(run.err.find("Error: "), std::string::npos) << run.err;
+    Engine::PreferenceStore stored(playerData.path() / "corvel" / "preferences.db");
+    EXPECT_TRUE(stored.HasKey("Settings"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/providers/db_init_provider.h"
 #include "app/providers/platform_init_provider.h"
 #include "app/providers/scene_loader_init_provider.h"
+#include "app/scenes/scenes.h"
 #include "core/jobs/i_failable_job.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
@@ -119,13 +120,15 @@ TEST_F(StartUpProvidersTest, PlatformStepWaitsForEachComponentUnderTheProvider) 
     EXPECT_EQ(FramesUntil([&] { return job->done(); }), 2);
 }
 
-// The first-scene step reports the load's progress while it is below 1 and completes on
-// the first frame that reads 1; a load that fails ends the step failed with its error.
+// The first-scene step reports the loader's progress while it is below 1 and completes on
+// the first frame that reads 1; a load that fails ends the step failed.
 TEST_F(StartUpProvidersTest, SceneStepLoadsTheFirstSceneOrFails) {
     AddItem("Scenes/Items/First", "Corvel.SceneInfo,Corvel.Brolt", "First");
     AddItem("Scenes/Items/Missing", "Corvel.SceneInfo,Corvel.Brolt", "Missing");
     Write("Scenes/First.json", R"([{"name": "FirstRoot"}])");
     WriteListedLoader();
+    Corvel::Scenes::Reset();
+    Engine::SceneNode::Create("Scenes").AddComponent<Corvel::Scenes>();
 
     for (const char* scene : {"First", "Missing"}) {
         SCOPED_TRACE(scene);
@@ -147,6 +150,7 @@ TEST_F(StartUpProvidersTest, SceneStepLoadsTheFirstSceneOrFails) {
     auto& provider = Provider<Corvel::Brolt::Providers::SceneLoaderInitProvider>();
     provider._sceneReference.itemName = "Nowhere";
     EXPECT_THROW(provider.CreateInitJob(), Engine::InvalidOperationException);
+    Corvel::Scenes::Reset();
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "engine/engine.h"
 #include "engine/lang/format.h"
 #include "engine/resources/scene_load_operation.h"
+#include "server/country_detection.h"
 #include "server/game_server.h"
 #include "server/server_profile.h"
 #include "tools/game_server/game_server_host.h"
@@ -361,6 +362,9 @@ int main(int argc, char** argv) {
             }
             gate.host = "127.0.0.1";
             gate.port = embedded->gatePort();
+            // The country lookup asks the same local server (the data's root is the fallback).
+            Corvel::Brolt::CountryDetection::SetGeolocationRoot("http://127.0.0.1:" +
+                                                                std::to_string(embedded->httpPort()));
             std::printf("Local game server: gate 127.0.0.1:%d\n", gate.port);
             std::fflush(stdout);
         }

@@ -21,6 +21,7 @@
 #include "engine/lang/errors.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/physic_material.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/rigidbody.h"
@@ -221,6 +222,17 @@ struct PhysicsBodyRecord {
     bool dirty = true;
     bool teleport = false;
     bool inBullet = false;
+};
+
+struct PhysicsJointRecord {
+    Ref<Joint> joint;
+    // The bodies the constraint binds while it is in Bullet (other null: the world).
+    PhysicsBodyRecord* own = nullptr;
+    PhysicsBodyRecord* other = nullptr;
+    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    btJointFeedback feedback;
+    bool dirty = true;    // to be (re)made at the next step, or waiting for its bodies
+    bool broken = false;  // never remade
 };
 
 namespace {
@@ -448,7 +460,11 @@ struct PhysicsWorld::Impl {
 
     ~Impl() {
         // Components leave before the world goes (the context destroys scenes first);
-        // whatever is left here is taken out of Bullet before it is freed.
+        // whatever is left here is taken out of Bullet before it is freed, constraints first.
+        for (auto& j : joints) {
+            RemoveConstraint(*j);
+            if (Joint* joint = j->joint.get()) joint->record_ = nullptr;
+        }
         for (auto& c : colliders) {
             RemoveObject(*c);
             if (Collider* collider = c->collider.get()) collider->record_ = nullptr;
@@ -504,7 +520,151 @@ struct PhysicsWorld::Impl {
         c.shape.reset();
     }
 
+    void RemoveConstraint(PhysicsJointRecord& j) {
+        if (j.constraint != nullptr) {
+            world.removeConstraint(j.constraint.get());
+            j.constraint.reset();
+        }
+        j.own = nullptr;
+        j.other = nullptr;
+    }
+
+    // Before a body leaves Bullet (or is rebuilt), the constraints on it go; they are
+    // remade at the body's new centre of mass in the same pass, or when it is back.
+    void DetachJoints(const PhysicsBodyRecord& b) {
+        for (auto& j : joints) {
+            if (j->own == &b || j->other == &b) {
+                RemoveConstraint(*j);
+                if (!j->broken) j->dirty = true;
+                jointsDirty = true;
+            }
+        }
+    }
+
+    static btTransform FrameOf(const Vector3& position, const Quaternion& rotation, const Vector3& center) {
+        return btTransform(ToBt(rotation), ToBt(position - center));
+    }
+
+    void BuildJoint(PhysicsJointRecord& j) {
+        RemoveConstraint(j);
+        Joint& joint = *j.joint;
+        if (joint.connectedBody_.IsDestroyed()) {
+            // Its connected body died while the joint was out: hold to the world from here.
+            joint.connectedBody_.reset();
+            joint.Capture();
+        }
+        if (!joint.frames_.valid) return;
+        Rigidbody* ownBody = joint.sceneNode().GetComponent<Rigidbody>();
+        if (ownBody == nullptr || ownBody->record_ == nullptr || !ownBody->record_->inBullet) return;
+        Rigidbody* otherBody = joint.connectedBody_.get();
+        if (otherBody == ownBody) {
+            j.dirty = false;
+            Warn(joint, "Joint: connectedBody is the joint's own body; the joint does nothing");
+            return;
+        }
+        if (otherBody != nullptr && (otherBody->record_ == nullptr || !otherBody->record_->inBullet)) return;
+        j.dirty = false;
+        ++updates;
+        PhysicsBodyRecord& own = *ownBody->record_;
+        PhysicsBodyRecord* other = otherBody != nullptr ? otherBody->record_ : nullptr;
+        const Joint::Frames& f = joint.frames_;
+        // Bullet's first body is the joint's own: its angles and motor velocities are then
+        // those of the joint's body against the connected one.
+        const btTransform frameOther =
+            FrameOf(f.otherPosition, f.otherRotation, other != nullptr ? other->appliedCenter : Vector3::zero);
+        const btTransform frameOwn = FrameOf(f.ownPosition, f.ownRotation, own.appliedCenter);
+        btRigidBody& rbOther = other != nullptr ? *other->rb : btTypedConstraint::getFixedBody();
+        j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*own.rb, rbOther, frameOwn, frameOther, RO_XYZ);
+        j.constraint->setJointFeedback(&j.feedback);
+        j.constraint->enableFeedback(true);
+        j.feedback = btJointFeedback();
+        j.own = &own;
+        j.other = other;
+        PushJoint(j);
+        world.addConstraint(j.constraint.get(), !joint.enableCollision_);
+    }
+
+    // (ω of the joint's body − ω of the connected body) · the joint's world axis.
+    static float AxisVelocity(const btGeneric6DofSpring2Constraint& c) {
+        const btRigidBody& own = c.getRigidBodyA();
+        const btRigidBody& other = c.getRigidBodyB();
+        const btVector3 axis = own.getWorldTransform().getBasis() * c.getFrameOffsetA().getBasis().getColumn(0);
+        return (own.getAngularVelocity() - other.getAngularVelocity()).dot(axis);
+    }
+
+    void PushJoint(PhysicsJointRecord& j) {
+        btGeneric6DofSpring2Constraint& c = *j.constraint;
+        JointAxisState axes[6];
+        j.joint->Axes(axes, AxisVelocity(c));
+        for (int i = 0; i < 6; ++i) {
+            const JointAxisState& a = axes[i];
+            c.setLimit(i, a.lower, a.upper);
+            c.enableMotor(i, a.motor);
+            if (a.motor) {
+                c.setTargetVelocity(i, a.motorVelocity);
+                c.setMaxMotorForce(i, a.motorForce);
+            }
+            c.enableSpring(i, a.spring);
+            if (a.spring) {
+                c.setStiffness(i, a.stiffness);
+                c.setDamping(i, a.damping);
+                c.setEquilibriumPoint(i, a.equilibrium);
+            }
+        }
+    }
+
+    // After the step: readings, applied force and torque, and the joints that broke.
+    void ReadJoints() {
+        for (auto& j : joints) {
+            if (j->constraint == nullptr) continue;
+            btGeneric6DofSpring2Constraint& c = *j->constraint;
+            Joint& joint = *j->joint;
+            c.calculateTransforms();
+            joint.Read(c.getAngle(0), AxisVelocity(c));
+            joint.currentForce_ = FromBt(j->feedback.m_appliedForceBodyA);
+            joint.currentTorque_ = FromBt(j->feedback.m_appliedTorqueBodyA);
+            const float force = joint.currentForce_.magnitude();
+            const float torque = joint.currentTorque_.magnitude();
+            if (force > joint.breakForce_ || torque > joint.breakTorque_) {
+                RemoveConstraint(*j);
+                j->broken = true;
+                j->dirty = false;
+                broken.emplace_back(&joint);
+            }
+        }
+    }
+
+    // OnJointBreak to the behaviours on each broken joint's node, then the joint goes.
+    void DeliverBreaks() {
+        if (broken.empty()) return;
+        std::swap(broken, breaking);
+        broken.clear();
+        for (const Ref<Joint>& ref : breaking) {
+            Joint* joint = ref.get();
+            if (joint == nullptr) continue;
+            const float threshold = joint->breakForce_;
+            breakTargets.clear();
+            SceneNode& node = joint->sceneNode();
+            for (int32_t i = 0; i < node.componentCount(); ++i) {
+                if (auto* b = dynamic_cast<Behaviour*>(&node.GetComponentAtIndex(i))) breakTargets.emplace_back(b);
+            }
+            // Held as handles: a call may destroy any of them, or the joint.
+            for (const Ref<Behaviour>& target : breakTargets) {
+                Behaviour* b = target.get();
+                if (b == nullptr) continue;
+                try {
+                    b->OnJointBreak(threshold);
+                } catch (const std::exception& error) {
+                    Log::Exception(error, Ref<Object>(b));
+                }
+            }
+            if (ref.IsAlive()) Object::Destroy(Ref<Object>(ref.get()));
+        }
+        breaking.clear();
+    }
+
     void RemoveBody(PhysicsBodyRecord& b) {
+        DetachJoints(b);
         if (b.rb != nullptr && b.inBullet) {
             world.removeRigidBody(b.rb.get());
         }
@@ -962,6 +1122,15 @@ struct PhysicsWorld::Impl {
                 b->teleport = false;
             }
         }
+        // 1b. Joints, once their bodies are built (creation order).
+        if (jointsDirty) {
+            jointsDirty = false;
+            for (auto& j : joints) {
+                if (j->dirty) BuildJoint(*j);
+                // One still waiting for a body is tried again at the next change.
+                if (j->dirty) jointsDirty = true;
+            }
+        }
     }
 
     void Step(float dt) {
@@ -988,6 +1157,9 @@ struct PhysicsWorld::Impl {
             if (Rigidbody* body = ref.get(); body != nullptr && body->record_ != nullptr) Corrupt(*body->record_, what);
         }
         corruptions.clear();
+        for (auto& j : joints) {
+            if (j->constraint != nullptr) PushJoint(*j);
+        }
         world.stepSimulation(dt, 0, dt);
         // 5. Poses back, not taken for moves.
         writingBack = true;
@@ -999,9 +1171,11 @@ struct PhysicsWorld::Impl {
         }
         writingBack = false;
         aabbsStale = true;
-        // 6. Trigger, then contact reports.
+        ReadJoints();
+        // 6. Trigger, then contact reports, then broken joints.
         reports.Gather(*this);
         reports.Deliver();
+        DeliverBreaks();
     }
 
     static void Corrupt(PhysicsBodyRecord& b, TestCorruption what) {
@@ -1024,7 +1198,12 @@ struct PhysicsWorld::Impl {
     uint32_t ignored[32] = {};
     std::vector<std::unique_ptr<PhysicsBodyRecord>> bodies;         // creation order
     std::vector<std::unique_ptr<PhysicsColliderRecord>> colliders;  // creation order
-    std::vector<PhysicsBodyRecord*> ordered;                        // write-back order
+    std::vector<std::unique_ptr<PhysicsJointRecord>> joints;        // creation order
+    std::vector<Ref<Joint>> broken;
+    std::vector<Ref<Joint>> breaking;
+    std::vector<Ref<Behaviour>> breakTargets;
+    bool jointsDirty = false;
+    std::vector<PhysicsBodyRecord*> ordered;  // write-back order
     std::vector<btQuaternion> rotationsBefore;
     std::vector<Ref<Transform>> moved;
     std::vector<Ref<Transform>> walking;
@@ -1726,6 +1905,60 @@ void PhysicsWorld::Leave(Collider& collider) {
     collider.record_ = nullptr;
     impl_->topologyDirty = true;
 }
+
+void PhysicsWorld::Destroyed(Rigidbody& body) {
+    for (auto& j : impl_->joints) {
+        Joint& joint = *j->joint;
+        if (joint.connectedBody_.get() != &body && !joint.connectedBody_.IsDestroyed()) continue;
+        // Out of Bullet before the body is freed; the joint then holds to the world.
+        impl_->RemoveConstraint(*j);
+        joint.connectedBody_.reset();
+        joint.Capture();
+        if (!j->broken) j->dirty = true;
+        impl_->jointsDirty = true;
+        impl_->pending = true;
+    }
+}
+
+void PhysicsWorld::Enter(Joint& joint) {
+    impl_->pending = true;
+    impl_->jointsDirty = true;
+    if (joint.record_ != nullptr) {
+        joint.record_->dirty = !joint.record_->broken;
+        return;
+    }
+    auto record = std::make_unique<PhysicsJointRecord>();
+    record->joint = Ref<Joint>(&joint);
+    joint.record_ = record.get();
+    impl_->joints.push_back(std::move(record));
+}
+
+void PhysicsWorld::Leave(Joint& joint) {
+    PhysicsJointRecord* record = joint.record_;
+    if (record == nullptr) return;
+    impl_->RemoveConstraint(*record);
+    auto& joints = impl_->joints;
+    joints.erase(std::find_if(joints.begin(), joints.end(), [&](const auto& j) { return j.get() == record; }));
+    joint.record_ = nullptr;
+}
+
+void PhysicsWorld::Dirty(Joint& joint) {
+    PhysicsJointRecord* record = joint.record_;
+    if (record == nullptr || record->broken) return;
+    // Out at once: the frames it was made with are no longer the joint's.
+    impl_->RemoveConstraint(*record);
+    record->dirty = true;
+    impl_->jointsDirty = true;
+    impl_->pending = true;
+}
+
+int32_t PhysicsWorld::jointCount() const {
+    int32_t n = 0;
+    for (const auto& j : impl_->joints) n += j->constraint != nullptr ? 1 : 0;
+    return n;
+}
+
+bool Joint::IsInWorld() const { return record_ != nullptr && record_->constraint != nullptr; }
 
 void PhysicsWorld::Dirty(Rigidbody& body) {
     impl_->pending = true;

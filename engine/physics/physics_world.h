@@ -12,6 +12,7 @@
 namespace Engine {
 
 class Collider;
+class Joint;
 class PhysicsSettings;
 class PlayerContext;
 class Rigidbody;
@@ -53,6 +54,13 @@ public:
     void Leave(Rigidbody& body);
     void Enter(Collider& collider);
     void Leave(Collider& collider);
+    // A body being destroyed: the joints connected to it let go of it at once.
+    void Destroyed(Rigidbody& body);
+    // Joints: added, removed, or their frames retaken (the constraint is remade at the next step).
+    void Enter(Joint& joint);
+    void Leave(Joint& joint);
+    void Dirty(Joint& joint);
+    int32_t jointCount() const;
     // A field of the body or collider changed: rebuilt at the next step.
     void Dirty(Rigidbody& body);
     void Dirty(Collider& collider);

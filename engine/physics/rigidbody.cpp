@@ -4,6 +4,7 @@
 
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
+#include "engine/core/player_context.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics_world.h"
 #include "engine/reflect/module.h"
@@ -39,6 +40,9 @@ enum Member : int32_t {
 }  // namespace
 
 Rigidbody::~Rigidbody() {
+    if (auto* world = static_cast<PhysicsWorld*>(sceneNode().context().physicsLink())) {
+        world->Destroyed(*this);
+    }
     if (record_ != nullptr) {
         PhysicsWorld::Of(sceneNode().context()).Leave(*this);
     }

@@ -47,6 +47,9 @@ struct JointAxisState {
     float stiffness = 0.0f;
     float damping = 0.0f;
     float equilibrium = 0.0f;
+    // A finite cap: the world applies this spring itself as a clamped force pair each step
+    // (Bullet's spring has no cap), instead of Bullet's spring.
+    float maxForce = std::numeric_limits<float>::infinity();
 };
 
 // Binds the body on this node to `connectedBody` (none: to the world) at a pair of frames.
@@ -122,6 +125,10 @@ protected:
 
     // Frames retaken from the current poses (a structural field changed).
     void Capture();
+    // Capture when the joint is in the world (set, activated and with a body).
+    void Recapture() {
+        if (record_ != nullptr) Capture();
+    }
     bool Refuse(bool finite, const char* what);
     void OrderLimits(float& low, float& high, const char* what);
     void OnFieldsSet();
@@ -144,7 +151,8 @@ private:
     PhysicsJointRecord* record_ = nullptr;
 };
 
-// Holds the two bodies (or the body and the world) in their relative pose at build time.
+// Holds the two bodies (or the body and the world) in their relative pose at build time:
+// the six locked axes of Bullet's fixed constraint.
 class FixedJoint : public Joint {
 public:
     static void DescribeType(Reflect::Module& module);
@@ -196,6 +204,146 @@ private:
     JointSpring spring_;
     float velocity_ = 0.0f;
     float angle_ = 0.0f;
+};
+
+enum class ConfigurableJointMotion { Locked = 0, Limited = 1, Free = 2 };
+
+// A limit in metres (linear) or degrees (angular).
+struct SoftJointLimit {
+    float limit = 0.0f;
+};
+
+// A spring towards the joint's target along (or about) an axis: positionSpring newtons per
+// metre (newton metres per radian), positionDamper per metre (radian) per second, pushing at
+// most maximumForce (+infinity: unbounded).
+struct JointDrive {
+    float positionSpring = 0.0f;
+    float positionDamper = 0.0f;
+    float maximumForce = std::numeric_limits<float>::infinity();
+};
+
+// Six degrees of freedom in the joint frame: x = axis, y = secondaryAxis made orthogonal to
+// it, z = x × y; the rest pose is the relative pose when the joint is built. Locked keeps an
+// axis at rest, Limited within ± its limit (the X angle from low to high), Free leaves it.
+// Angles are the Euler angles of the body's turn from rest about x, then y, then z: keep the
+// Y limit below 90 degrees, where that decomposition holds.
+//
+// Drives pull towards `targetPosition` (the joint's anchor relative to the connected anchor,
+// joint axes, metres) and `targetRotation` (the body's turn from rest, joint axes): xDrive,
+// yDrive, zDrive along the axes, angularXDrive about x, angularYZDrive about y and z. A drive
+// with a finite maximumForce is applied by the layer as a clamped force pair each step
+// before Bullet's step, the others as Bullet's springs.
+class ConfigurableJoint : public Joint {
+public:
+    const Vector3& secondaryAxis() const { return secondaryAxis_; }
+    void set_secondaryAxis(const Vector3& value);
+    ConfigurableJointMotion xMotion() const { return xMotion_; }
+    void set_xMotion(ConfigurableJointMotion value) { xMotion_ = value; }
+    ConfigurableJointMotion yMotion() const { return yMotion_; }
+    void set_yMotion(ConfigurableJointMotion value) { yMotion_ = value; }
+    ConfigurableJointMotion zMotion() const { return zMotion_; }
+    void set_zMotion(ConfigurableJointMotion value) { zMotion_ = value; }
+    ConfigurableJointMotion angularXMotion() const { return angularXMotion_; }
+    void set_angularXMotion(ConfigurableJointMotion value) { angularXMotion_ = value; }
+    ConfigurableJointMotion angularYMotion() const { return angularYMotion_; }
+    void set_angularYMotion(ConfigurableJointMotion value) { angularYMotion_ = value; }
+    ConfigurableJointMotion angularZMotion() const { return angularZMotion_; }
+    void set_angularZMotion(ConfigurableJointMotion value) { angularZMotion_ = value; }
+
+    const SoftJointLimit& linearLimit() const { return linearLimit_; }
+    void set_linearLimit(const SoftJointLimit& value);
+    const SoftJointLimit& lowAngularXLimit() const { return lowAngularXLimit_; }
+    void set_lowAngularXLimit(const SoftJointLimit& value);
+    const SoftJointLimit& highAngularXLimit() const { return highAngularXLimit_; }
+    void set_highAngularXLimit(const SoftJointLimit& value);
+    const SoftJointLimit& angularYLimit() const { return angularYLimit_; }
+    void set_angularYLimit(const SoftJointLimit& value);
+    const SoftJointLimit& angularZLimit() const { return angularZLimit_; }
+    void set_angularZLimit(const SoftJointLimit& value);
+
+    const JointDrive& xDrive() const { return xDrive_; }
+    void set_xDrive(const JointDrive& value) { SetDrive(xDrive_, value, "ConfigurableJoint.xDrive"); }
+    const JointDrive& yDrive() const { return yDrive_; }
+    void set_yDrive(const JointDrive& value) { SetDrive(yDrive_, value, "ConfigurableJoint.yDrive"); }
+    const JointDrive& zDrive() const { return zDrive_; }
+    void set_zDrive(const JointDrive& value) { SetDrive(zDrive_, value, "ConfigurableJoint.zDrive"); }
+    const JointDrive& angularXDrive() const { return angularXDrive_; }
+    void set_angularXDrive(const JointDrive& value) {
+        SetDrive(angularXDrive_, value, "ConfigurableJoint.angularXDrive");
+    }
+    const JointDrive& angularYZDrive() const { return angularYZDrive_; }
+    void set_angularYZDrive(const JointDrive& value) {
+        SetDrive(angularYZDrive_, value, "ConfigurableJoint.angularYZDrive");
+    }
+
+    const Vector3& targetPosition() const { return targetPosition_; }
+    void set_targetPosition(const Vector3& value);
+    const Quaternion& targetRotation() const { return targetRotation_; }
+    void set_targetRotation(const Quaternion& value);
+
+    static void DescribeType(Reflect::Module& module);
+
+protected:
+    Vector3 SecondaryAxis() const override { return secondaryAxis_; }
+    void Axes(JointAxisState (&axes)[6], float velocity) const override;
+
+private:
+    void SetDrive(JointDrive& drive, const JointDrive& value, const char* what);
+    void OnValuesSet();  // repairs values written through the registry
+    void OnAxisSet();    // and retakes the frames
+
+    Vector3 secondaryAxis_ = Vector3::up;
+    ConfigurableJointMotion xMotion_ = ConfigurableJointMotion::Free;
+    ConfigurableJointMotion yMotion_ = ConfigurableJointMotion::Free;
+    ConfigurableJointMotion zMotion_ = ConfigurableJointMotion::Free;
+    ConfigurableJointMotion angularXMotion_ = ConfigurableJointMotion::Free;
+    ConfigurableJointMotion angularYMotion_ = ConfigurableJointMotion::Free;
+    ConfigurableJointMotion angularZMotion_ = ConfigurableJointMotion::Free;
+    SoftJointLimit linearLimit_;
+    SoftJointLimit lowAngularXLimit_;
+    SoftJointLimit highAngularXLimit_;
+    SoftJointLimit angularYLimit_;
+    SoftJointLimit angularZLimit_;
+    JointDrive xDrive_;
+    JointDrive yDrive_;
+    JointDrive zDrive_;
+    JointDrive angularXDrive_;
+    JointDrive angularYZDrive_;
+    Vector3 targetPosition_;
+    Quaternion targetRotation_ = Quaternion::identity;
+};
+
+// A ragdoll's joint: linear motion locked; twist about `axis` from lowTwistLimit to
+// highTwistLimit, swing 1 about `swingAxis` within ± swing1Limit, swing 2 about their cross
+// product within ± swing2Limit (degrees). The swings are Euler angles: limits are kept
+// below 90 degrees (a larger one is lowered to 89 with a warning), where that holds.
+class CharacterJoint : public Joint {
+public:
+    const Vector3& swingAxis() const { return swingAxis_; }
+    void set_swingAxis(const Vector3& value);
+    const SoftJointLimit& lowTwistLimit() const { return lowTwistLimit_; }
+    void set_lowTwistLimit(const SoftJointLimit& value);
+    const SoftJointLimit& highTwistLimit() const { return highTwistLimit_; }
+    void set_highTwistLimit(const SoftJointLimit& value);
+    const SoftJointLimit& swing1Limit() const { return swing1Limit_; }
+    void set_swing1Limit(const SoftJointLimit& value);
+    const SoftJointLimit& swing2Limit() const { return swing2Limit_; }
+    void set_swing2Limit(const SoftJointLimit& value);
+
+    static void DescribeType(Reflect::Module& module);
+
+protected:
+    Vector3 SecondaryAxis() const override { return swingAxis_; }
+    void Axes(JointAxisState (&axes)[6], float velocity) const override;
+
+private:
+    void OnValuesSet();
+
+    Vector3 swingAxis_ = Vector3::up;
+    SoftJointLimit lowTwistLimit_{-20.0f};
+    SoftJointLimit highTwistLimit_{70.0f};
+    SoftJointLimit swing1Limit_{40.0f};
+    SoftJointLimit swing2Limit_{40.0f};
 };
 
 }  // namespace Engine

@@ -144,6 +144,8 @@ void RegisterPhysicsTypes(Reflect::Module& engine) {
     Joint::DescribeType(engine);
     FixedJoint::DescribeType(engine);
     HingeJoint::DescribeType(engine);
+    ConfigurableJoint::DescribeType(engine);
+    CharacterJoint::DescribeType(engine);
     Physics::DescribeType(engine);
     AssetReaders::Register(std::make_shared<PhysicsAssetReader>(Reflect::Type::Of<PhysicMaterial>()));
     AssetReaders::Register(std::make_shared<PhysicsAssetReader>(Reflect::Type::Of<PhysicsSettings>()));

@@ -580,7 +580,7 @@ struct PhysicsWorld::Impl {
         j.feedback = btJointFeedback();
         j.own = &own;
         j.other = other;
-        PushJoint(j);
+        PushJoint(j, 0.0f);
         world.addConstraint(j.constraint.get(), !joint.enableCollision_);
     }
 
@@ -592,10 +592,12 @@ struct PhysicsWorld::Impl {
         return (own.getAngularVelocity() - other.getAngularVelocity()).dot(axis);
     }
 
-    void PushJoint(PhysicsJointRecord& j) {
+    // `dt` > 0: the step about to run, for the drives the layer applies itself.
+    void PushJoint(PhysicsJointRecord& j, float dt) {
         btGeneric6DofSpring2Constraint& c = *j.constraint;
         JointAxisState axes[6];
         j.joint->Axes(axes, AxisVelocity(c));
+        bool calculated = false;
         for (int i = 0; i < 6; ++i) {
             const JointAxisState& a = axes[i];
             c.setLimit(i, a.lower, a.upper);
@@ -604,12 +606,57 @@ struct PhysicsWorld::Impl {
                 c.setTargetVelocity(i, a.motorVelocity);
                 c.setMaxMotorForce(i, a.motorForce);
             }
-            c.enableSpring(i, a.spring);
-            if (a.spring) {
-                c.setStiffness(i, a.stiffness);
-                c.setDamping(i, a.damping);
-                c.setEquilibriumPoint(i, a.equilibrium);
+            // Springs are the layer's own (below), not Bullet's.
+            c.enableSpring(i, false);
+            if (a.spring && dt > 0.0f) {
+                if (!calculated) c.calculateTransforms();
+                calculated = true;
+                Drive(c, i, a, dt);
             }
+        }
+    }
+
+    // A drive as an impulse pair on the two bodies along (or about) the axis, before Bullet's
+    // step: implicit in the spring and damper, so that stiff drives stay stable and a body at
+    // rest under a load sits exactly where k·(target − x) balances it, and clamped to the
+    // drive's maximumForce × dt. Bullet measures a linear axis as the connected frame's
+    // offset from this one, and an angle as this body's turn against the connected one.
+    static void Drive(btGeneric6DofSpring2Constraint& c, int i, const JointAxisState& a, float dt) {
+        btRigidBody& own = c.getRigidBodyA();
+        btRigidBody& other = c.getRigidBodyB();
+        auto angularTerm = [](const btRigidBody& body, const btVector3& v) {
+            return v.dot(body.getInvInertiaTensorWorld() * v);
+        };
+        const float cap = a.maxForce * dt;
+        if (i < 3) {
+            const btVector3 axis = c.getCalculatedTransformA().getBasis().getColumn(i);
+            const btVector3 pivotOwn = c.getCalculatedTransformA().getOrigin();
+            const btVector3 pivotOther = c.getCalculatedTransformB().getOrigin();
+            const btVector3 relOwn = pivotOwn - own.getCenterOfMassPosition();
+            const btVector3 relOther = pivotOther - other.getCenterOfMassPosition();
+            const float invMass = own.getInvMass() + other.getInvMass() + angularTerm(own, relOwn.cross(axis)) +
+                                  angularTerm(other, relOther.cross(axis));
+            if (!(invMass > 0.0f)) return;
+            const float m = 1.0f / invMass;
+            const float x = (pivotOther - pivotOwn).dot(axis);
+            const float v = (other.getVelocityInLocalPoint(relOther) - own.getVelocityInLocalPoint(relOwn)).dot(axis);
+            const float after =
+                (m * v + dt * a.stiffness * (a.equilibrium - x)) / (m + dt * a.damping + dt * dt * a.stiffness);
+            const float j = std::clamp(m * (after - v), -cap, cap);
+            other.applyImpulse(axis * j, relOther);
+            own.applyImpulse(axis * -j, relOwn);
+        } else {
+            const btVector3 axis = c.getAxis(i - 3);
+            const float invMass = angularTerm(own, axis) + angularTerm(other, axis);
+            if (!(invMass > 0.0f)) return;
+            const float m = 1.0f / invMass;
+            const float x = c.getAngle(i - 3);
+            const float v = (own.getAngularVelocity() - other.getAngularVelocity()).dot(axis);
+            const float after =
+                (m * v + dt * a.stiffness * (a.equilibrium - x)) / (m + dt * a.damping + dt * dt * a.stiffness);
+            const float j = std::clamp(m * (after - v), -cap, cap);
+            own.applyTorqueImpulse(axis * j);
+            other.applyTorqueImpulse(axis * -j);
         }
     }
 
@@ -1158,7 +1205,7 @@ struct PhysicsWorld::Impl {
         }
         corruptions.clear();
         for (auto& j : joints) {
-            if (j->constraint != nullptr) PushJoint(*j);
+            if (j->constraint != nullptr) PushJoint(*j, dt);
         }
         world.stepSimulation(dt, 0, dt);
         // 5. Poses back, not taken for moves.

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -338,8 +340,10 @@ protected:
 };
 
 TEST_F(JointDataTest, JointTypesAreRegisteredAndAClonedHingeNamesItsOwnChassis) {
-    for (const char* name : {"Engine.Joint", "Engine.FixedJoint", "Engine.HingeJoint", "Engine.JointMotor",
-                             "Engine.JointLimits", "Engine.JointSpring"}) {
+    for (const char* name :
+         {"Engine.Joint", "Engine.FixedJoint", "Engine.HingeJoint", "Engine.JointMotor", "Engine.JointLimits",
+          "Engine.JointSpring", "Engine.ConfigurableJoint", "Engine.ConfigurableJointMotion", "Engine.JointDrive",
+          "Engine.SoftJointLimit", "Engine.CharacterJoint"}) {
         EXPECT_NE(Engine::Reflect::Registry::FindTypeByFullName(name), nullptr) << name;
     }
     Ref<SceneNode> prefab = Engine::Resources::Load<SceneNode>("Rigs/Wheel@Prefab");
@@ -357,6 +361,310 @@ TEST_F(JointDataTest, JointTypesAreRegisteredAndAClonedHingeNamesItsOwnChassis) 
         EXPECT_NEAR(hinge->velocity(), 180.0f, 0.5f);
     }
     EXPECT_EQ(player.log().Count(Engine::LogType::Error), 0u);
+}
+
+}  // namespace
+}  // namespace PhysicsTest
+
+namespace PhysicsTest {
+namespace {
+
+using Engine::CharacterJoint;
+using Engine::ConfigurableJoint;
+using Engine::ConfigurableJointMotion;
+using Engine::JointDrive;
+using Engine::SoftJointLimit;
+
+// Euler angles (x, then y, then z; degrees) of a rotation.
+Vector3 EulerXYZ(const Quaternion& q) {
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    const float m01 = 2.0f * (x * y - z * w);
+    const float m00 = 1.0f - 2.0f * (y * y + z * z);
+    const float m02 = 2.0f * (x * z + y * w);
+    const float m12 = 2.0f * (y * z - x * w);
+    const float m22 = 1.0f - 2.0f * (x * x + y * y);
+    return Vector3(std::atan2(-m12, m22), std::asin(std::clamp(m02, -1.0f, 1.0f)), std::atan2(-m01, m00)) * 57.29578f;
+}
+
+// The turn of a joint's body against its connected body (or the world) from the build pose.
+Quaternion JointTurn(const Engine::Joint& joint) {
+    const auto& f = joint.frames();
+    const Rigidbody& own = *joint.sceneNode().GetComponent<Rigidbody>();
+    const Quaternion ownFrame = own.rotation() * f.ownRotation;
+    const Quaternion otherFrame =
+        joint.connectedBody() ? joint.connectedBody()->rotation() * f.otherRotation : f.otherRotation;
+    return Quaternion::Inverse(otherFrame) * ownFrame;
+}
+
+class ConfigurableJointTest : public JointTest {
+protected:
+    ConfigurableJoint& Held(Rigidbody*& body, const Vector3& at, float mass = 1.0f) {
+        body = &BoxBody(at);
+        body->set_mass(mass);
+        body->set_angularDrag(0.0f);
+        auto& joint = body->sceneNode().AddComponent<ConfigurableJoint>();
+        const auto locked = ConfigurableJointMotion::Locked;
+        joint.set_xMotion(locked);
+        joint.set_yMotion(locked);
+        joint.set_zMotion(locked);
+        joint.set_angularXMotion(locked);
+        joint.set_angularYMotion(locked);
+        joint.set_angularZMotion(locked);
+        return joint;
+    }
+};
+
+TEST_F(ConfigurableJointTest, EachAxisLockedLimitedOrFree) {
+    const std::function<void(ConfigurableJoint&, ConfigurableJointMotion)> setters[6] = {
+        [](ConfigurableJoint& j, ConfigurableJointMotion m) { j.set_xMotion(m); },
+        [](ConfigurableJoint& j, ConfigurableJointMotion m) { j.set_yMotion(m); },
+        [](ConfigurableJoint& j, ConfigurableJointMotion m) { j.set_zMotion(m); },
+        [](ConfigurableJoint& j, ConfigurableJointMotion m) { j.set_angularXMotion(m); },
+        [](ConfigurableJoint& j, ConfigurableJointMotion m) { j.set_angularYMotion(m); },
+        [](ConfigurableJoint& j, ConfigurableJointMotion m) { j.set_angularZMotion(m); },
+    };
+    const Vector3 axes[3] = {Vector3::right, Vector3::up, Vector3::forward};
+    float x = 0.0f;
+    for (int axis = 0; axis < 6; ++axis) {
+        for (ConfigurableJointMotion motion :
+             {ConfigurableJointMotion::Locked, ConfigurableJointMotion::Limited, ConfigurableJointMotion::Free}) {
+            SCOPED_TRACE(testing::Message() << "axis " << axis << " motion " << static_cast<int>(motion));
+            Rigidbody* body = nullptr;
+            ConfigurableJoint& joint = Held(body, Vector3(x += 4.0f, 5, 0));
+            body->set_useGravity(false);
+            body->set_maxAngularVelocity(50.0f);
+            joint.set_linearLimit(SoftJointLimit{0.2f});
+            joint.set_lowAngularXLimit(SoftJointLimit{-20.0f});
+            joint.set_highAngularXLimit(SoftJointLimit{20.0f});
+            joint.set_angularYLimit(SoftJointLimit{20.0f});
+            joint.set_angularZLimit(SoftJointLimit{20.0f});
+            setters[axis](joint, motion);
+            const Vector3 start = body->position();
+            for (int i = 0; i < 80; ++i) {
+                if (axis < 3) {
+                    body->AddForce(axes[axis] * 50.0f);
+                } else {
+                    body->AddTorque(axes[axis - 3] * 2.0f);
+                }
+                StepPhysics();
+            }
+            const float moved = axis < 3 ? Vector3::Dot(body->position() - start, axes[axis])
+                                         : Quaternion::Angle(Quaternion::identity, body->rotation());
+            const float limit = axis < 3 ? 0.2f : 20.0f;
+            // Bullet's linear stop settles a little inside the limit under a steady push.
+            const float tolerance = axis < 3 ? (motion == ConfigurableJointMotion::Limited ? 0.025f : 0.01f) : 1.5f;
+            const float expected = motion == ConfigurableJointMotion::Locked ? 0.0f : limit;
+            if (motion == ConfigurableJointMotion::Free) {
+                EXPECT_GT(moved, limit * 2.0f);
+            } else {
+                EXPECT_NEAR(moved, expected, tolerance);
+            }
+            // The other five stay where they were.
+            for (int other = 0; other < 3; ++other) {
+                if (other != axis) {
+                    EXPECT_NEAR(Vector3::Dot(body->position() - start, axes[other]), 0.0f, 0.01f);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ConfigurableJointTest, SpringDrivesSettleAtTheTargetWithTheirSag) {
+    // Y spring under gravity: at rest k·(target − y) = m·g.
+    Rigidbody* body = nullptr;
+    ConfigurableJoint& joint = Held(body, Vector3(0, 5, 0));
+    joint.set_yMotion(ConfigurableJointMotion::Free);
+    joint.set_yDrive(JointDrive{100.0f, 20.0f, kInf});
+    joint.set_targetPosition(Vector3(0, 0.5f, 0));
+    StepPhysics(300);
+    EXPECT_NEAR(body->position().y, 5.0f + 0.5f - 9.81f / 100.0f, 2e-3f);
+    EXPECT_NEAR(body->position().x, 0.0f, 1e-4f);
+
+    // Angular X spring to a target turn, no load.
+    Rigidbody* turned = nullptr;
+    ConfigurableJoint& hinge = Held(turned, Vector3(5, 5, 0));
+    turned->set_useGravity(false);
+    hinge.set_angularXMotion(ConfigurableJointMotion::Free);
+    hinge.set_angularXDrive(JointDrive{50.0f, 5.0f, kInf});
+    hinge.set_targetRotation(Quaternion::AngleAxis(30.0f, Vector3::right));
+    StepPhysics(300);
+    EXPECT_NEAR(EulerXYZ(turned->rotation()).x, 30.0f, 0.3f);
+    EXPECT_NEAR(EulerXYZ(JointTurn(hinge)).x, 30.0f, 0.3f);
+
+    // A capped drive lets a heavy body sink to the limit; uncapped it holds with its sag.
+    for (float cap : {50.0f, kInf}) {
+        Rigidbody* heavy = nullptr;
+        ConfigurableJoint& drive = Held(heavy, Vector3(cap == kInf ? 10.0f : 15.0f, 5, 0), 10.0f);
+        drive.set_yMotion(ConfigurableJointMotion::Limited);
+        drive.set_linearLimit(SoftJointLimit{0.3f});
+        drive.set_yDrive(JointDrive{1000.0f, 100.0f, cap});
+        StepPhysics(200);
+        EXPECT_NEAR(heavy->position().y, cap == kInf ? 5.0f - 98.1f / 1000.0f : 4.7f, 5e-3f) << cap;
+    }
+}
+
+TEST_F(ConfigurableJointTest, ATargetMovedEveryStepIsFollowed) {
+    for (float cap : {kInf, 500.0f}) {
+        Rigidbody* body = nullptr;
+        ConfigurableJoint& joint = Held(body, Vector3(cap == kInf ? 0.0f : 5.0f, 5, 0));
+        body->set_useGravity(false);
+        joint.set_zMotion(ConfigurableJointMotion::Free);
+        joint.set_zDrive(JointDrive{4000.0f, 120.0f, cap});
+        float worst = 0.0f;
+        for (int i = 0; i < 200; ++i) {
+            const float target = 0.5f * std::sin(i * kDt * 2.0f);
+            joint.set_targetPosition(Vector3(0, 0, target));
+            StepPhysics();
+            if (i > 20) worst = std::max(worst, std::fabs(body->position().z - target));
+        }
+        EXPECT_LT(worst, 0.03f) << cap;
+    }
+}
+
+class CharacterJointTest : public JointTest {
+protected:
+    // Three boxes hanging down from `top`, each joined to the one above by a character joint.
+    std::vector<Rigidbody*> Chain(const Vector3& top) {
+        std::vector<Rigidbody*> parts;
+        for (int i = 0; i < 3; ++i) {
+            Rigidbody& part = BoxBody(top - Vector3(0, 1.1f * i, 0), Vector3(0.3f, 1.0f, 0.3f));
+            if (i > 0) {
+                auto& joint = part.sceneNode().AddComponent<CharacterJoint>();
+                joint.set_anchor(Vector3(0, 0.55f, 0));
+                joint.set_axis(Vector3::up);
+                joint.set_swingAxis(Vector3::right);
+                joint.set_lowTwistLimit(SoftJointLimit{-20.0f});
+                joint.set_highTwistLimit(SoftJointLimit{70.0f});
+                joint.set_swing1Limit(SoftJointLimit{30.0f});
+                joint.set_swing2Limit(SoftJointLimit{45.0f});
+                joint.set_connectedBody(parts.back());
+            }
+            parts.push_back(&part);
+        }
+        return parts;
+    }
+    void ExpectWithinLimits(const CharacterJoint& joint, float tolerance) {
+        const Vector3 e = EulerXYZ(JointTurn(joint));
+        EXPECT_GE(e.x, joint.lowTwistLimit().limit - tolerance);
+        EXPECT_LE(e.x, joint.highTwistLimit().limit + tolerance);
+        EXPECT_LE(std::fabs(e.y), joint.swing1Limit().limit + tolerance);
+        EXPECT_LE(std::fabs(e.z), joint.swing2Limit().limit + tolerance);
+        // Linear motion locked: the anchors stay together.
+        const Rigidbody& own = *joint.sceneNode().GetComponent<Rigidbody>();
+        ExpectNear(own.transform().TransformPoint(joint.anchor()),
+                   joint.connectedBody()->transform().TransformPoint(joint.connectedAnchor()), 0.05f);
+    }
+};
+
+TEST_F(CharacterJointTest, AFallingChainStaysWithinItsLimits) {
+    Ground();
+    std::vector<Rigidbody*> parts = Chain(Vector3(0, 4, 0));
+    parts[0]->set_angularVelocity(Vector3(3, 1, -2));
+    parts[2]->set_angularVelocity(Vector3(-4, 6, 5));
+    parts[2]->set_velocity(Vector3(3, 0, -2));
+    for (int i = 0; i < 200; ++i) {
+        StepPhysics();
+        for (int p = 1; p < 3; ++p) ExpectWithinLimits(*parts[p]->sceneNode().GetComponent<CharacterJoint>(), 3.0f);
+    }
+}
+
+TEST_F(CharacterJointTest, ReconnectedAfterPosingTheJointsAreBuiltAtThatPose) {
+    std::vector<Rigidbody*> parts = Chain(Vector3(0, 4, 0));
+    parts[0]->set_isKinematic(true);
+    SceneNode& holder = SceneNode::Create("ragdoll");
+    for (Rigidbody* p : parts) p->transform().SetParent(&holder.transform(), true);
+    StepPhysics(5);
+    // Disabled: connections cleared while inactive.
+    holder.SetActive(false);
+    std::vector<CharacterJoint*> joints;
+    for (int p = 1; p < 3; ++p) joints.push_back(parts[p]->sceneNode().GetComponent<CharacterJoint>());
+    for (CharacterJoint* j : joints) j->set_connectedBody(nullptr);
+    // Enabled again: parts posed by code, then connected again.
+    holder.SetActive(true);
+    const Quaternion posed = Quaternion::AngleAxis(60.0f, Vector3::up);  // a twist beyond nothing
+    parts[2]->transform().set_rotation(posed);
+    parts[2]->transform().set_position(parts[1]->position() - Vector3(0, 1.1f, 0));
+    for (int p = 1; p < 3; ++p) joints[p - 1]->set_connectedBody(parts[p - 1]);
+    EXPECT_EQ(world().jointCount(), 0);  // made at the next step
+    parts[1]->set_useGravity(false);
+    parts[2]->set_useGravity(false);
+    StepPhysics(20);
+    EXPECT_EQ(world().jointCount(), 2);
+    // Rest is the posed turn: nothing pulls the part back.
+    EXPECT_LT(Quaternion::Angle(parts[2]->rotation(), posed), 0.5f);
+    EXPECT_NEAR(EulerXYZ(JointTurn(*joints[1])).x, 0.0f, 0.5f);
+    // Limits are measured from it: a twist pushes it at most 70 degrees on from there.
+    for (int i = 0; i < 100; ++i) {
+        parts[2]->AddTorque(posed * Vector3::up * 5.0f);
+        StepPhysics();
+    }
+    EXPECT_NEAR(EulerXYZ(JointTurn(*joints[1])).x, 70.0f, 3.0f);
+}
+
+}  // namespace
+}  // namespace PhysicsTest
+
+namespace PhysicsTest {
+namespace {
+
+// A chassis on the ground with a motored wheel on a hinge and a rider on a sprung
+// configurable joint whose target moves every step.
+std::vector<float> RunRig() {
+    Engine::TestPlayer player;
+    Engine::PhysicsWorld& world = Engine::PhysicsWorld::Of(player.context());
+    SceneNode& ground = SceneNode::Create("ground");
+    ground.transform().set_position(Vector3(0, -0.5f, 0));
+    ground.AddComponent<BoxCollider>().set_size(Vector3(200, 1, 200));
+    SceneNode& chassisNode = SceneNode::Create("chassis");
+    chassisNode.transform().set_position(Vector3(0, 1.0f, 0));
+    chassisNode.AddComponent<BoxCollider>().set_size(Vector3(0.4f, 0.4f, 1.6f));
+    auto& chassis = chassisNode.AddComponent<Rigidbody>();
+    chassis.set_mass(80.0f);
+    SceneNode& wheelNode = SceneNode::Create("wheel");
+    wheelNode.transform().set_position(Vector3(0, 0.4f, 0.9f));
+    wheelNode.AddComponent<SphereCollider>().set_radius(0.4f);
+    auto& wheel = wheelNode.AddComponent<Rigidbody>();
+    wheel.set_mass(8.0f);
+    auto& hinge = wheelNode.AddComponent<Engine::HingeJoint>();
+    hinge.set_connectedBody(&chassis);
+    hinge.set_useMotor(true);
+    hinge.set_motor(Engine::JointMotor{400.0f, 60.0f, true});
+    SceneNode& riderNode = SceneNode::Create("rider");
+    riderNode.transform().set_position(Vector3(0, 1.8f, 0));
+    riderNode.AddComponent<BoxCollider>().set_size(Vector3(0.4f, 1.0f, 0.3f));
+    auto& rider = riderNode.AddComponent<Rigidbody>();
+    rider.set_mass(70.0f);
+    auto& seat = riderNode.AddComponent<Engine::ConfigurableJoint>();
+    seat.set_connectedBody(&chassis);
+    seat.set_yMotion(Engine::ConfigurableJointMotion::Limited);
+    seat.set_linearLimit(Engine::SoftJointLimit{0.3f});
+    seat.set_angularXMotion(Engine::ConfigurableJointMotion::Limited);
+    seat.set_lowAngularXLimit(Engine::SoftJointLimit{-30.0f});
+    seat.set_highAngularXLimit(Engine::SoftJointLimit{30.0f});
+    seat.set_yDrive(Engine::JointDrive{3000.0f, 200.0f, 5000.0f});
+    seat.set_angularXDrive(Engine::JointDrive{800.0f, 40.0f, std::numeric_limits<float>::infinity()});
+    std::vector<float> out;
+    for (int i = 0; i < 1000; ++i) {
+        seat.set_targetPosition(Vector3(0, 0.1f * std::sin(i * 0.05f), 0));
+        chassis.AddForce(Vector3(0, 0, 50.0f));
+        world.Step();
+        for (Rigidbody* b : {&chassis, &wheel, &rider}) {
+            for (const Vector3& v : {b->position(), b->velocity(), b->angularVelocity()}) {
+                out.insert(out.end(), {v.x, v.y, v.z});
+            }
+            const Quaternion q = b->rotation();
+            out.insert(out.end(), {q.x, q.y, q.z, q.w});
+        }
+    }
+    return out;
+}
+
+TEST(JointDeterminismTest, TwoRunsOfARigWithMotorsDrivesAndContactsAreBitIdentical) {
+    const std::vector<float> first = RunRig();
+    const std::vector<float> second = RunRig();
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+    for (float v : first) ASSERT_TRUE(std::isfinite(v));
 }
 
 }  // namespace

@@ -47,8 +47,7 @@ struct JointAxisState {
     float stiffness = 0.0f;
     float damping = 0.0f;
     float equilibrium = 0.0f;
-    // A finite cap: the world applies this spring itself as a clamped force pair each step
-    // (Bullet's spring has no cap), instead of Bullet's spring.
+    // The most the spring pushes (+infinity: unbounded).
     float maxForce = std::numeric_limits<float>::infinity();
 };
 
@@ -230,9 +229,10 @@ struct JointDrive {
 //
 // Drives pull towards `targetPosition` (the joint's anchor relative to the connected anchor,
 // joint axes, metres) and `targetRotation` (the body's turn from rest, joint axes): xDrive,
-// yDrive, zDrive along the axes, angularXDrive about x, angularYZDrive about y and z. A drive
-// with a finite maximumForce is applied by the layer as a clamped force pair each step
-// before Bullet's step, the others as Bullet's springs.
+// yDrive, zDrive along the axes, angularXDrive about x, angularYZDrive about y and z. Bullet's
+// spring cannot cap its push, so every drive is the layer's own: an impulse pair on the two
+// bodies before each Bullet step, implicit in spring and damper (stable when stiff, and at
+// rest exactly where k·(target − x) balances the load), clamped to maximumForce × dt.
 class ConfigurableJoint : public Joint {
 public:
     const Vector3& secondaryAxis() const { return secondaryAxis_; }

@@ -218,6 +218,11 @@ struct PhysicsBodyRecord {
     std::unique_ptr<btRigidBody> rb;
     Vector3 appliedCenter;  // centre of mass the compound was built around
     Vector3 velocityIn;     // linear velocity going into the last Bullet step
+    // The node's pose after the last two steps, and the pose shown since (interpolation).
+    Vector3 previousPosition, physicsPosition, shownPosition;
+    Quaternion previousRotation, physicsRotation, shownRotation;
+    bool shown = false;
+    int64_t physicsSteps = 0;
     btTransform lastFinite;
     bool dirty = true;
     bool teleport = false;
@@ -1134,7 +1139,70 @@ struct PhysicsWorld::Impl {
         body.angularVelocity_ = FromBt(rb.getAngularVelocity());
         const Quaternion rot = FromBt(pose.getRotation()).normalized();
         const Vector3 pos = FromBt(pose.getOrigin()) - rot * b.appliedCenter;
+        // The node is at its pose from before the step (its last physics pose, or where code
+        // put it).
+        b.previousPosition = body.transform().position();
+        b.previousRotation = body.transform().rotation();
+        b.physicsPosition = pos;
+        b.physicsRotation = rot;
+        ++b.physicsSteps;
+        b.shown = false;
         body.transform().SetPositionAndRotation(pos, rot);
+    }
+
+    // Before a step: a node that shows an in-between pose goes back to its physics pose,
+    // unless code wrote it since (then it is a move by code, taken as a teleport).
+    void RestoreShownPoses() {
+        if (!anyShown) return;
+        anyShown = false;
+        writingBack = true;
+        for (auto& b : bodies) {
+            if (!b->shown) continue;
+            b->shown = false;
+            Transform& t = b->body->transform();
+            if (t.position() == b->shownPosition && t.rotation() == b->shownRotation) {
+                t.SetPositionAndRotation(b->physicsPosition, b->physicsRotation);
+            }
+        }
+        writingBack = false;
+    }
+
+    void ShowPoses() {
+        const float dt = Time::fixedDeltaTime();
+        if (!(dt > 0.0f)) return;
+        const float fraction = std::clamp((Time::time() - Time::fixedTime()) / dt, 0.0f, 1.0f);
+        writingBack = true;
+        for (auto& b : bodies) {
+            Rigidbody& body = *b->body;
+            if (body.interpolation_ == RigidbodyInterpolation::None || b->physicsSteps == 0 || b->dirty) continue;
+            Transform& t = body.transform();
+            // Only over the pose the layer left (the last step's, or the last one shown): code
+            // that moved the node since wins.
+            const Vector3& leftPosition = b->shown ? b->shownPosition : b->physicsPosition;
+            const Quaternion& leftRotation = b->shown ? b->shownRotation : b->physicsRotation;
+            if (!(t.position() == leftPosition && t.rotation() == leftRotation)) continue;
+            Vector3 pos;
+            Quaternion rot;
+            if (body.interpolation_ == RigidbodyInterpolation::Interpolate) {
+                pos = Vector3::Lerp(b->previousPosition, b->physicsPosition, fraction);
+                rot = Quaternion::Slerp(b->previousRotation, b->physicsRotation, fraction);
+            } else {
+                const float ahead = fraction * dt;
+                const Vector3 w = body.angularVelocity_;
+                const float spin = w.magnitude();
+                rot = spin > 0.0f ? (Quaternion::AngleAxis(spin * ahead * 57.29578f, w / spin) * b->physicsRotation)
+                                  : b->physicsRotation;
+                // The node moves with the centre of mass.
+                pos = b->physicsPosition + b->physicsRotation * b->appliedCenter + body.velocity_ * ahead -
+                      rot * b->appliedCenter;
+            }
+            t.SetPositionAndRotation(pos, rot);
+            b->shownPosition = t.position();
+            b->shownRotation = t.rotation();
+            b->shown = true;
+            anyShown = true;
+        }
+        writingBack = false;
     }
 
     // Steps 1 and 2 of the fixed step; queries run them too, so that they see the scene as
@@ -1181,6 +1249,7 @@ struct PhysicsWorld::Impl {
     }
 
     void Step(float dt) {
+        RestoreShownPoses();
         Prepare();
         if (orderDirty) {
             // Parents before children; creation order among equals.
@@ -1250,6 +1319,7 @@ struct PhysicsWorld::Impl {
     std::vector<Ref<Joint>> breaking;
     std::vector<Ref<Behaviour>> breakTargets;
     bool jointsDirty = false;
+    bool anyShown = false;
     std::vector<PhysicsBodyRecord*> ordered;  // write-back order
     std::vector<btQuaternion> rotationsBefore;
     std::vector<Ref<Transform>> moved;
@@ -1869,6 +1939,11 @@ PhysicsWorld& PhysicsWorld::Of(PlayerContext& context) {
             w->Step();
         }
     });
+    context.AddPhaseHook(FramePhase::AfterFixedSteps, [owner] {
+        if (auto* w = static_cast<PhysicsWorld*>(owner->physicsLink())) {
+            w->ShowPoses();
+        }
+    });
     return world;
 }
 
@@ -2019,6 +2094,8 @@ void PhysicsWorld::Dirty(Collider& collider) {
         impl_->topologyDirty = true;  // enabled or trigger may have changed membership
     }
 }
+
+void PhysicsWorld::ShowPoses() { impl_->ShowPoses(); }
 
 void PhysicsWorld::Step() {
     const float dt = Time::fixedDeltaTime();

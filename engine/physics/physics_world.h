@@ -69,6 +69,9 @@ public:
 
     // The fixed-step hook.
     void Step();
+    // After the frame's fixed steps: interpolated and extrapolated bodies' nodes show their
+    // pose at the frame's time.
+    void ShowPoses();
 
     // A ray (zero size), sphere (halfExtents.x the radius) or box swept from `origin` along
     // `direction` for `maxDistance`, against the colliders on `layerMask`'s layers. Pending

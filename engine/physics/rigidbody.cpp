@@ -295,6 +295,10 @@ void Rigidbody::DescribeType(Reflect::Module& module) {
         .Value("FreezePosition", RigidbodyConstraints::FreezePosition)
         .Value("FreezeRotation", RigidbodyConstraints::FreezeRotation)
         .Value("FreezeAll", RigidbodyConstraints::FreezeAll);
+    module.Enum<RigidbodyInterpolation>("Engine.RigidbodyInterpolation")
+        .Value("None", RigidbodyInterpolation::None)
+        .Value("Interpolate", RigidbodyInterpolation::Interpolate)
+        .Value("Extrapolate", RigidbodyInterpolation::Extrapolate);
     module.Enum<CollisionDetectionMode>("Engine.CollisionDetectionMode")
         .Value("Discrete", CollisionDetectionMode::Discrete)
         .Value("Continuous", CollisionDetectionMode::Continuous)
@@ -316,6 +320,7 @@ void Rigidbody::DescribeType(Reflect::Module& module) {
         .AfterSet(&Rigidbody::Changed)
         .Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity_, stored)
         .AfterSet(&Rigidbody::OnFieldsSet)
+        .Field("interpolation", &Rigidbody::interpolation_, stored)
         .Field("collisionDetectionMode", &Rigidbody::collisionDetectionMode_, stored)
         .AfterSet(&Rigidbody::Changed)
         .Field("centerOfMass", &Rigidbody::explicitCenterOfMass_, stored)

@@ -669,3 +669,77 @@ TEST(JointDeterminismTest, TwoRunsOfARigWithMotorsDrivesAndContactsAreBitIdentic
 
 }  // namespace
 }  // namespace PhysicsTest
+
+namespace PhysicsTest {
+namespace {
+
+using Engine::RigidbodyInterpolation;
+
+class InterpolationTest : public PhysicsFixture {};
+
+TEST_F(InterpolationTest, NodesShowPosesBetweenStepsAtFrameRatesOffTheStep) {
+    struct Case {
+        RigidbodyInterpolation mode;
+        float frame;  // seconds per frame
+    };
+    const Case cases[] = {{RigidbodyInterpolation::Interpolate, 1.0f / 60},
+                          {RigidbodyInterpolation::Interpolate, 1.0f / 33},
+                          {RigidbodyInterpolation::Extrapolate, 1.0f / 60},
+                          {RigidbodyInterpolation::None, 1.0f / 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << " at " << c.frame);
+        Engine::TestPlayer local;
+        Rigidbody& body = [&]() -> Rigidbody& {
+            SceneNode& node = SceneNode::Create("mover");
+            node.AddComponent<SphereCollider>();
+            return node.AddComponent<Rigidbody>();
+        }();
+        body.set_useGravity(false);
+        body.set_drag(0.0f);
+        body.set_interpolation(c.mode);
+        body.set_velocity(Vector3(0, 0, 3));
+        local.Frames(10, c.frame);
+        float last = body.transform().position().z;
+        float worst = 0.0f;
+        for (int i = 0; i < 40; ++i) {
+            local.Step(c.frame);
+            const float z = body.transform().position().z;
+            worst = std::max(worst, std::fabs((z - last) - 3.0f * c.frame));
+            last = z;
+            // Shown poses never stray from the body's path; the physics pose is its own.
+            EXPECT_NEAR(body.transform().position().x, 0.0f, 1e-6f);
+        }
+        if (c.mode == RigidbodyInterpolation::None) {
+            EXPECT_GT(worst, 0.01f);  // steps of 0 or 0.06 m at 60 frames per second
+        } else {
+            EXPECT_LT(worst, 1e-3f);  // smooth: the same advance every frame
+        }
+        const float physicsZ = body.position().z;
+        if (c.mode == RigidbodyInterpolation::Interpolate) {
+            EXPECT_LE(body.transform().position().z, physicsZ + 1e-5f);  // at most one step behind
+            EXPECT_GE(body.transform().position().z, physicsZ - 3.0f * kDt - 1e-5f);
+        }
+        Engine::Object::DestroyImmediate(&body.sceneNode());
+    }
+}
+
+TEST_F(InterpolationTest, ATeleportByCodeWhileInterpolatingMovesTheBody) {
+    SceneNode& node = SceneNode::Create("mover");
+    node.AddComponent<SphereCollider>();
+    Rigidbody& body = node.AddComponent<Rigidbody>();
+    body.set_useGravity(false);
+    body.set_interpolation(RigidbodyInterpolation::Interpolate);
+    body.set_velocity(Vector3(0, 0, 3));
+    player.Frames(10, 1.0f / 60);
+    node.transform().set_position(Vector3(7, 0, 0));
+    player.Frames(3, 1.0f / 60);
+    // Teleported, velocity kept; the shown pose starts from the new place.
+    EXPECT_NEAR(body.position().x, 7.0f, 1e-5f);
+    EXPECT_NEAR(node.transform().position().x, 7.0f, 1e-5f);
+    EXPECT_NEAR(body.velocity().z, 3.0f, 1e-5f);
+    EXPECT_LT(node.transform().position().z, 0.2f);
+    EXPECT_GT(node.transform().position().z, 0.0f);
+}
+
+}  // namespace
+}  // namespace PhysicsTest

@@ -9,6 +9,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
+#include "engine/physics/collision.h"
 #include "engine/physics/joint.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
@@ -323,6 +324,38 @@ TEST_F(JointTest, ConnectedBodyDestroyedFromABreakCallbackMidStep) {
     EXPECT_EQ(body.sceneNode().GetComponent<FixedJoint>(), nullptr);
 }
 
+class HitListener : public Engine::Behaviour {
+public:
+    std::function<void()> act;
+
+protected:
+    void OnCollisionEnter(const Engine::Collision&) override {
+        if (act) act();
+    }
+};
+
+TEST_F(JointTest, ConnectedBodyDestroyedFromAContactCallbackHoldsTheJointToTheWorld) {
+    Ground();
+    Rigidbody& hanging = BoxBody(Vector3(0, 3, 0));
+    Rigidbody& falling = BoxBody(Vector3(0, 0.6f, 3));  // the pair falls until this one lands
+    auto& joint = hanging.sceneNode().AddComponent<HingeJoint>();
+    joint.set_connectedBody(&falling);
+    joint.set_useMotor(true);
+    joint.set_motor(JointMotor{90.0f, 5.0f, false});
+    auto& listener = falling.sceneNode().AddComponent<HitListener>();
+    Ref<SceneNode> fallingNode(&falling.sceneNode());
+    listener.act = [&] {
+        if (fallingNode.IsAlive()) Engine::Object::DestroyImmediate(fallingNode.get());
+    };
+    StepPhysics(30);
+    EXPECT_FALSE(fallingNode.IsAlive());
+    EXPECT_FALSE(joint.connectedBody());
+    EXPECT_TRUE(joint.IsInWorld());  // now held to the world where it was
+    const Vector3 held = hanging.position();
+    StepPhysics(20);
+    ExpectNear(hanging.position(), held, 0.01f);
+}
+
 TEST_F(JointTest, WithoutABodyAJointLogsAndDoesNothing) {
     SceneNode& node = SceneNode::Create("bare");
     node.AddComponent<HingeJoint>();
@@ -351,8 +384,18 @@ TEST_F(JointDataTest, JointTypesAreRegisteredAndAClonedHingeNamesItsOwnChassis) 
     SceneNode& one = Engine::Object::Instantiate(*prefab, Vector3(0, 3, 0), Quaternion::identity);
     SceneNode& two = Engine::Object::Instantiate(*prefab, Vector3(5, 3, 0), Quaternion::identity);
     StepPhysics(50);
-    EXPECT_EQ(world().jointCount(), 2);
+    EXPECT_EQ(world().jointCount(), 4);
     for (SceneNode* clone : {&one, &two}) {
+        auto* seat = clone->transform().GetChild(1).GetComponent<Engine::ConfigurableJoint>();
+        ASSERT_NE(seat, nullptr);
+        EXPECT_EQ(seat->connectedBody().get(), clone->GetComponent<Rigidbody>());
+        EXPECT_EQ(seat->yMotion(), Engine::ConfigurableJointMotion::Limited);
+        EXPECT_EQ(seat->yDrive().positionSpring, 500.0f);
+        EXPECT_EQ(seat->yDrive().maximumForce, kInf);  // not in the file: unbounded
+        // Driven up by the target against the rig, within its limit.
+        const float lift = seat->transform().position().y - clone->transform().position().y - 0.8f;
+        EXPECT_GT(lift, 0.02f);
+        EXPECT_LT(lift, 0.1f);
         auto* hinge = clone->transform().GetChild(0).GetComponent<HingeJoint>();
         ASSERT_NE(hinge, nullptr);
         EXPECT_EQ(hinge->connectedBody().get(), clone->GetComponent<Rigidbody>());

@@ -143,6 +143,20 @@ TEST_F(JointTest, HingeLimitsHoldTheTurn) {
     EXPECT_NEAR(hinge.angle(), -30.0f, 1.5f);
 }
 
+TEST_F(JointTest, HingeSpringSettlesAtItsTargetAngleAgainstALoad) {
+    // A steady torque τ against a spring k: at rest k·(target − angle) = −τ.
+    Rigidbody* body = nullptr;
+    HingeJoint& hinge = Wheel(body);
+    hinge.set_useSpring(true);
+    hinge.set_spring(Engine::JointSpring{20.0f, 2.0f, 40.0f});
+    for (int i = 0; i < 300; ++i) {
+        body->AddTorque(Vector3(-2.0f, 0, 0));
+        StepPhysics();
+    }
+    EXPECT_NEAR(hinge.angle(), 40.0f - 2.0f / 20.0f * 57.29578f, 0.3f);
+    EXPECT_NEAR(hinge.velocity(), 0.0f, 0.1f);
+}
+
 TEST_F(JointTest, HingeBetweenTwoBodiesReadsTheRelativeSpin) {
     // A chassis carrying a wheel; the wheel turns against the chassis, the pair keeps its
     // momentum, and the reading is the difference about the world axis.

@@ -109,6 +109,9 @@ protected:
     virtual void OnTriggerEnter(Collider& other);
     virtual void OnTriggerStay(Collider& other);
     virtual void OnTriggerExit(Collider& other);
+    // A joint on this node broke under `breakForce` (its threshold); the joint is destroyed
+    // at the end of the frame.
+    virtual void OnJointBreak(float breakForce) { (void)breakForce; }
 
 private:
     friend class Animator;
@@ -118,6 +121,7 @@ private:
     friend class SceneCloner;
     friend class PhysicsDelivery;
     friend class PhysicsDeliveryAccess;
+    friend class PhysicsWorld;  // OnJointBreak
 
     // Physics reports whose base version ran: not overridden.
     enum Report : uint8_t {

@@ -175,6 +175,7 @@ void PlayerContext::RunFrame() {
         time_->set_inFixedStep(false);
         schedule_->Compact();
     }
+    RunHooks(FramePhase::AfterFixedSteps);
 
     schedule_->RunStarts();
     schedule_->RunUpdate();

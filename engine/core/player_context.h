@@ -27,9 +27,10 @@ class TimeSource;
 
 // Points in a frame where engine subsystems (physics, rendering, platform pumps) hook in.
 enum class FramePhase {
-    EarlyUpdate,  // after input, before the first Start pass
-    FixedStep,    // in each fixed step, after FixedUpdate and before the fixed-step waits
-    Render,       // after LateUpdate, before the GUI pass
+    EarlyUpdate,      // after input, before the first Start pass
+    FixedStep,        // in each fixed step, after FixedUpdate and before the fixed-step waits
+    AfterFixedSteps,  // once a frame, after the frame's fixed steps (none run or several)
+    Render,           // after LateUpdate, before the GUI pass
 };
 
 // Everything one running player holds: clocks, input, log, random source, application
@@ -115,7 +116,7 @@ private:
     std::unique_ptr<SceneRegistry> scenes_;
     std::unique_ptr<ResourceStore> resources_;
     std::unique_ptr<PhysicsLink> physics_;
-    std::vector<std::function<void()>> hooks_[3];
+    std::vector<std::function<void()>> hooks_[4];
     std::vector<std::unique_ptr<Object>> owned_;
     bool quitSent_ = false;
     bool inFrame_ = false;

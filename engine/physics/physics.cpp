@@ -2,6 +2,7 @@
 
 #include "engine/lang/errors.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/physic_material.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/physics_world.h"
@@ -140,6 +141,11 @@ void RegisterPhysicsTypes(Reflect::Module& engine) {
     BoxCollider::DescribeType(engine);
     CapsuleCollider::DescribeType(engine);
     MeshCollider::DescribeType(engine);
+    Joint::DescribeType(engine);
+    FixedJoint::DescribeType(engine);
+    HingeJoint::DescribeType(engine);
+    ConfigurableJoint::DescribeType(engine);
+    CharacterJoint::DescribeType(engine);
     Physics::DescribeType(engine);
     AssetReaders::Register(std::make_shared<PhysicsAssetReader>(Reflect::Type::Of<PhysicMaterial>()));
     AssetReaders::Register(std::make_shared<PhysicsAssetReader>(Reflect::Type::Of<PhysicsSettings>()));

@@ -21,6 +21,7 @@
 #include "engine/lang/errors.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/physic_material.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/rigidbody.h"
@@ -217,10 +218,26 @@ struct PhysicsBodyRecord {
     std::unique_ptr<btRigidBody> rb;
     Vector3 appliedCenter;  // centre of mass the compound was built around
     Vector3 velocityIn;     // linear velocity going into the last Bullet step
+    // The node's pose after the last two steps, and the pose shown since (interpolation).
+    Vector3 previousPosition, physicsPosition, shownPosition;
+    Quaternion previousRotation, physicsRotation, shownRotation;
+    bool shown = false;
+    int64_t physicsSteps = 0;
     btTransform lastFinite;
     bool dirty = true;
     bool teleport = false;
     bool inBullet = false;
+};
+
+struct PhysicsJointRecord {
+    Ref<Joint> joint;
+    // The bodies the constraint binds while it is in Bullet (other null: the world).
+    PhysicsBodyRecord* own = nullptr;
+    PhysicsBodyRecord* other = nullptr;
+    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    btJointFeedback feedback;
+    bool dirty = true;    // to be (re)made at the next step, or waiting for its bodies
+    bool broken = false;  // never remade
 };
 
 namespace {
@@ -448,7 +465,11 @@ struct PhysicsWorld::Impl {
 
     ~Impl() {
         // Components leave before the world goes (the context destroys scenes first);
-        // whatever is left here is taken out of Bullet before it is freed.
+        // whatever is left here is taken out of Bullet before it is freed, constraints first.
+        for (auto& j : joints) {
+            RemoveConstraint(*j);
+            if (Joint* joint = j->joint.get()) joint->record_ = nullptr;
+        }
         for (auto& c : colliders) {
             RemoveObject(*c);
             if (Collider* collider = c->collider.get()) collider->record_ = nullptr;
@@ -504,7 +525,198 @@ struct PhysicsWorld::Impl {
         c.shape.reset();
     }
 
+    void RemoveConstraint(PhysicsJointRecord& j) {
+        if (j.constraint != nullptr) {
+            world.removeConstraint(j.constraint.get());
+            j.constraint.reset();
+        }
+        j.own = nullptr;
+        j.other = nullptr;
+    }
+
+    // Before a body leaves Bullet (or is rebuilt), the constraints on it go; they are
+    // remade at the body's new centre of mass in the same pass, or when it is back.
+    void DetachJoints(const PhysicsBodyRecord& b) {
+        for (auto& j : joints) {
+            if (j->own == &b || j->other == &b) {
+                RemoveConstraint(*j);
+                if (!j->broken) j->dirty = true;
+                jointsDirty = true;
+            }
+        }
+    }
+
+    static btTransform FrameOf(const Vector3& position, const Quaternion& rotation, const Vector3& center) {
+        return btTransform(ToBt(rotation), ToBt(position - center));
+    }
+
+    void BuildJoint(PhysicsJointRecord& j) {
+        RemoveConstraint(j);
+        Joint& joint = *j.joint;
+        if (joint.connectedBody_.IsDestroyed()) {
+            // Its connected body died while the joint was out: hold to the world from here.
+            joint.connectedBody_.reset();
+            joint.Capture();
+        }
+        if (!joint.frames_.valid) return;
+        Rigidbody* ownBody = joint.sceneNode().GetComponent<Rigidbody>();
+        if (ownBody == nullptr || ownBody->record_ == nullptr || !ownBody->record_->inBullet) return;
+        Rigidbody* otherBody = joint.connectedBody_.get();
+        if (otherBody == ownBody) {
+            j.dirty = false;
+            Warn(joint, "Joint: connectedBody is the joint's own body; the joint does nothing");
+            return;
+        }
+        if (otherBody != nullptr && (otherBody->record_ == nullptr || !otherBody->record_->inBullet)) return;
+        j.dirty = false;
+        ++updates;
+        PhysicsBodyRecord& own = *ownBody->record_;
+        PhysicsBodyRecord* other = otherBody != nullptr ? otherBody->record_ : nullptr;
+        const Joint::Frames& f = joint.frames_;
+        // Bullet's first body is the joint's own: its angles and motor velocities are then
+        // those of the joint's body against the connected one.
+        const btTransform frameOther =
+            FrameOf(f.otherPosition, f.otherRotation, other != nullptr ? other->appliedCenter : Vector3::zero);
+        const btTransform frameOwn = FrameOf(f.ownPosition, f.ownRotation, own.appliedCenter);
+        btRigidBody& rbOther = other != nullptr ? *other->rb : btTypedConstraint::getFixedBody();
+        j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*own.rb, rbOther, frameOwn, frameOther, RO_XYZ);
+        j.constraint->setJointFeedback(&j.feedback);
+        j.constraint->enableFeedback(true);
+        j.feedback = btJointFeedback();
+        j.own = &own;
+        j.other = other;
+        PushJoint(j, 0.0f);
+        world.addConstraint(j.constraint.get(), !joint.enableCollision_);
+    }
+
+    // (ω of the joint's body − ω of the connected body) · the joint's world axis.
+    static float AxisVelocity(const btGeneric6DofSpring2Constraint& c) {
+        const btRigidBody& own = c.getRigidBodyA();
+        const btRigidBody& other = c.getRigidBodyB();
+        const btVector3 axis = own.getWorldTransform().getBasis() * c.getFrameOffsetA().getBasis().getColumn(0);
+        return (own.getAngularVelocity() - other.getAngularVelocity()).dot(axis);
+    }
+
+    // `dt` > 0: the step about to run, for the drives the layer applies itself.
+    void PushJoint(PhysicsJointRecord& j, float dt) {
+        btGeneric6DofSpring2Constraint& c = *j.constraint;
+        JointAxisState axes[6];
+        j.joint->Axes(axes, AxisVelocity(c));
+        bool calculated = false;
+        for (int i = 0; i < 6; ++i) {
+            const JointAxisState& a = axes[i];
+            c.setLimit(i, a.lower, a.upper);
+            c.enableMotor(i, a.motor);
+            if (a.motor) {
+                c.setTargetVelocity(i, a.motorVelocity);
+                c.setMaxMotorForce(i, a.motorForce);
+            }
+            // Springs are the layer's own (below), not Bullet's.
+            c.enableSpring(i, false);
+            if (a.spring && dt > 0.0f) {
+                if (!calculated) c.calculateTransforms();
+                calculated = true;
+                Drive(c, i, a, dt);
+            }
+        }
+    }
+
+    // A drive as an impulse pair on the two bodies along (or about) the axis, before Bullet's
+    // step: implicit in the spring and damper, so that stiff drives stay stable and a body at
+    // rest under a load sits exactly where k·(target − x) balances it, and clamped to the
+    // drive's maximumForce × dt. Bullet measures a linear axis as the connected frame's
+    // offset from this one, and an angle as this body's turn against the connected one.
+    static void Drive(btGeneric6DofSpring2Constraint& c, int i, const JointAxisState& a, float dt) {
+        btRigidBody& own = c.getRigidBodyA();
+        btRigidBody& other = c.getRigidBodyB();
+        auto angularTerm = [](const btRigidBody& body, const btVector3& v) {
+            return v.dot(body.getInvInertiaTensorWorld() * v);
+        };
+        const float cap = a.maxForce * dt;
+        if (i < 3) {
+            const btVector3 axis = c.getCalculatedTransformA().getBasis().getColumn(i);
+            const btVector3 pivotOwn = c.getCalculatedTransformA().getOrigin();
+            const btVector3 pivotOther = c.getCalculatedTransformB().getOrigin();
+            const btVector3 relOwn = pivotOwn - own.getCenterOfMassPosition();
+            const btVector3 relOther = pivotOther - other.getCenterOfMassPosition();
+            const float invMass = own.getInvMass() + other.getInvMass() + angularTerm(own, relOwn.cross(axis)) +
+                                  angularTerm(other, relOther.cross(axis));
+            if (!(invMass > 0.0f)) return;
+            const float m = 1.0f / invMass;
+            const float x = (pivotOther - pivotOwn).dot(axis);
+            const float v = (other.getVelocityInLocalPoint(relOther) - own.getVelocityInLocalPoint(relOwn)).dot(axis);
+            const float after =
+                (m * v + dt * a.stiffness * (a.equilibrium - x)) / (m + dt * a.damping + dt * dt * a.stiffness);
+            const float j = std::clamp(m * (after - v), -cap, cap);
+            other.applyImpulse(axis * j, relOther);
+            own.applyImpulse(axis * -j, relOwn);
+        } else {
+            const btVector3 axis = c.getAxis(i - 3);
+            const float invMass = angularTerm(own, axis) + angularTerm(other, axis);
+            if (!(invMass > 0.0f)) return;
+            const float m = 1.0f / invMass;
+            const float x = c.getAngle(i - 3);
+            const float v = (own.getAngularVelocity() - other.getAngularVelocity()).dot(axis);
+            const float after =
+                (m * v + dt * a.stiffness * (a.equilibrium - x)) / (m + dt * a.damping + dt * dt * a.stiffness);
+            const float j = std::clamp(m * (after - v), -cap, cap);
+            own.applyTorqueImpulse(axis * j);
+            other.applyTorqueImpulse(axis * -j);
+        }
+    }
+
+    // After the step: readings, applied force and torque, and the joints that broke.
+    void ReadJoints() {
+        for (auto& j : joints) {
+            if (j->constraint == nullptr) continue;
+            btGeneric6DofSpring2Constraint& c = *j->constraint;
+            Joint& joint = *j->joint;
+            c.calculateTransforms();
+            joint.Read(c.getAngle(0), AxisVelocity(c));
+            joint.currentForce_ = FromBt(j->feedback.m_appliedForceBodyA);
+            joint.currentTorque_ = FromBt(j->feedback.m_appliedTorqueBodyA);
+            const float force = joint.currentForce_.magnitude();
+            const float torque = joint.currentTorque_.magnitude();
+            if (force > joint.breakForce_ || torque > joint.breakTorque_) {
+                RemoveConstraint(*j);
+                j->broken = true;
+                j->dirty = false;
+                broken.emplace_back(&joint);
+            }
+        }
+    }
+
+    // OnJointBreak to the behaviours on each broken joint's node, then the joint goes.
+    void DeliverBreaks() {
+        if (broken.empty()) return;
+        std::swap(broken, breaking);
+        broken.clear();
+        for (const Ref<Joint>& ref : breaking) {
+            Joint* joint = ref.get();
+            if (joint == nullptr) continue;
+            const float threshold = joint->breakForce_;
+            breakTargets.clear();
+            SceneNode& node = joint->sceneNode();
+            for (int32_t i = 0; i < node.componentCount(); ++i) {
+                if (auto* b = dynamic_cast<Behaviour*>(&node.GetComponentAtIndex(i))) breakTargets.emplace_back(b);
+            }
+            // Held as handles: a call may destroy any of them, or the joint.
+            for (const Ref<Behaviour>& target : breakTargets) {
+                Behaviour* b = target.get();
+                if (b == nullptr) continue;
+                try {
+                    b->OnJointBreak(threshold);
+                } catch (const std::exception& error) {
+                    Log::Exception(error, Ref<Object>(b));
+                }
+            }
+            if (ref.IsAlive()) Object::Destroy(Ref<Object>(ref.get()));
+        }
+        breaking.clear();
+    }
+
     void RemoveBody(PhysicsBodyRecord& b) {
+        DetachJoints(b);
         if (b.rb != nullptr && b.inBullet) {
             world.removeRigidBody(b.rb.get());
         }
@@ -927,7 +1139,70 @@ struct PhysicsWorld::Impl {
         body.angularVelocity_ = FromBt(rb.getAngularVelocity());
         const Quaternion rot = FromBt(pose.getRotation()).normalized();
         const Vector3 pos = FromBt(pose.getOrigin()) - rot * b.appliedCenter;
+        // The node is at its pose from before the step (its last physics pose, or where code
+        // put it).
+        b.previousPosition = body.transform().position();
+        b.previousRotation = body.transform().rotation();
+        b.physicsPosition = pos;
+        b.physicsRotation = rot;
+        ++b.physicsSteps;
+        b.shown = false;
         body.transform().SetPositionAndRotation(pos, rot);
+    }
+
+    // Before a step: a node that shows an in-between pose goes back to its physics pose,
+    // unless code wrote it since (then it is a move by code, taken as a teleport).
+    void RestoreShownPoses() {
+        if (!anyShown) return;
+        anyShown = false;
+        writingBack = true;
+        for (auto& b : bodies) {
+            if (!b->shown) continue;
+            b->shown = false;
+            Transform& t = b->body->transform();
+            if (t.position() == b->shownPosition && t.rotation() == b->shownRotation) {
+                t.SetPositionAndRotation(b->physicsPosition, b->physicsRotation);
+            }
+        }
+        writingBack = false;
+    }
+
+    void ShowPoses() {
+        const float dt = Time::fixedDeltaTime();
+        if (!(dt > 0.0f)) return;
+        const float fraction = std::clamp((Time::time() - Time::fixedTime()) / dt, 0.0f, 1.0f);
+        writingBack = true;
+        for (auto& b : bodies) {
+            Rigidbody& body = *b->body;
+            if (body.interpolation_ == RigidbodyInterpolation::None || b->physicsSteps == 0 || b->dirty) continue;
+            Transform& t = body.transform();
+            // Only over the pose the layer left (the last step's, or the last one shown): code
+            // that moved the node since wins.
+            const Vector3& leftPosition = b->shown ? b->shownPosition : b->physicsPosition;
+            const Quaternion& leftRotation = b->shown ? b->shownRotation : b->physicsRotation;
+            if (!(t.position() == leftPosition && t.rotation() == leftRotation)) continue;
+            Vector3 pos;
+            Quaternion rot;
+            if (body.interpolation_ == RigidbodyInterpolation::Interpolate) {
+                pos = Vector3::Lerp(b->previousPosition, b->physicsPosition, fraction);
+                rot = Quaternion::Slerp(b->previousRotation, b->physicsRotation, fraction);
+            } else {
+                const float ahead = fraction * dt;
+                const Vector3 w = body.angularVelocity_;
+                const float spin = w.magnitude();
+                rot = spin > 0.0f ? (Quaternion::AngleAxis(spin * ahead * 57.29578f, w / spin) * b->physicsRotation)
+                                  : b->physicsRotation;
+                // The node moves with the centre of mass.
+                pos = b->physicsPosition + b->physicsRotation * b->appliedCenter + body.velocity_ * ahead -
+                      rot * b->appliedCenter;
+            }
+            t.SetPositionAndRotation(pos, rot);
+            b->shownPosition = t.position();
+            b->shownRotation = t.rotation();
+            b->shown = true;
+            anyShown = true;
+        }
+        writingBack = false;
     }
 
     // Steps 1 and 2 of the fixed step; queries run them too, so that they see the scene as
@@ -962,9 +1237,19 @@ struct PhysicsWorld::Impl {
                 b->teleport = false;
             }
         }
+        // 1b. Joints, once their bodies are built (creation order).
+        if (jointsDirty) {
+            jointsDirty = false;
+            for (auto& j : joints) {
+                if (j->dirty) BuildJoint(*j);
+                // One still waiting for a body is tried again at the next change.
+                if (j->dirty) jointsDirty = true;
+            }
+        }
     }
 
     void Step(float dt) {
+        RestoreShownPoses();
         Prepare();
         if (orderDirty) {
             // Parents before children; creation order among equals.
@@ -988,6 +1273,9 @@ struct PhysicsWorld::Impl {
             if (Rigidbody* body = ref.get(); body != nullptr && body->record_ != nullptr) Corrupt(*body->record_, what);
         }
         corruptions.clear();
+        for (auto& j : joints) {
+            if (j->constraint != nullptr) PushJoint(*j, dt);
+        }
         world.stepSimulation(dt, 0, dt);
         // 5. Poses back, not taken for moves.
         writingBack = true;
@@ -999,9 +1287,11 @@ struct PhysicsWorld::Impl {
         }
         writingBack = false;
         aabbsStale = true;
-        // 6. Trigger, then contact reports.
+        ReadJoints();
+        // 6. Trigger, then contact reports, then broken joints.
         reports.Gather(*this);
         reports.Deliver();
+        DeliverBreaks();
     }
 
     static void Corrupt(PhysicsBodyRecord& b, TestCorruption what) {
@@ -1024,7 +1314,13 @@ struct PhysicsWorld::Impl {
     uint32_t ignored[32] = {};
     std::vector<std::unique_ptr<PhysicsBodyRecord>> bodies;         // creation order
     std::vector<std::unique_ptr<PhysicsColliderRecord>> colliders;  // creation order
-    std::vector<PhysicsBodyRecord*> ordered;                        // write-back order
+    std::vector<std::unique_ptr<PhysicsJointRecord>> joints;        // creation order
+    std::vector<Ref<Joint>> broken;
+    std::vector<Ref<Joint>> breaking;
+    std::vector<Ref<Behaviour>> breakTargets;
+    bool jointsDirty = false;
+    bool anyShown = false;
+    std::vector<PhysicsBodyRecord*> ordered;  // write-back order
     std::vector<btQuaternion> rotationsBefore;
     std::vector<Ref<Transform>> moved;
     std::vector<Ref<Transform>> walking;
@@ -1643,6 +1939,11 @@ PhysicsWorld& PhysicsWorld::Of(PlayerContext& context) {
             w->Step();
         }
     });
+    context.AddPhaseHook(FramePhase::AfterFixedSteps, [owner] {
+        if (auto* w = static_cast<PhysicsWorld*>(owner->physicsLink())) {
+            w->ShowPoses();
+        }
+    });
     return world;
 }
 
@@ -1727,6 +2028,60 @@ void PhysicsWorld::Leave(Collider& collider) {
     impl_->topologyDirty = true;
 }
 
+void PhysicsWorld::Destroyed(Rigidbody& body) {
+    for (auto& j : impl_->joints) {
+        Joint& joint = *j->joint;
+        if (joint.connectedBody_.get() != &body && !joint.connectedBody_.IsDestroyed()) continue;
+        // Out of Bullet before the body is freed; the joint then holds to the world.
+        impl_->RemoveConstraint(*j);
+        joint.connectedBody_.reset();
+        joint.Capture();
+        if (!j->broken) j->dirty = true;
+        impl_->jointsDirty = true;
+        impl_->pending = true;
+    }
+}
+
+void PhysicsWorld::Enter(Joint& joint) {
+    impl_->pending = true;
+    impl_->jointsDirty = true;
+    if (joint.record_ != nullptr) {
+        joint.record_->dirty = !joint.record_->broken;
+        return;
+    }
+    auto record = std::make_unique<PhysicsJointRecord>();
+    record->joint = Ref<Joint>(&joint);
+    joint.record_ = record.get();
+    impl_->joints.push_back(std::move(record));
+}
+
+void PhysicsWorld::Leave(Joint& joint) {
+    PhysicsJointRecord* record = joint.record_;
+    if (record == nullptr) return;
+    impl_->RemoveConstraint(*record);
+    auto& joints = impl_->joints;
+    joints.erase(std::find_if(joints.begin(), joints.end(), [&](const auto& j) { return j.get() == record; }));
+    joint.record_ = nullptr;
+}
+
+void PhysicsWorld::Dirty(Joint& joint) {
+    PhysicsJointRecord* record = joint.record_;
+    if (record == nullptr || record->broken) return;
+    // Out at once: the frames it was made with are no longer the joint's.
+    impl_->RemoveConstraint(*record);
+    record->dirty = true;
+    impl_->jointsDirty = true;
+    impl_->pending = true;
+}
+
+int32_t PhysicsWorld::jointCount() const {
+    int32_t n = 0;
+    for (const auto& j : impl_->joints) n += j->constraint != nullptr ? 1 : 0;
+    return n;
+}
+
+bool Joint::IsInWorld() const { return record_ != nullptr && record_->constraint != nullptr; }
+
 void PhysicsWorld::Dirty(Rigidbody& body) {
     impl_->pending = true;
     if (body.record_ != nullptr) body.record_->dirty = true;
@@ -1739,6 +2094,8 @@ void PhysicsWorld::Dirty(Collider& collider) {
         impl_->topologyDirty = true;  // enabled or trigger may have changed membership
     }
 }
+
+void PhysicsWorld::ShowPoses() { impl_->ShowPoses(); }
 
 void PhysicsWorld::Step() {
     const float dt = Time::fixedDeltaTime();

@@ -12,6 +12,7 @@
 namespace Engine {
 
 class Collider;
+class Joint;
 class PhysicsSettings;
 class PlayerContext;
 class Rigidbody;
@@ -53,6 +54,13 @@ public:
     void Leave(Rigidbody& body);
     void Enter(Collider& collider);
     void Leave(Collider& collider);
+    // A body being destroyed: the joints connected to it let go of it at once.
+    void Destroyed(Rigidbody& body);
+    // Joints: added, removed, or their frames retaken (the constraint is remade at the next step).
+    void Enter(Joint& joint);
+    void Leave(Joint& joint);
+    void Dirty(Joint& joint);
+    int32_t jointCount() const;
     // A field of the body or collider changed: rebuilt at the next step.
     void Dirty(Rigidbody& body);
     void Dirty(Collider& collider);
@@ -61,6 +69,9 @@ public:
 
     // The fixed-step hook.
     void Step();
+    // After the frame's fixed steps: interpolated and extrapolated bodies' nodes show their
+    // pose at the frame's time.
+    void ShowPoses();
 
     // A ray (zero size), sphere (halfExtents.x the radius) or box swept from `origin` along
     // `direction` for `maxDistance`, against the colliders on `layerMask`'s layers. Pending

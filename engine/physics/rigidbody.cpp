@@ -4,6 +4,7 @@
 
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
+#include "engine/core/player_context.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics_world.h"
 #include "engine/reflect/module.h"
@@ -39,6 +40,9 @@ enum Member : int32_t {
 }  // namespace
 
 Rigidbody::~Rigidbody() {
+    if (auto* world = static_cast<PhysicsWorld*>(sceneNode().context().physicsLink())) {
+        world->Destroyed(*this);
+    }
     if (record_ != nullptr) {
         PhysicsWorld::Of(sceneNode().context()).Leave(*this);
     }
@@ -291,6 +295,10 @@ void Rigidbody::DescribeType(Reflect::Module& module) {
         .Value("FreezePosition", RigidbodyConstraints::FreezePosition)
         .Value("FreezeRotation", RigidbodyConstraints::FreezeRotation)
         .Value("FreezeAll", RigidbodyConstraints::FreezeAll);
+    module.Enum<RigidbodyInterpolation>("Engine.RigidbodyInterpolation")
+        .Value("None", RigidbodyInterpolation::None)
+        .Value("Interpolate", RigidbodyInterpolation::Interpolate)
+        .Value("Extrapolate", RigidbodyInterpolation::Extrapolate);
     module.Enum<CollisionDetectionMode>("Engine.CollisionDetectionMode")
         .Value("Discrete", CollisionDetectionMode::Discrete)
         .Value("Continuous", CollisionDetectionMode::Continuous)
@@ -312,6 +320,7 @@ void Rigidbody::DescribeType(Reflect::Module& module) {
         .AfterSet(&Rigidbody::Changed)
         .Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity_, stored)
         .AfterSet(&Rigidbody::OnFieldsSet)
+        .Field("interpolation", &Rigidbody::interpolation_, stored)
         .Field("collisionDetectionMode", &Rigidbody::collisionDetectionMode_, stored)
         .AfterSet(&Rigidbody::Changed)
         .Field("centerOfMass", &Rigidbody::explicitCenterOfMass_, stored)

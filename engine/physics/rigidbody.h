@@ -40,6 +40,13 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
     return (static_cast<int32_t>(set) & static_cast<int32_t>(flag)) != 0;
 }
 
+// What the node shows between fixed steps: the last step's pose (None), the pose between the
+// last two steps by the fraction of a step the frame's time lies beyond the last one
+// (Interpolate), or the last pose moved on by the velocities over that fraction (Extrapolate).
+// The shown pose is written after the frame's fixed steps; the physics keeps its own and
+// continues from it at the next step, unless code wrote the node since (a teleport).
+enum class RigidbodyInterpolation { None = 0, Interpolate = 1, Extrapolate = 2 };
+
 enum class CollisionDetectionMode { Discrete = 0, Continuous = 1, ContinuousDynamic = 2, ContinuousSpeculative = 3 };
 
 // A body the physics world moves. Its colliders are the ones on its node and below that
@@ -72,6 +79,8 @@ public:
     void set_constraints(RigidbodyConstraints value);
     float maxAngularVelocity() const { return maxAngularVelocity_; }
     void set_maxAngularVelocity(float value);
+    RigidbodyInterpolation interpolation() const { return interpolation_; }
+    void set_interpolation(RigidbodyInterpolation value) { interpolation_ = value; }
     CollisionDetectionMode collisionDetectionMode() const { return collisionDetectionMode_; }
     void set_collisionDetectionMode(CollisionDetectionMode value);
 
@@ -144,6 +153,7 @@ private:
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
     float maxAngularVelocity_ = 7.0f;
     CollisionDetectionMode collisionDetectionMode_ = CollisionDetectionMode::Discrete;
+    RigidbodyInterpolation interpolation_ = RigidbodyInterpolation::None;
     std::optional<Vector3> explicitCenterOfMass_;
     std::optional<Vector3> explicitInertia_;
 

@@ -18,6 +18,7 @@
 #include "engine/device/file_utils.h"
 #include "engine/device/persistent_data_folder.h"
 #include "engine/lang/date_time.h"
+#include "engine/lang/text.h"
 #include "engine/net/web_request.h"
 #include "engine/render/texture2d.h"
 #include "server/web_fixture.h"
@@ -30,28 +31,6 @@ using Engine::LogType;
 using Engine::Ref;
 using Engine::Texture2D;
 using Tools::GameServer::Json;
-
-std::string DecodeBase64(const std::string& text) {
-    std::string out;
-    uint32_t bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        int value = -1;
-        if (c >= 'A' && c <= 'Z') value = c - 'A';
-        if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
-        if (c >= '0' && c <= '9') value = c - '0' + 52;
-        if (c == '+') value = 62;
-        if (c == '/') value = 63;
-        if (value < 0) continue;
-        bits = (bits << 6) | static_cast<uint32_t>(value);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out.push_back(static_cast<char>((bits >> count) & 0xFF));
-        }
-    }
-    return out;
-}
 
 // Whether a file decodes as a PNG.
 bool Decodes(const std::filesystem::path& file) {
@@ -200,7 +179,8 @@ TEST_F(WebTest, PostSendsTheArgumentsAndLogsSecretsMasked) {
     const Json echo = Json::parse(web->text);
     EXPECT_EQ(echo["method"], "POST");
     EXPECT_EQ(echo["query"], "");
-    const std::string body = DecodeBase64(echo["body"].get<std::string>());
+    const std::vector<uint8_t> bytes = Engine::Text::FromBase64(echo["body"].get<std::string>());
+    const std::string body(bytes.begin(), bytes.end());
     EXPECT_NE(body.find("name=\"title\"\r\n\r\nHello w\xC3\xB6rld\r\n"), std::string::npos) << body;
     EXPECT_NE(body.find("name=\"count\"\r\n\r\n-42\r\n"), std::string::npos) << body;
     EXPECT_NE(body.find("Content-Type: application/octet-stream\r\n\r\n" + binary + "\r\n"), std::string::npos);

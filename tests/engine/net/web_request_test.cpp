@@ -15,6 +15,7 @@
 #include "engine/device/device.h"
 #include "engine/device/device_services.h"
 #include "engine/device/persistent_data_folder.h"
+#include "engine/lang/text.h"
 #include "engine/render/png_codec.h"
 #include "engine/render/texture2d.h"
 #include "tools/game_server/game_server_fixture.h"
@@ -28,28 +29,6 @@ using Tools::GameServer::GameServerConfig;
 using Tools::GameServer::GameServerHost;
 using Tools::GameServer::HttpOverride;
 using Tools::GameServer::Json;
-
-std::string DecodeBase64(const std::string& text) {
-    std::string out;
-    uint32_t bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        int value = -1;
-        if (c >= 'A' && c <= 'Z') value = c - 'A';
-        if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
-        if (c >= '0' && c <= '9') value = c - '0' + 52;
-        if (c == '+') value = 62;
-        if (c == '/') value = 63;
-        if (value < 0) continue;
-        bits = (bits << 6) | static_cast<uint32_t>(value);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out.push_back(static_cast<char>((bits >> count) & 0xFF));
-        }
-    }
-    return out;
-}
 
 // A player and a local server's HTTP face on loopback.
 class WebRequestTest : public ::testing::Test {
@@ -133,7 +112,8 @@ TEST_F(WebRequestTest, PostSendsTextIntegerAndBinaryFields) {
     const Json echo = Json::parse(request->text());
     EXPECT_EQ(echo["method"], "POST");
     EXPECT_EQ(echo["headers"]["content-type"].get<std::string>().rfind("multipart/form-data; boundary=", 0), 0u);
-    const std::string body = DecodeBase64(echo["body"].get<std::string>());
+    const std::vector<uint8_t> bytes = Engine::Text::FromBase64(echo["body"].get<std::string>());
+    const std::string body(bytes.begin(), bytes.end());
     EXPECT_NE(body.find("name=\"title\"\r\n\r\nHello w\xC3\xB6rld\r\n"), std::string::npos) << body;
     EXPECT_NE(body.find("name=\"count\"\r\n\r\n-42\r\n"), std::string::npos) << body;
     const size_t blob = body.find("name=\"blob\"");

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/stores/keychain.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
 #include "engine/device/device.h"
@@ -147,9 +148,7 @@ std::string ProfileUniqueIdentifierAppStore::GetIdentifier() {
     // The module writes the token to the key store and the preferences on every start, so
     // both can give it back when the file is gone.
     if (!fileUsable) {
-        if (std::optional<std::string> stored = Engine::PlatformKeyStore::Read(fileKey);
-            stored && IsUsableToken(*stored))
-            token = *stored;
+        if (std::string stored = Keychain::Get(fileKey); IsUsableToken(stored)) token = stored;
     }
     if (token.empty()) token = ReadPreference(kMigrationKey);
     if (token.empty()) token = Genereate();
@@ -167,7 +166,7 @@ std::string ProfileUniqueIdentifierAppStore::GetIdentifier() {
     }
     Engine::Preferences::SetString(kMigrationKey, token);
     Engine::Preferences::Save();
-    Engine::PlatformKeyStore::Store(fileKey, token);
+    Keychain::Set(fileKey, token);
     return token;
 }
 

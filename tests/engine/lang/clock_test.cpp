@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <chrono>
 
 #include "engine/lang/date_time.h"
 #include "scoped_time_zone.h"
@@ -18,12 +18,18 @@ protected:
 };
 
 TEST_F(ClockTest, SystemClockMatchesTheUnixClock) {
-    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    // Bracketed by the fine wall clock: std::time reads a coarse clock that can lag it by a
+    // few milliseconds, which near a second boundary made the bracket fail.
+    using std::chrono::system_clock;
+    const auto micros = [] {
+        return std::chrono::duration_cast<std::chrono::microseconds>(system_clock::now().time_since_epoch()).count();
+    };
+    const int64_t before = micros();
     const int64_t ticks = Engine::Clock::UtcNowTicks();
-    const int64_t after = static_cast<int64_t>(std::time(nullptr));
-    const int64_t seconds = (ticks - Engine::Clock::kUnixEpochTicks) / 10000000;
-    EXPECT_GE(seconds, before);
-    EXPECT_LE(seconds, after);
+    const int64_t after = micros();
+    const int64_t sinceEpoch = (ticks - Engine::Clock::kUnixEpochTicks) / 10;  // microseconds
+    EXPECT_GE(sinceEpoch, before);
+    EXPECT_LE(sinceEpoch, after);
 }
 
 TEST_F(ClockTest, ReplacedSourceDrivesNowAndReset) {

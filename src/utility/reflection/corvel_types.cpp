@@ -8,6 +8,7 @@
 #include "app/scenes/scene_graphics_types.h"
 #include "app/scenes/scenes_types.h"
 #include "bike/bike_types.h"
+#include "bike/dynamics/bike_dynamics_types.h"
 #include "bike/rider/rider_types.h"
 #include "binding/binding_registration.h"
 #include "binding/delegates/delegate_types.h"
@@ -72,6 +73,7 @@ void RegisterCorvelTypes() {
     Brolt::RegisterWebTypes();
     Brolt::RegisterBikeTypes();
     Brolt::RegisterRiderTypes();
+    Brolt::RegisterBikeDynamicsTypes();
 }
 
 }  // namespace Corvel

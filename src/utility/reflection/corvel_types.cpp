@@ -7,6 +7,7 @@
 #include "app/localization_types.h"
 #include "app/scenes/scene_graphics_types.h"
 #include "app/scenes/scenes_types.h"
+#include "bike/assembly/assembly_types.h"
 #include "bike/bike_types.h"
 #include "bike/rider/rider_types.h"
 #include "binding/binding_registration.h"
@@ -71,6 +72,7 @@ void RegisterCorvelTypes() {
     Server::RegisterServerTypes();
     Brolt::RegisterWebTypes();
     Brolt::RegisterBikeTypes();
+    Brolt::RegisterBikeAssemblyTypes();
     Brolt::RegisterRiderTypes();
 }
 

@@ -7,6 +7,7 @@
 #include "app/localization_types.h"
 #include "app/scenes/scene_graphics_types.h"
 #include "app/scenes/scenes_types.h"
+#include "bike/assembly/assembly_types.h"
 #include "bike/bike_types.h"
 #include "bike/dynamics/bike_dynamics_types.h"
 #include "bike/rider/rider_types.h"
@@ -72,6 +73,7 @@ void RegisterCorvelTypes() {
     Server::RegisterServerTypes();
     Brolt::RegisterWebTypes();
     Brolt::RegisterBikeTypes();
+    Brolt::RegisterBikeAssemblyTypes();
     Brolt::RegisterRiderTypes();
     Brolt::RegisterBikeDynamicsTypes();
 }

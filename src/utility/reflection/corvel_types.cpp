@@ -8,6 +8,7 @@
 #include "app/scenes/scene_graphics_types.h"
 #include "app/scenes/scenes_types.h"
 #include "bike/bike_types.h"
+#include "bike/crash_types.h"
 #include "bike/rider/rider_types.h"
 #include "binding/binding_registration.h"
 #include "binding/delegates/delegate_types.h"
@@ -20,6 +21,7 @@
 #include "core/pooling/pooling_types.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
+#include "race/race_types.h"
 #include "server/profile_cosmetics.h"
 #include "server/server_types.h"
 #include "server/web_types.h"
@@ -72,6 +74,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterWebTypes();
     Brolt::RegisterBikeTypes();
     Brolt::RegisterRiderTypes();
+    Brolt::RegisterRaceTypes();
+    Brolt::RegisterCrashTypes();
 }
 
 }  // namespace Corvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "race/ride_player_state_data.h"
+#include "race/ride_player_type.h"
 
 namespace Corvel::Brolt {
 
@@ -13,6 +14,7 @@ public:
 
     // Played on this device by the local player.
     virtual bool isLocal() const = 0;
+    virtual RidePlayerType playerType() const = 0;
     virtual const RidePlayerStateData& stateData() const = 0;
     // The participant's scene unit; none before it is made.
     virtual RideUnit* unit() const = 0;

@@ -9,8 +9,9 @@
 #include "app/scenes/scenes_types.h"
 #include "bike/assembly/assembly_types.h"
 #include "bike/bike_types.h"
-#include "bike/dynamics/bike_dynamics_types.h"
 #include "bike/crash_types.h"
+#include "bike/dynamics/bike_dynamics_types.h"
+#include "bike/effects/bike_effects_types.h"
 #include "bike/rider/rider_types.h"
 #include "binding/binding_registration.h"
 #include "binding/delegates/delegate_types.h"
@@ -80,6 +81,7 @@ void RegisterCorvelTypes() {
     Brolt::RegisterBikeDynamicsTypes();
     Brolt::RegisterRaceTypes();
     Brolt::RegisterCrashTypes();
+    Brolt::RegisterBikeEffectsTypes();
 }
 
 }  // namespace Corvel

@@ -1,0 +1,23 @@
+#include "race/ride_player_utils.h"
+
+#include "engine/reflect/module.h"
+#include "race/i_ride_player.h"
+#include "race/ride_player_type.h"
+
+namespace Corvel::Brolt {
+
+bool RidePlayerUtils::IsLocalPlayer(const IRidePlayer& player) {
+    return player.playerType() == RidePlayerType::LocalPlayer;
+}
+
+void RidePlayerUtils::DescribeType(Engine::Reflect::Module& module) {
+    module.Enum<RidePlayerType>("Corvel.Brolt.RidePlayerType")
+        .Value("None", RidePlayerType::None)
+        .Value("LocalPlayer", RidePlayerType::LocalPlayer)
+        .Value("OtherPlayer", RidePlayerType::OtherPlayer)
+        .Value("Bot", RidePlayerType::Bot)
+        .Value("Ghost", RidePlayerType::Ghost);
+    module.StaticClass<RidePlayerUtils>("Corvel.Brolt.RidePlayerUtils");
+}
+
+}  // namespace Corvel::Brolt

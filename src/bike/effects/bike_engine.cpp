@@ -155,10 +155,6 @@ void BikeEngine::Update() {
 
 void BikeEngine::DescribeType(Engine::Reflect::Module& module) {
     namespace Reflect = Engine::Reflect;
-    module.Enum<State>("Corvel.Brolt.BikeEngine+State")
-        .Value("Forsage", State::Forsage)
-        .Value("Rev", State::Rev)
-        .Value("Idle", State::Idle);
     Engine::ComponentClass<BikeEngine>(module, "Corvel.Brolt.BikeEngine")
         .Base<Engine::Behaviour>()
         .Field("torque", &BikeEngine::torque)
@@ -167,6 +163,10 @@ void BikeEngine::DescribeType(Engine::Reflect::Module& module) {
         .Field("_forsageClip", &BikeEngine::_forsageClip, Reflect::Private | Reflect::Stored)
         .Field("_revClips", &BikeEngine::_revClips, Reflect::Private | Reflect::Stored)
         .Method("C_RandomPunch", &BikeEngine::C_RandomPunch, Reflect::Private);
+    module.Enum<State>("Corvel.Brolt.BikeEngine+State")
+        .Value("Forsage", State::Forsage)
+        .Value("Rev", State::Rev)
+        .Value("Idle", State::Idle);
 }
 
 }  // namespace Corvel::Brolt

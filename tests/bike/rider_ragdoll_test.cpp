@@ -204,6 +204,44 @@ TEST_F(RiderRagdollTest, HardHitsSoundCryAndRaiseDustByRelativeSpeed) {
     }
 }
 
+TEST_F(RiderRagdollTest, AHardHitWithoutDustOrHitSoundsSkipsThemWithOneWarningEach) {
+    struct Case {
+        bool dust;
+        bool sounds;
+        const char* warning;
+    };
+    float x = 0;
+    for (const Case& c :
+         {Case{false, true, "The ragdoll has no dust"}, Case{true, false, "The ragdoll has no hit sounds"}}) {
+        SCOPED_TRACE(c.warning);
+        RiderRagdoll& ragdoll = CreateRagdoll();
+        ragdoll.transform().set_position({x += 10, 0, 0});
+        Engine::ParticleSystem* dust = Part(ragdoll, "Dust").sceneNode().GetComponent<Engine::ParticleSystem>();
+        if (!c.dust) Engine::Object::DestroyImmediate(Ref<Engine::Object>(dust));
+        if (!c.sounds) ragdoll.hitsSfx = {};
+        player.Step(0.0f);
+        const int32_t before = Count(Engine::LogType::Warning, c.warning);
+        const int32_t sounds = HitSounds();
+        for (int32_t hit = 0; hit < 2; ++hit) {
+            SceneNode& ball = SceneNode::Create("Ball");
+            ball.transform().set_position(Part(ragdoll, "Hips").position() + Engine::Vector3(0, 0.3f, 0));
+            ball.AddComponent<Engine::SphereCollider>().set_radius(0.2f);
+            auto& body = ball.AddComponent<Engine::Rigidbody>();
+            body.set_useGravity(false);
+            body.set_velocity({0, -5, 0});
+            Engine::PhysicsWorld::Of(player.context()).Step();
+            Engine::Object::DestroyImmediate(Ref<Engine::Object>(&ball));
+        }
+        EXPECT_EQ(Count(Engine::LogType::Warning, c.warning) - before, 1);
+        // What is there still works: the cry always, the sound or the dust.
+        EXPECT_TRUE(ragdoll.isCrying());
+        EXPECT_EQ(HitSounds() - sounds, c.sounds ? 2 : 0);
+        if (c.dust) {
+            EXPECT_EQ(dust->particleCount(), 2);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -10,6 +10,7 @@
 #include "bike/bike_types.h"
 #include "bike/dynamics/bike_dynamics_types.h"
 #include "bike/rider/rider_types.h"
+#include "bike/single/single_body_types.h"
 #include "binding/binding_registration.h"
 #include "binding/delegates/delegate_types.h"
 #include "core/debug_settings.h"
@@ -74,6 +75,7 @@ void RegisterCorvelTypes() {
     Brolt::RegisterBikeTypes();
     Brolt::RegisterRiderTypes();
     Brolt::RegisterBikeDynamicsTypes();
+    Brolt::RegisterSingleBodyBikeTypes();
 }
 
 }  // namespace Corvel

@@ -3,6 +3,7 @@
 #include "app/db/db_resources.h"
 #include "app/game/game_utils.h"
 #include "app/scenes/material_instance.h"
+#include "bike/layer.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_cloner.h"
@@ -15,9 +16,6 @@
 namespace Corvel::Brolt {
 
 namespace {
-
-// The game's scene layer of riders (bikes 8, wheels 9, riders 10).
-constexpr int32_t kRiderLayer = 10;
 
 // Every transform of the subtree in scene-tree order, the top one first.
 void CollectBones(Engine::Transform& transform,
@@ -125,7 +123,7 @@ void Rider::Reconstruct() {
         }
         Engine::Log::Warning(text, Engine::Ref<Engine::Object>(this));
     }
-    mesh.sceneNode().set_layer(kRiderLayer);
+    mesh.sceneNode().set_layer(Layer::Rider);
     _skins.push_back(meshRef);
     SetStyle(mesh.sceneNode());
     if (!self) return;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bike/layer.h"
 #include "bike/rider/rider.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
@@ -21,8 +22,6 @@ constexpr float kCryPause = 0.3f;
 // Squared relative speeds: above 2 m/s a hit is heard, above 4 m/s it also raises dust.
 constexpr float kHitSpeedSquared = 4.0f;
 constexpr float kDustSpeedSquared = 16.0f;
-// The game's scene layer of riders.
-constexpr int32_t kRiderLayer = 10;
 
 }  // namespace
 
@@ -78,7 +77,7 @@ bool RiderRagdoll::Has(bool present, Missing piece, const char* what) {
 
 void RiderRagdoll::OnBoneCollision(const Engine::Collision& contact) {
     const Engine::SceneNode* other = contact.sceneNode().get();
-    if (other != nullptr && other->layer() == kRiderLayer) return;
+    if (other != nullptr && other->layer() == Layer::Rider) return;
     const float speedSquared = contact.relativeVelocity().sqrMagnitude();
     if (speedSquared <= kHitSpeedSquared) return;
     Engine::Ref<RiderRagdoll> self(this);

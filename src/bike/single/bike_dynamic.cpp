@@ -7,6 +7,7 @@
 #include "bike/bike_items.h"
 #include "bike/bike_utils.h"
 #include "bike/dynamics/bike_physical_wheel.h"
+#include "bike/layer.h"
 #include "bike/single/missing_reference.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/scene_node.h"
@@ -18,7 +19,6 @@ namespace Corvel::Brolt {
 
 namespace {
 
-constexpr int32_t kWheelLayer = 9;
 // The couple's height above the root when no single wheel carries it, and its strength in
 // the air.
 constexpr float kTiltHeight = 0.8f;
@@ -180,7 +180,7 @@ void BikeDynamic::Kill() {
     sceneNode().GetComponentsInChildren<Engine::Rigidbody>(false, found);
     for (Engine::Rigidbody* body : found) body->set_constraints(Engine::RigidbodyConstraints::None);
     if (Engine::Rigidbody* body = _rigidbody.get()) body->set_centerOfMass(Engine::Vector3::zero);
-    sceneNode().set_layer(kWheelLayer);
+    sceneNode().set_layer(Layer::Wheel);
 }
 
 void BikeDynamic::DescribeType(Engine::Reflect::Module& module) {

@@ -8,6 +8,7 @@
 #include "app/scenes/scene_graphics_types.h"
 #include "app/scenes/scenes_types.h"
 #include "bike/bike_types.h"
+#include "bike/crash_types.h"
 #include "bike/dynamics/bike_dynamics_types.h"
 #include "bike/rider/rider_types.h"
 #include "bike/single/single_body_types.h"
@@ -22,6 +23,7 @@
 #include "core/pooling/pooling_types.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
+#include "race/race_types.h"
 #include "server/profile_cosmetics.h"
 #include "server/server_types.h"
 #include "server/web_types.h"
@@ -76,6 +78,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterRiderTypes();
     Brolt::RegisterBikeDynamicsTypes();
     Brolt::RegisterSingleBodyBikeTypes();
+    Brolt::RegisterRaceTypes();
+    Brolt::RegisterCrashTypes();
 }
 
 }  // namespace Corvel

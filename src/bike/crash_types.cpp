@@ -1,0 +1,15 @@
+#include "bike/crash_types.h"
+
+#include "bike/layer.h"
+#include "engine/reflect/registry.h"
+
+namespace Corvel::Brolt {
+
+void RegisterCrashTypes() {
+    Engine::Reflect::Registry::RegisterLibrary("Corvel.Crash", [] {
+        Engine::Reflect::Module& brolt = Engine::Reflect::Registry::DefineModule("Corvel.Brolt");
+        Layer::DescribeType(brolt);
+    });
+}
+
+}  // namespace Corvel::Brolt

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Engine::Reflect {
+class Module;
+}
+
+namespace Corvel::Brolt {
+
+// The game's scene-layer numbers.
+class Layer {
+public:
+    Layer() = delete;
+
+    // Every bike's own colliders; another bike is recognised by this layer.
+    static constexpr int32_t Bike = 8;
+    static constexpr int32_t Wheel = 9;
+    static constexpr int32_t Rider = 10;
+    static constexpr int32_t IgnorePlayer = 12;
+    static constexpr int32_t Target = 15;
+    static constexpr int32_t Detector = 16;
+
+    static void DescribeType(Engine::Reflect::Module& module);
+};
+
+}  // namespace Corvel::Brolt

@@ -4,6 +4,7 @@
 #include "bike/single/bike_dynamic.h"
 #include "bike/single/bike_dynamic_wheel.h"
 #include "bike/single/bike_physical_wheel_hinge_joint.h"
+#include "bike/single/bike_wheel_collider.h"
 #include "bike/single/center_of_mass.h"
 #include "bike/single/fix_joint_position.h"
 #include "engine/reflect/module.h"
@@ -19,6 +20,7 @@ void RegisterSingleBodyBikeTypes() {
         BikeDynamic::DescribeType(brolt);
         BikePhysicalWheelHingeJoint::DescribeType(brolt);
         BikeDynamicWheel::DescribeType(brolt);
+        BikeWheelCollider::DescribeType(brolt);
         CenterOfMass::DescribeType(brolt);
         FixJointPosition::DescribeType(brolt);
     });

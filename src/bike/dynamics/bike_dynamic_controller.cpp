@@ -18,14 +18,23 @@ namespace {
 // turn about x left to keep and becomes the identity.
 constexpr float kMinPinnedLength = 1e-6f;
 
+// Depth first from `node`, skipping nodes switched off. The node's own flags decide, not its
+// activity in the hierarchy: while a tree wakes, the root's Awake runs before its children
+// are marked active.
 template <typename I, typename P>
-void Collect(Engine::SceneNode& root, std::vector<P>& parts) {
-    std::vector<Engine::Component*> components;
-    root.GetComponentsInChildren<Engine::Component>(false, components);
-    parts.clear();
-    for (Engine::Component* component : components) {
-        if (I* part = dynamic_cast<I*>(component)) parts.push_back({Engine::Ref<Engine::Component>(component), part});
+void CollectFrom(const Engine::SceneNode& node, std::vector<P>& parts) {
+    if (!node.activeSelf()) return;
+    for (int32_t i = 0; i < node.componentCount(); ++i) {
+        Engine::Component& component = node.GetComponentAtIndex(i);
+        if (I* part = dynamic_cast<I*>(&component)) parts.push_back({Engine::Ref<Engine::Component>(&component), part});
     }
+    for (int32_t i = 0; i < node.childCount(); ++i) CollectFrom<I>(node.GetChildNode(i), parts);
+}
+
+template <typename I, typename P>
+void Collect(const Engine::SceneNode& root, std::vector<P>& parts) {
+    parts.clear();
+    CollectFrom<I>(root, parts);
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ void RegisterBikeDynamicsTypes() {
             .Value("Front", SuspensionType::Front);
         BikeDynamicSuspension::DescribeType(brolt);
         // The contact model is stored in the game's module under its own namespace.
-        MotoPhysics::MotoWheelCustom::ForcePoint::DescribeType(brolt);
         MotoPhysics::MotoWheelCustom::DescribeType(brolt);
+        MotoPhysics::MotoWheelCustom::ForcePoint::DescribeType(brolt);
     });
 }
 

@@ -9,7 +9,9 @@
 #include "app/scenes/scenes_types.h"
 #include "bike/bike_types.h"
 #include "bike/crash_types.h"
+#include "bike/dynamics/bike_dynamics_types.h"
 #include "bike/rider/rider_types.h"
+#include "bike/single/single_body_types.h"
 #include "binding/binding_registration.h"
 #include "binding/delegates/delegate_types.h"
 #include "core/debug_settings.h"
@@ -74,6 +76,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterWebTypes();
     Brolt::RegisterBikeTypes();
     Brolt::RegisterRiderTypes();
+    Brolt::RegisterBikeDynamicsTypes();
+    Brolt::RegisterSingleBodyBikeTypes();
     Brolt::RegisterRaceTypes();
     Brolt::RegisterCrashTypes();
 }

@@ -1,5 +1,6 @@
 #include "bike/crash_types.h"
 
+#include "bike/bike_rider_body.h"
 #include "bike/crash_handler.h"
 #include "bike/layer.h"
 #include "engine/reflect/registry.h"
@@ -12,6 +13,7 @@ void RegisterCrashTypes() {
         Layer::DescribeType(brolt);
         CrashHandler::DescribeType(brolt);
         CrashHandler::ContactData::DescribeType(brolt);
+        BikeRiderBody::DescribeType(brolt);
     });
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,7 +188,7 @@ TEST_F(CrashHandlerTest, TheHardestCountingHandlerOfTheContactGivesThePower) {
     ASSERT_FALSE(log.contacts.empty());
     std::vector<std::string> raisedBy;
     for (const EventLog::Contact& contact : log.contacts) {
-        EXPECT_EQ(contact.points >= 2, true);
+        EXPECT_GE(contact.points, 2);
         EXPECT_FLOAT_EQ(contact.power, 3.0f) << contact.handler->sceneNode().name();
         raisedBy.push_back(contact.handler->sceneNode().name());
     }

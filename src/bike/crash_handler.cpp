@@ -46,7 +46,7 @@ void CrashHandler::OnCollisionStay(const Engine::Collision& collision) {
             if (!self) return;
         }
     }
-    crashed.Invoke(this);
+    crashed.Invoke(self);
 }
 
 std::shared_ptr<IRidePlayer> CrashHandler::FindPlayer(const Ride& ride) const {

@@ -39,7 +39,8 @@ public:
         static void DescribeType(Engine::Reflect::Module& module);
     };
 
-    static inline Engine::Event<CrashHandler*> crashed;
+    // Handed as a handle: an earlier subscriber may have destroyed the handler.
+    static inline Engine::Event<const Engine::Ref<CrashHandler>&> crashed;
     static inline Engine::Event<const ContactData&> contact;
 
     // How much this collider's hits count.

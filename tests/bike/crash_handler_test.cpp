@@ -43,7 +43,10 @@ public:
             contacts.push_back({data.handler, data.player, data.power, data.coll.impulse(), data.coll.contactCount()});
             if (whileContact) whileContact(data);
         });
-        onCrashed_ = CrashHandler::crashed.Add([this](CrashHandler* handler) { crashed.emplace_back(handler); });
+        onCrashed_ = CrashHandler::crashed.Add([this](const Ref<CrashHandler>& handler) {
+            crashed.push_back(handler);
+            if (whileCrashed) whileCrashed(handler);
+        });
     }
     ~EventLog() {
         CrashHandler::contact.Remove(onContact_);
@@ -55,10 +58,11 @@ public:
     std::vector<Contact> contacts;
     std::vector<Ref<CrashHandler>> crashed;
     std::function<void(const CrashHandler::ContactData&)> whileContact;
+    std::function<void(const Ref<CrashHandler>&)> whileCrashed;
 
 private:
     Engine::Event<const CrashHandler::ContactData&>::Handler onContact_;
-    Engine::Event<CrashHandler*>::Handler onCrashed_;
+    Engine::Event<const Ref<CrashHandler>&>::Handler onCrashed_;
 };
 
 // A bike resting on a slab: the root "Bike" (bike layer) holds the body, its wheels "Front"
@@ -290,6 +294,23 @@ TEST_F(CrashHandlerTest, ASubscriberDestroyingTheBikeFromTheEventEndsTheReports)
             EXPECT_EQ(log.crashed.size(), 2u);
         }
     }
+}
+
+TEST_F(CrashHandlerTest, ACrashedSubscriberAfterOneThatDestroyedTheBikeSeesADeadHandler) {
+    SceneNode& bike = Bike();
+    Slab();
+    EventLog first;
+    first.whileCrashed = [](const Ref<CrashHandler>& handler) {
+        if (handler) Engine::Object::DestroyImmediate(Ref<Engine::Object>(&handler->transform().root().sceneNode()));
+    };
+    std::vector<bool> seenAlive;
+    const auto second = CrashHandler::crashed.Add(
+        [&seenAlive](const Ref<CrashHandler>& handler) { seenAlive.push_back(static_cast<bool>(handler)); });
+    const Ref<SceneNode> alive(&bike);
+    Steps(4);
+    CrashHandler::crashed.Remove(second);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(seenAlive, std::vector<bool>{false});
 }
 
 }  // namespace

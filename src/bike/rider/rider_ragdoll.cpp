@@ -37,14 +37,26 @@ void RiderRagdoll::Start() {
 
 void RiderRagdoll::OnEnable() {
     if (_initialized) {
+        // The whole pose first: a joint takes its frames from both bodies' poses when it is
+        // linked, so linking one before its neighbour is back would build it bent.
         for (const BodyPartData& part : _parts) {
             if (Engine::Transform* transform = part.transform.get()) {
                 transform->set_localPosition(part.position);
                 transform->set_localRotation(part.rotation);
             }
         }
+        for (const BodyPartData& part : _parts) {
+            if (Engine::CharacterJoint* joint = part.joint.get()) joint->set_connectedBody(part.connectedBody);
+        }
     }
     _isCrying = false;
+}
+
+void RiderRagdoll::OnDisable() {
+    if (!_initialized) return;
+    for (const BodyPartData& part : _parts) {
+        if (Engine::CharacterJoint* joint = part.joint.get()) joint->set_connectedBody({});
+    }
 }
 
 void RiderRagdoll::Initialize() {
@@ -60,6 +72,10 @@ void RiderRagdoll::Initialize() {
         part.transform = Engine::Ref<Engine::Transform>(&node.transform());
         part.position = node.transform().localPosition();
         part.rotation = node.transform().localRotation();
+        if (Engine::CharacterJoint* joint = node.GetComponent<Engine::CharacterJoint>()) {
+            part.joint = Engine::Ref<Engine::CharacterJoint>(joint);
+            part.connectedBody = joint->connectedBody();
+        }
         _parts.push_back(std::move(part));
     }
     _initialized = true;

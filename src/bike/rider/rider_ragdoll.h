@@ -11,6 +11,7 @@
 #include "engine/math/vector3.h"
 #include "engine/particles/particle_system.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/physic_material.h"
 #include "engine/physics/rigidbody.h"
 
@@ -25,8 +26,9 @@ class RiderSfx;
 class SfxGroup;
 
 // Prepares a ragdoll template for repeated crashes: records each body part's rest pose,
-// gives the parts' colliders one physic material and marks them with a RiderBone. Enabling
-// an initialised ragdoll restores the recorded pose.
+// gives the parts' colliders one physic material and marks them with a RiderBone. Disabling
+// an initialised ragdoll cuts its joint links; enabling it puts every part back in the
+// recorded pose and then links the joints again, so they are rebuilt at that pose.
 class RiderRagdoll : public Engine::Behaviour {
 public:
     // What Initialize recorded of one body part.
@@ -37,6 +39,9 @@ public:
         // Local pose at initialisation.
         Engine::Vector3 position;
         Engine::Quaternion rotation;
+        // The part's character joint (none without one) and its connected body then.
+        Engine::Ref<Engine::CharacterJoint> joint;
+        Engine::Ref<Engine::Rigidbody> connectedBody;
     };
 
     Engine::Ref<SfxGroup> hitsSfx;
@@ -63,6 +68,7 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
 
 private:

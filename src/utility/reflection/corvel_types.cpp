@@ -13,6 +13,7 @@
 #include "bike/dynamics/bike_dynamics_types.h"
 #include "bike/effects/bike_effects_types.h"
 #include "bike/rider/rider_types.h"
+#include "bike/single/single_body_types.h"
 #include "binding/binding_registration.h"
 #include "binding/delegates/delegate_types.h"
 #include "core/debug_settings.h"
@@ -79,6 +80,7 @@ void RegisterCorvelTypes() {
     Brolt::RegisterBikeAssemblyTypes();
     Brolt::RegisterRiderTypes();
     Brolt::RegisterBikeDynamicsTypes();
+    Brolt::RegisterSingleBodyBikeTypes();
     Brolt::RegisterRaceTypes();
     Brolt::RegisterCrashTypes();
     Brolt::RegisterBikeEffectsTypes();

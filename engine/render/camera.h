@@ -46,6 +46,11 @@ public:
     const Ref<RenderTexture>& targetTexture() const { return targetTexture_; }
     void set_targetTexture(const Ref<RenderTexture>& value) { targetTexture_ = value; }
 
+    // Draws this camera once, now, into its target texture (or the screen), whether it
+    // is enabled or not, outside the frame's render step and without the pre-cull
+    // callbacks; the frame's other cameras are not drawn.
+    void Render();
+
     // The rect in pixels of the screen or target texture.
     Rect pixelRect() const;
     int32_t pixelWidth() const;

@@ -20,6 +20,7 @@ class Material;
 class Mesh;
 class Renderer;
 class RenderTexture;
+class Texture2D;
 
 // What one camera draws: its matrices and target, and the renderers it sees (a range of
 // RenderFrame::visible, indices into RenderFrame::renderers).
@@ -94,19 +95,51 @@ class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
     virtual void Render(const RenderFrame& frame) = 0;
+    // One camera drawn on request (Camera::Render): `frame` holds that camera only.
+    virtual void RenderCamera(const RenderFrame& frame) = 0;
+    // Copies what was drawn into `source` into `destination` (the overlapping part).
+    virtual void ReadPixels(const RenderTexture& source, Texture2D& destination) = 0;
 };
 
-// Draws nothing: keeps the last frame handed over and counts frames.
+// Draws nothing: keeps the last frame handed over and counts frames; records each
+// on-request camera draw and each read-back.
 class RecordingRenderBackend final : public RenderBackend {
 public:
+    // What one on-request draw asked for (the target's size, depth and samples; all 0
+    // when the camera drew to the screen) and how many renderers the camera saw.
+    struct CameraRender {
+        int32_t cameraId = 0;
+        int32_t frameCount = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t depth = 0;
+        int32_t antiAliasing = 0;
+        int32_t visibleCount = 0;
+    };
+    struct PixelRead {
+        int32_t sourceWidth = 0;
+        int32_t sourceHeight = 0;
+        int32_t destinationWidth = 0;
+        int32_t destinationHeight = 0;
+    };
+
     void Render(const RenderFrame& frame) override;
+    void RenderCamera(const RenderFrame& frame) override;
+    void ReadPixels(const RenderTexture& source, Texture2D& destination) override;
 
     const RenderFrame& lastFrame() const { return last_; }
     int32_t frameCount() const { return frames_; }
+    // The last on-request draw's frame, and every on-request draw and read-back so far.
+    const RenderFrame& lastCameraFrame() const { return lastCamera_; }
+    const std::vector<CameraRender>& cameraRenders() const { return cameraRenders_; }
+    const std::vector<PixelRead>& pixelReads() const { return pixelReads_; }
 
 private:
     RenderFrame last_;
     int32_t frames_ = 0;
+    RenderFrame lastCamera_;
+    std::vector<CameraRender> cameraRenders_;
+    std::vector<PixelRead> pixelReads_;
 };
 
 }  // namespace Engine

@@ -80,7 +80,8 @@ void RenderTexture::DescribeType(Reflect::Module& module) {
         .Base<Texture>()
         .Field("width", &RenderTexture::width_, Private | Stored)
         .Field("height", &RenderTexture::height_, Private | Stored)
-        .Field("depth", &RenderTexture::depth_, Private | Stored);
+        .Field("depth", &RenderTexture::depth_, Private | Stored)
+        .Field("antiAliasing", &RenderTexture::antiAliasing_, Private | Stored);
 }
 
 void Cubemap::DescribeType(Reflect::Module& module) {

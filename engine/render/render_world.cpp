@@ -16,6 +16,8 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "engine/render/texture2d.h"
 
 namespace Engine {
 
@@ -83,6 +85,27 @@ void RenderFrame::Clear() {
 void RecordingRenderBackend::Render(const RenderFrame& frame) {
     last_ = frame;
     ++frames_;
+}
+
+void RecordingRenderBackend::RenderCamera(const RenderFrame& frame) {
+    lastCamera_ = frame;
+    CameraRender& record = cameraRenders_.emplace_back();
+    record.frameCount = frame.frameCount;
+    if (!frame.cameras.empty()) {
+        const CameraDraw& draw = frame.cameras.front();
+        record.cameraId = draw.camera->GetInstanceID();
+        record.visibleCount = draw.visibleCount;
+        if (draw.target != nullptr) {
+            record.width = draw.target->width();
+            record.height = draw.target->height();
+            record.depth = draw.target->depth();
+            record.antiAliasing = draw.target->antiAliasing();
+        }
+    }
+}
+
+void RecordingRenderBackend::ReadPixels(const RenderTexture& source, Texture2D& destination) {
+    pixelReads_.push_back(PixelRead{source.width(), source.height(), destination.width(), destination.height()});
 }
 
 RenderWorld::RenderWorld(PlayerContext& context) {
@@ -187,7 +210,12 @@ void RenderWorld::RenderNow() {
     backend_->Render(frame_);
 }
 
-void RenderWorld::Collect(RenderFrame& frame) const {
+void RenderWorld::RenderCamera(const Camera& camera) {
+    Collect(frame_, &camera);
+    backend_->RenderCamera(frame_);
+}
+
+void RenderWorld::Collect(RenderFrame& frame, const Camera* only) const {
     frame.Clear();
     frame.frameCount = PlayerContext::Current() != nullptr ? PlayerContext::Current()->time().frameCount() : 0;
     frame.settings = settings_;
@@ -224,10 +252,7 @@ void RenderWorld::Collect(RenderFrame& frame) const {
                                          light->spotAngle_, light->shadows_, light->shadowStrength_,
                                          light->cullingMask_, light->renderMode_, t.position(), t.forward()});
     }
-    for (const Camera* camera : cameras_) {
-        if (!camera->enabled()) {
-            continue;
-        }
+    auto addCamera = [&frame](const Camera* camera) {
         CameraDraw& draw = frame.cameras.emplace_back();
         draw.camera = camera;
         draw.depth = camera->depth_;
@@ -237,6 +262,13 @@ void RenderWorld::Collect(RenderFrame& frame) const {
         draw.clearFlags = camera->clearFlags_;
         draw.backgroundColor = camera->backgroundColor_;
         draw.target = camera->targetTexture_.get();
+    };
+    if (only != nullptr) {
+        addCamera(only);
+    } else {
+        for (const Camera* camera : cameras_) {
+            if (camera->enabled()) addCamera(camera);
+        }
     }
     std::stable_sort(frame.cameras.begin(), frame.cameras.end(),
                      [](const CameraDraw& a, const CameraDraw& b) { return a.depth < b.depth; });
@@ -277,6 +309,8 @@ void Camera::OnActiveInHierarchyChanged(bool active) {
     RenderWorld& world = RenderWorld::Current();
     active ? world.Add(*this) : world.Remove(*this);
 }
+
+void Camera::Render() { RenderWorld::Current().RenderCamera(*this); }
 
 Rect Camera::pixelRect() const {
     const float w =

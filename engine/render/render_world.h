@@ -49,8 +49,11 @@ public:
 
     // The frame's render step: callbacks, collection, backend.
     void RenderNow();
-    // Fills `frame` from the current state without callbacks or backend.
-    void Collect(RenderFrame& frame) const;
+    // Draws one camera now (Camera::Render), with no callbacks.
+    void RenderCamera(const Camera& camera);
+    // Fills `frame` from the current state without callbacks or backend: every enabled
+    // camera, or `only` alone when it is given.
+    void Collect(RenderFrame& frame, const Camera* only = nullptr) const;
 
     void Add(Camera& camera);
     void Remove(Camera& camera);

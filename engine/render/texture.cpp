@@ -7,6 +7,7 @@
 #include "engine/core/player_context.h"
 #include "engine/lang/errors.h"
 #include "engine/render/png_codec.h"
+#include "engine/render/render_world.h"
 #include "engine/render/texture2d.h"
 
 namespace Engine {
@@ -81,6 +82,11 @@ void Texture2D::SetPixels32(std::span<const Color32> pixels) {
         throw ArgumentException("The pixel count must be width × height (" + std::to_string(pixels_.size()) + ")");
     }
     std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+}
+
+void Texture2D::ReadPixels(const RenderTexture& source) {
+    EnsurePixels();
+    RenderWorld::Current().backend().ReadPixels(source, *this);
 }
 
 std::vector<uint8_t> Texture2D::EncodeToPNG() const {

@@ -35,11 +35,15 @@ public:
     // Bits of the depth buffer (0, 16 or 24).
     int32_t depth() const { return depth_; }
     void set_depth(int32_t value) { depth_ = value; }
+    // Samples per pixel (1 for none).
+    int32_t antiAliasing() const { return antiAliasing_; }
+    void set_antiAliasing(int32_t value) { antiAliasing_ = value; }
 
     static void DescribeType(Reflect::Module& module);
 
 private:
     int32_t depth_ = 24;
+    int32_t antiAliasing_ = 1;
 };
 
 // Six square faces, as reflections use them; the stand-in keeps the face size and format.

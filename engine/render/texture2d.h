@@ -30,6 +30,10 @@ public:
     std::vector<Color32> GetPixels32() const;
     // ArgumentException when the count is not width × height.
     void SetPixels32(std::span<const Color32> pixels);
+    // Copies the pixels a camera drew into `source` (the overlapping part, from the
+    // bottom left) through the backend; the recording backend draws nothing, so the
+    // pixels stay as they were.
+    void ReadPixels(const RenderTexture& source);
     // Hands the pixels to the backend; counted for tests.
     void Apply() { ++applyCount_; }
     int32_t applyCount() const { return applyCount_; }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/core/routine_handle.h"
 #include "engine/render/render_enums.h"
 
 namespace Engine {
@@ -18,7 +20,10 @@ namespace Corvel {
 
 // The off-screen icon renderer: icons of items are rendered from their models at run
 // time with this component's camera and light, which stay disabled except while
-// rendering.
+// rendering. Requests are worked one at a time in queue order by one routine on this
+// component: the request's preparation runs to its end, the camera draws once into a
+// temporary render texture that is copied into a new texture for the callback, and a
+// frame passes before the next request starts; the routine ends when the queue is empty.
 class ItemRenderer : public Engine::Behaviour {
 public:
     static constexpr int32_t DefaultAntiAlising = 1;
@@ -48,11 +53,27 @@ public:
     // The configured default size, depth buffer and format, this renderer's camera,
     // anti-aliasing 1, no preparation and no callback.
     IconRequest CreateDefaultRequest() const;
+    // Queues the request and starts the worker unless it is running. A request whose
+    // camera is none raises the null-reference error in the worker, which then ends; the
+    // next call starts it again for what is left in the queue.
+    void MakeTexture(IconRequest request);
 
     static void DescribeType(Engine::Reflect::Module& module);
 
 protected:
     void Awake() override;
+
+private:
+    Engine::Routine C_MakeTextures();
+    // Draws the request's camera with the camera and the light switched on for the draw
+    // only; the texture is owned by the player until destroyed.
+    Engine::Ref<Engine::Texture2D> Render(const IconRequest& request);
+
+    std::deque<IconRequest> _requests;
+    Engine::RoutineHandle _worker;
+    // Set while the worker is being started: its first step runs inside the start call,
+    // and a preparation or callback queuing a request then must not start a second one.
+    bool _starting = false;
 };
 
 }  // namespace Corvel

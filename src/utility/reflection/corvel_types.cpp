@@ -12,6 +12,7 @@
 #include "bike/crash_types.h"
 #include "bike/dynamics/bike_dynamics_types.h"
 #include "bike/effects/bike_effects_types.h"
+#include "bike/icons/icons_types.h"
 #include "bike/rider/rider_types.h"
 #include "bike/single/single_body_types.h"
 #include "binding/binding_registration.h"
@@ -78,6 +79,7 @@ void RegisterCorvelTypes() {
     Brolt::RegisterWebTypes();
     Brolt::RegisterBikeTypes();
     Brolt::RegisterBikeAssemblyTypes();
+    Brolt::RegisterBikeIconTypes();
     Brolt::RegisterRiderTypes();
     Brolt::RegisterBikeDynamicsTypes();
     Brolt::RegisterSingleBodyBikeTypes();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/core/player_context.h"
 #include "engine/core/scene_node.h"
@@ -17,6 +19,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "engine/render/texture2d.h"
 
 namespace {
@@ -224,6 +227,49 @@ TEST_F(RenderWorldTest, SettingsLightmapsAndStaticMarksBelongToThePlayer) {
         EXPECT_TRUE(Engine::LightmapSettings::lightmaps().empty());
     }
     EXPECT_EQ(Engine::LightmapSettings::lightmaps()[0].lightmapColor()->width(), 2);
+}
+
+// A camera drawn on request: only that camera, disabled or not, into its target, with
+// no pre-cull callbacks and no frame; the read-back hands over a texture of its own size.
+TEST_F(RenderWorldTest, ACameraDrawnOnRequestIsRecordedAlone) {
+    Piece("Ahead", {0, 0, 0});
+    Piece("Elsewhere", {0, 0, -20});
+    View("Screen", 0);
+    Camera& icon = View("Icon", 3);
+    icon.set_enabled(false);
+    int32_t callbacks = 0;
+    Engine::Camera::onPreCull().Add([&callbacks](Camera*) { ++callbacks; });
+    Engine::RenderTexture& target = Engine::RenderTexture::Create(64, 32, 16);
+    target.set_antiAliasing(4);
+    icon.set_targetTexture(Ref<Engine::RenderTexture>(&target));
+    icon.Render();
+
+    const Engine::RecordingRenderBackend& recording = *world.recording();
+    EXPECT_EQ(recording.frameCount(), 0);
+    EXPECT_EQ(callbacks, 0);
+    ASSERT_EQ(recording.cameraRenders().size(), 1u);
+    const auto& record = recording.cameraRenders()[0];
+    EXPECT_EQ(record.cameraId, icon.GetInstanceID());
+    EXPECT_EQ(record.width, 64);
+    EXPECT_EQ(record.height, 32);
+    EXPECT_EQ(record.depth, 16);
+    EXPECT_EQ(record.antiAliasing, 4);
+    EXPECT_EQ(record.visibleCount, 1);
+    ASSERT_EQ(recording.lastCameraFrame().cameras.size(), 1u);
+    EXPECT_EQ(Seen(recording.lastCameraFrame(), 0), std::vector<std::string>{"Ahead"});
+    EXPECT_FLOAT_EQ(icon.aspect(), 2.0f);
+
+    Engine::Texture2D& copy = Engine::Texture2D::Create(64, 32, Engine::TextureFormat::ARGB32);
+    copy.ReadPixels(target);
+    ASSERT_EQ(recording.pixelReads().size(), 1u);
+    EXPECT_EQ(recording.pixelReads()[0].sourceWidth, 64);
+    EXPECT_EQ(recording.pixelReads()[0].destinationHeight, 32);
+    EXPECT_EQ(copy.GetPixels32().size(), 64u * 32u);
+
+    player.Step();  // the frame's own draw still sees only the enabled camera
+    ASSERT_EQ(recording.lastFrame().cameras.size(), 1u);
+    EXPECT_EQ(recording.lastFrame().cameras[0].camera->name(), "Screen");
+    EXPECT_EQ(callbacks, 1);
 }
 
 }  // namespace

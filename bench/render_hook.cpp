@@ -30,6 +30,9 @@ public:
         benchmark::DoNotOptimize(frame.visible.data());
         benchmark::DoNotOptimize(frame.renderers.size());
     }
+    // The benchmark draws whole frames only.
+    void RenderCamera(const Engine::RenderFrame& frame) override { Render(frame); }
+    void ReadPixels(const Engine::RenderTexture&, Engine::Texture2D&) override {}
 };
 
 struct Scene {

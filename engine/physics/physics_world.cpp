@@ -1383,6 +1383,14 @@ struct PhysicsWorld::Impl {
                                                        s.rest, s.radius, tuning, false);
             info.m_rotation = wheel.spin_;
             info.m_deltaRotation = wheel.rpm_ * (6.2831853f / 60.0f) * dt;
+            // Bullet leaves these to its first cast; SyncWheels reads the load before that.
+            info.m_wheelsSuspensionForce = 0.0f;
+            info.m_skidInfo = 1.0f;
+            info.m_clippedInvContactDotSuspension = 1.0f;
+            info.m_suspensionRelativeVelocity = 0.0f;
+            info.m_raycastInfo.m_suspensionLength = s.rest;
+            info.m_raycastInfo.m_isInContact = false;
+            info.m_raycastInfo.m_groundObject = nullptr;
         }
         world.addAction(set->vehicle.get());
         b.wheelSet = std::move(set);
@@ -1419,7 +1427,7 @@ struct PhysicsWorld::Impl {
             info.m_frictionSlip = wheel.sidewaysFriction_.stiffness;
             info.m_maxSuspensionForce = BT_LARGE_FLOAT;
             info.m_rollInfluence = 1.0f;
-            const float grip = wheel.forwardFriction_.stiffness * info.m_wheelsSuspensionForce;
+            const float grip = std::max(0.0f, wheel.forwardFriction_.stiffness * info.m_wheelsSuspensionForce);
             info.m_engineForce = 0.0f;
             info.m_brake = 0.0f;
             if (s.radius > 0.0f) {

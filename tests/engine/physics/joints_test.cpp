@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/joint.h"
+#include "engine/physics/wheel_collider.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
 #include "engine/resources/resource_store.h"
@@ -665,7 +666,8 @@ namespace PhysicsTest {
 namespace {
 
 // A chassis on the ground with a motored wheel on a hinge and a rider on a sprung
-// configurable joint whose target moves every step.
+// configurable joint whose target moves every step; beside it a cart on two wheel colliders,
+// driven and braked in turns.
 std::vector<float> RunRig() {
     Engine::TestPlayer player;
     Engine::PhysicsWorld& world = Engine::PhysicsWorld::Of(player.context());
@@ -700,12 +702,32 @@ std::vector<float> RunRig() {
     seat.set_highAngularXLimit(Engine::SoftJointLimit{30.0f});
     seat.set_yDrive(Engine::JointDrive{3000.0f, 200.0f, 5000.0f});
     seat.set_angularXDrive(Engine::JointDrive{800.0f, 40.0f, std::numeric_limits<float>::infinity()});
+    SceneNode& cartNode = SceneNode::Create("cart");
+    cartNode.transform().set_position(Vector3(3, 0.6f, 0));
+    cartNode.AddComponent<BoxCollider>().set_size(Vector3(0.4f, 0.2f, 1.2f));
+    auto& cart = cartNode.AddComponent<Rigidbody>();
+    cart.set_mass(120.0f);
+    std::vector<Engine::WheelCollider*> cartWheels;
+    for (float z : {0.5f, -0.5f}) {
+        SceneNode& node = SceneNode::Create("cart wheel");
+        node.transform().SetParent(&cartNode.transform(), false);
+        node.transform().set_localPosition(Vector3(0, 0, z));
+        auto& w = node.AddComponent<Engine::WheelCollider>();
+        w.set_radius(0.3f);
+        w.set_suspensionDistance(0.4f);
+        w.set_suspensionSpring(Engine::JointSpring{20000.0f, 2000.0f, 0.5f});
+        cartWheels.push_back(&w);
+    }
     std::vector<float> out;
     for (int i = 0; i < 1000; ++i) {
         seat.set_targetPosition(Vector3(0, 0.1f * std::sin(i * 0.05f), 0));
         chassis.AddForce(Vector3(0, 0, 50.0f));
+        cartWheels[0]->set_motorTorque(40.0f * std::sin(i * 0.01f));
+        cartWheels[1]->set_brakeTorque(i % 200 < 30 ? 300.0f : 0.0f);
+        cart.AddTorque(Vector3(0, 5.0f, 0));
         world.Step();
-        for (Rigidbody* b : {&chassis, &wheel, &rider}) {
+        for (const Engine::WheelCollider* w : cartWheels) out.push_back(w->rpm());
+        for (Rigidbody* b : {&chassis, &wheel, &rider, &cart}) {
             for (const Vector3& v : {b->position(), b->velocity(), b->angularVelocity()}) {
                 out.insert(out.end(), {v.x, v.y, v.z});
             }
@@ -716,7 +738,7 @@ std::vector<float> RunRig() {
     return out;
 }
 
-TEST(JointDeterminismTest, TwoRunsOfARigWithMotorsDrivesAndContactsAreBitIdentical) {
+TEST(JointDeterminismTest, TwoRunsOfARigWithMotorsDrivesWheelsAndContactsAreBitIdentical) {
     const std::vector<float> first = RunRig();
     const std::vector<float> second = RunRig();
     ASSERT_EQ(first.size(), second.size());

@@ -98,10 +98,15 @@ private:
     bool RefuseWheel(bool valid, const char* what);
     void OnValuesSet();  // repairs values written through the registry
 
-    float radius_ = 0.5f;
-    float suspensionDistance_ = 0.3f;
-    JointSpring suspensionSpring_{35000.0f, 4500.0f, 0.5f};
-    float mass_ = 20.0f;
+    static constexpr float kDefaultRadius = 0.5f;
+    static constexpr float kDefaultSuspensionDistance = 0.3f;
+    static constexpr JointSpring kDefaultSpring{35000.0f, 4500.0f, 0.5f};
+    static constexpr float kDefaultMass = 20.0f;
+
+    float radius_ = kDefaultRadius;
+    float suspensionDistance_ = kDefaultSuspensionDistance;
+    JointSpring suspensionSpring_ = kDefaultSpring;
+    float mass_ = kDefaultMass;
     WheelFrictionCurve forwardFriction_;
     WheelFrictionCurve sidewaysFriction_;
     float motorTorque_ = 0.0f;

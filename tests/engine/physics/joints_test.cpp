@@ -822,3 +822,101 @@ TEST_F(InterpolationTest, ATeleportByCodeWhileInterpolatingMovesTheBody) {
 
 }  // namespace
 }  // namespace PhysicsTest
+
+namespace PhysicsTest {
+namespace {
+
+using Engine::CharacterJoint;
+using Engine::ConfigurableJoint;
+using Engine::JointDrive;
+using Engine::SoftJointLimit;
+
+class JointValuesTest : public PhysicsFixture {};
+
+// Each case writes one value on a fresh joint: a refused one keeps the previous value with one
+// warning, +infinity where it means "unbounded" is taken, limits given low above high are swapped.
+TEST_F(JointValuesTest, NonFiniteValuesAreRefusedAndReversedLimitsSwapped) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void(ConfigurableJoint&, CharacterJoint&)> write;
+        std::function<bool(const ConfigurableJoint&, const CharacterJoint&)> holds;
+        size_t warnings;
+    };
+    const Case cases[] = {
+        {"an infinite drive spring (rigid: use Locked)",
+         [&](ConfigurableJoint& j, CharacterJoint&) {
+             j.set_yDrive(JointDrive{inf, 10.0f, 100.0f});
+         },
+         [](const ConfigurableJoint& j, const CharacterJoint&) { return j.yDrive().positionSpring == 0.0f; }, 1},
+        {"a NaN drive damper",
+         [&](ConfigurableJoint& j, CharacterJoint&) {
+             j.set_angularXDrive(JointDrive{10.0f, nan, 100.0f});
+         },
+         [](const ConfigurableJoint& j, const CharacterJoint&) { return j.angularXDrive().positionSpring == 0.0f; }, 1},
+        {"an unbounded maximum force",
+         [&](ConfigurableJoint& j, CharacterJoint&) {
+             j.set_xDrive(JointDrive{10.0f, 1.0f, inf});
+         },
+         [&](const ConfigurableJoint& j, const CharacterJoint&) {
+             return j.xDrive().positionSpring == 10.0f && j.xDrive().maximumForce == inf;
+         },
+         0},
+        {"a maximum force of minus infinity",
+         [&](ConfigurableJoint& j, CharacterJoint&) {
+             j.set_zDrive(JointDrive{10.0f, 1.0f, -inf});
+         },
+         [](const ConfigurableJoint& j, const CharacterJoint&) { return j.zDrive().positionSpring == 0.0f; }, 1},
+        {"a NaN target position",
+         [&](ConfigurableJoint& j, CharacterJoint&) { j.set_targetPosition(Vector3(0, nan, 0)); },
+         [](const ConfigurableJoint& j, const CharacterJoint&) { return j.targetPosition() == Vector3::zero; }, 1},
+        {"an infinite target rotation",
+         [&](ConfigurableJoint& j, CharacterJoint&) { j.set_targetRotation(Quaternion(inf, 0, 0, 1)); },
+         [](const ConfigurableJoint& j, const CharacterJoint&) { return j.targetRotation() == Quaternion::identity; },
+         1},
+        {"an infinite linear limit",
+         [&](ConfigurableJoint& j, CharacterJoint&) { j.set_linearLimit(SoftJointLimit{inf}); },
+         [](const ConfigurableJoint& j, const CharacterJoint&) { return j.linearLimit().limit == 0.0f; }, 1},
+        {"a low angular X limit above the high one",
+         [&](ConfigurableJoint& j, CharacterJoint&) { j.set_lowAngularXLimit(SoftJointLimit{40.0f}); },
+         [](const ConfigurableJoint& j, const CharacterJoint&) {
+             return j.lowAngularXLimit().limit == 0.0f && j.highAngularXLimit().limit == 40.0f;
+         },
+         1},
+        {"a low twist above the high one",
+         [&](ConfigurableJoint&, CharacterJoint& c) { c.set_lowTwistLimit(SoftJointLimit{80.0f}); },
+         [](const ConfigurableJoint&, const CharacterJoint& c) {
+             return c.lowTwistLimit().limit == 70.0f && c.highTwistLimit().limit == 80.0f;
+         },
+         1},
+        {"a NaN swing limit", [&](ConfigurableJoint&, CharacterJoint& c) { c.set_swing2Limit(SoftJointLimit{nan}); },
+         [](const ConfigurableJoint&, const CharacterJoint& c) { return c.swing2Limit().limit == 40.0f; }, 1},
+        {"a swing of 90 degrees or more, where the angles no longer hold",
+         [&](ConfigurableJoint&, CharacterJoint& c) { c.set_swing1Limit(SoftJointLimit{120.0f}); },
+         [](const ConfigurableJoint&, const CharacterJoint& c) { return c.swing1Limit().limit == 89.0f; }, 1},
+        {"an infinite swing axis", [&](ConfigurableJoint&, CharacterJoint& c) { c.set_swingAxis(Vector3(0, inf, 0)); },
+         [](const ConfigurableJoint&, const CharacterJoint& c) { return c.swingAxis() == Vector3::up; }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player.log().Clear();
+        Rigidbody& one = BoxBody(Vector3(0, 2, 0));
+        Rigidbody& two = BoxBody(Vector3(0, 4, 0));
+        auto& configurable = one.sceneNode().AddComponent<ConfigurableJoint>();
+        auto& character = two.sceneNode().AddComponent<CharacterJoint>();
+        c.write(configurable, character);
+        EXPECT_TRUE(c.holds(configurable, character));
+        EXPECT_EQ(player.log().Count(Engine::LogType::Warning), c.warnings);
+        // Whatever was refused, the joints build and step finitely.
+        StepPhysics(5);
+        EXPECT_TRUE(configurable.IsInWorld());
+        EXPECT_TRUE(Finite(one.position()));
+        EXPECT_TRUE(Finite(two.position()));
+        Engine::Object::DestroyImmediate(&one.sceneNode());
+        Engine::Object::DestroyImmediate(&two.sceneNode());
+    }
+}
+
+}  // namespace
+}  // namespace PhysicsTest

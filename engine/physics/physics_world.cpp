@@ -1447,12 +1447,17 @@ struct PhysicsWorld::Impl {
         for (size_t i = 0; i < b.wheels.size(); ++i) {
             if (b.wheels[i] == nullptr) continue;
             auto& wheel = static_cast<WheelCollider&>(*b.wheels[i]->collider);
+            if (!set.vehicle->awake) {
+                // A sleeping body's wheels rest where they were.
+                wheel.rpm_ = 0.0f;
+                continue;
+            }
             btWheelInfo& info = set.vehicle->getWheelInfo(static_cast<int>(i));
             const btWheelInfo::RaycastInfo& ray = info.m_raycastInfo;
-            const bool grounded = set.vehicle->awake && ray.m_isInContact;
+            const bool grounded = ray.m_isInContact;
             float turned = info.m_rotation - set.spinBefore[i];
             const float radius = info.m_wheelsRadius;
-            if (!grounded && set.vehicle->awake && radius > 0.0f) {
+            if (!grounded && radius > 0.0f) {
                 // Off the ground Bullet's wheel only coasts: the torques spin it as a disc.
                 const float inertia = 0.5f * wheel.mass_ * radius * radius;
                 float spin = turned / dt + wheel.motorTorque_ / inertia * dt;

@@ -44,7 +44,9 @@ struct WheelHit {
 // forwardFriction.stiffness × the last step's load. Motor torque drives with torque / radius
 // at the contact; brake torque holds the wheel (impulse brakeTorque / radius × dt per step),
 // and while it brakes the motor does not drive. In the air the wheel spins as a disc of
-// `mass` under the two torques. The ground's material does not enter.
+// `mass` under the two torques. The ground's material does not enter, and a body the wheel
+// stands on feels no reaction (Bullet's vehicle takes what it stands on as fixed). A sleeping
+// body's wheels keep their last state, at 0 rpm.
 //
 // Values are read every step: setting them rebuilds nothing. Non-finite values, and negative
 // sizes, springs and torques, are refused with a warning and the previous value kept.

@@ -94,6 +94,13 @@ TEST_F(WheelColliderTest, ALoadRestsAtTheSuspensionsFormulaHeight) {
             EXPECT_NEAR(wheel->transform().position().y - position.y, extension, 1e-3f);
             EXPECT_NEAR(std::fabs(wheel->rpm()), 0.0f, 0.05f);
         }
+        // Put to sleep, it stays where it rests, its wheels on the ground.
+        const float rested = cart.body->position().y;
+        cart.body->Sleep();
+        StepPhysics(10);
+        EXPECT_EQ(cart.body->position().y, rested);
+        EXPECT_TRUE(cart.front->isGrounded());
+        EXPECT_EQ(cart.front->rpm(), 0.0f);
     }
     EXPECT_EQ(player.log().Count(Engine::LogType::Warning), 0u);
 }

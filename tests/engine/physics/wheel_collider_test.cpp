@@ -199,6 +199,27 @@ TEST_F(WheelColliderTest, OffTheGroundTheTorquesSpinTheWheelAsADisc) {
     ExpectNear(cart.body->velocity(), Vector3::zero, 1e-6f);
 }
 
+TEST_F(WheelColliderTest, TheRayFollowsTheLayerMatrixAndPassesTriggers) {
+    Ground(0.0f, 8);
+    Engine::Physics::IgnoreLayerCollision(8, 9, true);
+    // A trigger slab above the ground, which the wheels see through.
+    SceneNode& zone = SceneNode::Create("zone");
+    zone.transform().set_position(Vector3(0, 0.1f, 0));
+    auto& trigger = zone.AddComponent<BoxCollider>();
+    trigger.set_size(Vector3(100, 0.2f, 100));
+    trigger.set_isTrigger(true);
+    Cart seen = MakeCart(Vector3(0, 0.48f, 0), 100.0f, 20000.0f, 2000.0f);
+    Cart blind = MakeCart(Vector3(3, 0.48f, 0), 100.0f, 20000.0f, 2000.0f);
+    blind.front->sceneNode().set_layer(9);
+    StepPhysics(5);
+    EXPECT_TRUE(seen.front->isGrounded());
+    WheelHit hit;
+    ASSERT_TRUE(seen.front->GetGroundHit(hit));
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+    EXPECT_FALSE(blind.front->isGrounded());
+    EXPECT_TRUE(blind.rear->isGrounded());
+}
+
 TEST_F(WheelColliderTest, WithoutADynamicBodyAboveAWheelWarnsAndDoesNothing) {
     struct Case {
         const char* what;

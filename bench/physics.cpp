@@ -10,14 +10,23 @@
 // against the bare step plus a walk over its manifolds reading the same values. Queries:
 // 1,000 RaycastAll and 1,000 SphereCastAll over the settled scene against bare rayTest and
 // convexSweepTest with callbacks that take every hit.
+//
+// Rigs (the BikeRigs pair): 8 bike-like rigs on the same track, each a six-box chassis that
+// only pitches and moves in y and z, a fork and a swing arm on sprung configurable joints, two
+// sphere wheels on motored hinges and a rider on a configurable joint whose drive target moves
+// every step, a stay listener on every collider and a force on every chassis each step,
+// against the same bodies, shapes and six-degree-of-freedom constraints in bare Bullet (its
+// springs for the drives), the same forces and the manifold walk. Ragdolls: 8 ragdolls of 11
+// capsules on character joints falling on the track, against the same in bare Bullet.
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
-
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -28,6 +37,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -93,20 +103,25 @@ protected:
     }
 };
 
+// The track through the engine's physics layer: 2,000 static boxes and the mesh.
+void BuildOurTrack() {
+    for (int i = 0; i < kTrackX; ++i) {
+        for (int j = 0; j < kTrackZ; ++j) {
+            Engine::SceneNode& node = Engine::SceneNode::Create("track");
+            node.transform().set_position(TrackBoxPosition(i, j));
+            node.AddComponent<Engine::BoxCollider>().set_size(Vector3(2, 1, 2));
+        }
+    }
+    Engine::Mesh& mesh = Engine::Mesh::Create("track mesh");
+    mesh.set_vertices(MeshVertices());
+    mesh.set_triangles(MeshTriangles());
+    Engine::SceneNode::Create("track mesh").AddComponent<Engine::MeshCollider>().set_sharedMesh(&mesh);
+}
+
 // The scene through the engine's physics layer.
 struct OurScene {
     explicit OurScene(bool listeners) {
-        for (int i = 0; i < kTrackX; ++i) {
-            for (int j = 0; j < kTrackZ; ++j) {
-                Engine::SceneNode& node = Engine::SceneNode::Create("track");
-                node.transform().set_position(TrackBoxPosition(i, j));
-                node.AddComponent<Engine::BoxCollider>().set_size(Vector3(2, 1, 2));
-            }
-        }
-        Engine::Mesh& mesh = Engine::Mesh::Create("track mesh");
-        mesh.set_vertices(MeshVertices());
-        mesh.set_triangles(MeshTriangles());
-        Engine::SceneNode::Create("track mesh").AddComponent<Engine::MeshCollider>().set_sharedMesh(&mesh);
+        BuildOurTrack();
         for (int k = 0; k < kBodies; ++k) {
             Engine::SceneNode& node = Engine::SceneNode::Create("body");
             node.transform().set_position(BodyPosition(k));
@@ -184,9 +199,10 @@ bool SmoothMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0,
     return true;
 }
 
-// The same scene in bare Bullet.
-struct BareScene {
-    BareScene() {
+// A bare Bullet world with the same track (its mesh with the same internal-edge smoothing),
+// and the reports' reading of its manifolds.
+struct BareWorld {
+    BareWorld() {
         world.setGravity(btVector3(0, -9.81f, 0));
         for (int i = 0; i < kTrackX; ++i) {
             for (int j = 0; j < kTrackZ; ++j) {
@@ -198,6 +214,61 @@ struct BareScene {
                 statics.push_back(std::move(object));
             }
         }
+        const std::vector<Vector3> vertices = MeshVertices();
+        const std::vector<int32_t> indices = MeshTriangles();
+        auto v = [&](int32_t i) { return btVector3(vertices[i].x, vertices[i].y, vertices[i].z); };
+        for (size_t i = 0; i < indices.size(); i += 3) {
+            triangles.addTriangle(v(indices[i]), v(indices[i + 1]), v(indices[i + 2]));
+        }
+        meshShape = std::make_unique<btBvhTriangleMeshShape>(&triangles, true);
+        meshShape->setMargin(kMeshMargin);
+        btGenerateInternalEdgeInfo(meshShape.get(), &edges);
+        gContactAddedCallback = &SmoothMeshEdges;
+        meshObject.setCollisionShape(meshShape.get());
+        meshObject.setCollisionFlags(meshObject.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT |
+                                     btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        world.addCollisionObject(&meshObject);
+    }
+    ~BareWorld() {
+        for (auto& object : statics) world.removeCollisionObject(object.get());
+        world.removeCollisionObject(&meshObject);
+    }
+    // The reports' reading of the manifolds: every point closer than the contact offset,
+    // its two objects, position, normal, distance and impulse.
+    float WalkManifolds() {
+        float sum = 0.0f;
+        for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+            const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+            const btCollisionObject* a = manifold->getBody0();
+            const btCollisionObject* b = manifold->getBody1();
+            if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) continue;
+            for (int k = 0; k < manifold->getNumContacts(); ++k) {
+                const btManifoldPoint& p = manifold->getContactPoint(k);
+                if (!(p.getDistance() < 0.01f)) continue;
+                sum += p.getPositionWorldOnB().y() + p.getPositionWorldOnA().y() + p.m_normalWorldOnB.y() +
+                       p.getDistance() + p.getAppliedImpulse() + static_cast<float>(p.m_index0 + p.m_index1) +
+                       a->getInterpolationLinearVelocity().x() + b->getInterpolationLinearVelocity().x();
+            }
+        }
+        return sum;
+    }
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    btBoxShape trackShape{btVector3(1, 0.5f, 1)};
+    btTriangleMesh triangles;
+    std::unique_ptr<btBvhTriangleMeshShape> meshShape;
+    btTriangleInfoMap edges;
+    btCollisionObject meshObject;
+};
+
+// The same scene in bare Bullet.
+struct BareScene : BareWorld {
+    BareScene() {
         auto addBody = [&](btCollisionShape* shape, const Vector3& p, float mass) {
             btVector3 inertia(0, 0, 0);
             if (mass > 0) shape->calculateLocalInertia(mass, inertia);
@@ -235,28 +306,10 @@ struct BareScene {
             shape = shapes.back().get();
             addBody(shape, BodyPosition(k), 1.0f);
         }
-        {
-            const std::vector<Vector3> vertices = MeshVertices();
-            const std::vector<int32_t> indices = MeshTriangles();
-            auto v = [&](int32_t i) { return btVector3(vertices[i].x, vertices[i].y, vertices[i].z); };
-            for (size_t i = 0; i < indices.size(); i += 3) {
-                triangles.addTriangle(v(indices[i]), v(indices[i + 1]), v(indices[i + 2]));
-            }
-        }
-        meshShape = std::make_unique<btBvhTriangleMeshShape>(&triangles, true);
-        meshShape->setMargin(kMeshMargin);
-        btGenerateInternalEdgeInfo(meshShape.get(), &edges);
-        gContactAddedCallback = &SmoothMeshEdges;
-        meshObject.setCollisionShape(meshShape.get());
-        meshObject.setCollisionFlags(meshObject.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT |
-                                     btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-        world.addCollisionObject(&meshObject);
         for (int k = 0; k < kMovers; ++k) addBody(&moverShape, Vector3(k * 8.0f - 20.0f, 0.5f, 25.0f), 0.0f);
     }
     ~BareScene() {
         for (auto& body : bodies) world.removeRigidBody(body.get());
-        for (auto& object : statics) world.removeCollisionObject(object.get());
-        world.removeCollisionObject(&meshObject);
     }
     void Step() {
         for (int k = 0; k < kBodies; ++k) {
@@ -270,40 +323,10 @@ struct BareScene {
         world.stepSimulation(kDt, 0, kDt);
         ++step;
     }
-    // The reports' reading of the manifolds: every point closer than the contact offset,
-    // its two objects, position, normal, distance and impulse.
-    float WalkManifolds() {
-        float sum = 0.0f;
-        for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
-            const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
-            const btCollisionObject* a = manifold->getBody0();
-            const btCollisionObject* b = manifold->getBody1();
-            if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) continue;
-            for (int k = 0; k < manifold->getNumContacts(); ++k) {
-                const btManifoldPoint& p = manifold->getContactPoint(k);
-                if (!(p.getDistance() < 0.01f)) continue;
-                sum += p.getPositionWorldOnB().y() + p.getPositionWorldOnA().y() + p.m_normalWorldOnB.y() +
-                       p.getDistance() + p.getAppliedImpulse() + static_cast<float>(p.m_index0 + p.m_index1) +
-                       a->getInterpolationLinearVelocity().x() + b->getInterpolationLinearVelocity().x();
-            }
-        }
-        return sum;
-    }
 
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> statics;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
-    btBoxShape trackShape{btVector3(1, 0.5f, 1)};
     btBoxShape moverShape{btVector3(1, 0.5f, 1)};
-    btTriangleMesh triangles;
-    std::unique_ptr<btBvhTriangleMeshShape> meshShape;
-    btTriangleInfoMap edges;
-    btCollisionObject meshObject;
     int64_t step = 0;
 };
 
@@ -418,6 +441,448 @@ void BM_SphereCastAll_BareBullet(benchmark::State& state) {
     state.counters["hits/query"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * kQueries);
 }
 BENCHMARK(BM_SphereCastAll_BareBullet)->Unit(benchmark::kMicrosecond);
+
+// --- bike-like rigs and ragdolls on the same track ---
+
+// A rig (forward +z): a chassis of six boxes that moves in y and z and pitches only, a fork
+// and a swing arm on sprung configurable joints, a wheel on a motored hinge under each, and
+// a rider on a configurable joint with spring drives whose target moves every step.
+constexpr int kRigs = 8;
+struct BoxPart {
+    Vector3 position;
+    Vector3 size;
+};
+constexpr BoxPart kChassisParts[6] = {
+    {{0, 0, 0}, {0.3f, 0.3f, 1.0f}},          {{0, 0.25f, 0.3f}, {0.2f, 0.2f, 0.4f}},
+    {{0, 0.25f, -0.3f}, {0.2f, 0.2f, 0.4f}},  {{0, -0.2f, 0}, {0.25f, 0.2f, 0.5f}},
+    {{0, 0.1f, 0.55f}, {0.15f, 0.3f, 0.15f}}, {{0, 0.1f, -0.55f}, {0.15f, 0.3f, 0.15f}},
+};
+Vector3 RigOrigin(int r) { return {(r % 4) * 6.0f - 9.0f, 0.0f, r < 4 ? -12.0f : 6.0f}; }
+constexpr Vector3 kChassisAt{0, 0.95f, 0};
+constexpr Vector3 kForkAt[2] = {{0, 0.65f, 0.75f}, {0, 0.65f, -0.75f}};  // fork, swing arm
+constexpr Vector3 kForkSize{0.1f, 0.5f, 0.1f};
+constexpr Vector3 kWheelAt[2] = {{0, 0.4f, 0.8f}, {0, 0.4f, -0.8f}};
+constexpr float kWheelRadius = 0.35f;
+constexpr Vector3 kRiderAt{0, 1.65f, 0};
+constexpr Vector3 kRiderSize{0.4f, 0.8f, 0.3f};
+constexpr float kChassisMass = 100.0f, kForkMass = 5.0f, kWheelMass = 8.0f, kRiderMass = 70.0f;
+constexpr float kForkLimit = 0.1f, kForkSpring = 8000.0f, kForkDamper = 400.0f;
+constexpr float kRiderLimit = 0.2f, kRiderTilt = 30.0f;  // metres, degrees
+constexpr float kRiderSpring = 3000.0f, kRiderDamper = 200.0f, kRiderCap = 5000.0f;
+constexpr float kRiderTiltSpring = 800.0f, kRiderTiltDamper = 40.0f;
+constexpr float kMotorForce = 60.0f;
+float RigSign(int64_t step) { return ((step / 100) % 2 == 0) ? 1.0f : -1.0f; }
+float MotorTarget(int64_t step) { return RigSign(step) * 360.0f; }  // degrees per second
+Vector3 ChassisForce(int r, int64_t step) { return {0.0f, 0.0f, RigSign(step) * (200.0f + 10.0f * r)}; }
+float RiderTarget(int64_t step) { return 0.05f * std::sin(static_cast<float>(step) * 0.05f); }
+
+Engine::SceneNode& OurPart(const char* name, const Vector3& at, float mass, Engine::Rigidbody*& body) {
+    Engine::SceneNode& node = Engine::SceneNode::Create(name);
+    node.transform().set_position(at);
+    body = &node.AddComponent<Engine::Rigidbody>();
+    body->set_mass(mass);
+    return node;
+}
+
+struct OurRigs {
+    struct Rig {
+        Engine::Rigidbody* chassis;
+        Engine::Rigidbody* rider;
+        Engine::HingeJoint* wheels[2];
+        Engine::ConfigurableJoint* seat;
+    };
+    OurRigs() {
+        BuildOurTrack();
+        using Engine::ConfigurableJointMotion;
+        using Engine::RigidbodyConstraints;
+        for (int r = 0; r < kRigs; ++r) {
+            const Vector3 o = RigOrigin(r);
+            Rig rig{};
+            Engine::SceneNode& chassis = OurPart("chassis", o + kChassisAt, kChassisMass, rig.chassis);
+            rig.chassis->set_constraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotationY |
+                                         RigidbodyConstraints::FreezeRotationZ);
+            for (const BoxPart& part : kChassisParts) {
+                Engine::SceneNode& node = Engine::SceneNode::Create("chassis part");
+                node.transform().SetParent(&chassis.transform(), false);
+                node.transform().set_localPosition(part.position);
+                node.AddComponent<Engine::BoxCollider>().set_size(part.size);
+                node.AddComponent<StayListener>();
+            }
+            for (int f = 0; f < 2; ++f) {
+                Engine::Rigidbody* forkBody = nullptr;
+                Engine::SceneNode& fork = OurPart("fork", o + kForkAt[f], kForkMass, forkBody);
+                fork.AddComponent<Engine::BoxCollider>().set_size(kForkSize);
+                fork.AddComponent<StayListener>();
+                auto& spring = fork.AddComponent<Engine::ConfigurableJoint>();
+                spring.set_connectedBody(rig.chassis);
+                spring.set_xMotion(ConfigurableJointMotion::Locked);
+                spring.set_yMotion(ConfigurableJointMotion::Limited);
+                spring.set_zMotion(ConfigurableJointMotion::Locked);
+                spring.set_angularXMotion(ConfigurableJointMotion::Locked);
+                spring.set_angularYMotion(ConfigurableJointMotion::Locked);
+                spring.set_angularZMotion(ConfigurableJointMotion::Locked);
+                spring.set_linearLimit(Engine::SoftJointLimit{kForkLimit});
+                spring.set_yDrive(Engine::JointDrive{kForkSpring, kForkDamper, std::numeric_limits<float>::infinity()});
+                Engine::Rigidbody* wheelBody = nullptr;
+                Engine::SceneNode& wheel = OurPart("wheel", o + kWheelAt[f], kWheelMass, wheelBody);
+                wheel.AddComponent<Engine::SphereCollider>().set_radius(kWheelRadius);
+                wheel.AddComponent<StayListener>();
+                auto& hinge = wheel.AddComponent<Engine::HingeJoint>();
+                hinge.set_connectedBody(forkBody);
+                hinge.set_useMotor(true);
+                rig.wheels[f] = &hinge;
+            }
+            Engine::SceneNode& rider = OurPart("rider", o + kRiderAt, kRiderMass, rig.rider);
+            rider.AddComponent<Engine::BoxCollider>().set_size(kRiderSize);
+            rider.AddComponent<StayListener>();
+            auto& seat = rider.AddComponent<Engine::ConfigurableJoint>();
+            seat.set_connectedBody(rig.chassis);
+            seat.set_xMotion(ConfigurableJointMotion::Locked);
+            seat.set_yMotion(ConfigurableJointMotion::Limited);
+            seat.set_zMotion(ConfigurableJointMotion::Locked);
+            seat.set_angularXMotion(ConfigurableJointMotion::Limited);
+            seat.set_angularYMotion(ConfigurableJointMotion::Locked);
+            seat.set_angularZMotion(ConfigurableJointMotion::Locked);
+            seat.set_linearLimit(Engine::SoftJointLimit{kRiderLimit});
+            seat.set_lowAngularXLimit(Engine::SoftJointLimit{-kRiderTilt});
+            seat.set_highAngularXLimit(Engine::SoftJointLimit{kRiderTilt});
+            seat.set_yDrive(Engine::JointDrive{kRiderSpring, kRiderDamper, kRiderCap});
+            seat.set_angularXDrive(
+                Engine::JointDrive{kRiderTiltSpring, kRiderTiltDamper, std::numeric_limits<float>::infinity()});
+            rig.seat = &seat;
+            rigs.push_back(rig);
+        }
+    }
+    void Step() {
+        for (int r = 0; r < kRigs; ++r) {
+            Rig& rig = rigs[r];
+            for (Engine::HingeJoint* hinge : rig.wheels) {
+                hinge->set_motor(Engine::JointMotor{MotorTarget(step), kMotorForce, false});
+            }
+            rig.seat->set_targetPosition(Vector3(0, RiderTarget(step), 0));
+            rig.chassis->AddForce(ChassisForce(r, step));
+        }
+        world.Step();
+        ++step;
+    }
+
+    Engine::TestPlayer player;
+    Engine::PhysicsWorld& world = Engine::PhysicsWorld::Of(player.context());
+    std::vector<Rig> rigs;
+    int64_t step = 0;
+};
+
+// Bare Bullet's part: a body at `at` with `shape` and its inertia.
+std::unique_ptr<btRigidBody> BareBody(btCollisionShape* shape, const Vector3& at, float mass) {
+    btVector3 inertia(0, 0, 0);
+    shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z));
+    auto body = std::make_unique<btRigidBody>(info);
+    body->forceActivationState(DISABLE_DEACTIVATION);
+    return body;
+}
+
+// A six-degree-of-freedom constraint at `anchor` (in `own`'s frame) with the joint frame's
+// x along `axis` and y along `secondary`, the connected frame taken from the current poses.
+std::unique_ptr<btGeneric6DofSpring2Constraint> BareJoint(btRigidBody& own, btRigidBody& other, const Vector3& anchor,
+                                                          const Vector3& axis, const Vector3& secondary) {
+    const btVector3 x = btVector3(axis.x, axis.y, axis.z).normalized();
+    btVector3 y(secondary.x, secondary.y, secondary.z);
+    y = (y - x * x.dot(y)).normalized();
+    const btVector3 z = x.cross(y);
+    const btMatrix3x3 basis(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
+    const btTransform frameOwn(basis, btVector3(anchor.x, anchor.y, anchor.z));
+    const btTransform frameOther = other.getWorldTransform().inverse() * own.getWorldTransform() * frameOwn;
+    auto c = std::make_unique<btGeneric6DofSpring2Constraint>(own, other, frameOwn, frameOther, RO_XYZ);
+    c->setJointFeedback(nullptr);
+    return c;
+}
+
+// Limits per degree of freedom: locked (0, 0), limited (±), free (lower above upper).
+void SetLimits(btGeneric6DofSpring2Constraint& c, const float (&lower)[6], const float (&upper)[6]) {
+    for (int i = 0; i < 6; ++i) c.setLimit(i, lower[i], upper[i]);
+}
+
+struct BareRigs : BareWorld {
+    struct Rig {
+        btRigidBody* chassis;
+        btRigidBody* rider;
+        btGeneric6DofSpring2Constraint* wheels[2];
+        btGeneric6DofSpring2Constraint* seat;
+    };
+    BareRigs() {
+        constexpr float kDeg = 0.017453292f;
+        for (int r = 0; r < kRigs; ++r) {
+            const Vector3 o = RigOrigin(r);
+            Rig rig{};
+            auto compound = std::make_unique<btCompoundShape>();
+            for (const BoxPart& part : kChassisParts) {
+                shapes.push_back(std::make_unique<btBoxShape>(
+                    btVector3(part.size.x * 0.5f, part.size.y * 0.5f, part.size.z * 0.5f)));
+                compound->addChildShape(btTransform(btQuaternion::getIdentity(),
+                                                    btVector3(part.position.x, part.position.y, part.position.z)),
+                                        shapes.back().get());
+            }
+            btCompoundShape* chassisShape = compound.get();
+            shapes.push_back(std::move(compound));
+            rig.chassis = Add(BareBody(chassisShape, o + kChassisAt, kChassisMass));
+            rig.chassis->setLinearFactor(btVector3(0, 1, 1));
+            rig.chassis->setAngularFactor(btVector3(1, 0, 0));
+            for (int f = 0; f < 2; ++f) {
+                btRigidBody* fork = Add(BareBody(&forkShape, o + kForkAt[f], kForkMass));
+                auto spring = BareJoint(*fork, *rig.chassis, Vector3::zero, Vector3::right, Vector3::up);
+                SetLimits(*spring, {0, -kForkLimit, 0, 0, 0, 0}, {0, kForkLimit, 0, 0, 0, 0});
+                spring->enableSpring(1, true);
+                spring->setStiffness(1, kForkSpring);
+                spring->setDamping(1, kForkDamper);
+                spring->setEquilibriumPoint(1, 0.0f);
+                Add(std::move(spring));
+                btRigidBody* wheel = Add(BareBody(&wheelShape, o + kWheelAt[f], kWheelMass));
+                auto hinge = BareJoint(*wheel, *fork, Vector3::zero, Vector3::right, Vector3::up);
+                SetLimits(*hinge, {0, 0, 0, 1, 0, 0}, {0, 0, 0, -1, 0, 0});
+                hinge->enableMotor(3, true);
+                rig.wheels[f] = Add(std::move(hinge));
+            }
+            rig.rider = Add(BareBody(&riderShape, o + kRiderAt, kRiderMass));
+            auto seat = BareJoint(*rig.rider, *rig.chassis, Vector3::zero, Vector3::right, Vector3::up);
+            SetLimits(*seat, {0, -kRiderLimit, 0, -kRiderTilt * kDeg, 0, 0},
+                      {0, kRiderLimit, 0, kRiderTilt * kDeg, 0, 0});
+            seat->enableSpring(1, true);
+            seat->setStiffness(1, kRiderSpring);
+            seat->setDamping(1, kRiderDamper);
+            seat->enableSpring(3, true);
+            seat->setStiffness(3, kRiderTiltSpring);
+            seat->setDamping(3, kRiderTiltDamper);
+            seat->setEquilibriumPoint(3, 0.0f);
+            rig.seat = Add(std::move(seat));
+            rigs.push_back(rig);
+        }
+    }
+    ~BareRigs() {
+        for (auto& c : constraints) world.removeConstraint(c.get());
+        for (auto& body : bodies) world.removeRigidBody(body.get());
+    }
+    btRigidBody* Add(std::unique_ptr<btRigidBody> body) {
+        world.addRigidBody(body.get());
+        bodies.push_back(std::move(body));
+        return bodies.back().get();
+    }
+    btGeneric6DofSpring2Constraint* Add(std::unique_ptr<btGeneric6DofSpring2Constraint> c) {
+        world.addConstraint(c.get(), true);
+        constraints.push_back(std::move(c));
+        return constraints.back().get();
+    }
+    void Step() {
+        for (int r = 0; r < kRigs; ++r) {
+            Rig& rig = rigs[r];
+            for (btGeneric6DofSpring2Constraint* hinge : rig.wheels) {
+                hinge->setTargetVelocity(3, MotorTarget(step) * 0.017453292f);
+                hinge->setMaxMotorForce(3, kMotorForce);
+            }
+            rig.seat->setEquilibriumPoint(1, RiderTarget(step));
+            const Vector3 f = ChassisForce(r, step);
+            rig.chassis->applyCentralForce(btVector3(f.x, f.y, f.z));
+        }
+        world.stepSimulation(kDt, 0, kDt);
+        ++step;
+    }
+
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> constraints;
+    btBoxShape forkShape{btVector3(kForkSize.x * 0.5f, kForkSize.y * 0.5f, kForkSize.z * 0.5f)};
+    btSphereShape wheelShape{kWheelRadius};
+    btBoxShape riderShape{btVector3(kRiderSize.x * 0.5f, kRiderSize.y * 0.5f, kRiderSize.z * 0.5f)};
+    std::vector<Rig> rigs;
+    int64_t step = 0;
+};
+
+void BM_BikeRigsStep_Ours(benchmark::State& state) {
+    OurRigs scene;
+    for (int i = 0; i < 600; ++i) scene.Step();  // three turns of the motors: the storage has grown
+    const int64_t before = BenchSupport::AllocationCount();
+    for (auto _ : state) {
+        scene.Step();
+    }
+    const int64_t allocations = BenchSupport::AllocationCount() - before;
+    benchmark::DoNotOptimize(scene.rigs[0].chassis->position());
+    state.counters["allocs"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    // Both sides' rigs should stand on their wheels at about the same height.
+    float height = 0.0f;
+    for (const auto& rig : scene.rigs) height += rig.chassis->position().y / kRigs;
+    state.counters["height"] = height;
+}
+BENCHMARK(BM_BikeRigsStep_Ours)->Unit(benchmark::kMicrosecond);
+
+void BM_BikeRigsStep_BareBullet(benchmark::State& state) {
+    BareRigs scene;
+    for (int i = 0; i < 600; ++i) scene.Step();  // three turns of the motors: the storage has grown
+    float sum = 0.0f;
+    for (auto _ : state) {
+        scene.Step();
+        sum += scene.WalkManifolds();
+    }
+    benchmark::DoNotOptimize(sum);
+    float height = 0.0f;
+    for (const auto& rig : scene.rigs) height += rig.chassis->getWorldTransform().getOrigin().y() / kRigs;
+    state.counters["height"] = height;
+}
+BENCHMARK(BM_BikeRigsStep_BareBullet)->Unit(benchmark::kMicrosecond);
+
+// A ragdoll of 11 capsules (pelvis, spine, head, two arms and two legs of two parts each) on
+// character joints, dropped from above the track.
+constexpr int kRagdolls = 8;
+struct RagdollPart {
+    Vector3 position;  // from the ragdoll's origin
+    float radius;
+    float height;
+    int direction;   // capsule axis: 0 x, 1 y
+    int parent;      // -1: the root
+    Vector3 anchor;  // the joint in this part's frame
+    Vector3 axis;    // twist
+    Vector3 swingAxis;
+};
+constexpr RagdollPart kRagdoll[11] = {
+    {{0, 1.0f, 0}, 0.15f, 0.5f, 0, -1, {}, {}, {}},
+    {{0, 1.35f, 0}, 0.14f, 0.5f, 1, 0, {0, -0.2f, 0}, {0, 1, 0}, {1, 0, 0}},
+    {{0, 1.78f, 0}, 0.12f, 0.3f, 1, 1, {0, -0.14f, 0}, {0, 1, 0}, {1, 0, 0}},
+    {{-0.35f, 1.5f, 0}, 0.06f, 0.35f, 0, 1, {0.17f, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{-0.68f, 1.5f, 0}, 0.05f, 0.32f, 0, 3, {0.16f, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{0.35f, 1.5f, 0}, 0.06f, 0.35f, 0, 1, {-0.17f, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{0.68f, 1.5f, 0}, 0.05f, 0.32f, 0, 5, {-0.16f, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{-0.12f, 0.6f, 0}, 0.08f, 0.45f, 1, 0, {0, 0.22f, 0}, {0, 1, 0}, {1, 0, 0}},
+    {{-0.12f, 0.18f, 0}, 0.07f, 0.42f, 1, 7, {0, 0.21f, 0}, {0, 1, 0}, {1, 0, 0}},
+    {{0.12f, 0.6f, 0}, 0.08f, 0.45f, 1, 0, {0, 0.22f, 0}, {0, 1, 0}, {1, 0, 0}},
+    {{0.12f, 0.18f, 0}, 0.07f, 0.42f, 1, 9, {0, 0.21f, 0}, {0, 1, 0}, {1, 0, 0}},
+};
+constexpr float kPartMass = 6.0f;
+constexpr int kDropEvery = 150;                                                            // steps between two drops
+constexpr float kLowTwist = -20.0f, kHighTwist = 40.0f, kSwing1 = 30.0f, kSwing2 = 25.0f;  // degrees
+Vector3 RagdollOrigin(int k) { return {(k % 4) * 4.0f - 6.0f, 2.0f + 0.5f * (k / 4), k < 4 ? -8.0f : 4.0f}; }
+
+struct OurRagdolls {
+    OurRagdolls() {
+        BuildOurTrack();
+        for (int k = 0; k < kRagdolls; ++k) {
+            Engine::Rigidbody* parts[11] = {};
+            for (int p = 0; p < 11; ++p) {
+                const RagdollPart& part = kRagdoll[p];
+                Engine::SceneNode& node = OurPart("part", RagdollOrigin(k) + part.position, kPartMass, parts[p]);
+                auto& capsule = node.AddComponent<Engine::CapsuleCollider>();
+                capsule.set_radius(part.radius);
+                capsule.set_height(part.height);
+                capsule.set_direction(part.direction);
+                if (part.parent < 0) continue;
+                auto& joint = node.AddComponent<Engine::CharacterJoint>();
+                joint.set_anchor(part.anchor);
+                joint.set_axis(part.axis);
+                joint.set_swingAxis(part.swingAxis);
+                joint.set_lowTwistLimit(Engine::SoftJointLimit{kLowTwist});
+                joint.set_highTwistLimit(Engine::SoftJointLimit{kHighTwist});
+                joint.set_swing1Limit(Engine::SoftJointLimit{kSwing1});
+                joint.set_swing2Limit(Engine::SoftJointLimit{kSwing2});
+                joint.set_connectedBody(parts[part.parent]);
+            }
+            this->parts.insert(this->parts.end(), std::begin(parts), std::end(parts));
+        }
+    }
+    void Step() {
+        if (step > 0 && step % kDropEvery == 0) {
+            for (size_t i = 0; i < parts.size(); ++i) {
+                parts[i]->transform().SetPositionAndRotation(
+                    RagdollOrigin(static_cast<int>(i / 11)) + kRagdoll[i % 11].position, Engine::Quaternion::identity);
+                parts[i]->set_velocity(Vector3::zero);
+                parts[i]->set_angularVelocity(Vector3::zero);
+            }
+        }
+        world.Step();
+        ++step;
+    }
+
+    Engine::TestPlayer player;
+    Engine::PhysicsWorld& world = Engine::PhysicsWorld::Of(player.context());
+    std::vector<Engine::Rigidbody*> parts;
+    int64_t step = 0;
+};
+
+struct BareRagdolls : BareWorld {
+    BareRagdolls() {
+        constexpr float kDeg = 0.017453292f;
+        for (int k = 0; k < kRagdolls; ++k) {
+            btRigidBody* parts[11] = {};
+            for (int p = 0; p < 11; ++p) {
+                const RagdollPart& part = kRagdoll[p];
+                const float half = std::max(0.0f, part.height - 2.0f * part.radius) * 0.5f;
+                if (part.direction == 0) {
+                    shapes.push_back(std::make_unique<btCapsuleShapeX>(part.radius, 2.0f * half));
+                } else {
+                    shapes.push_back(std::make_unique<btCapsuleShape>(part.radius, 2.0f * half));
+                }
+                parts[p] = BareBody(shapes.back().get(), RagdollOrigin(k) + part.position, kPartMass).release();
+                bodies.emplace_back(parts[p]);
+                world.addRigidBody(parts[p]);
+                if (part.parent < 0) continue;
+                auto joint = BareJoint(*parts[p], *parts[part.parent], part.anchor, part.axis, part.swingAxis);
+                SetLimits(*joint, {0, 0, 0, kLowTwist * kDeg, -kSwing1 * kDeg, -kSwing2 * kDeg},
+                          {0, 0, 0, kHighTwist * kDeg, kSwing1 * kDeg, kSwing2 * kDeg});
+                world.addConstraint(joint.get(), true);
+                constraints.push_back(std::move(joint));
+            }
+            this->parts.insert(this->parts.end(), std::begin(parts), std::end(parts));
+        }
+    }
+    ~BareRagdolls() {
+        for (auto& c : constraints) world.removeConstraint(c.get());
+        for (auto& body : bodies) world.removeRigidBody(body.get());
+    }
+    void Step() {
+        if (step > 0 && step % kDropEvery == 0) {
+            for (size_t i = 0; i < parts.size(); ++i) {
+                const Vector3 p = RagdollOrigin(static_cast<int>(i / 11)) + kRagdoll[i % 11].position;
+                const btTransform pose(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+                parts[i]->setWorldTransform(pose);
+                parts[i]->setInterpolationWorldTransform(pose);
+                parts[i]->setLinearVelocity(btVector3(0, 0, 0));
+                parts[i]->setAngularVelocity(btVector3(0, 0, 0));
+            }
+        }
+        world.stepSimulation(kDt, 0, kDt);
+        ++step;
+    }
+
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> constraints;
+    std::vector<btRigidBody*> parts;
+    int64_t step = 0;
+};
+
+// Measured over the fall: every kDropEvery steps each ragdoll is put back at its start, at
+// rest, so that the parts keep falling, landing and settling.
+
+void BM_RagdollsStep_Ours(benchmark::State& state) {
+    OurRagdolls scene;
+    for (int i = 0; i < 2 * kDropEvery + 1; ++i) scene.Step();  // twice dropped: the storage has grown
+    const int64_t before = BenchSupport::AllocationCount();
+    for (auto _ : state) {
+        scene.Step();
+    }
+    benchmark::DoNotOptimize(scene.parts[0]->position());
+    state.counters["allocs"] =
+        static_cast<double>(BenchSupport::AllocationCount() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RagdollsStep_Ours)->Unit(benchmark::kMicrosecond);
+
+void BM_RagdollsStep_BareBullet(benchmark::State& state) {
+    BareRagdolls scene;
+    for (int i = 0; i < 2 * kDropEvery + 1; ++i) scene.Step();
+    for (auto _ : state) {
+        scene.Step();
+    }
+    benchmark::DoNotOptimize(scene.parts[0]->getWorldTransform().getOrigin().y());
+}
+BENCHMARK(BM_RagdollsStep_BareBullet)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1383,6 +1383,14 @@ struct PhysicsWorld::Impl {
                                                        s.rest, s.radius, tuning, false);
             info.m_rotation = wheel.spin_;
             info.m_deltaRotation = wheel.rpm_ * (6.2831853f / 60.0f) * dt;
+            // Bullet leaves these to its first cast; SyncWheels reads the load before that.
+            info.m_wheelsSuspensionForce = 0.0f;
+            info.m_skidInfo = 1.0f;
+            info.m_clippedInvContactDotSuspension = 1.0f;
+            info.m_suspensionRelativeVelocity = 0.0f;
+            info.m_raycastInfo.m_suspensionLength = s.rest;
+            info.m_raycastInfo.m_isInContact = false;
+            info.m_raycastInfo.m_groundObject = nullptr;
         }
         world.addAction(set->vehicle.get());
         b.wheelSet = std::move(set);
@@ -1419,7 +1427,7 @@ struct PhysicsWorld::Impl {
             info.m_frictionSlip = wheel.sidewaysFriction_.stiffness;
             info.m_maxSuspensionForce = BT_LARGE_FLOAT;
             info.m_rollInfluence = 1.0f;
-            const float grip = wheel.forwardFriction_.stiffness * info.m_wheelsSuspensionForce;
+            const float grip = std::max(0.0f, wheel.forwardFriction_.stiffness * info.m_wheelsSuspensionForce);
             info.m_engineForce = 0.0f;
             info.m_brake = 0.0f;
             if (s.radius > 0.0f) {
@@ -1439,12 +1447,17 @@ struct PhysicsWorld::Impl {
         for (size_t i = 0; i < b.wheels.size(); ++i) {
             if (b.wheels[i] == nullptr) continue;
             auto& wheel = static_cast<WheelCollider&>(*b.wheels[i]->collider);
+            if (!set.vehicle->awake) {
+                // A sleeping body's wheels rest where they were.
+                wheel.rpm_ = 0.0f;
+                continue;
+            }
             btWheelInfo& info = set.vehicle->getWheelInfo(static_cast<int>(i));
             const btWheelInfo::RaycastInfo& ray = info.m_raycastInfo;
-            const bool grounded = set.vehicle->awake && ray.m_isInContact;
+            const bool grounded = ray.m_isInContact;
             float turned = info.m_rotation - set.spinBefore[i];
             const float radius = info.m_wheelsRadius;
-            if (!grounded && set.vehicle->awake && radius > 0.0f) {
+            if (!grounded && radius > 0.0f) {
                 // Off the ground Bullet's wheel only coasts: the torques spin it as a disc.
                 const float inertia = 0.5f * wheel.mass_ * radius * radius;
                 float spin = turned / dt + wheel.motorTorque_ / inertia * dt;

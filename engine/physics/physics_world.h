@@ -26,7 +26,8 @@ class Rigidbody;
 //      but the world are teleported there, velocities kept; kinematic targets taken;
 //   3. integration of velocities by the layer (force modes, gravity, drag, angular cap,
 //      frozen axes), accumulators cleared;
-//   4. one Bullet step of exactly fixedDeltaTime;
+//   4. one Bullet step of exactly fixedDeltaTime (joints' motors and drives pushed first; the
+//      wheel colliders of each body placed and tuned, then cast and pushed inside the step);
 //   5. poses written back to the nodes, parents before children.
 // Bullet objects are owned by the world's records and leave Bullet before they are freed.
 // Bullet's user pointers lead to those records, which hold Ref handles.

@@ -74,23 +74,22 @@ void WheelCollider::set_brakeTorque(float value) {
 
 // Values written through the registry (a template) are repaired as the setters would refuse them.
 void WheelCollider::OnValuesSet() {
-    const WheelCollider defaults;
     auto repair = [this](float& v, float fallback, bool valid, const char* what) {
         if (valid) return;
         RefuseWheel(false, what);
         v = fallback;
     };
-    repair(radius_, defaults.radius_, NonNegative(radius_), "WheelCollider.radius");
-    repair(suspensionDistance_, defaults.suspensionDistance_, NonNegative(suspensionDistance_),
+    repair(radius_, kDefaultRadius, NonNegative(radius_), "WheelCollider.radius");
+    repair(suspensionDistance_, kDefaultSuspensionDistance, NonNegative(suspensionDistance_),
            "WheelCollider.suspensionDistance");
-    repair(suspensionSpring_.spring, defaults.suspensionSpring_.spring, NonNegative(suspensionSpring_.spring),
+    repair(suspensionSpring_.spring, kDefaultSpring.spring, NonNegative(suspensionSpring_.spring),
            "WheelCollider.suspensionSpring");
-    repair(suspensionSpring_.damper, defaults.suspensionSpring_.damper, NonNegative(suspensionSpring_.damper),
+    repair(suspensionSpring_.damper, kDefaultSpring.damper, NonNegative(suspensionSpring_.damper),
            "WheelCollider.suspensionSpring");
-    repair(suspensionSpring_.targetPosition, defaults.suspensionSpring_.targetPosition,
+    repair(suspensionSpring_.targetPosition, kDefaultSpring.targetPosition,
            std::isfinite(suspensionSpring_.targetPosition), "WheelCollider.suspensionSpring");
     suspensionSpring_.targetPosition = std::clamp(suspensionSpring_.targetPosition, 0.0f, 1.0f);
-    repair(mass_, defaults.mass_, NonNegative(mass_) && mass_ > 0.0f, "WheelCollider.mass");
+    repair(mass_, kDefaultMass, NonNegative(mass_) && mass_ > 0.0f, "WheelCollider.mass");
     repair(forwardFriction_.stiffness, 1.0f, NonNegative(forwardFriction_.stiffness), "WheelCollider.forwardFriction");
     repair(sidewaysFriction_.stiffness, 1.0f, NonNegative(sidewaysFriction_.stiffness),
            "WheelCollider.sidewaysFriction");

@@ -44,7 +44,9 @@ struct WheelHit {
 // forwardFriction.stiffness × the last step's load. Motor torque drives with torque / radius
 // at the contact; brake torque holds the wheel (impulse brakeTorque / radius × dt per step),
 // and while it brakes the motor does not drive. In the air the wheel spins as a disc of
-// `mass` under the two torques. The ground's material does not enter.
+// `mass` under the two torques. The ground's material does not enter, and a body the wheel
+// stands on feels no reaction (Bullet's vehicle takes what it stands on as fixed). A sleeping
+// body's wheels keep their last state, at 0 rpm.
 //
 // Values are read every step: setting them rebuilds nothing. Non-finite values, and negative
 // sizes, springs and torques, are refused with a warning and the previous value kept.
@@ -98,10 +100,15 @@ private:
     bool RefuseWheel(bool valid, const char* what);
     void OnValuesSet();  // repairs values written through the registry
 
-    float radius_ = 0.5f;
-    float suspensionDistance_ = 0.3f;
-    JointSpring suspensionSpring_{35000.0f, 4500.0f, 0.5f};
-    float mass_ = 20.0f;
+    static constexpr float kDefaultRadius = 0.5f;
+    static constexpr float kDefaultSuspensionDistance = 0.3f;
+    static constexpr JointSpring kDefaultSpring{35000.0f, 4500.0f, 0.5f};
+    static constexpr float kDefaultMass = 20.0f;
+
+    float radius_ = kDefaultRadius;
+    float suspensionDistance_ = kDefaultSuspensionDistance;
+    JointSpring suspensionSpring_ = kDefaultSpring;
+    float mass_ = kDefaultMass;
     WheelFrictionCurve forwardFriction_;
     WheelFrictionCurve sidewaysFriction_;
     float motorTorque_ = 0.0f;

@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/joint.h"
+#include "engine/physics/wheel_collider.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
 #include "engine/resources/resource_store.h"
@@ -665,7 +666,8 @@ namespace PhysicsTest {
 namespace {
 
 // A chassis on the ground with a motored wheel on a hinge and a rider on a sprung
-// configurable joint whose target moves every step.
+// configurable joint whose target moves every step; beside it a cart on two wheel colliders,
+// driven and braked in turns.
 std::vector<float> RunRig() {
     Engine::TestPlayer player;
     Engine::PhysicsWorld& world = Engine::PhysicsWorld::Of(player.context());
@@ -700,12 +702,32 @@ std::vector<float> RunRig() {
     seat.set_highAngularXLimit(Engine::SoftJointLimit{30.0f});
     seat.set_yDrive(Engine::JointDrive{3000.0f, 200.0f, 5000.0f});
     seat.set_angularXDrive(Engine::JointDrive{800.0f, 40.0f, std::numeric_limits<float>::infinity()});
+    SceneNode& cartNode = SceneNode::Create("cart");
+    cartNode.transform().set_position(Vector3(3, 0.6f, 0));
+    cartNode.AddComponent<BoxCollider>().set_size(Vector3(0.4f, 0.2f, 1.2f));
+    auto& cart = cartNode.AddComponent<Rigidbody>();
+    cart.set_mass(120.0f);
+    std::vector<Engine::WheelCollider*> cartWheels;
+    for (float z : {0.5f, -0.5f}) {
+        SceneNode& node = SceneNode::Create("cart wheel");
+        node.transform().SetParent(&cartNode.transform(), false);
+        node.transform().set_localPosition(Vector3(0, 0, z));
+        auto& w = node.AddComponent<Engine::WheelCollider>();
+        w.set_radius(0.3f);
+        w.set_suspensionDistance(0.4f);
+        w.set_suspensionSpring(Engine::JointSpring{20000.0f, 2000.0f, 0.5f});
+        cartWheels.push_back(&w);
+    }
     std::vector<float> out;
     for (int i = 0; i < 1000; ++i) {
         seat.set_targetPosition(Vector3(0, 0.1f * std::sin(i * 0.05f), 0));
         chassis.AddForce(Vector3(0, 0, 50.0f));
+        cartWheels[0]->set_motorTorque(40.0f * std::sin(i * 0.01f));
+        cartWheels[1]->set_brakeTorque(i % 200 < 30 ? 300.0f : 0.0f);
+        cart.AddTorque(Vector3(0, 5.0f, 0));
         world.Step();
-        for (Rigidbody* b : {&chassis, &wheel, &rider}) {
+        for (const Engine::WheelCollider* w : cartWheels) out.push_back(w->rpm());
+        for (Rigidbody* b : {&chassis, &wheel, &rider, &cart}) {
             for (const Vector3& v : {b->position(), b->velocity(), b->angularVelocity()}) {
                 out.insert(out.end(), {v.x, v.y, v.z});
             }
@@ -716,7 +738,7 @@ std::vector<float> RunRig() {
     return out;
 }
 
-TEST(JointDeterminismTest, TwoRunsOfARigWithMotorsDrivesAndContactsAreBitIdentical) {
+TEST(JointDeterminismTest, TwoRunsOfARigWithMotorsDrivesWheelsAndContactsAreBitIdentical) {
     const std::vector<float> first = RunRig();
     const std::vector<float> second = RunRig();
     ASSERT_EQ(first.size(), second.size());
@@ -796,6 +818,104 @@ TEST_F(InterpolationTest, ATeleportByCodeWhileInterpolatingMovesTheBody) {
     EXPECT_NEAR(body.velocity().z, 3.0f, 1e-5f);
     EXPECT_LT(node.transform().position().z, 0.2f);
     EXPECT_GT(node.transform().position().z, 0.0f);
+}
+
+}  // namespace
+}  // namespace PhysicsTest
+
+namespace PhysicsTest {
+namespace {
+
+using Engine::CharacterJoint;
+using Engine::ConfigurableJoint;
+using Engine::JointDrive;
+using Engine::SoftJointLimit;
+
+class JointValuesTest : public PhysicsFixture {};
+
+// Each case writes one value on a fresh joint: a refused one keeps the previous value with one
+// warning, +infinity where it means "unbounded" is taken, limits given low above high are swapped.
+TEST_F(JointValuesTest, NonFiniteValuesAreRefusedAndReversedLimitsSwapped) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void(ConfigurableJoint&, CharacterJoint&)> write;
+        std::function<bool(const ConfigurableJoint&, const CharacterJoint&)> holds;
+        size_t warnings;
+    };
+    const Case cases[] = {
+        {"an infinite drive spring (rigid: use Locked)",
+         [&](ConfigurableJoint& j, CharacterJoint&) {
+             j.set_yDrive(JointDrive{inf, 10.0f, 100.0f});
+         },
+         [](const ConfigurableJoint& j, const CharacterJoint&) { return j.yDrive().positionSpring == 0.0f; }, 1},
+        {"a NaN drive damper",
+         [&](ConfigurableJoint& j, CharacterJoint&) {
+             j.set_angularXDrive(JointDrive{10.0f, nan, 100.0f});
+         },
+         [](const ConfigurableJoint& j, const CharacterJoint&) { return j.angularXDrive().positionSpring == 0.0f; }, 1},
+        {"an unbounded maximum force",
+         [&](ConfigurableJoint& j, CharacterJoint&) {
+             j.set_xDrive(JointDrive{10.0f, 1.0f, inf});
+         },
+         [&](const ConfigurableJoint& j, const CharacterJoint&) {
+             return j.xDrive().positionSpring == 10.0f && j.xDrive().maximumForce == inf;
+         },
+         0},
+        {"a maximum force of minus infinity",
+         [&](ConfigurableJoint& j, CharacterJoint&) {
+             j.set_zDrive(JointDrive{10.0f, 1.0f, -inf});
+         },
+         [](const ConfigurableJoint& j, const CharacterJoint&) { return j.zDrive().positionSpring == 0.0f; }, 1},
+        {"a NaN target position",
+         [&](ConfigurableJoint& j, CharacterJoint&) { j.set_targetPosition(Vector3(0, nan, 0)); },
+         [](const ConfigurableJoint& j, const CharacterJoint&) { return j.targetPosition() == Vector3::zero; }, 1},
+        {"an infinite target rotation",
+         [&](ConfigurableJoint& j, CharacterJoint&) { j.set_targetRotation(Quaternion(inf, 0, 0, 1)); },
+         [](const ConfigurableJoint& j, const CharacterJoint&) { return j.targetRotation() == Quaternion::identity; },
+         1},
+        {"an infinite linear limit",
+         [&](ConfigurableJoint& j, CharacterJoint&) { j.set_linearLimit(SoftJointLimit{inf}); },
+         [](const ConfigurableJoint& j, const CharacterJoint&) { return j.linearLimit().limit == 0.0f; }, 1},
+        {"a low angular X limit above the high one",
+         [&](ConfigurableJoint& j, CharacterJoint&) { j.set_lowAngularXLimit(SoftJointLimit{40.0f}); },
+         [](const ConfigurableJoint& j, const CharacterJoint&) {
+             return j.lowAngularXLimit().limit == 0.0f && j.highAngularXLimit().limit == 40.0f;
+         },
+         1},
+        {"a low twist above the high one",
+         [&](ConfigurableJoint&, CharacterJoint& c) { c.set_lowTwistLimit(SoftJointLimit{80.0f}); },
+         [](const ConfigurableJoint&, const CharacterJoint& c) {
+             return c.lowTwistLimit().limit == 70.0f && c.highTwistLimit().limit == 80.0f;
+         },
+         1},
+        {"a NaN swing limit", [&](ConfigurableJoint&, CharacterJoint& c) { c.set_swing2Limit(SoftJointLimit{nan}); },
+         [](const ConfigurableJoint&, const CharacterJoint& c) { return c.swing2Limit().limit == 40.0f; }, 1},
+        {"a swing of 90 degrees or more, where the angles no longer hold",
+         [&](ConfigurableJoint&, CharacterJoint& c) { c.set_swing1Limit(SoftJointLimit{120.0f}); },
+         [](const ConfigurableJoint&, const CharacterJoint& c) { return c.swing1Limit().limit == 89.0f; }, 1},
+        {"an infinite swing axis", [&](ConfigurableJoint&, CharacterJoint& c) { c.set_swingAxis(Vector3(0, inf, 0)); },
+         [](const ConfigurableJoint&, const CharacterJoint& c) { return c.swingAxis() == Vector3::up; }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player.log().Clear();
+        Rigidbody& one = BoxBody(Vector3(0, 2, 0));
+        Rigidbody& two = BoxBody(Vector3(0, 4, 0));
+        auto& configurable = one.sceneNode().AddComponent<ConfigurableJoint>();
+        auto& character = two.sceneNode().AddComponent<CharacterJoint>();
+        c.write(configurable, character);
+        EXPECT_TRUE(c.holds(configurable, character));
+        EXPECT_EQ(player.log().Count(Engine::LogType::Warning), c.warnings);
+        // Whatever was refused, the joints build and step finitely.
+        StepPhysics(5);
+        EXPECT_TRUE(configurable.IsInWorld());
+        EXPECT_TRUE(Finite(one.position()));
+        EXPECT_TRUE(Finite(two.position()));
+        Engine::Object::DestroyImmediate(&one.sceneNode());
+        Engine::Object::DestroyImmediate(&two.sceneNode());
+    }
 }
 
 }  // namespace

@@ -2,12 +2,18 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <unordered_set>
 
 #include "app/db/db_item.h"
+#include "bike/assembly/bike_part_model.h"
+#include "bike/assembly/bike_wheel_model.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_node.h"
+#include "engine/core/transform.h"
 #include "engine/lang/format.h"
 #include "engine/math/mathf.h"
+#include "utility/values/vector3_utils.h"
 
 namespace Corvel::Brolt {
 
@@ -207,5 +213,70 @@ Engine::Ref<DefaultBikePartInfo> BikeUtils::GetDefaultBikePartInfo(const BikePar
 }
 
 void BikeUtils::Reset() { Reports().reported.clear(); }
+
+}  // namespace Corvel::Brolt
+
+namespace Corvel::Brolt {
+
+namespace {
+
+// The first active T under the root whose node has that name.
+template <typename T>
+T* FindNamed(const Engine::Transform& root, std::string_view name) {
+    for (T* found : root.sceneNode().GetComponentsInChildren<T>(false)) {
+        if (found->sceneNode().name() == name) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool BikeUtils::GetWheelPoint(const Engine::Transform& root, const BikeWheelModel* wheel, Engine::Vector3& position) {
+    position = Engine::Vector3::zero;
+    if (wheel == nullptr) {
+        Engine::Log::Warning("No wheel");
+        return false;
+    }
+    position = wheel->transform().position() - root.position() - Engine::Vector3(0, wheel->radius, 0);
+    return true;
+}
+
+Engine::Vector3 BikeUtils::GetBottomPoint(const Engine::Vector3& rear, const Engine::Vector3& front) {
+    return -(rear + (front - rear) * 0.5f);
+}
+
+Engine::Quaternion BikeUtils::GetBottomRotation(const Engine::Vector3& rear, const Engine::Vector3& front) {
+    Engine::Vector3 d = front - rear;
+    const float length = d.magnitude();
+    d = length > 1e-5f ? d / length : Engine::Vector3::zero;
+    const float a = Utils::Vector3Utils::Angle(Engine::Vector3::forward, d, Engine::Vector3::right);
+    return Engine::Quaternion::AngleAxis(-a, Engine::Vector3::right);
+}
+
+bool BikeUtils::ResetBikeLocalPositionByWheels(Engine::Transform& root) {
+    const Engine::Quaternion remembered = root.rotation();
+    root.set_rotation(Engine::Quaternion::identity);
+    const BikeWheelModel* front = FindNamed<BikeWheelModel>(root, "@FrontWheelModel");
+    const BikeWheelModel* rear = FindNamed<BikeWheelModel>(root, "@RearWheelModel");
+    Engine::Vector3 frontPoint;
+    Engine::Vector3 rearPoint;
+    // Both are measured, so a bike without wheels reports each.
+    const bool hasFront = GetWheelPoint(root, front, frontPoint);
+    const bool hasRear = GetWheelPoint(root, rear, rearPoint);
+    if (!hasFront || !hasRear) {
+        root.set_rotation(remembered);
+        return false;
+    }
+    root.set_localPosition(GetBottomPoint(rearPoint, frontPoint));
+    root.set_localRotation(GetBottomRotation(rearPoint, frontPoint));
+    return true;
+}
+
+bool BikeUtils::ResetBikeLocalPositionByEngine(Engine::Transform& root) {
+    const BikePartModel* engine = FindNamed<BikePartModel>(root, "@Engine");
+    root.set_localPosition(Engine::Vector3::zero);
+    if (engine != nullptr) root.set_position(root.position() + (root.position() - engine->transform().position()));
+    return true;
+}
 
 }  // namespace Corvel::Brolt

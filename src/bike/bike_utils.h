@@ -8,8 +8,16 @@
 #include "bike/bike_items.h"
 #include "bike/bike_part_data.h"
 #include "bike/stat_data.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector3.h"
+
+namespace Engine {
+class Transform;
+}  // namespace Engine
 
 namespace Corvel::Brolt {
+
+class BikeWheelModel;
 
 // Every calculation on bike records. Sums are single-precision and run in list order: parts
 // in the bike's order, entries in each part's order. Nothing is cached; each call walks the
@@ -68,6 +76,22 @@ public:
 
     // A float as int32: saturated to the range, NaN as 0.
     static int32_t SaturateToInt32(float value);
+
+    // Placement of an assembled bike. By its wheels: the root, measured unrotated, moves to
+    // the negated midpoint of the wheels' ground contacts and pitches about its own origin
+    // so that the line between them is level; false (with a warning per missing wheel, the
+    // rotation as it was) without the wheel models "@FrontWheelModel" and "@RearWheelModel".
+    static bool ResetBikeLocalPositionByWheels(Engine::Transform& root);
+    // By its engine: the part model "@Engine" moves to where the root was (none: the root
+    // is only put at its parent's origin). Always true.
+    static bool ResetBikeLocalPositionByEngine(Engine::Transform& root);
+    // The wheel's ground contact relative to the root (its radius below its centre, in
+    // world axes); zero and false, with the warning "No wheel", without a wheel.
+    static bool GetWheelPoint(const Engine::Transform& root, const BikeWheelModel* wheel, Engine::Vector3& position);
+    // The negated midpoint of the two contacts.
+    static Engine::Vector3 GetBottomPoint(const Engine::Vector3& rear, const Engine::Vector3& front);
+    // The turn about X that levels the line from the rear contact to the front one.
+    static Engine::Quaternion GetBottomRotation(const Engine::Vector3& rear, const Engine::Vector3& front);
 
     // Forgets which stats were reported without parent (tests).
     static void Reset();

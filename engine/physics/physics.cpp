@@ -7,6 +7,7 @@
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
 #include "engine/reflect/module.h"
 #include "engine/reflect/type.h"
 #include "engine/resources/asset_reader.h"
@@ -141,6 +142,7 @@ void RegisterPhysicsTypes(Reflect::Module& engine) {
     BoxCollider::DescribeType(engine);
     CapsuleCollider::DescribeType(engine);
     MeshCollider::DescribeType(engine);
+    WheelCollider::DescribeType(engine);
     Joint::DescribeType(engine);
     FixedJoint::DescribeType(engine);
     HingeJoint::DescribeType(engine);

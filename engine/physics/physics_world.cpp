@@ -25,6 +25,7 @@
 #include "engine/physics/physic_material.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
 #include "engine/reflect/type.h"
 #include "engine/render/mesh.h"
 #include "engine/resources/resource_store.h"
@@ -193,6 +194,40 @@ MaterialValues ValuesOf(const Ref<PhysicMaterial>& material, const Ref<PhysicMat
 
 struct PhysicsBodyRecord;
 
+namespace {
+
+// The ray of each wheel of a body: against our objects on the layers the wheel's layer
+// collides with, its own body and triggers left out. Bullet casts the wheels in order, once
+// each per step, so the wheel being cast is the count of casts so far.
+struct WheelRaycaster final : btVehicleRaycaster {
+    PhysicsWorld::Impl* world = nullptr;
+    PhysicsBodyRecord* body = nullptr;
+    size_t next = 0;
+    std::vector<Ref<Collider>> hits;  // by wheel, the collider its last cast hit
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
+};
+
+// Bullet's raycast vehicle over one body's wheel colliders; a sleeping body's wheels rest.
+struct WheelVehicle final : btRaycastVehicle {
+    WheelVehicle(btRigidBody* chassis, WheelRaycaster* raycaster)
+        : btRaycastVehicle(btVehicleTuning(), chassis, raycaster), raycaster(*raycaster) {}
+    void updateAction(btCollisionWorld*, btScalar step) override {
+        if (!awake) return;
+        raycaster.next = 0;
+        updateVehicle(step);
+    }
+    WheelRaycaster& raycaster;
+    bool awake = true;
+};
+
+struct WheelSet {
+    WheelRaycaster raycaster;
+    std::unique_ptr<WheelVehicle> vehicle;
+    std::vector<float> spinBefore;  // each wheel's turn before the step
+};
+
+}  // namespace
+
 struct PhysicsColliderRecord {
     Ref<Collider> collider;
     PhysicsWorld::Impl* world = nullptr;
@@ -201,6 +236,7 @@ struct PhysicsColliderRecord {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
     bool dirty = true;
+    bool wheelWarned = false;  // a wheel without a dynamic body, said once
 };
 
 struct PhysicsBodyRecord {
@@ -209,6 +245,8 @@ struct PhysicsBodyRecord {
     int32_t depth = 0;
     uint64_t order = 0;
     std::vector<PhysicsColliderRecord*> members;  // filled by the topology pass
+    std::vector<PhysicsColliderRecord*> wheels;   // its wheel colliders, likewise
+    std::unique_ptr<WheelSet> wheelSet;           // while in Bullet with wheels
     // Children of the compound, by child index, and what the contact callback reads.
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<Ref<PhysicMaterial>> materials;
@@ -717,6 +755,10 @@ struct PhysicsWorld::Impl {
 
     void RemoveBody(PhysicsBodyRecord& b) {
         DetachJoints(b);
+        if (b.wheelSet != nullptr) {
+            world.removeAction(b.wheelSet->vehicle.get());
+            b.wheelSet.reset();
+        }
         if (b.rb != nullptr && b.inBullet) {
             world.removeRigidBody(b.rb.get());
         }
@@ -733,6 +775,7 @@ struct PhysicsWorld::Impl {
     void ResolveTopology() {
         for (auto& b : bodies) {
             b->members.clear();
+            b->wheels.clear();
         }
         for (auto& c : colliders) {
             Collider* collider = c->collider.get();
@@ -748,7 +791,9 @@ struct PhysicsWorld::Impl {
                 c->owner = owner;
                 c->dirty = true;
             }
-            if (owner != nullptr && !collider->isTrigger_ && collider->enabled_) {
+            if (owner != nullptr && collider->enabled_ && dynamic_cast<WheelCollider*>(collider) != nullptr) {
+                owner->wheels.push_back(c.get());
+            } else if (owner != nullptr && !collider->isTrigger_ && collider->enabled_) {
                 owner->members.push_back(c.get());
             }
         }
@@ -760,6 +805,18 @@ struct PhysicsWorld::Impl {
         c.dirty = false;
         ++updates;
         Collider& collider = *c.collider;
+        if (dynamic_cast<WheelCollider*>(&collider) != nullptr) {
+            // A wheel is its body's ray, never an object of its own.
+            RemoveObject(c);
+            if (c.owner != nullptr) {
+                c.owner->dirty = true;
+                c.wheelWarned = false;
+            } else if (collider.enabled_ && !c.wheelWarned) {
+                c.wheelWarned = true;
+                Warn(collider, "WheelCollider: no dynamic Rigidbody on its node or above; the wheel does nothing");
+            }
+            return;
+        }
         const bool own = collider.enabled_ && (c.owner == nullptr || collider.isTrigger_);
         if (!own) {
             RemoveObject(c);
@@ -941,6 +998,13 @@ struct PhysicsWorld::Impl {
         world.addRigidBody(b.rb.get());
         rb.setGravity(btVector3(0, 0, 0));
         b.inBullet = true;
+        if (!b.wheels.empty()) {
+            if (kinematic) {
+                Warn(body, "WheelCollider: the body above is kinematic; its wheels do nothing");
+            } else {
+                MakeWheels(b);
+            }
+        }
         body.setPosition_.reset();
         body.setRotation_.reset();
     }
@@ -1276,6 +1340,9 @@ struct PhysicsWorld::Impl {
         for (auto& j : joints) {
             if (j->constraint != nullptr) PushJoint(*j, dt);
         }
+        for (PhysicsBodyRecord* b : ordered) {
+            if (b->wheelSet != nullptr) SyncWheels(*b, dt);
+        }
         world.stepSimulation(dt, 0, dt);
         // 5. Poses back, not taken for moves.
         writingBack = true;
@@ -1287,11 +1354,120 @@ struct PhysicsWorld::Impl {
         }
         writingBack = false;
         aabbsStale = true;
+        for (PhysicsBodyRecord* b : ordered) {
+            if (b->wheelSet != nullptr) ReadWheels(*b, dt);
+        }
         ReadJoints();
         // 6. Trigger, then contact reports, then broken joints.
         reports.Gather(*this);
         reports.Deliver();
         DeliverBreaks();
+    }
+
+    // --- wheel colliders: one raycast vehicle per body ---
+    void MakeWheels(PhysicsBodyRecord& b) {
+        auto set = std::make_unique<WheelSet>();
+        set->raycaster.world = this;
+        set->raycaster.body = &b;
+        set->raycaster.hits.resize(b.wheels.size());
+        set->spinBefore.resize(b.wheels.size());
+        set->vehicle = std::make_unique<WheelVehicle>(b.rb.get(), &set->raycaster);
+        set->vehicle->setCoordinateSystem(0, 1, 2);
+        const btRaycastVehicle::btVehicleTuning tuning;
+        const float dt = Time::fixedDeltaTime();
+        for (PhysicsColliderRecord* c : b.wheels) {
+            auto& wheel = static_cast<WheelCollider&>(*c->collider);
+            const WheelCollider::Scaled s = wheel.ScaledWheel();
+            // Placed by SyncWheels before each step; the spin carries over a rebuild.
+            btWheelInfo& info = set->vehicle->addWheel(btVector3(0, 0, 0), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                                       s.rest, s.radius, tuning, false);
+            info.m_rotation = wheel.spin_;
+            info.m_deltaRotation = wheel.rpm_ * (6.2831853f / 60.0f) * dt;
+        }
+        world.addAction(set->vehicle.get());
+        b.wheelSet = std::move(set);
+    }
+
+    // Before the step: each wheel's place on the body, its spring, friction and torques.
+    void SyncWheels(PhysicsBodyRecord& b, float dt) {
+        WheelSet& set = *b.wheelSet;
+        Rigidbody& body = *b.body;
+        set.vehicle->awake = !body.sleeping_;
+        const Transform& bt = body.transform();
+        const Vector3 bodyPos = bt.position();
+        const Quaternion invBody = Quaternion::Inverse(bt.rotation());
+        for (size_t i = 0; i < b.wheels.size(); ++i) {
+            btWheelInfo& info = set.vehicle->getWheelInfo(static_cast<int>(i));
+            set.spinBefore[i] = info.m_rotation;
+            if (b.wheels[i] == nullptr) continue;
+            const auto& wheel = static_cast<const WheelCollider&>(*b.wheels[i]->collider);
+            const WheelCollider::Scaled s = wheel.ScaledWheel();
+            const Transform& wt = wheel.transform();
+            const Quaternion turn = invBody * wt.rotation();
+            info.m_chassisConnectionPointCS =
+                ToBt(invBody * (wt.position() + wt.rotation() * s.center - bodyPos) - b.appliedCenter);
+            info.m_wheelDirectionCS = ToBt(turn * Vector3::down);
+            // Bullet's forward is up × axle: the axle along −x makes it +z.
+            info.m_wheelAxleCS = ToBt(turn * Vector3::left);
+            info.m_suspensionRestLength1 = s.rest;
+            info.m_maxSuspensionTravelCm = s.rest * 100.0f;
+            info.m_wheelsRadius = s.radius;
+            const float perMass = 1.0f / body.mass_;
+            info.m_suspensionStiffness = wheel.suspensionSpring_.spring * perMass;
+            info.m_wheelsDampingCompression = wheel.suspensionSpring_.damper * perMass;
+            info.m_wheelsDampingRelaxation = wheel.suspensionSpring_.damper * perMass;
+            info.m_frictionSlip = wheel.sidewaysFriction_.stiffness;
+            info.m_maxSuspensionForce = BT_LARGE_FLOAT;
+            info.m_rollInfluence = 1.0f;
+            const float grip = wheel.forwardFriction_.stiffness * info.m_wheelsSuspensionForce;
+            info.m_engineForce = 0.0f;
+            info.m_brake = 0.0f;
+            if (s.radius > 0.0f) {
+                if (wheel.brakeTorque_ > 0.0f) {
+                    info.m_brake = std::min(wheel.brakeTorque_ / s.radius, grip) * dt;
+                } else {
+                    info.m_engineForce = std::clamp(wheel.motorTorque_ / s.radius, -grip, grip);
+                }
+            }
+        }
+    }
+
+    // After the step: the wheels' spin, extension and ground, for their colliders to read.
+    void ReadWheels(PhysicsBodyRecord& b, float dt) {
+        WheelSet& set = *b.wheelSet;
+        constexpr float kTurn = 6.2831853f;
+        for (size_t i = 0; i < b.wheels.size(); ++i) {
+            if (b.wheels[i] == nullptr) continue;
+            auto& wheel = static_cast<WheelCollider&>(*b.wheels[i]->collider);
+            btWheelInfo& info = set.vehicle->getWheelInfo(static_cast<int>(i));
+            const btWheelInfo::RaycastInfo& ray = info.m_raycastInfo;
+            const bool grounded = set.vehicle->awake && ray.m_isInContact;
+            float turned = info.m_rotation - set.spinBefore[i];
+            const float radius = info.m_wheelsRadius;
+            if (!grounded && set.vehicle->awake && radius > 0.0f) {
+                // Off the ground Bullet's wheel only coasts: the torques spin it as a disc.
+                const float inertia = 0.5f * wheel.mass_ * radius * radius;
+                float spin = turned / dt + wheel.motorTorque_ / inertia * dt;
+                const float slowed = std::max(0.0f, std::fabs(spin) - wheel.brakeTorque_ / inertia * dt);
+                spin = std::copysign(slowed, spin);
+                turned = spin * dt;
+                info.m_deltaRotation = turned * 0.99f;
+            }
+            info.m_rotation = std::remainder(set.spinBefore[i] + turned, kTurn);
+            wheel.spin_ = info.m_rotation;
+            wheel.rpm_ = turned / dt * (60.0f / kTurn);
+            wheel.extension_ = ray.m_suspensionLength;
+            wheel.grounded_ = grounded;
+            wheel.posed_ = true;
+            if (grounded) {
+                wheel.hit_.point = FromBt(ray.m_contactPointWS);
+                wheel.hit_.normal = FromBt(ray.m_contactNormalWS);
+                wheel.hit_.collider = set.raycaster.hits[i];
+                wheel.hit_.force = info.m_wheelsSuspensionForce;
+            } else {
+                wheel.hit_ = WheelHit();
+            }
+        }
     }
 
     static void Corrupt(PhysicsBodyRecord& b, TestCorruption what) {
@@ -1769,6 +1945,45 @@ struct StartOverlaps final : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+namespace {
+
+struct WheelRay final : btCollisionWorld::ClosestRayResultCallback {
+    WheelRay(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
+    const btCollisionObject* self = nullptr;
+    uint32_t ignoredLayers = 0;
+    PhysicsColliderRecord* collider = nullptr;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!OurObject(proxy)) return false;
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == self || !o->hasContactResponse()) return false;
+        return ((ignoredLayers >> (o->getUserIndex2() & 31)) & 1u) == 0;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        const int index = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+        collider = PhysicsWorld::Impl::ColliderOf(r.m_collisionObject, index);
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+
+void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+    const size_t wheel = next++;
+    if (wheel >= body->wheels.size() || body->wheels[wheel] == nullptr) return nullptr;
+    WheelRay ray(from, to);
+    ray.self = body->rb.get();
+    ray.ignoredLayers = world->ignored[body->wheels[wheel]->collider->sceneNode().layer() & 31];
+    world->world.rayTest(from, to, ray);
+    hits[wheel] = nullptr;
+    if (!ray.hasHit()) return nullptr;
+    result.m_hitPointInWorld = ray.m_hitPointWorld;
+    result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
+    result.m_distFraction = ray.m_closestHitFraction;
+    if (ray.collider != nullptr) hits[wheel] = ray.collider->collider;
+    return const_cast<btCollisionObject*>(ray.m_collisionObject);
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::Cast(CastKind kind, const Vector3& origin, const Vector3& halfExtents,
                               const Quaternion& orientation, const Vector3& direction, float maxDistance,
                               int32_t layerMask, QueryTriggerInteraction triggers, bool nearestOnly,
@@ -2020,6 +2235,8 @@ void PhysicsWorld::Leave(Collider& collider) {
     if (record->owner != nullptr) {
         record->owner->dirty = true;
         std::replace(record->owner->childColliders.begin(), record->owner->childColliders.end(), record,
+                     static_cast<PhysicsColliderRecord*>(nullptr));
+        std::replace(record->owner->wheels.begin(), record->owner->wheels.end(), record,
                      static_cast<PhysicsColliderRecord*>(nullptr));
     }
     auto& colliders = impl_->colliders;

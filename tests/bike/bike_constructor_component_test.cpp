@@ -14,6 +14,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
 #include "utility/reflection/corvel_types.h"
 
 namespace {
@@ -133,12 +134,21 @@ TEST_F(BikeStepsTest, AJointStepReportsAMissingPointOrJoint) {
 TEST_F(BikeStepsTest, AWheelSizesItsCollidersAndMovesItsPoint) {
     Transform& axle = Point("Axle", {0, 0, 0});
     auto& sphere = axle.sceneNode().AddComponent<Engine::SphereCollider>();
-    auto& wheel = Step<BikeWheelModel>({0, 0.4f, 1});
-    wheel.targetName = "Axle";
-    wheel.radius = 0.3f;
-    wheel.Init(root, points);
+    Transform& body = Point("Body", {0, 0, 0});
+    body.sceneNode().AddComponent<Engine::Rigidbody>();
+    Transform& hub = Point("Hub", {0, 0, 0});
+    hub.SetParent(&body, false);
+    auto& collider = hub.sceneNode().AddComponent<Engine::WheelCollider>();
+    for (const char* target : {"Axle", "Hub"}) {
+        auto& wheel = Step<BikeWheelModel>({0, 0.4f, 1});
+        wheel.targetName = target;
+        wheel.radius = 0.3f;
+        wheel.Init(root, points);
+    }
     EXPECT_FLOAT_EQ(sphere.radius(), 0.3f);
+    EXPECT_FLOAT_EQ(collider.radius(), 0.3f);
     ExpectNear(axle.position(), {0, 0.4f, 1});
+    ExpectNear(hub.position(), {0, 0.4f, 1});
 }
 
 TEST_F(BikeStepsTest, AScaleStepStretchesFromTheLengthItHasAlongItsDirection) {

@@ -8,6 +8,7 @@
 #include "engine/lang/format.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
+#include "engine/physics/wheel_collider.h"
 #include "engine/reflect/module.h"
 #include "utility/scene/transform_utils.h"
 
@@ -93,6 +94,7 @@ void BikeWheelModel::Init(Engine::Transform& root, Engine::Transform& target) {
     (void)root;
     Engine::SceneNode& node = target.sceneNode();
     if (Engine::SphereCollider* sphere = node.GetComponent<Engine::SphereCollider>()) sphere->set_radius(radius);
+    if (Engine::WheelCollider* wheel = node.GetComponent<Engine::WheelCollider>()) wheel->set_radius(radius);
     target.set_position(transform().position());
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scenes/material_instance.h"
 #include "bike/assembly/bike_followers.h"
 #include "bike/assembly/bike_part_model.h"
 #include "bike/support/assembly_fixture.h"
@@ -15,6 +16,8 @@
 #include "engine/math/quaternion.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
 
 namespace {
 
@@ -175,6 +178,47 @@ TEST_F(GameBikeTest, StepsBindTheFollowersAndSizeTheWheels) {
     ExpectNear(aim.forward(), (axle.position() - aim.position()).normalized(), "aim");
 }
 
+// Each model is dressed in its part's look at the constructor's level of detail: the
+// style's own material when it has one, else the model's, always as a copy of its own.
+TEST_F(GameBikeTest, ModelsAreDressedInTheirPartsLook) {
+    struct Case {
+        const char* style;
+        int32_t materialIndex;
+        const char* source;
+        const char* texture;
+    };
+    const Case cases[] = {
+        {"FixtureRed", 0, "RedPaint", "Red"},
+        {"FixturePlain", 0, "Paint", "Plain"},
+        {"FixturePlain", 1, "PaintLow", "Plain"},
+    };
+    const Engine::Color blue{0, 0, 1, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.style) + " " + std::to_string(c.materialIndex));
+        BikeConstructor& constructor = NewBike();
+        constructor.materialIndex = c.materialIndex;
+        BikeData bike;
+        bike.parts = {Part("Frame", c.style, {blue}), Part("Engine", c.style)};
+        constructor.Reconstruct(bike);
+        ASSERT_EQ(constructor.models().size(), 2u);
+        std::vector<const Engine::Material*> dressed;
+        for (const auto& model : constructor.models()) {
+            const auto* instance = model->sceneNode().GetComponent<MaterialInstance>();
+            ASSERT_NE(instance, nullptr);
+            ASSERT_TRUE(instance->material());
+            EXPECT_EQ(instance->sourceMaterial()->name(), c.source);
+            EXPECT_NE(instance->material().get(), instance->sourceMaterial().get());
+            EXPECT_EQ(instance->material()->mainTexture()->name(), c.texture);
+            dressed.push_back(instance->material().get());
+        }
+        // The frame and the engine share one material asset; only the frame has colours.
+        EXPECT_NE(dressed[0], dressed[1]);
+        EXPECT_EQ(dressed[0]->GetColor("_Color1"), blue);
+        EXPECT_FALSE(dressed[1]->HasProperty("_Color1"));
+    }
+    EXPECT_EQ(ErrorCount(player), 0);
+}
+
 TEST_F(GameBikeTest, TwoRebuildsInOneFrameLeaveOnlyTheSecondsModels) {
     BikeConstructor& constructor = NewBike();
     Transform& bike = constructor.transform();
@@ -253,6 +297,43 @@ TEST_F(BikeConstructorTest, ANodeNamedRootIsReportedAndRootMeansTheBike) {
     Transform& model = constructor.models()[0]->modelTransform();
     EXPECT_EQ(model.parent(), &constructor.transform());
     EXPECT_LT(Vector3::Distance(model.localPosition(), {0, 1, 0}), 1e-5f);
+}
+
+// Steps run by ascending priority, equal priorities in hierarchy order; physics steps only
+// on a bike built with physics.
+class RecordingStep : public BikeConstructorComponent {
+public:
+    std::vector<std::string>* order = nullptr;
+    void Init(Transform&, const BikePoints&) override { order->push_back(name()); }
+};
+
+TEST_F(BikeConstructorTest, StepsRunByPriorityThenHierarchyOrder) {
+    Load();
+    for (const bool initPhysics : {false, true}) {
+        BikeConstructor& constructor = NewBike();
+        constructor.initPhysics = initPhysics;
+        std::vector<std::string> order;
+        struct Step {
+            const char* name;
+            int32_t priority;
+            bool physics;
+            bool active;
+        };
+        for (const Step& s : {Step{"b", 2, false, true}, Step{"a1", 1, false, true}, Step{"p", 0, true, true},
+                              Step{"a2", 1, false, false}, Step{"c", -1, false, true}}) {
+            Engine::SceneNode& node = Engine::SceneNode::Create(s.name);
+            node.transform().SetParent(&constructor.transform(), false);
+            RecordingStep& step = node.AddComponent<RecordingStep>();
+            step.order = &order;
+            step.priority = s.priority;
+            step.physics = s.physics;
+            node.SetActive(s.active);
+        }
+        constructor.Reconstruct(BikeData());
+        const std::vector<std::string> expected = initPhysics ? std::vector<std::string>{"c", "p", "a1", "a2", "b"}
+                                                              : std::vector<std::string>{"c", "a1", "a2", "b"};
+        EXPECT_EQ(order, expected) << initPhysics;
+    }
 }
 
 // A step may rebuild the bike from inside a build: the outer build stops where it is and

@@ -86,7 +86,10 @@ void BikeConstructor::Reconstruct(const BikeData& bikeData) {
         for (const Engine::Ref<BikePartModel>& model : found) {
             if (!model) continue;
             _models.push_back(model);
-            model->transform().SetParent(&bike, true);
+            // The pose a model has on the way is never seen: its local pose is written in
+            // full once it reaches its point, so the moves keep local values, which costs
+            // no pose arithmetic.
+            model->transform().SetParent(&bike, false);
             if (interrupted()) return;
             if (model) model->sceneNode().set_layer(layer);
         }
@@ -102,17 +105,20 @@ void BikeConstructor::Reconstruct(const BikeData& bikeData) {
         if (!model) continue;
         const Engine::Ref<Engine::Transform>* point = points->Find(model->path);
         Engine::Transform* parent = point != nullptr && *point ? point->get() : &bike;
-        model->transform().SetParent(parent, true);
+        model->transform().SetParent(parent, false);
         if (interrupted()) return;
         if (model) model->InitLocalTransform();
     }
 
     for (const Engine::Ref<BikePartModel>& model : std::vector<Engine::Ref<BikePartModel>>(_models)) {
         if (!model || !model->bikePartInfo) continue;
-        const std::shared_ptr<BikePartData> part = bikeData.GetPart(model->bikePartInfo->partType.get());
-        if (!part) continue;
-        auto job = std::make_shared<IntiBikePartMaterialJob>(Engine::Ref<Engine::Behaviour>(this), model,
-                                                             part->styleInfo, part->styleColors, materialIndex, true);
+        const BikePartType* type = model->bikePartInfo->partType.get();
+        const auto part = std::find_if(parts.begin(), parts.end(), [type](const std::shared_ptr<BikePartData>& p) {
+            return p && type != nullptr && p->partType.get() == type;
+        });
+        if (part == parts.end()) continue;
+        auto job = std::make_shared<IntiBikePartMaterialJob>(
+            Engine::Ref<Engine::Behaviour>(this), model, (*part)->styleInfo, (*part)->styleColors, materialIndex, true);
         job->Start();
         if (interrupted()) return;
     }

@@ -38,7 +38,9 @@ using Engine::Vector3;
 
 constexpr int kBikes = 8;
 constexpr float kDt = 0.02f;
-constexpr int kWarmUp = 1000;
+// Long enough for every wheel's kept copy of its last contact to have held its largest
+// number of points once (it grows to a new count a few times early on, then never again).
+constexpr int kWarmUp = 10000;
 constexpr int kMeasured = 3000;
 constexpr float kDegrees = 0.017453292f;  // radians per degree
 

@@ -45,6 +45,6 @@ Engine::SceneNode& DynamicsTrackTest::LoadControllerBike(const Engine::Vector3& 
     return clone;
 }
 
-void DynamicsTrackTest::Steps(int32_t steps) { player.Frames(steps, kStep); }
+void DynamicsTrackTest::Steps(int32_t steps) { player.Frames(steps, kFrame); }
 
 }  // namespace BikeTests

@@ -17,7 +17,7 @@ namespace BikeTests {
 //   Bikes/Test/ControllerBike  a bike driven by BikeDynamicController: bike body, rider on a
 //                              configurable joint, front fork and rear swingarm with their
 //                              suspensions, two contact-model wheels on hinges, tilt and nitro;
-//   Tracks/Test/TestTrack      flat ground along +z (top at y 0, z from -20 to 200) with a
+//   Tracks/Test/TestTrack      flat ground 40 wide along +z (top at y 0, z from -20 to 200), a
 //                              10 degree ramp from z 26 to 34 (1.4 high at its end).
 // Their tuning (masses, forces, stat values under Bikes/Test/Stats) is a placeholder that
 // makes a plausible ride, not the game's.

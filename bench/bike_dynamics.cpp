@@ -9,6 +9,11 @@
 //
 // The script rides in cycles of throttle and brakes, so that the bikes stay on the track for
 // the whole measured run; it asks for no nitro (a boost's start makes its routine).
+//
+// The same pair for 8 single-body bikes (Bikes/Test/SingleBodyBike: BikeDynamic with its
+// rider on a configurable joint and two wheels on hinge motors; BM_SingleBodyBikes_Ours and
+// _BareBullet): their hinge motors go through Bullet's own motors, so the limit also sets
+// each hinge's motor every step as the game's run set it, with the same free-spin test.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -46,6 +51,9 @@ using Engine::Vector3;
 constexpr int kBikes = 8;
 constexpr int kWarmup = 100;
 constexpr int kMeasured = 1500;
+// The single-body bikes' wheels keep a copy of their last contact, which grows to a new
+// largest number of points a few times early on: warm up until it no longer does.
+constexpr int kSingleBodyWarmup = 3000;
 // A frame a hair longer than the 0.02 s step, so that every frame runs exactly one step.
 constexpr float kFrame = 0.0200001f;
 constexpr float kDt = 0.02f;
@@ -82,14 +90,17 @@ private:
     }
 };
 
-// The game's side: the track and 8 bikes side by side, 4 m apart.
+constexpr const char* kControllerBike = "Bikes/Test/ControllerBike";
+constexpr const char* kSingleBodyBike = "Bikes/Test/SingleBodyBike";
+
+// The game's side: the track and 8 bikes of one template side by side, 4 m apart.
 struct OurRide {
-    OurRide() {
+    explicit OurRide(const char* bikePath) {
         Corvel::RegisterCorvelTypes();
         player.context().resources().set_dataRoot(DataRoot());
         const auto trackTemplate = Engine::Resources::Load<Engine::SceneNode>("Tracks/Test/TestTrack");
         track = &Engine::Object::Instantiate(*trackTemplate.operator->());
-        const auto bike = Engine::Resources::Load<Engine::SceneNode>("Bikes/Test/ControllerBike");
+        const auto bike = Engine::Resources::Load<Engine::SceneNode>(bikePath);
         for (int i = 0; i < kBikes; ++i) {
             Engine::SceneNode& clone =
                 Engine::Object::Instantiate(*bike.operator->(), Vector3(4.0f * static_cast<float>(i) - 14.0f, 0.36f, 0),
@@ -106,11 +117,38 @@ struct OurRide {
     std::vector<Engine::SceneNode*> bikes;
 };
 
-// What the game's run handed the solver, per step and body, in the world's body order.
+// A hinge's motor as the game's run left it for a step (radians per second).
+struct HingeDrive {
+    bool on = false;
+    bool freeSpin = false;
+    float target = 0.0f;
+    float force = 0.0f;
+};
+
+// What the game's run handed the solver, per step and body, in the world's body order, and
+// the hinges' motors per step, in the bare side's constraint order.
 struct Recording {
     std::vector<const Engine::Rigidbody*> bodies;
     std::vector<std::vector<btVector3>> linear, angular;  // [step][body]
+    std::vector<std::vector<HingeDrive>> hinges;          // [step][joint]
 };
+
+// The motors of every joint of the bikes, in the order the bare side builds them.
+void RecordHinges(const OurRide& ride, std::vector<HingeDrive>& out) {
+    out.clear();
+    for (const Engine::SceneNode* bike : ride.bikes) {
+        for (const Engine::Joint* joint : bike->GetComponentsInChildren<Engine::Joint>()) {
+            HingeDrive drive;
+            if (const auto* hinge = dynamic_cast<const Engine::HingeJoint*>(joint)) {
+                drive.on = hinge->useMotor() && hinge->motor().force > 0.0f;
+                drive.freeSpin = hinge->motor().freeSpin;
+                drive.target = hinge->motor().targetVelocity * 0.017453292f;
+                drive.force = hinge->motor().force;
+            }
+            out.push_back(drive);
+        }
+    }
+}
 
 btVector3 Bt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 btQuaternion Bt(const Engine::Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
@@ -227,6 +265,23 @@ struct BareRide {
             bodies[i]->setLinearVelocity(linear[i]);
             bodies[i]->setAngularVelocity(angular[i]);
         }
+        const std::vector<HingeDrive>& hinges = recording.hinges[s];
+        for (size_t i = 0; i < constraints.size(); ++i) {
+            const HingeDrive& d = hinges[i];
+            btGeneric6DofSpring2Constraint& c = *constraints[i];
+            bool on = d.on;
+            if (on && d.freeSpin) {
+                const btRigidBody& own = c.getRigidBodyA();
+                const btVector3 axis = own.getWorldTransform().getBasis() * c.getFrameOffsetA().getBasis().getColumn(0);
+                const float spin = (own.getAngularVelocity() - c.getRigidBodyB().getAngularVelocity()).dot(axis);
+                on = !(d.target >= 0.0f ? spin > d.target : spin < d.target);
+            }
+            c.enableMotor(3, on);
+            if (on) {
+                c.setTargetVelocity(3, d.target);
+                c.setMaxMotorForce(3, d.force);
+            }
+        }
         world.stepSimulation(kDt, 0, kDt);
         ++step;
     }
@@ -245,21 +300,23 @@ struct BareRide {
     int64_t step = 0;
 };
 
-void BM_ControllerBikes_Ours(benchmark::State& state) {
-    OurRide ride;
-    for (int i = 0; i < kWarmup; ++i) ride.Step();
+void RunOurs(benchmark::State& state, const char* bikePath, int warmup) {
+    OurRide ride(bikePath);
+    for (int i = 0; i < warmup; ++i) ride.Step();
     const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) ride.Step();
     state.counters["allocs"] =
         static_cast<double>(BenchSupport::AllocationCount() - before) / static_cast<double>(state.iterations());
     benchmark::DoNotOptimize(ride.bikes[0]->transform().position());
 }
+
+void BM_ControllerBikes_Ours(benchmark::State& state) { RunOurs(state, kControllerBike, kWarmup); }
 BENCHMARK(BM_ControllerBikes_Ours)->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
 
-void BM_ControllerBikes_BareBullet(benchmark::State& state) {
+void RunBare(benchmark::State& state, const char* bikePath, int warmup) {
     // The game's run of the same length, recorded, then torn down before the limit steps.
     Recording recording;
-    OurRide ride;
+    OurRide ride(bikePath);
     Engine::PhysicsWorld& physics = Engine::PhysicsWorld::Of(ride.player.context());
     std::map<const Engine::Rigidbody*, size_t> index;
     physics.set_solverInputObserver([&](const Engine::Rigidbody& body, const Vector3& v, const Vector3& w) {
@@ -268,20 +325,29 @@ void BM_ControllerBikes_BareBullet(benchmark::State& state) {
         recording.linear.back()[it->second] = Bt(v);
         recording.angular.back()[it->second] = Bt(w);
     });
-    for (int i = 0; i < kWarmup + kMeasured; ++i) {
+    for (int i = 0; i < warmup + kMeasured; ++i) {
         recording.linear.emplace_back(kBikes * 8);
         recording.angular.emplace_back(kBikes * 8);
         ride.Step();
+        recording.hinges.emplace_back();
+        RecordHinges(ride, recording.hinges.back());
     }
     physics.set_solverInputObserver(nullptr);
     for (auto& v : recording.linear) v.resize(recording.bodies.size());
     for (auto& v : recording.angular) v.resize(recording.bodies.size());
     BareRide bare(ride, recording);
-    for (int i = 0; i < kWarmup; ++i) bare.Step();
+    for (int i = 0; i < warmup; ++i) bare.Step();
     for (auto _ : state) bare.Step();
     benchmark::DoNotOptimize(bare.bodies[0]->getWorldTransform().getOrigin().z());
 }
+void BM_ControllerBikes_BareBullet(benchmark::State& state) { RunBare(state, kControllerBike, kWarmup); }
 BENCHMARK(BM_ControllerBikes_BareBullet)->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
+
+void BM_SingleBodyBikes_Ours(benchmark::State& state) { RunOurs(state, kSingleBodyBike, kSingleBodyWarmup); }
+BENCHMARK(BM_SingleBodyBikes_Ours)->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
+
+void BM_SingleBodyBikes_BareBullet(benchmark::State& state) { RunBare(state, kSingleBodyBike, kSingleBodyWarmup); }
+BENCHMARK(BM_SingleBodyBikes_BareBullet)->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
 
 }  // namespace
 

@@ -1343,6 +1343,14 @@ struct PhysicsWorld::Impl {
         for (PhysicsBodyRecord* b : ordered) {
             if (b->wheelSet != nullptr) SyncWheels(*b, dt);
         }
+        if (solverInputObserver) {
+            for (PhysicsBodyRecord* b : ordered) {
+                if (b->inBullet && b->body) {
+                    solverInputObserver(*b->body.get(), FromBt(b->rb->getLinearVelocity()),
+                                        FromBt(b->rb->getAngularVelocity()));
+                }
+            }
+        }
         world.stepSimulation(dt, 0, dt);
         // 5. Poses back, not taken for moves.
         writingBack = true;
@@ -1515,6 +1523,7 @@ struct PhysicsWorld::Impl {
     std::vector<Ref<Transform>> walking;
     std::vector<PhysicsBodyRecord*> layerChanged;
     std::vector<std::pair<Ref<Rigidbody>, TestCorruption>> corruptions;
+    PhysicsWorld::SolverInputObserver solverInputObserver;
     std::vector<RawHit> rawHits;
     std::vector<PhysicsColliderRecord*> inside;
     std::vector<const btCollisionObject*> startCandidates;
@@ -2331,6 +2340,10 @@ void PhysicsWorld::Step() {
     const float dt = Time::fixedDeltaTime();
     if (!(dt > 0.0f)) return;
     impl_->Step(dt);
+}
+
+void PhysicsWorld::set_solverInputObserver(SolverInputObserver observer) {
+    impl_->solverInputObserver = std::move(observer);
 }
 
 void PhysicsWorld::CorruptBulletStateForTests(Rigidbody& body, TestCorruption what) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -44,6 +46,14 @@ public:
     static PhysicsWorld& Current();
 
     PhysicsSettings& settings();
+
+    // Called for every body in the world right before each Bullet step, parents before
+    // children, with the linear and angular velocity the solver starts from (forces, gravity,
+    // drag and joint drives applied). For benchmarks that replay a run in bare Bullet; none
+    // by default.
+    using SolverInputObserver =
+        std::function<void(const Rigidbody& body, const Vector3& velocity, const Vector3& angularVelocity)>;
+    void set_solverInputObserver(SolverInputObserver observer);
     // After settings changed in code (gravity, matrix, solver): applied at the next step.
     void SettingsChanged();
     int32_t bodyCount() const;

@@ -77,11 +77,9 @@ void BikeDynamicWheel::DynamicUpdate(const BikeDynamicInput& input) {
         }
         ReleaseFixedJoint();
     }
-    // The fixed joint may have been made or destroyed: look the hinge up again.
-    if (Engine::HingeJoint* hinge = _joint.get()) {
-        hinge->set_useMotor(useMotor);
-        hinge->set_motor(_motor);
-    }
+    // Making or destroying the fixed joint runs no game code, so the hinge is still there.
+    joint->set_useMotor(useMotor);
+    joint->set_motor(_motor);
 }
 
 void BikeDynamicWheel::CreateFixedJoint() {

@@ -20,12 +20,14 @@ std::filesystem::path DynamicsTrackTest::DataRoot() {
     return std::filesystem::path(source != nullptr ? source : ".") / "data";
 }
 
-void DynamicsTrackTest::SetUp() {
+void DynamicsTrackTest::UseGameData(Engine::TestPlayer& player) {
     Corvel::RegisterCorvelTypes();
     player.context().resources().set_dataRoot(DataRoot());
     Corvel::Brolt::BikeDynamicNitro::Reset();
     Corvel::Brolt::BikeUtils::Reset();
 }
+
+void DynamicsTrackTest::SetUp() { UseGameData(player); }
 
 void DynamicsTrackTest::TearDown() {
     Corvel::Brolt::BikeDynamicNitro::Reset();
@@ -45,6 +47,6 @@ Engine::SceneNode& DynamicsTrackTest::LoadControllerBike(const Engine::Vector3& 
     return clone;
 }
 
-void DynamicsTrackTest::Steps(int32_t steps) { player.Frames(steps, kStep); }
+void DynamicsTrackTest::Steps(Engine::TestPlayer& player, int32_t steps) { player.Frames(steps, kFrame); }
 
 }  // namespace BikeTests

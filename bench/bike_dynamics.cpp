@@ -44,7 +44,9 @@ using Corvel::Brolt::BikeDynamicInput;
 using Engine::Vector3;
 
 constexpr int kBikes = 8;
-constexpr int kWarmup = 100;
+// Long enough for every bike to have met the ramp once: the first contact of each kind
+// grows the contact lists, which are reused from then on.
+constexpr int kWarmup = 700;
 constexpr int kMeasured = 1500;
 // A frame a hair longer than the 0.02 s step, so that every frame runs exactly one step.
 constexpr float kFrame = 0.0200001f;

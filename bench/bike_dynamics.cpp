@@ -49,7 +49,9 @@ using Corvel::Brolt::BikeDynamicInput;
 using Engine::Vector3;
 
 constexpr int kBikes = 8;
-constexpr int kWarmup = 100;
+// Long enough for every bike to have met the ramp once: the first contact of each kind
+// grows the contact lists, which are reused from then on.
+constexpr int kWarmup = 700;
 constexpr int kMeasured = 1500;
 // The single-body bikes' wheels keep a copy of their last contact, which grows to a new
 // largest number of points a few times early on: warm up until it no longer does.

@@ -34,46 +34,23 @@ int32_t BikeDataRenderer::GetIconKey(const BikeData& bike) {
 
 int32_t BikeDataRenderer::GetBikePartDataKey(const BikePartData& part) { return BikePartRenderer::GetIconKey(part); }
 
-bool BikeDataRenderer::HasIcon(const BikeData& bike) {
-    const RequestPtr* found = _requests.Find(GetIconKey(bike));
-    return found != nullptr && (*found)->icon;
-}
+bool BikeDataRenderer::HasIcon(const BikeData& bike) { return _requests.HasIcon(GetIconKey(bike)); }
 
 Engine::Ref<Engine::Texture2D> BikeDataRenderer::GetIcon(const BikeData& bike, bool create) {
-    if (const RequestPtr* found = _requests.Find(GetIconKey(bike))) return (*found)->icon;
-    if (create) CreateIcon(bike);
-    return {};
+    bool missing = false;
+    Engine::Ref<Engine::Texture2D> icon = _requests.Icon(GetIconKey(bike), missing);
+    if (missing && create) CreateIcon(bike);
+    return icon;
 }
 
 void BikeDataRenderer::CreateIcon(const BikeData& bike) {
     const int32_t key = GetIconKey(bike);
-    if (_requests.ContainsKey(key)) return;
-    if (!_instance) {
-        Engine::Log::Warning(Engine::Format("No instance of type {0}", "BikeDataRenderer"));
-        return;
-    }
-    _instance->CreateRequest(key, bike);
+    if (_requests.ShouldCreate(key, _instance, "BikeDataRenderer")) _instance->CreateRequest(key, bike);
 }
 
-std::vector<Engine::Ref<Engine::Texture2D>> BikeDataRenderer::GetAllIcons() {
-    std::vector<Engine::Ref<Engine::Texture2D>> icons;
-    for (const auto& [key, request] : _requests) {
-        if (request->icon) icons.push_back(request->icon);
-    }
-    return icons;
-}
+std::vector<Engine::Ref<Engine::Texture2D>> BikeDataRenderer::GetAllIcons() { return _requests.AllIcons(); }
 
-void BikeDataRenderer::ClearAllIcons() {
-    std::vector<int32_t> finished;
-    for (const auto& [key, request] : _requests) {
-        if (request->icon) finished.push_back(key);
-    }
-    for (const int32_t key : finished) {
-        RequestPtr request;
-        if (!_requests.Remove(key, request)) continue;
-        Engine::Object::Destroy(Engine::Ref<Engine::Object>(request->icon.get()));
-    }
-}
+void BikeDataRenderer::ClearAllIcons() { _requests.DestroyFinished(); }
 
 void BikeDataRenderer::ResetState() {
     _requests.Clear();
@@ -82,9 +59,7 @@ void BikeDataRenderer::ResetState() {
 }
 
 void BikeDataRenderer::Clear() {
-    std::vector<std::pair<int32_t, RequestPtr>> all;
-    for (const auto& [key, request] : _requests) all.emplace_back(key, request);
-    for (const auto& [key, request] : all) {
+    for (const auto& [key, request] : _requests.Snapshot()) {
         // A listener may already have asked again for a later key: that new request stays.
         const RequestPtr* cached = _requests.Find(key);
         if (cached == nullptr || *cached != request) continue;

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/scenes/item_render_options.h"
+#include "bike/icons/icon_request_cache.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
-#include "engine/lang/dictionary.h"
 #include "engine/lang/event.h"
 #include "engine/math/color.h"
 #include "engine/math/vector3.h"
@@ -92,7 +92,7 @@ private:
     static Engine::Routine C_PreRender(Engine::Ref<BikeDataRenderer> self, RequestPtr request);
     void OnFinishRender(const RequestPtr& request, const Engine::Ref<Engine::Texture2D>& texture);
 
-    static inline Engine::Dictionary<int32_t, RequestPtr> _requests;
+    static inline IconRequestCache<RenderRequest> _requests;
     static inline Engine::Ref<BikeDataRenderer> _instance;
 
     ItemRenderOptions _renderOptions;

@@ -39,47 +39,23 @@ int32_t BikePartRenderer::GetIconKey(const BikePartData& part) {
     return Utils::CommonUtils::MergeHashcode(h, colors);
 }
 
-bool BikePartRenderer::HasIcon(const BikePartData& part) {
-    const RequestPtr* found = _requests.Find(GetIconKey(part));
-    return found != nullptr && (*found)->icon;
-}
+bool BikePartRenderer::HasIcon(const BikePartData& part) { return _requests.HasIcon(GetIconKey(part)); }
 
 Engine::Ref<Engine::Texture2D> BikePartRenderer::GetIcon(const BikePartData& part, bool create) {
-    const int32_t key = GetIconKey(part);
-    if (const RequestPtr* found = _requests.Find(key)) return (*found)->icon;
-    if (create) CreateIcon(part);
-    return {};
+    bool missing = false;
+    Engine::Ref<Engine::Texture2D> icon = _requests.Icon(GetIconKey(part), missing);
+    if (missing && create) CreateIcon(part);
+    return icon;
 }
 
 void BikePartRenderer::CreateIcon(const BikePartData& part) {
     const int32_t key = GetIconKey(part);
-    if (_requests.ContainsKey(key)) return;
-    if (!_instance) {
-        Engine::Log::Warning(Engine::Format("No instance of type {0}", "BikePartRenderer"));
-        return;
-    }
-    _instance->CreateRequest(key, part);
+    if (_requests.ShouldCreate(key, _instance, "BikePartRenderer")) _instance->CreateRequest(key, part);
 }
 
-std::vector<Engine::Ref<Engine::Texture2D>> BikePartRenderer::GetAllIcons() {
-    std::vector<Engine::Ref<Engine::Texture2D>> icons;
-    for (const auto& [key, request] : _requests) {
-        if (request->icon) icons.push_back(request->icon);
-    }
-    return icons;
-}
+std::vector<Engine::Ref<Engine::Texture2D>> BikePartRenderer::GetAllIcons() { return _requests.AllIcons(); }
 
-void BikePartRenderer::ClearAllIcons() {
-    std::vector<int32_t> finished;
-    for (const auto& [key, request] : _requests) {
-        if (request->icon) finished.push_back(key);
-    }
-    for (const int32_t key : finished) {
-        RequestPtr request;
-        if (!_requests.Remove(key, request)) continue;
-        Engine::Object::Destroy(Engine::Ref<Engine::Object>(request->icon.get()));
-    }
-}
+void BikePartRenderer::ClearAllIcons() { _requests.DestroyFinished(); }
 
 void BikePartRenderer::ResetState() {
     _requests.Clear();

@@ -37,8 +37,9 @@ using namespace Corvel::Brolt;
 constexpr const char* kParts[] = {"Frame", "Engine", "Fork", "Swingarm", "FrontWheel", "RearWheel", "Exhaust", "Seat"};
 
 std::filesystem::path DataRoot() {
-    if (const char* source = std::getenv("CORVEL_SOURCE_DIR")) return std::filesystem::path(source) / "data";
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
+    // __FILE__ may be relative to the build folder (the compiler cache rewrites paths).
+    const char* source = std::getenv("CORVEL_SOURCE_DIR");
+    return std::filesystem::path(source != nullptr ? source : CORVEL_BENCH_SOURCE_DIR) / "data";
 }
 
 // The game's data, the fixture bike in the scene and its eight parts.

@@ -124,7 +124,7 @@ void PartsOf(Object& asset, std::vector<Object*>& parts) {
 
 std::shared_ptr<AssetReleaseOperation> ResourceStore::UnloadUnusedAssets() {
     // Released paths are read afresh later; so are the ones found empty.
-    misses_.clear();
+    ForgetMissingPaths();
     auto release = std::make_unique<Release>();
     release->operation = std::make_shared<AssetReleaseOperation>();
     std::shared_ptr<AssetReleaseOperation> operation = release->operation;

@@ -108,7 +108,7 @@ ResourceStore::~ResourceStore() {
 }
 
 void ResourceStore::set_dataRoot(std::filesystem::path root) {
-    misses_.clear();
+    ForgetMissingPaths();
     root_ = std::move(root);
     rootPrefix_ = root_.string();
     if (!rootPrefix_.empty() && rootPrefix_.back() != '/') {

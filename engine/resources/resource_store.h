@@ -39,7 +39,7 @@ class SceneLoadOperation;
 //
 // A path that had no file is remembered as empty, so that asking for it again (an optional
 // sub-asset, asked for on every build) does not look at the disk. What is remembered is
-// forgotten when the store may see new files: a new data root, or an unload.
+// forgotten when the store may see new files: a new data root, an unload, or when asked.
 class ResourceStore {
 public:
     static constexpr int64_t kDefaultMaxFileSize = 64LL * 1024 * 1024;
@@ -70,6 +70,8 @@ public:
     std::shared_ptr<ResourceRequest> LoadAsync(std::string_view path, const Reflect::Type* type = nullptr);
     // Also forgets the paths found empty, so that files added since then are found.
     std::shared_ptr<AssetReleaseOperation> UnloadUnusedAssets();
+    // Paths found empty are looked for again: for whoever reads the data afresh.
+    void ForgetMissingPaths() { misses_.clear(); }
     // Loaded paths (not counting those still loading).
     size_t loadedCount() const;
     bool IsLoaded(std::string_view path) const;

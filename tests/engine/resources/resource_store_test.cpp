@@ -347,6 +347,7 @@ TEST_F(MalformedDataTest, APathFoundEmptyStaysEmptyUntilTheStoreLooksAgain) {
     };
     const std::vector<Case> cases{
         {"the same root set again", [this] { store().set_dataRoot(root); }},
+        {"asked to", [this] { store().ForgetMissingPaths(); }},
         {"an unload",
          [this] {
              auto release = Engine::Resources::UnloadUnusedAssets();

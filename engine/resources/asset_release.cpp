@@ -123,6 +123,8 @@ void PartsOf(Object& asset, std::vector<Object*>& parts) {
 }  // namespace
 
 std::shared_ptr<AssetReleaseOperation> ResourceStore::UnloadUnusedAssets() {
+    // Released paths are read afresh later; so are the ones found empty.
+    ForgetMissingPaths();
     auto release = std::make_unique<Release>();
     release->operation = std::make_shared<AssetReleaseOperation>();
     std::shared_ptr<AssetReleaseOperation> operation = release->operation;

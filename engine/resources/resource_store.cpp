@@ -108,6 +108,7 @@ ResourceStore::~ResourceStore() {
 }
 
 void ResourceStore::set_dataRoot(std::filesystem::path root) {
+    ForgetMissingPaths();
     root_ = std::move(root);
     rootPrefix_ = root_.string();
     if (!rootPrefix_.empty() && rootPrefix_.back() != '/') {
@@ -131,7 +132,7 @@ std::filesystem::path ResourceStore::DefaultDataRoot() {
 }
 
 ResourceStore::Entry* ResourceStore::Find(std::string_view path) const {
-    auto it = entries_.find(std::string(path));
+    auto it = entries_.find(path);
     return it != entries_.end() ? it->second.get() : nullptr;
 }
 
@@ -148,14 +149,21 @@ bool ResourceStore::IsLoaded(std::string_view path) const {
     return entry != nullptr && entry->loaded;
 }
 
-ResourceStore::Entry* ResourceStore::Open(std::string_view path, Job& job, std::string& error) {
+ResourceStore::Entry* ResourceStore::Open(std::string_view path, Job& job, std::string* error) {
     if (Entry* existing = Find(path)) {
         return existing;
     }
     if (std::string refusal = ResourcePath::Refusal(path); !refusal.empty()) {
-        error = "the resource path \"" + std::string(path) + "\" is refused: " + refusal;
+        if (error != nullptr) *error = "the resource path \"" + std::string(path) + "\" is refused: " + refusal;
         Log::Error("Resource path refused: \"" + std::string(path) + "\": " + refusal);
         return nullptr;
+    }
+    auto noAsset = [&] {
+        if (error != nullptr) *error = "no asset at \"" + std::string(path) + "\"";
+        return nullptr;
+    };
+    if (misses_.find(path) != misses_.end()) {
+        return noAsset();
     }
     // One file per path: the JSON form, or one in a format a reader claimed.
     std::string found;
@@ -178,17 +186,20 @@ ResourceStore::Entry* ResourceStore::Open(std::string_view path, Job& job, std::
         consider(claimed);
     }
     if (candidates == 0) {
-        error = "no asset at \"" + std::string(path) + "\"";
-        return nullptr;
+        misses_.emplace(path);
+        return noAsset();
     }
     if (candidates > 1) {
-        error = "more than one file holds \"" + std::string(path) + "\"";
-        Log::Error("Can't load \"" + std::string(path) + "\": " + error);
+        const std::string why = "more than one file holds \"" + std::string(path) + "\"";
+        Log::Error("Can't load \"" + std::string(path) + "\": " + why);
+        if (error != nullptr) *error = why;
         return nullptr;
     }
     if (size > maxFileSize_) {
-        error = "the file of \"" + std::string(path) + "\" is larger than " + std::to_string(maxFileSize_) + " bytes";
-        Log::Error("Can't load " + std::string(path) + "." + extension + ": " + error);
+        const std::string why =
+            "the file of \"" + std::string(path) + "\" is larger than " + std::to_string(maxFileSize_) + " bytes";
+        Log::Error("Can't load " + std::string(path) + "." + extension + ": " + why);
+        if (error != nullptr) *error = why;
         return nullptr;
     }
     auto entry = std::make_unique<Entry>();
@@ -274,7 +285,7 @@ void ResourceStore::ReadFile(Entry& entry, const std::string& file, int64_t size
 
 Object* ResourceStore::ResolveReference(std::string_view path, const Reflect::Type* type, Job& job,
                                         std::string& error) {
-    Entry* entry = Open(path, job, error);
+    Entry* entry = Open(path, job, &error);
     if (entry == nullptr) {
         return nullptr;
     }
@@ -347,8 +358,7 @@ void ResourceStore::RunUnit(Job& job) {
     if (!job.started) {
         job.started = true;
         unstarted_.erase(job.start);
-        std::string error;
-        Open(job.start, job, error);
+        Open(job.start, job, nullptr);
         return;
     }
     Entry* entry = job.units[job.next++];
@@ -459,13 +469,12 @@ ResourceStore::Entry* ResourceStore::LoadEntry(std::string_view path) {
         }
         return Find(path);
     }
-    if (auto waiting = unstarted_.find(std::string(path)); waiting != unstarted_.end()) {
+    if (auto waiting = unstarted_.find(path); waiting != unstarted_.end()) {
         RunToEnd(*waiting->second);
         return Find(path);
     }
     Job job;
-    std::string error;
-    if (Open(path, job, error) == nullptr) {
+    if (Open(path, job, nullptr) == nullptr) {
         return nullptr;
     }
     RunToEnd(job);

@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/lang/equality.h"
 #include "engine/resources/resource_request.h"
 
 namespace Engine::Reflect {
@@ -34,6 +36,10 @@ class SceneLoadOperation;
 // referenced asset (or of a component of a referenced template) refers to one of them.
 // Handles among unreferenced assets (a template's components naming its root, two items
 // naming each other) keep nothing.
+//
+// A path that had no file is remembered as empty, so that asking for it again (an optional
+// sub-asset, asked for on every build) does not look at the disk. What is remembered is
+// forgotten when the store may see new files: a new data root, an unload, or when asked.
 class ResourceStore {
 public:
     static constexpr int64_t kDefaultMaxFileSize = 64LL * 1024 * 1024;
@@ -48,7 +54,8 @@ public:
     // executable when that folder exists; else the source tree's data/.
     static std::filesystem::path DefaultDataRoot();
     const std::filesystem::path& dataRoot() const { return root_; }
-    // Points the store at another tree (a test's own); set it before loading.
+    // Points the store at another tree (a test's own); set it before loading. Paths found
+    // empty are looked for again afterwards.
     void set_dataRoot(std::filesystem::path root);
     int64_t maxFileSize() const { return maxFileSize_; }
     void set_maxFileSize(int64_t bytes) { maxFileSize_ = bytes; }
@@ -61,7 +68,10 @@ public:
     // Every asset at the path, in stored order.
     std::vector<Ref<Object>> LoadAll(std::string_view path);
     std::shared_ptr<ResourceRequest> LoadAsync(std::string_view path, const Reflect::Type* type = nullptr);
+    // Also forgets the paths found empty, so that files added since then are found.
     std::shared_ptr<AssetReleaseOperation> UnloadUnusedAssets();
+    // Paths found empty are looked for again: for whoever reads the data afresh.
+    void ForgetMissingPaths() { misses_.clear(); }
     // Loaded paths (not counting those still loading).
     size_t loadedCount() const;
     bool IsLoaded(std::string_view path) const;
@@ -73,6 +83,10 @@ public:
     void Pump();
 
 private:
+    // Keyed by path; looked up by a std::string_view without building a string.
+    template <typename T>
+    using ByPath = std::unordered_map<std::string, T, DefaultHasher<std::string>, DefaultEquality<std::string>>;
+
     struct Asset {
         Ref<Object> ref;
         std::unique_ptr<Object> owned;
@@ -106,8 +120,9 @@ private:
 
     Entry* Find(std::string_view path) const;
     // The entry of a path, loaded or loading; when there is none, opens the path's file
-    // in `job` (its assets made, filled later). Null with `error` when nothing is there.
-    Entry* Open(std::string_view path, Job& job, std::string& error);
+    // in `job` (its assets made, filled later). Null when nothing is there, with why in
+    // `error` when the caller asks for it (a miss builds no text otherwise).
+    Entry* Open(std::string_view path, Job& job, std::string* error);
     void ReadFile(Entry& entry, const std::string& file, int64_t size, const std::string& extension);
     void FillEntry(Entry& entry, Job& job);
     void RunUnit(Job& job);
@@ -129,9 +144,11 @@ private:
     std::string rootPrefix_;  // the root as text with a trailing "/", for building file names cheaply
     int64_t maxFileSize_ = kDefaultMaxFileSize;
     double frameBudget_ = 0.008;
-    std::unordered_map<std::string, std::unique_ptr<Entry>> entries_;
+    ByPath<std::unique_ptr<Entry>> entries_;
+    // Paths that had no file under the root (refused paths and errors are not kept).
+    std::unordered_set<std::string, DefaultHasher<std::string>, DefaultEquality<std::string>> misses_;
     std::list<std::unique_ptr<Job>> jobs_;
-    std::unordered_map<std::string, Job*> unstarted_;  // async jobs not yet begun, by path
+    ByPath<Job*> unstarted_;  // async jobs not yet begun, by path
     std::vector<std::shared_ptr<ResourceRequest>> ready_;
     std::list<std::unique_ptr<Release>> releases_;
     std::list<std::unique_ptr<SceneLoad>> sceneLoads_;

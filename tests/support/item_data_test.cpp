@@ -43,6 +43,8 @@ void ItemDataTest::Write(std::string_view path, std::string_view text) {
     const std::filesystem::path file = root_ / path;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << text;
+    // The store remembers paths that had no file; a test adds files as it goes.
+    player.context().resources().ForgetMissingPaths();
 }
 
 void ItemDataTest::WriteLoader(std::string_view items) {

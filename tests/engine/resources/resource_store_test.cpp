@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -328,6 +329,77 @@ TEST_F(MalformedDataTest, TheDataRootComesFromTheEnvironmentWhenSet) {
     } else {
         ::unsetenv(Engine::ResourceStore::kDataRootVariable);
     }
+}
+
+// How many error lines hold the text.
+int32_t ErrorsHolding(Engine::TestPlayer& player, std::string_view text) {
+    int32_t count = 0;
+    for (const Engine::LogEntry& entry : player.log().entries()) {
+        count += entry.type == Engine::LogType::Error && entry.message.find(text) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(MalformedDataTest, APathFoundEmptyStaysEmptyUntilTheStoreLooksAgain) {
+    struct Case {
+        const char* name;
+        std::function<void()> forget;
+    };
+    const std::vector<Case> cases{
+        {"the same root set again", [this] { store().set_dataRoot(root); }},
+        {"asked to", [this] { store().ForgetMissingPaths(); }},
+        {"an unload",
+         [this] {
+             auto release = Engine::Resources::UnloadUnusedAssets();
+             while (!release->isDone()) player.Step();
+         }},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::string later = "Later" + std::to_string(i);
+        const std::string referrer = "Referrer" + std::to_string(i);
+        Write(referrer,
+              R"([{"type": "ResourcesTest.BikeItem,ResourcesTests", "fields": {"rival": ")" + later + R"("}}])");
+        player.log().Clear();
+        // Each miss still says why, also when it is answered from memory.
+        const std::string broken = "fields.rival: broken reference: no asset at \"" + later + "\"";
+        EXPECT_FALSE(Engine::Resources::Load(referrer));
+        EXPECT_FALSE(Engine::Resources::Load(referrer));
+        EXPECT_EQ(ErrorsHolding(player, broken), 2);
+        EXPECT_FALSE(Engine::Resources::Load(later));
+
+        // A file added meanwhile is not seen until the store may see new files.
+        Write(later, R"([{"type": "ResourcesTest.BikeItem,ResourcesTests", "fields": {"count": 3}}])");
+        EXPECT_FALSE(Engine::Resources::Load(later));
+        auto request = Engine::Resources::LoadAsync<BikeItem>(later);
+        while (!request->isDone()) player.Step();
+        EXPECT_FALSE(request->asset());
+
+        cases[i].forget();
+        Ref<BikeItem> found = Engine::Resources::Load<BikeItem>(later);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->count, 3);
+        Ref<BikeItem> referring = Engine::Resources::Load<BikeItem>(referrer);
+        ASSERT_TRUE(referring);
+        EXPECT_EQ(referring->rival.get(), found.get());
+    }
+}
+
+TEST_F(MalformedDataTest, RefusedPathsAndTwoFilesForOnePathAreLoggedEveryTime) {
+    Write("Twice", "[]");
+    std::ofstream(root / "Twice.blob", std::ios::binary) << "1";
+    player.log().Clear();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(Engine::Resources::Load("../Good"));
+        EXPECT_FALSE(Engine::Resources::Load("Twice"));
+    }
+    EXPECT_EQ(ErrorsHolding(player, "Resource path refused: \"../Good\": the path holds \"..\""), 2);
+    EXPECT_EQ(ErrorsHolding(player, "Can't load \"Twice\": more than one file holds \"Twice\""), 2);
+    // Errors are not remembered as misses: once one of the two files is gone, the path loads.
+    std::filesystem::remove(root / "Twice.json");
+    auto blob = Engine::Resources::Load<ResourcesTest::Blob>("Twice");
+    ASSERT_TRUE(blob);
+    EXPECT_EQ(blob->size, 1u);
 }
 
 TEST_F(MalformedDataTest, FilesOverTheSizeLimitAreRefused) {

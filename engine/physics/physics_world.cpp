@@ -715,8 +715,12 @@ struct PhysicsWorld::Impl {
             if (j->constraint == nullptr) continue;
             btGeneric6DofSpring2Constraint& c = *j->constraint;
             Joint& joint = *j->joint;
-            c.calculateTransforms();
-            joint.Read(c.getAngle(0), AxisVelocity(c));
+            // The frames measured here are not read again before Bullet's solver and the
+            // layer's drives measure them afresh, so a joint without readings skips them.
+            if (joint.TakesReadings()) {
+                c.calculateTransforms();
+                joint.Read(c.getAngle(0), AxisVelocity(c));
+            }
             joint.currentForce_ = FromBt(j->feedback.m_appliedForceBodyA);
             joint.currentTorque_ = FromBt(j->feedback.m_appliedTorqueBodyA);
             const float force = joint.currentForce_.magnitude();

@@ -746,7 +746,8 @@ struct PhysicsWorld::Impl {
             breakTargets.clear();
             SceneNode& node = joint->sceneNode();
             for (int32_t i = 0; i < node.componentCount(); ++i) {
-                if (Behaviour* b = PhysicsDeliveryAccess::AsBehaviour(node.GetComponentAtIndex(i))) breakTargets.emplace_back(b);
+                if (Behaviour* b = PhysicsDeliveryAccess::AsBehaviour(node.GetComponentAtIndex(i)))
+                    breakTargets.emplace_back(b);
             }
             // Held as handles: a call may destroy any of them, or the joint.
             for (const Ref<Behaviour>& target : breakTargets) {

@@ -53,6 +53,7 @@ private:
     friend class SceneRuntime;
     friend class Behaviour;
     friend class SceneCloner;
+    friend class PhysicsDeliveryAccess;
 
 protected:
     // Set by Behaviour, so the lifecycle walks need no cast to tell.

@@ -119,7 +119,9 @@ protected:
     // The six degrees of freedom for this step: linear x, y, z, then angular x, y, z.
     // `velocity` is the current relative angular velocity about the axis (rad/s).
     virtual void Axes(JointAxisState (&axes)[6], float velocity) const = 0;
-    // Readings the world updates after each step (radians, radians per second).
+    // Readings the world updates after each step (radians, radians per second), for a joint
+    // that takes them: measuring the angle costs a pass over the constraint's frames.
+    virtual bool TakesReadings() const { return false; }
     virtual void Read(float angle, float velocity);
 
     // Frames retaken from the current poses (a structural field changed).
@@ -190,6 +192,7 @@ public:
 
 protected:
     void Axes(JointAxisState (&axes)[6], float velocity) const override;
+    bool TakesReadings() const override { return true; }
     void Read(float angle, float velocity) override;
 
 private:

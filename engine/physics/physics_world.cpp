@@ -387,6 +387,12 @@ bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, 
 class PhysicsDeliveryAccess {
 public:
     static uint8_t Absent(const Behaviour& b, uint8_t bits) { return b.absentReports_ & bits; }
+    // The behaviour a component is, without a cast through the type info: the report walks
+    // ask this of every component on the touching nodes, every step.
+    static Behaviour* AsBehaviour(Component& c) { return c.isBehaviour_ ? static_cast<Behaviour*>(&c) : nullptr; }
+    static const Behaviour* AsBehaviour(const Component& c) {
+        return c.isBehaviour_ ? static_cast<const Behaviour*>(&c) : nullptr;
+    }
     static void Call(Behaviour& b, uint8_t bit, const Collision& collision, Collider* other) {
         switch (bit) {
             case Behaviour::kCollisionEnter:
@@ -709,8 +715,12 @@ struct PhysicsWorld::Impl {
             if (j->constraint == nullptr) continue;
             btGeneric6DofSpring2Constraint& c = *j->constraint;
             Joint& joint = *j->joint;
-            c.calculateTransforms();
-            joint.Read(c.getAngle(0), AxisVelocity(c));
+            // The frames measured here are not read again before Bullet's solver and the
+            // layer's drives measure them afresh, so a joint without readings skips them.
+            if (joint.TakesReadings()) {
+                c.calculateTransforms();
+                joint.Read(c.getAngle(0), AxisVelocity(c));
+            }
             joint.currentForce_ = FromBt(j->feedback.m_appliedForceBodyA);
             joint.currentTorque_ = FromBt(j->feedback.m_appliedTorqueBodyA);
             const float force = joint.currentForce_.magnitude();
@@ -736,7 +746,8 @@ struct PhysicsWorld::Impl {
             breakTargets.clear();
             SceneNode& node = joint->sceneNode();
             for (int32_t i = 0; i < node.componentCount(); ++i) {
-                if (auto* b = dynamic_cast<Behaviour*>(&node.GetComponentAtIndex(i))) breakTargets.emplace_back(b);
+                if (Behaviour* b = PhysicsDeliveryAccess::AsBehaviour(node.GetComponentAtIndex(i)))
+                    breakTargets.emplace_back(b);
             }
             // Held as handles: a call may destroy any of them, or the joint.
             for (const Ref<Behaviour>& target : breakTargets) {
@@ -1591,7 +1602,7 @@ uint64_t KeyOf(int32_t thisId, int32_t otherId) {
 
 bool NodeListens(const SceneNode& node, uint8_t bits) {
     for (int32_t i = 0; i < node.componentCount(); ++i) {
-        const auto* b = dynamic_cast<const Behaviour*>(&node.GetComponentAtIndex(i));
+        const Behaviour* b = PhysicsDeliveryAccess::AsBehaviour(node.GetComponentAtIndex(i));
         if (b != nullptr && PhysicsDeliveryAccess::Absent(*b, bits) != bits) return true;
     }
     return false;
@@ -1767,7 +1778,7 @@ void PhysicsDelivery::CollectTargets(const Entry& e, std::vector<Ref<Behaviour>>
         if (std::find(nodes_.begin(), nodes_.end(), &node) != nodes_.end()) return;
         nodes_.push_back(&node);
         for (int32_t i = 0; i < node.componentCount(); ++i) {
-            if (auto* b = dynamic_cast<Behaviour*>(&node.GetComponentAtIndex(i))) targets.emplace_back(b);
+            if (Behaviour* b = PhysicsDeliveryAccess::AsBehaviour(node.GetComponentAtIndex(i))) targets.emplace_back(b);
         }
     };
     const std::vector<Ref<Collider>>& touching = touching_[e.pool];

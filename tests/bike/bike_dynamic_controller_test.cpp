@@ -172,6 +172,11 @@ TEST_F(BikeDynamicControllerTest, WheelsAreTheWheelComponentsOfTheWheelNodesLook
     EXPECT_EQ(&controller.rearWheel()->sceneNode(), &Child(bike, "Rear"));
     Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(rear));
     EXPECT_EQ(controller.rearWheel(), nullptr);
+    // Wheels that join later are found, whether the node had none yet or lost its own.
+    auto& replaced = Child(bike, "Rear").AddComponent<Corvel::Brolt::BikeWheelCMP>();
+    EXPECT_EQ(controller.rearWheel(), static_cast<Corvel::Brolt::IBikeWheel*>(&replaced));
+    auto& added = Child(bike, "Front").AddComponent<Corvel::Brolt::BikeWheelCMP>();
+    EXPECT_EQ(controller.frontWheel(), static_cast<Corvel::Brolt::IBikeWheel*>(&added));
 }
 
 TEST_F(BikeDynamicControllerTest, CreationSetsTheBodiesTurningLimits) {

@@ -71,14 +71,21 @@ void BikeDynamicController::FixedUpdate() {
     body->set_velocity(Engine::Vector3(0, velocity.y, velocity.z));
 }
 
-IBikeWheel* BikeDynamicController::WheelOf(const Engine::Ref<Engine::SceneNode>& node) {
+IBikeWheel* BikeDynamicController::WheelOf(const Engine::Ref<Engine::SceneNode>& node, FoundWheel& found) {
     const Engine::SceneNode* wheelNode = node.get();
-    return wheelNode != nullptr ? wheelNode->GetComponent<IBikeWheel>() : nullptr;
+    if (wheelNode == nullptr) return nullptr;
+    if (found.node == wheelNode) {
+        if (IBikeWheel* wheel = found.wheel.get()) return wheel;
+    }
+    IBikeWheel* wheel = wheelNode->GetComponent<IBikeWheel>();
+    found.node = wheelNode;
+    found.wheel = {Engine::Ref<Engine::Component>(dynamic_cast<Engine::Component*>(wheel)), wheel};
+    return wheel;
 }
 
-IBikeWheel* BikeDynamicController::frontWheel() const { return WheelOf(_frontWheel); }
+IBikeWheel* BikeDynamicController::frontWheel() const { return WheelOf(_frontWheel, _foundFrontWheel); }
 
-IBikeWheel* BikeDynamicController::rearWheel() const { return WheelOf(_rearWheel); }
+IBikeWheel* BikeDynamicController::rearWheel() const { return WheelOf(_rearWheel, _foundRearWheel); }
 
 void BikeDynamicController::CalculateStats(const BikeData& bikeData) {
     // A part may destroy anything, this controller included; the array itself never changes

@@ -61,10 +61,20 @@ private:
         I* get() const { return owner ? part : nullptr; }
     };
 
-    static IBikeWheel* WheelOf(const Engine::Ref<Engine::SceneNode>& node);
+    // The wheel last found on a node. Components only ever join a node at its end, so the
+    // first wheel on it stays the first for as long as it lives.
+    struct FoundWheel {
+        const Engine::SceneNode* node = nullptr;
+        Part<IBikeWheel> wheel;
+    };
+    // Asked several times a step by the dynamic parts: the cast search runs only when the
+    // node changed or its wheel went.
+    static IBikeWheel* WheelOf(const Engine::Ref<Engine::SceneNode>& node, FoundWheel& found);
 
     Engine::Ref<Engine::SceneNode> _frontWheel;
     Engine::Ref<Engine::SceneNode> _rearWheel;
+    mutable FoundWheel _foundFrontWheel;
+    mutable FoundWheel _foundRearWheel;
     Engine::Ref<Engine::Rigidbody> _rider;
     Engine::Ref<Engine::Rigidbody> _rigidbody;
     std::vector<Engine::Ref<Engine::Rigidbody>> _forks;

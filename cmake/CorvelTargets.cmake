@@ -10,6 +10,12 @@ function(corvel_target_options target)
   if(CORVEL_SANITIZE)
     target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+    # Sanitized binaries carry full debug information and each links most of the game: kept
+    # compressed (the sanitizers' symbolizer reads it so), a clean build fits a small disk.
+    # Not position independent either: the sanitizers' millions of data pointers need no
+    # load-time relocations then, a third of each binary.
+    target_compile_options(${target} PUBLIC -gz)
+    target_link_options(${target} PUBLIC -gz -no-pie)
   endif()
 endfunction()
 

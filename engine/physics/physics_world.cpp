@@ -6,8 +6,10 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -190,6 +192,49 @@ MaterialValues ValuesOf(const Ref<PhysicMaterial>& material, const Ref<PhysicMat
     return {m->dynamicFriction, m->bounciness, m->frictionCombine, m->bounceCombine};
 }
 
+// Equal to the last bit (a zero's sign and every NaN told apart), for values handed to Bullet.
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+// The parts of a six-axis constraint's measure of its frames the layer reads, worked out
+// with the very operations of the constraint's calculateTransforms (rotation order XYZ),
+// so to the same bits: that call also measures every angle and the linear offsets, which
+// the solver measures again anyway before it reads them.
+struct JointMeasure {
+    explicit JointMeasure(const btGeneric6DofSpring2Constraint& c)
+        : a(c.getRigidBodyA().getCenterOfMassTransform() * c.getFrameOffsetA()),
+          b(c.getRigidBodyB().getCenterOfMassTransform() * c.getFrameOffsetB()) {}
+
+    // Angle k of the connected frame against this one (the constraint's getAngle).
+    float Angle(int k) const {
+        const btMatrix3x3 m = a.getBasis().inverse() * b.getBasis();
+        auto elem = [&](int index) { return m[index % 3][index / 3]; };
+        const btScalar fi = elem(2);
+        if (fi < btScalar(1.0f)) {
+            if (fi > btScalar(-1.0f)) {
+                if (k == 0) return btAtan2(-elem(5), elem(8));
+                if (k == 1) return btAsin(elem(2));
+                return btAtan2(-elem(1), elem(0));
+            }
+            if (k == 0) return -btAtan2(elem(3), elem(4));
+            return k == 1 ? -SIMD_HALF_PI : btScalar(0.0);
+        }
+        if (k == 0) return btAtan2(elem(3), elem(4));
+        return k == 1 ? SIMD_HALF_PI : btScalar(0.0);
+    }
+
+    // Axis k in the world, of unit length (the constraint's getAxis).
+    btVector3 Axis(int k) const {
+        const btVector3 axis0 = b.getBasis().getColumn(0);
+        const btVector3 axis2 = a.getBasis().getColumn(2);
+        const btVector3 axis1 = axis2.cross(axis0);
+        btVector3 axis = k == 1 ? axis1 : k == 0 ? axis1.cross(axis2) : axis0.cross(axis1);
+        axis.normalize();
+        return axis;
+    }
+
+    btTransform a, b;  // the joint's frame on each body, in the world
+};
+
 }  // namespace
 
 struct PhysicsBodyRecord;
@@ -274,6 +319,17 @@ struct PhysicsJointRecord {
     PhysicsBodyRecord* other = nullptr;
     std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
     btJointFeedback feedback;
+    // What the constraint was last handed per axis (valid once pushed after it was made).
+    struct Pushed {
+        float lower = 0.0f;
+        float upper = 0.0f;
+        bool motor = false;
+        bool motorSet = false;  // a target and force were handed since the constraint was made
+        float motorVelocity = 0.0f;
+        float motorForce = 0.0f;
+    };
+    Pushed pushed[6];
+    bool pushedValid = false;
     bool dirty = true;    // to be (re)made at the next step, or waiting for its bodies
     bool broken = false;  // never remade
 };
@@ -627,6 +683,8 @@ struct PhysicsWorld::Impl {
         j.constraint->setJointFeedback(&j.feedback);
         j.constraint->enableFeedback(true);
         j.feedback = btJointFeedback();
+        j.pushed[0] = j.pushed[1] = j.pushed[2] = j.pushed[3] = j.pushed[4] = j.pushed[5] = {};
+        j.pushedValid = false;
         j.own = &own;
         j.other = other;
         PushJoint(j, 0.0f);
@@ -641,26 +699,44 @@ struct PhysicsWorld::Impl {
         return (own.getAngularVelocity() - other.getAngularVelocity()).dot(axis);
     }
 
-    // `dt` > 0: the step about to run, for the drives the layer applies itself.
+    // `dt` > 0: the step about to run, for the drives the layer applies itself. Bullet is
+    // handed only what changed since the last push: its setters keep what they were given,
+    // and an angular limit costs two angle normalisations per push.
     void PushJoint(PhysicsJointRecord& j, float dt) {
         btGeneric6DofSpring2Constraint& c = *j.constraint;
         JointAxisState axes[6];
         j.joint->Axes(axes, AxisVelocity(c));
-        bool calculated = false;
+        const bool fresh = !j.pushedValid;
+        j.pushedValid = true;
+        std::optional<JointMeasure> measure;
         for (int i = 0; i < 6; ++i) {
             const JointAxisState& a = axes[i];
-            c.setLimit(i, a.lower, a.upper);
-            c.enableMotor(i, a.motor);
+            PhysicsJointRecord::Pushed& p = j.pushed[i];
+            if (fresh || !SameBits(p.lower, a.lower) || !SameBits(p.upper, a.upper)) {
+                c.setLimit(i, a.lower, a.upper);
+                p.lower = a.lower;
+                p.upper = a.upper;
+            }
+            if (fresh || p.motor != a.motor) {
+                c.enableMotor(i, a.motor);
+                p.motor = a.motor;
+            }
             if (a.motor) {
-                c.setTargetVelocity(i, a.motorVelocity);
-                c.setMaxMotorForce(i, a.motorForce);
+                if (fresh || !p.motorSet || !SameBits(p.motorVelocity, a.motorVelocity)) {
+                    c.setTargetVelocity(i, a.motorVelocity);
+                    p.motorVelocity = a.motorVelocity;
+                }
+                if (fresh || !p.motorSet || !SameBits(p.motorForce, a.motorForce)) {
+                    c.setMaxMotorForce(i, a.motorForce);
+                    p.motorForce = a.motorForce;
+                }
+                p.motorSet = true;
             }
             // Springs are the layer's own (below), not Bullet's.
-            c.enableSpring(i, false);
+            if (fresh) c.enableSpring(i, false);
             if (a.spring && dt > 0.0f) {
-                if (!calculated) c.calculateTransforms();
-                calculated = true;
-                Drive(c, i, a, dt);
+                if (!measure) measure.emplace(c);
+                Drive(c, *measure, i, a, dt);
             }
         }
     }
@@ -670,7 +746,8 @@ struct PhysicsWorld::Impl {
     // rest under a load sits exactly where k·(target − x) balances it, and clamped to the
     // drive's maximumForce × dt. Bullet measures a linear axis as the connected frame's
     // offset from this one, and an angle as this body's turn against the connected one.
-    static void Drive(btGeneric6DofSpring2Constraint& c, int i, const JointAxisState& a, float dt) {
+    static void Drive(btGeneric6DofSpring2Constraint& c, const JointMeasure& measure, int i, const JointAxisState& a,
+                      float dt) {
         btRigidBody& own = c.getRigidBodyA();
         btRigidBody& other = c.getRigidBodyB();
         auto angularTerm = [](const btRigidBody& body, const btVector3& v) {
@@ -678,9 +755,9 @@ struct PhysicsWorld::Impl {
         };
         const float cap = a.maxForce * dt;
         if (i < 3) {
-            const btVector3 axis = c.getCalculatedTransformA().getBasis().getColumn(i);
-            const btVector3 pivotOwn = c.getCalculatedTransformA().getOrigin();
-            const btVector3 pivotOther = c.getCalculatedTransformB().getOrigin();
+            const btVector3 axis = measure.a.getBasis().getColumn(i);
+            const btVector3 pivotOwn = measure.a.getOrigin();
+            const btVector3 pivotOther = measure.b.getOrigin();
             const btVector3 relOwn = pivotOwn - own.getCenterOfMassPosition();
             const btVector3 relOther = pivotOther - other.getCenterOfMassPosition();
             const float invMass = own.getInvMass() + other.getInvMass() + angularTerm(own, relOwn.cross(axis)) +
@@ -695,11 +772,11 @@ struct PhysicsWorld::Impl {
             other.applyImpulse(axis * j, relOther);
             own.applyImpulse(axis * -j, relOwn);
         } else {
-            const btVector3 axis = c.getAxis(i - 3);
+            const btVector3 axis = measure.Axis(i - 3);
             const float invMass = angularTerm(own, axis) + angularTerm(other, axis);
             if (!(invMass > 0.0f)) return;
             const float m = 1.0f / invMass;
-            const float x = c.getAngle(i - 3);
+            const float x = measure.Angle(i - 3);
             const float v = (own.getAngularVelocity() - other.getAngularVelocity()).dot(axis);
             const float after =
                 (m * v + dt * a.stiffness * (a.equilibrium - x)) / (m + dt * a.damping + dt * dt * a.stiffness);
@@ -715,12 +792,9 @@ struct PhysicsWorld::Impl {
             if (j->constraint == nullptr) continue;
             btGeneric6DofSpring2Constraint& c = *j->constraint;
             Joint& joint = *j->joint;
-            // The frames measured here are not read again before Bullet's solver and the
-            // layer's drives measure them afresh, so a joint without readings skips them.
-            if (joint.TakesReadings()) {
-                c.calculateTransforms();
-                joint.Read(c.getAngle(0), AxisVelocity(c));
-            }
+            // Only a joint with readings measures its frames here: Bullet's solver and the
+            // layer's drives measure them afresh before they read them.
+            if (joint.TakesReadings()) joint.Read(JointMeasure(c).Angle(0), AxisVelocity(c));
             joint.currentForce_ = FromBt(j->feedback.m_appliedForceBodyA);
             joint.currentTorque_ = FromBt(j->feedback.m_appliedTorqueBodyA);
             const float force = joint.currentForce_.magnitude();

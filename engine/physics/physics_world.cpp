@@ -528,13 +528,14 @@ private:
     void Build(const Item* first, const Item* last, Entry& e, Entry* before);
     void Grow(std::vector<Entry>& entries) const;
     void Send(Entry& e, Kind kind);
-    void CollectTargets(const Entry& e, std::vector<Ref<Behaviour>>& targets);
+    void CollectTargets(const Entry& e, uint8_t bit, std::vector<Ref<Behaviour>>& targets);
 
     static constexpr size_t kTypicalPoints = 8;
 
     std::vector<Item> items_;
     std::vector<Entry> entries_[2];
     std::vector<Ref<Collider>> touching_[2];
+    size_t touchingUsed_ = 0;  // of the current list's touching store
     size_t counts_[2] = {0, 0};
     int current_ = 0;
     // One target list per nesting level: a trigger exit sent as a collider leaves may run
@@ -1256,7 +1257,7 @@ struct PhysicsWorld::Impl {
     }
 
     // --- step 5: poses back to the nodes ---
-    void WriteBack(PhysicsBodyRecord& b, float dt, const btQuaternion& before) {
+    void WriteBack(PhysicsBodyRecord& b, float dt, const btMatrix3x3& basisBefore) {
         Rigidbody& body = *b.body;
         btRigidBody& rb = *b.rb;
         btTransform pose = rb.getWorldTransform();
@@ -1277,6 +1278,8 @@ struct PhysicsWorld::Impl {
             // their orientation from ω so that poses keep up.
             const float angle = w.length() * dt;
             if (angle > 0.785398f) {
+                btQuaternion before;
+                basisBefore.getRotation(before);
                 const btQuaternion turned = (btQuaternion(w / w.length(), angle) * before).normalized();
                 pose.setRotation(turned);
                 rb.setWorldTransform(pose);
@@ -1414,7 +1417,7 @@ struct PhysicsWorld::Impl {
         rotationsBefore.resize(ordered.size());
         for (size_t i = 0; i < ordered.size(); ++i) {
             Integrate(*ordered[i], dt);
-            rotationsBefore[i] = ordered[i]->rb->getWorldTransform().getRotation();
+            rotationsBefore[i] = ordered[i]->rb->getWorldTransform().getBasis();
             ordered[i]->velocityIn = FromBt(ordered[i]->rb->getLinearVelocity());
         }
         // 4. Bullet.
@@ -1603,7 +1606,9 @@ struct PhysicsWorld::Impl {
     bool jointsDirty = false;
     bool anyShown = false;
     std::vector<PhysicsBodyRecord*> ordered;  // write-back order
-    std::vector<btQuaternion> rotationsBefore;
+    // Each body's orientation going into the step; only a fast spinner's is turned into a
+    // quaternion, after the step.
+    std::vector<btMatrix3x3> rotationsBefore;
     std::vector<Ref<Transform>> moved;
     std::vector<Ref<Transform>> walking;
     std::vector<PhysicsBodyRecord*> layerChanged;
@@ -1669,6 +1674,20 @@ uint8_t PhysicsDelivery::BitsOf(bool trigger, Kind kind) {
 }
 
 namespace {
+
+// A handle set to `to`, left alone when it already names that live object: each copy of a
+// handle counts two control blocks up and down (atomic operations), and a steady contact
+// would pay for that on every handle of its record in every step.
+template <typename T>
+void Keep(Ref<T>& handle, const Ref<T>& to) {
+    if (to.get() != nullptr && handle.get() == to.get()) return;
+    handle = to;
+}
+template <typename T>
+void KeepAt(Ref<T>& handle, T* to) {
+    if (to != nullptr && handle.get() == to) return;
+    handle = Ref<T>(to);
+}
 
 uint64_t KeyOf(int32_t thisId, int32_t otherId) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(thisId)) << 32) | static_cast<uint32_t>(otherId);
@@ -1762,7 +1781,7 @@ void PhysicsDelivery::Gather(PhysicsWorld::Impl& world) {
     std::vector<Entry>& entries = entries_[current_];
     size_t& count = counts_[current_];
     count = 0;
-    touching_[current_].clear();
+    touchingUsed_ = 0;
     // A step has at most one record per point: records follow the points' store, which
     // grows by doubling, so a scene whose contacts vary a little allocates nothing.
     if (entries.size() < items_.capacity()) Grow(entries);
@@ -1782,6 +1801,7 @@ void PhysicsDelivery::Gather(PhysicsWorld::Impl& world) {
         Build(items_.data() + i, items_.data() + j, e, before);
         i = j;
     }
+    touching_[current_].resize(touchingUsed_);
 }
 
 void PhysicsDelivery::Grow(std::vector<Entry>& entries) const {
@@ -1799,28 +1819,37 @@ void PhysicsDelivery::Build(const Item* first, const Item* last, Entry& e, Entry
     e.announced = false;
     e.continuing = before != nullptr && !before->exited;
     e.key = head.key;
-    e.thisBody = head.thisBody != nullptr ? head.thisBody->body : Ref<Rigidbody>();
-    e.thisCollider = head.trigger || head.thisBody == nullptr ? head.thisCollider->collider : Ref<Collider>();
-    e.other = head.otherCollider->collider;
+    Keep(e.thisBody, head.thisBody != nullptr ? head.thisBody->body : Ref<Rigidbody>());
+    Keep(e.thisCollider, head.trigger || head.thisBody == nullptr ? head.thisCollider->collider : Ref<Collider>());
+    Keep(e.other, head.otherCollider->collider);
     std::vector<Ref<Collider>>& touching = touching_[current_];
     e.pool = current_;
-    e.touchingBegin = static_cast<uint32_t>(touching.size());
+    e.touchingBegin = static_cast<uint32_t>(touchingUsed_);
     for (const Item* it = first; it != last; ++it) {
         const Ref<Collider>& c = it->thisCollider->collider;
-        if (std::find(touching.begin() + e.touchingBegin, touching.end(), c) == touching.end()) touching.push_back(c);
+        const auto end = touching.begin() + static_cast<std::ptrdiff_t>(touchingUsed_);
+        if (std::find(touching.begin() + e.touchingBegin, end, c) != end) continue;
+        if (touchingUsed_ < touching.size()) {
+            Keep(touching[touchingUsed_], c);
+        } else {
+            touching.push_back(c);
+        }
+        ++touchingUsed_;
     }
-    e.touchingCount = static_cast<uint32_t>(touching.size()) - e.touchingBegin;
+    e.touchingCount = static_cast<uint32_t>(touchingUsed_) - e.touchingBegin;
     Collision& collision = e.collision;
     // A continuing pair keeps its point storage from step to step, so steady stays allocate
     // nothing; the last step's record of it is not read again but for an exit, which has none.
     if (before != nullptr) std::swap(collision.contacts_, before->collision.contacts_);
-    collision.contacts_.clear();
     collision.impulse_ = Vector3::zero;
-    collision.collider_ = e.other;
-    collision.rigidbody_ = head.otherBody != nullptr ? head.otherBody->body : Ref<Rigidbody>();
-    collision.sceneNode_ = Ref<SceneNode>(head.otherBody != nullptr ? &head.otherBody->body->sceneNode()
-                                                                    : &head.otherCollider->collider->sceneNode());
-    if (e.trigger) return;
+    Keep(collision.collider_, e.other);
+    Keep(collision.rigidbody_, head.otherBody != nullptr ? head.otherBody->body : Ref<Rigidbody>());
+    KeepAt(collision.sceneNode_,
+           head.otherBody != nullptr ? &head.otherBody->body->sceneNode() : &head.otherCollider->collider->sceneNode());
+    if (e.trigger) {
+        collision.contacts_.clear();
+        return;
+    }
     // As the pair met: a dynamic body's velocity going into the step (the solver has
     // stopped it since), a kinematic one's as Bullet moved it.
     auto velocityOf = [](const PhysicsBodyRecord* b) {
@@ -1829,22 +1858,31 @@ void PhysicsDelivery::Build(const Item* first, const Item* last, Entry& e, Entry
     };
     collision.relativeVelocity_ = velocityOf(head.otherBody) - velocityOf(head.thisBody);
     // Points only for a side that listens (the impulse needs them too).
-    if (!Listens(first, last, Behaviour::kCollisionEnter | Behaviour::kCollisionStay)) return;
+    if (!Listens(first, last, Behaviour::kCollisionEnter | Behaviour::kCollisionStay)) {
+        collision.contacts_.clear();
+        return;
+    }
     const size_t points = static_cast<size_t>(last - first);
-    if (collision.contacts_.capacity() < points) collision.contacts_.reserve(points * 2);
-    for (const Item* it = first; it != last; ++it) {
-        ContactPoint point;
-        point.point = it->point;
-        point.normal = it->normal;
-        point.thisCollider = it->thisCollider->collider;
-        point.otherCollider = it->otherCollider->collider;
-        point.separation = it->separation;
-        collision.contacts_.push_back(std::move(point));
-        collision.impulse_ = collision.impulse_ + it->normal * it->impulse;
+    std::vector<ContactPoint>& contacts = collision.contacts_;
+    if (contacts.capacity() < points) contacts.reserve(points * 2);
+    // Written over the points already there (mostly the same pair's): their handles stay.
+    if (contacts.size() > points) contacts.resize(points);
+    for (size_t k = 0; k < points; ++k) {
+        const Item& item = first[k];
+        if (k == contacts.size()) contacts.emplace_back();
+        ContactPoint& point = contacts[k];
+        point.point = item.point;
+        point.normal = item.normal;
+        Keep(point.thisCollider, item.thisCollider->collider);
+        Keep(point.otherCollider, item.otherCollider->collider);
+        point.separation = item.separation;
+        collision.impulse_ = collision.impulse_ + item.normal * item.impulse;
     }
 }
 
-void PhysicsDelivery::CollectTargets(const Entry& e, std::vector<Ref<Behaviour>>& targets) {
+// Only behaviours that may hear `bit`: one whose base version of that report ran never will
+// (the mark is never taken back), and each handle taken costs two atomic counts.
+void PhysicsDelivery::CollectTargets(const Entry& e, uint8_t bit, std::vector<Ref<Behaviour>>& targets) {
     targets.clear();
     nodes_.clear();
     auto addNode = [&](const SceneNode& node) {
@@ -1852,7 +1890,8 @@ void PhysicsDelivery::CollectTargets(const Entry& e, std::vector<Ref<Behaviour>>
         if (std::find(nodes_.begin(), nodes_.end(), &node) != nodes_.end()) return;
         nodes_.push_back(&node);
         for (int32_t i = 0; i < node.componentCount(); ++i) {
-            if (Behaviour* b = PhysicsDeliveryAccess::AsBehaviour(node.GetComponentAtIndex(i))) targets.emplace_back(b);
+            Behaviour* b = PhysicsDeliveryAccess::AsBehaviour(node.GetComponentAtIndex(i));
+            if (b != nullptr && PhysicsDeliveryAccess::Absent(*b, bit) == 0) targets.emplace_back(b);
         }
     };
     const std::vector<Ref<Collider>>& touching = touching_[e.pool];
@@ -1873,8 +1912,8 @@ void PhysicsDelivery::Send(Entry& e, Kind kind) {
     }
     const size_t level = depth_;
     if (targets_.size() <= level) targets_.emplace_back();
-    CollectTargets(e, targets_[level]);
     const uint8_t bit = BitsOf(e.trigger, kind);
+    CollectTargets(e, bit, targets_[level]);
     ++depth_;
     // The targets are held as handles: a call may destroy any of them, or the other side.
     // The list is indexed afresh each time, since a nested level may grow the outer list.

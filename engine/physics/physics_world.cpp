@@ -798,9 +798,12 @@ struct PhysicsWorld::Impl {
             if (joint.TakesReadings()) joint.Read(JointMeasure(c).Angle(0), AxisVelocity(c));
             joint.currentForce_ = FromBt(j->feedback.m_appliedForceBodyA);
             joint.currentTorque_ = FromBt(j->feedback.m_appliedTorqueBodyA);
-            const float force = joint.currentForce_.magnitude();
-            const float torque = joint.currentTorque_.magnitude();
-            if (force > joint.breakForce_ || torque > joint.breakTorque_) {
+            // No force breaks an unbounded joint, so its sizes go unmeasured.
+            constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+            const bool breaks =
+                (joint.breakForce_ != kUnbounded && joint.currentForce_.magnitude() > joint.breakForce_) ||
+                (joint.breakTorque_ != kUnbounded && joint.currentTorque_.magnitude() > joint.breakTorque_);
+            if (breaks) {
                 RemoveConstraint(*j);
                 j->broken = true;
                 j->dirty = false;
@@ -1384,7 +1387,7 @@ struct PhysicsWorld::Impl {
             if (b->dirty) {
                 RebuildBody(*b);
                 b->teleport = false;
-            } else if (b->teleport || b->body->setPosition_ || b->body->setRotation_) {
+            } else if (const Rigidbody& body = *b->body; b->teleport || body.setPosition_ || body.setRotation_) {
                 Teleport(*b);
                 b->teleport = false;
             }
@@ -1723,6 +1726,12 @@ void PhysicsDelivery::Gather(PhysicsWorld::Impl& world) {
         const btCollisionObject* o1 = manifold->getBody1();
         PhysicsBodyRecord* b0 = Impl::BodyOf(o0);
         PhysicsBodyRecord* b1 = Impl::BodyOf(o1);
+        // The two bodies' kinds and ids, read once per pair, at its first contact point.
+        bool bodiesRead = false;
+        bool dynamic0 = false;
+        bool dynamic1 = false;
+        int32_t body0 = 0;
+        int32_t body1 = 0;
         for (int k = 0; k < manifold->getNumContacts(); ++k) {
             const btManifoldPoint& p = manifold->getContactPoint(k);
             if (!(p.getDistance() < offset)) continue;
@@ -1748,11 +1757,22 @@ void PhysicsDelivery::Gather(PhysicsWorld::Impl& world) {
                 items_.push_back(item);
                 continue;
             }
-            const bool dynamic0 = b0 != nullptr && !b0->body->isKinematic();
-            const bool dynamic1 = b1 != nullptr && !b1->body->isKinematic();
+            if (!bodiesRead) {
+                bodiesRead = true;
+                if (b0 != nullptr) {
+                    const Rigidbody& r = *b0->body;
+                    dynamic0 = !r.isKinematic();
+                    body0 = r.GetInstanceID();
+                }
+                if (b1 != nullptr) {
+                    const Rigidbody& r = *b1->body;
+                    dynamic1 = !r.isKinematic();
+                    body1 = r.GetInstanceID();
+                }
+            }
             if (!dynamic0 && !dynamic1) continue;
-            const int32_t side0 = b0 != nullptr ? b0->body->GetInstanceID() : a.GetInstanceID();
-            const int32_t side1 = b1 != nullptr ? b1->body->GetInstanceID() : b.GetInstanceID();
+            const int32_t side0 = b0 != nullptr ? body0 : a.GetInstanceID();
+            const int32_t side1 = b1 != nullptr ? body1 : b.GetInstanceID();
             const Vector3 normal = FromBt(p.m_normalWorldOnB);  // from side 1 towards side 0
             item.separation = p.getDistance();
             item.impulse = p.getAppliedImpulse();

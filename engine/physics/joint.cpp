@@ -1,6 +1,7 @@
 #include "engine/physics/joint.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -359,10 +360,16 @@ void ConfigurableJoint::Axes(JointAxisState (&axes)[6], float) const {
     SetDriveOf(axes[0], xDrive_, -targetPosition_.x);
     SetDriveOf(axes[1], yDrive_, -targetPosition_.y);
     SetDriveOf(axes[2], zDrive_, -targetPosition_.z);
-    const Vector3 turn = EulerXYZ(targetRotation_);
-    SetDriveOf(axes[3], angularXDrive_, turn.x);
-    SetDriveOf(axes[4], angularYZDrive_, turn.y);
-    SetDriveOf(axes[5], angularYZDrive_, turn.z);
+    auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+    if (!turnKnown_ || !same(turnOf_.x, targetRotation_.x) || !same(turnOf_.y, targetRotation_.y) ||
+        !same(turnOf_.z, targetRotation_.z) || !same(turnOf_.w, targetRotation_.w)) {
+        turn_ = EulerXYZ(targetRotation_);
+        turnOf_ = targetRotation_;
+        turnKnown_ = true;
+    }
+    SetDriveOf(axes[3], angularXDrive_, turn_.x);
+    SetDriveOf(axes[4], angularYZDrive_, turn_.y);
+    SetDriveOf(axes[5], angularYZDrive_, turn_.z);
 }
 
 void CharacterJoint::set_swingAxis(const Vector3& value) {

@@ -314,6 +314,11 @@ private:
     JointDrive angularYZDrive_;
     Vector3 targetPosition_;
     Quaternion targetRotation_ = Quaternion::identity;
+    // The Euler angles of targetRotation_ as last measured for the drives, and the rotation
+    // they are of: the drives read them every step, and the target seldom turns.
+    mutable Quaternion turnOf_;
+    mutable Vector3 turn_;
+    mutable bool turnKnown_ = false;
 };
 
 // A ragdoll's joint: linear motion locked; twist about `axis` from lowTwistLimit to

@@ -6,8 +6,10 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -190,6 +192,49 @@ MaterialValues ValuesOf(const Ref<PhysicMaterial>& material, const Ref<PhysicMat
     return {m->dynamicFriction, m->bounciness, m->frictionCombine, m->bounceCombine};
 }
 
+// Equal to the last bit (a zero's sign and every NaN told apart), for values handed to Bullet.
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+// The parts of a six-axis constraint's measure of its frames the layer reads, worked out
+// with the very operations of the constraint's calculateTransforms (rotation order XYZ),
+// so to the same bits: that call also measures every angle and the linear offsets, which
+// the solver measures again anyway before it reads them.
+struct JointMeasure {
+    explicit JointMeasure(const btGeneric6DofSpring2Constraint& c)
+        : a(c.getRigidBodyA().getCenterOfMassTransform() * c.getFrameOffsetA()),
+          b(c.getRigidBodyB().getCenterOfMassTransform() * c.getFrameOffsetB()) {}
+
+    // Angle k of the connected frame against this one (the constraint's getAngle).
+    float Angle(int k) const {
+        const btMatrix3x3 m = a.getBasis().inverse() * b.getBasis();
+        auto elem = [&](int index) { return m[index % 3][index / 3]; };
+        const btScalar fi = elem(2);
+        if (fi < btScalar(1.0f)) {
+            if (fi > btScalar(-1.0f)) {
+                if (k == 0) return btAtan2(-elem(5), elem(8));
+                if (k == 1) return btAsin(elem(2));
+                return btAtan2(-elem(1), elem(0));
+            }
+            if (k == 0) return -btAtan2(elem(3), elem(4));
+            return k == 1 ? -SIMD_HALF_PI : btScalar(0.0);
+        }
+        if (k == 0) return btAtan2(elem(3), elem(4));
+        return k == 1 ? SIMD_HALF_PI : btScalar(0.0);
+    }
+
+    // Axis k in the world, of unit length (the constraint's getAxis).
+    btVector3 Axis(int k) const {
+        const btVector3 axis0 = b.getBasis().getColumn(0);
+        const btVector3 axis2 = a.getBasis().getColumn(2);
+        const btVector3 axis1 = axis2.cross(axis0);
+        btVector3 axis = k == 1 ? axis1 : k == 0 ? axis1.cross(axis2) : axis0.cross(axis1);
+        axis.normalize();
+        return axis;
+    }
+
+    btTransform a, b;  // the joint's frame on each body, in the world
+};
+
 }  // namespace
 
 struct PhysicsBodyRecord;
@@ -274,6 +319,17 @@ struct PhysicsJointRecord {
     PhysicsBodyRecord* other = nullptr;
     std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
     btJointFeedback feedback;
+    // What the constraint was last handed per axis (valid once pushed after it was made).
+    struct Pushed {
+        float lower = 0.0f;
+        float upper = 0.0f;
+        bool motor = false;
+        bool motorSet = false;  // a target and force were handed since the constraint was made
+        float motorVelocity = 0.0f;
+        float motorForce = 0.0f;
+    };
+    Pushed pushed[6];
+    bool pushedValid = false;
     bool dirty = true;    // to be (re)made at the next step, or waiting for its bodies
     bool broken = false;  // never remade
 };
@@ -472,13 +528,14 @@ private:
     void Build(const Item* first, const Item* last, Entry& e, Entry* before);
     void Grow(std::vector<Entry>& entries) const;
     void Send(Entry& e, Kind kind);
-    void CollectTargets(const Entry& e, std::vector<Ref<Behaviour>>& targets);
+    void CollectTargets(const Entry& e, uint8_t bit, std::vector<Ref<Behaviour>>& targets);
 
     static constexpr size_t kTypicalPoints = 8;
 
     std::vector<Item> items_;
     std::vector<Entry> entries_[2];
     std::vector<Ref<Collider>> touching_[2];
+    size_t touchingUsed_ = 0;  // of the current list's touching store
     size_t counts_[2] = {0, 0};
     int current_ = 0;
     // One target list per nesting level: a trigger exit sent as a collider leaves may run
@@ -627,6 +684,8 @@ struct PhysicsWorld::Impl {
         j.constraint->setJointFeedback(&j.feedback);
         j.constraint->enableFeedback(true);
         j.feedback = btJointFeedback();
+        j.pushed[0] = j.pushed[1] = j.pushed[2] = j.pushed[3] = j.pushed[4] = j.pushed[5] = {};
+        j.pushedValid = false;
         j.own = &own;
         j.other = other;
         PushJoint(j, 0.0f);
@@ -641,26 +700,44 @@ struct PhysicsWorld::Impl {
         return (own.getAngularVelocity() - other.getAngularVelocity()).dot(axis);
     }
 
-    // `dt` > 0: the step about to run, for the drives the layer applies itself.
+    // `dt` > 0: the step about to run, for the drives the layer applies itself. Bullet is
+    // handed only what changed since the last push: its setters keep what they were given,
+    // and an angular limit costs two angle normalisations per push.
     void PushJoint(PhysicsJointRecord& j, float dt) {
         btGeneric6DofSpring2Constraint& c = *j.constraint;
         JointAxisState axes[6];
         j.joint->Axes(axes, AxisVelocity(c));
-        bool calculated = false;
+        const bool fresh = !j.pushedValid;
+        j.pushedValid = true;
+        std::optional<JointMeasure> measure;
         for (int i = 0; i < 6; ++i) {
             const JointAxisState& a = axes[i];
-            c.setLimit(i, a.lower, a.upper);
-            c.enableMotor(i, a.motor);
+            PhysicsJointRecord::Pushed& p = j.pushed[i];
+            if (fresh || !SameBits(p.lower, a.lower) || !SameBits(p.upper, a.upper)) {
+                c.setLimit(i, a.lower, a.upper);
+                p.lower = a.lower;
+                p.upper = a.upper;
+            }
+            if (fresh || p.motor != a.motor) {
+                c.enableMotor(i, a.motor);
+                p.motor = a.motor;
+            }
             if (a.motor) {
-                c.setTargetVelocity(i, a.motorVelocity);
-                c.setMaxMotorForce(i, a.motorForce);
+                if (fresh || !p.motorSet || !SameBits(p.motorVelocity, a.motorVelocity)) {
+                    c.setTargetVelocity(i, a.motorVelocity);
+                    p.motorVelocity = a.motorVelocity;
+                }
+                if (fresh || !p.motorSet || !SameBits(p.motorForce, a.motorForce)) {
+                    c.setMaxMotorForce(i, a.motorForce);
+                    p.motorForce = a.motorForce;
+                }
+                p.motorSet = true;
             }
             // Springs are the layer's own (below), not Bullet's.
-            c.enableSpring(i, false);
+            if (fresh) c.enableSpring(i, false);
             if (a.spring && dt > 0.0f) {
-                if (!calculated) c.calculateTransforms();
-                calculated = true;
-                Drive(c, i, a, dt);
+                if (!measure) measure.emplace(c);
+                Drive(c, *measure, i, a, dt);
             }
         }
     }
@@ -670,7 +747,8 @@ struct PhysicsWorld::Impl {
     // rest under a load sits exactly where k·(target − x) balances it, and clamped to the
     // drive's maximumForce × dt. Bullet measures a linear axis as the connected frame's
     // offset from this one, and an angle as this body's turn against the connected one.
-    static void Drive(btGeneric6DofSpring2Constraint& c, int i, const JointAxisState& a, float dt) {
+    static void Drive(btGeneric6DofSpring2Constraint& c, const JointMeasure& measure, int i, const JointAxisState& a,
+                      float dt) {
         btRigidBody& own = c.getRigidBodyA();
         btRigidBody& other = c.getRigidBodyB();
         auto angularTerm = [](const btRigidBody& body, const btVector3& v) {
@@ -678,9 +756,9 @@ struct PhysicsWorld::Impl {
         };
         const float cap = a.maxForce * dt;
         if (i < 3) {
-            const btVector3 axis = c.getCalculatedTransformA().getBasis().getColumn(i);
-            const btVector3 pivotOwn = c.getCalculatedTransformA().getOrigin();
-            const btVector3 pivotOther = c.getCalculatedTransformB().getOrigin();
+            const btVector3 axis = measure.a.getBasis().getColumn(i);
+            const btVector3 pivotOwn = measure.a.getOrigin();
+            const btVector3 pivotOther = measure.b.getOrigin();
             const btVector3 relOwn = pivotOwn - own.getCenterOfMassPosition();
             const btVector3 relOther = pivotOther - other.getCenterOfMassPosition();
             const float invMass = own.getInvMass() + other.getInvMass() + angularTerm(own, relOwn.cross(axis)) +
@@ -695,11 +773,11 @@ struct PhysicsWorld::Impl {
             other.applyImpulse(axis * j, relOther);
             own.applyImpulse(axis * -j, relOwn);
         } else {
-            const btVector3 axis = c.getAxis(i - 3);
+            const btVector3 axis = measure.Axis(i - 3);
             const float invMass = angularTerm(own, axis) + angularTerm(other, axis);
             if (!(invMass > 0.0f)) return;
             const float m = 1.0f / invMass;
-            const float x = c.getAngle(i - 3);
+            const float x = measure.Angle(i - 3);
             const float v = (own.getAngularVelocity() - other.getAngularVelocity()).dot(axis);
             const float after =
                 (m * v + dt * a.stiffness * (a.equilibrium - x)) / (m + dt * a.damping + dt * dt * a.stiffness);
@@ -715,17 +793,17 @@ struct PhysicsWorld::Impl {
             if (j->constraint == nullptr) continue;
             btGeneric6DofSpring2Constraint& c = *j->constraint;
             Joint& joint = *j->joint;
-            // The frames measured here are not read again before Bullet's solver and the
-            // layer's drives measure them afresh, so a joint without readings skips them.
-            if (joint.TakesReadings()) {
-                c.calculateTransforms();
-                joint.Read(c.getAngle(0), AxisVelocity(c));
-            }
+            // Only a joint with readings measures its frames here: Bullet's solver and the
+            // layer's drives measure them afresh before they read them.
+            if (joint.TakesReadings()) joint.Read(JointMeasure(c).Angle(0), AxisVelocity(c));
             joint.currentForce_ = FromBt(j->feedback.m_appliedForceBodyA);
             joint.currentTorque_ = FromBt(j->feedback.m_appliedTorqueBodyA);
-            const float force = joint.currentForce_.magnitude();
-            const float torque = joint.currentTorque_.magnitude();
-            if (force > joint.breakForce_ || torque > joint.breakTorque_) {
+            // No force breaks an unbounded joint, so its sizes go unmeasured.
+            constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+            const bool breaks =
+                (joint.breakForce_ != kUnbounded && joint.currentForce_.magnitude() > joint.breakForce_) ||
+                (joint.breakTorque_ != kUnbounded && joint.currentTorque_.magnitude() > joint.breakTorque_);
+            if (breaks) {
                 RemoveConstraint(*j);
                 j->broken = true;
                 j->dirty = false;
@@ -1182,7 +1260,7 @@ struct PhysicsWorld::Impl {
     }
 
     // --- step 5: poses back to the nodes ---
-    void WriteBack(PhysicsBodyRecord& b, float dt, const btQuaternion& before) {
+    void WriteBack(PhysicsBodyRecord& b, float dt, const btMatrix3x3& basisBefore) {
         Rigidbody& body = *b.body;
         btRigidBody& rb = *b.rb;
         btTransform pose = rb.getWorldTransform();
@@ -1203,6 +1281,8 @@ struct PhysicsWorld::Impl {
             // their orientation from ω so that poses keep up.
             const float angle = w.length() * dt;
             if (angle > 0.785398f) {
+                btQuaternion before;
+                basisBefore.getRotation(before);
                 const btQuaternion turned = (btQuaternion(w / w.length(), angle) * before).normalized();
                 pose.setRotation(turned);
                 rb.setWorldTransform(pose);
@@ -1307,7 +1387,7 @@ struct PhysicsWorld::Impl {
             if (b->dirty) {
                 RebuildBody(*b);
                 b->teleport = false;
-            } else if (b->teleport || b->body->setPosition_ || b->body->setRotation_) {
+            } else if (const Rigidbody& body = *b->body; b->teleport || body.setPosition_ || body.setRotation_) {
                 Teleport(*b);
                 b->teleport = false;
             }
@@ -1340,7 +1420,7 @@ struct PhysicsWorld::Impl {
         rotationsBefore.resize(ordered.size());
         for (size_t i = 0; i < ordered.size(); ++i) {
             Integrate(*ordered[i], dt);
-            rotationsBefore[i] = ordered[i]->rb->getWorldTransform().getRotation();
+            rotationsBefore[i] = ordered[i]->rb->getWorldTransform().getBasis();
             ordered[i]->velocityIn = FromBt(ordered[i]->rb->getLinearVelocity());
         }
         // 4. Bullet.
@@ -1529,7 +1609,9 @@ struct PhysicsWorld::Impl {
     bool jointsDirty = false;
     bool anyShown = false;
     std::vector<PhysicsBodyRecord*> ordered;  // write-back order
-    std::vector<btQuaternion> rotationsBefore;
+    // Each body's orientation going into the step; only a fast spinner's is turned into a
+    // quaternion, after the step.
+    std::vector<btMatrix3x3> rotationsBefore;
     std::vector<Ref<Transform>> moved;
     std::vector<Ref<Transform>> walking;
     std::vector<PhysicsBodyRecord*> layerChanged;
@@ -1596,6 +1678,20 @@ uint8_t PhysicsDelivery::BitsOf(bool trigger, Kind kind) {
 
 namespace {
 
+// A handle set to `to`, left alone when it already names that live object: each copy of a
+// handle counts two control blocks up and down (atomic operations), and a steady contact
+// would pay for that on every handle of its record in every step.
+template <typename T>
+void Keep(Ref<T>& handle, const Ref<T>& to) {
+    if (to.get() != nullptr && handle.get() == to.get()) return;
+    handle = to;
+}
+template <typename T>
+void KeepAt(Ref<T>& handle, T* to) {
+    if (to != nullptr && handle.get() == to) return;
+    handle = Ref<T>(to);
+}
+
 uint64_t KeyOf(int32_t thisId, int32_t otherId) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(thisId)) << 32) | static_cast<uint32_t>(otherId);
 }
@@ -1630,6 +1726,12 @@ void PhysicsDelivery::Gather(PhysicsWorld::Impl& world) {
         const btCollisionObject* o1 = manifold->getBody1();
         PhysicsBodyRecord* b0 = Impl::BodyOf(o0);
         PhysicsBodyRecord* b1 = Impl::BodyOf(o1);
+        // The two bodies' kinds and ids, read once per pair, at its first contact point.
+        bool bodiesRead = false;
+        bool dynamic0 = false;
+        bool dynamic1 = false;
+        int32_t body0 = 0;
+        int32_t body1 = 0;
         for (int k = 0; k < manifold->getNumContacts(); ++k) {
             const btManifoldPoint& p = manifold->getContactPoint(k);
             if (!(p.getDistance() < offset)) continue;
@@ -1655,11 +1757,22 @@ void PhysicsDelivery::Gather(PhysicsWorld::Impl& world) {
                 items_.push_back(item);
                 continue;
             }
-            const bool dynamic0 = b0 != nullptr && !b0->body->isKinematic();
-            const bool dynamic1 = b1 != nullptr && !b1->body->isKinematic();
+            if (!bodiesRead) {
+                bodiesRead = true;
+                if (b0 != nullptr) {
+                    const Rigidbody& r = *b0->body;
+                    dynamic0 = !r.isKinematic();
+                    body0 = r.GetInstanceID();
+                }
+                if (b1 != nullptr) {
+                    const Rigidbody& r = *b1->body;
+                    dynamic1 = !r.isKinematic();
+                    body1 = r.GetInstanceID();
+                }
+            }
             if (!dynamic0 && !dynamic1) continue;
-            const int32_t side0 = b0 != nullptr ? b0->body->GetInstanceID() : a.GetInstanceID();
-            const int32_t side1 = b1 != nullptr ? b1->body->GetInstanceID() : b.GetInstanceID();
+            const int32_t side0 = b0 != nullptr ? body0 : a.GetInstanceID();
+            const int32_t side1 = b1 != nullptr ? body1 : b.GetInstanceID();
             const Vector3 normal = FromBt(p.m_normalWorldOnB);  // from side 1 towards side 0
             item.separation = p.getDistance();
             item.impulse = p.getAppliedImpulse();
@@ -1688,7 +1801,7 @@ void PhysicsDelivery::Gather(PhysicsWorld::Impl& world) {
     std::vector<Entry>& entries = entries_[current_];
     size_t& count = counts_[current_];
     count = 0;
-    touching_[current_].clear();
+    touchingUsed_ = 0;
     // A step has at most one record per point: records follow the points' store, which
     // grows by doubling, so a scene whose contacts vary a little allocates nothing.
     if (entries.size() < items_.capacity()) Grow(entries);
@@ -1708,6 +1821,7 @@ void PhysicsDelivery::Gather(PhysicsWorld::Impl& world) {
         Build(items_.data() + i, items_.data() + j, e, before);
         i = j;
     }
+    touching_[current_].resize(touchingUsed_);
 }
 
 void PhysicsDelivery::Grow(std::vector<Entry>& entries) const {
@@ -1725,28 +1839,37 @@ void PhysicsDelivery::Build(const Item* first, const Item* last, Entry& e, Entry
     e.announced = false;
     e.continuing = before != nullptr && !before->exited;
     e.key = head.key;
-    e.thisBody = head.thisBody != nullptr ? head.thisBody->body : Ref<Rigidbody>();
-    e.thisCollider = head.trigger || head.thisBody == nullptr ? head.thisCollider->collider : Ref<Collider>();
-    e.other = head.otherCollider->collider;
+    Keep(e.thisBody, head.thisBody != nullptr ? head.thisBody->body : Ref<Rigidbody>());
+    Keep(e.thisCollider, head.trigger || head.thisBody == nullptr ? head.thisCollider->collider : Ref<Collider>());
+    Keep(e.other, head.otherCollider->collider);
     std::vector<Ref<Collider>>& touching = touching_[current_];
     e.pool = current_;
-    e.touchingBegin = static_cast<uint32_t>(touching.size());
+    e.touchingBegin = static_cast<uint32_t>(touchingUsed_);
     for (const Item* it = first; it != last; ++it) {
         const Ref<Collider>& c = it->thisCollider->collider;
-        if (std::find(touching.begin() + e.touchingBegin, touching.end(), c) == touching.end()) touching.push_back(c);
+        const auto end = touching.begin() + static_cast<std::ptrdiff_t>(touchingUsed_);
+        if (std::find(touching.begin() + e.touchingBegin, end, c) != end) continue;
+        if (touchingUsed_ < touching.size()) {
+            Keep(touching[touchingUsed_], c);
+        } else {
+            touching.push_back(c);
+        }
+        ++touchingUsed_;
     }
-    e.touchingCount = static_cast<uint32_t>(touching.size()) - e.touchingBegin;
+    e.touchingCount = static_cast<uint32_t>(touchingUsed_) - e.touchingBegin;
     Collision& collision = e.collision;
     // A continuing pair keeps its point storage from step to step, so steady stays allocate
     // nothing; the last step's record of it is not read again but for an exit, which has none.
     if (before != nullptr) std::swap(collision.contacts_, before->collision.contacts_);
-    collision.contacts_.clear();
     collision.impulse_ = Vector3::zero;
-    collision.collider_ = e.other;
-    collision.rigidbody_ = head.otherBody != nullptr ? head.otherBody->body : Ref<Rigidbody>();
-    collision.sceneNode_ = Ref<SceneNode>(head.otherBody != nullptr ? &head.otherBody->body->sceneNode()
-                                                                    : &head.otherCollider->collider->sceneNode());
-    if (e.trigger) return;
+    Keep(collision.collider_, e.other);
+    Keep(collision.rigidbody_, head.otherBody != nullptr ? head.otherBody->body : Ref<Rigidbody>());
+    KeepAt(collision.sceneNode_,
+           head.otherBody != nullptr ? &head.otherBody->body->sceneNode() : &head.otherCollider->collider->sceneNode());
+    if (e.trigger) {
+        collision.contacts_.clear();
+        return;
+    }
     // As the pair met: a dynamic body's velocity going into the step (the solver has
     // stopped it since), a kinematic one's as Bullet moved it.
     auto velocityOf = [](const PhysicsBodyRecord* b) {
@@ -1755,22 +1878,31 @@ void PhysicsDelivery::Build(const Item* first, const Item* last, Entry& e, Entry
     };
     collision.relativeVelocity_ = velocityOf(head.otherBody) - velocityOf(head.thisBody);
     // Points only for a side that listens (the impulse needs them too).
-    if (!Listens(first, last, Behaviour::kCollisionEnter | Behaviour::kCollisionStay)) return;
+    if (!Listens(first, last, Behaviour::kCollisionEnter | Behaviour::kCollisionStay)) {
+        collision.contacts_.clear();
+        return;
+    }
     const size_t points = static_cast<size_t>(last - first);
-    if (collision.contacts_.capacity() < points) collision.contacts_.reserve(points * 2);
-    for (const Item* it = first; it != last; ++it) {
-        ContactPoint point;
-        point.point = it->point;
-        point.normal = it->normal;
-        point.thisCollider = it->thisCollider->collider;
-        point.otherCollider = it->otherCollider->collider;
-        point.separation = it->separation;
-        collision.contacts_.push_back(std::move(point));
-        collision.impulse_ = collision.impulse_ + it->normal * it->impulse;
+    std::vector<ContactPoint>& contacts = collision.contacts_;
+    if (contacts.capacity() < points) contacts.reserve(points * 2);
+    // Written over the points already there (mostly the same pair's): their handles stay.
+    if (contacts.size() > points) contacts.resize(points);
+    for (size_t k = 0; k < points; ++k) {
+        const Item& item = first[k];
+        if (k == contacts.size()) contacts.emplace_back();
+        ContactPoint& point = contacts[k];
+        point.point = item.point;
+        point.normal = item.normal;
+        Keep(point.thisCollider, item.thisCollider->collider);
+        Keep(point.otherCollider, item.otherCollider->collider);
+        point.separation = item.separation;
+        collision.impulse_ = collision.impulse_ + item.normal * item.impulse;
     }
 }
 
-void PhysicsDelivery::CollectTargets(const Entry& e, std::vector<Ref<Behaviour>>& targets) {
+// Only behaviours that may hear `bit`: one whose base version of that report ran never will
+// (the mark is never taken back), and each handle taken costs two atomic counts.
+void PhysicsDelivery::CollectTargets(const Entry& e, uint8_t bit, std::vector<Ref<Behaviour>>& targets) {
     targets.clear();
     nodes_.clear();
     auto addNode = [&](const SceneNode& node) {
@@ -1778,7 +1910,8 @@ void PhysicsDelivery::CollectTargets(const Entry& e, std::vector<Ref<Behaviour>>
         if (std::find(nodes_.begin(), nodes_.end(), &node) != nodes_.end()) return;
         nodes_.push_back(&node);
         for (int32_t i = 0; i < node.componentCount(); ++i) {
-            if (Behaviour* b = PhysicsDeliveryAccess::AsBehaviour(node.GetComponentAtIndex(i))) targets.emplace_back(b);
+            Behaviour* b = PhysicsDeliveryAccess::AsBehaviour(node.GetComponentAtIndex(i));
+            if (b != nullptr && PhysicsDeliveryAccess::Absent(*b, bit) == 0) targets.emplace_back(b);
         }
     };
     const std::vector<Ref<Collider>>& touching = touching_[e.pool];
@@ -1799,8 +1932,8 @@ void PhysicsDelivery::Send(Entry& e, Kind kind) {
     }
     const size_t level = depth_;
     if (targets_.size() <= level) targets_.emplace_back();
-    CollectTargets(e, targets_[level]);
     const uint8_t bit = BitsOf(e.trigger, kind);
+    CollectTargets(e, bit, targets_[level]);
     ++depth_;
     // The targets are held as handles: a call may destroy any of them, or the other side.
     // The list is indexed afresh each time, since a nested level may grow the outer list.

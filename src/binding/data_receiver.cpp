@@ -66,23 +66,12 @@ void DataReceiver::InternalDataSourceApplierPool::Release(const std::shared_ptr<
     Appliers().Release(applier);
 }
 
-bool DataReceiver::receiverEnabled() const { return _initialized && isActiveAndEnabled(); }
-
 void DataReceiver::UpdateReceiver() {
-    if (!canUpdateDisabled() && !allSourcesEnabled()) return;
-    CallWatch watch(_updating);
-    OnUpdateReceiver();
-    if (watch.destroyed()) return;
-    receiverUpdated.Invoke();
+    UpdateReceiverWith([this] { OnUpdateReceiver(); });
 }
 
-bool DataReceiver::allSourcesEnabled() const {
-    if (!_dataSources.has_value()) return false;
-    for (const auto& source : *_dataSources) {
-        const IDataSource* live = source.get();
-        if (live == nullptr || !live->sourceEnabled()) return false;
-    }
-    return true;
+void DataReceiver::UpdateIfEnabled() {
+    if (receiverEnabled()) UpdateReceiver();
 }
 
 bool DataReceiver::isEditorMode() const { return !Engine::Application::isPlaying(); }

@@ -31,7 +31,7 @@ public:
 
     // IDataSource: a wheel and its body are bound.
     bool sourceEnabled() const override;
-    Binding::DataEventReceivers& receivers() override { return _receivers; }
+    Binding::DataEventReceivers& receivers() final { return _receivers; }
     // The node follows the contact point.
     virtual bool autoPosition() const { return true; }
 

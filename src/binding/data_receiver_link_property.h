@@ -23,6 +23,8 @@ public:
     Delegates::PropertyDelegate _targetProperty;
 
     bool isEnabledInEditor() const override { return true; }
+    // A link waits for its source; final, so its pass need not ask.
+    bool canUpdateDisabled() const final { return DataReceiver::canUpdateDisabled(); }
     // The pass runs the copy in place, without the calls through UpdateReceiver.
     void UpdateIfEnabled() final {
         if (receiverEnabled()) this->UpdateReceiverWith([this] { Copy(); });

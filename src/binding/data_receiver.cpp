@@ -112,6 +112,7 @@ void DataReceiver::UpdateDataSourceList() {
         GetDataSources(*lease.applier);
         lease.applier->ApplyResultToArray(_dataSources);
     }
+    if (_dataSources->size() == 1) _soleSource = _dataSources->front();
     for (const auto& source : *_dataSources) {
         if (IDataSource* live = source.get()) DataBindingUtils::AddReceiver(*live, *this);
     }
@@ -123,6 +124,7 @@ void DataReceiver::ClearDataSourceList() {
         if (IDataSource* live = source.get()) DataBindingUtils::RemoveReceiver(*live, *this);
     }
     _dataSources.reset();
+    _soleSource.reset();
 }
 
 void DataReceiver::DescribeType(Engine::Reflect::Module& module) {

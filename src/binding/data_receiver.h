@@ -89,6 +89,10 @@ public:
     // False until the sources are collected; then whether every one offers a value.
     bool allSourcesEnabled() const {
         if (!_dataSources.has_value()) return false;
+        if (_soleSource.IsAssigned()) {
+            const IDataSource* live = _soleSource.get();
+            return live != nullptr && live->sourceEnabled();
+        }
         for (const auto& source : *_dataSources) {
             const IDataSource* live = source.get();
             if (live == nullptr || !live->sourceEnabled()) return false;
@@ -146,6 +150,9 @@ private:
     void Initialize();
 
     std::optional<std::vector<Engine::Ref<IDataSource>>> _dataSources;
+    // A copy of the only collected source, when there is exactly one (most receivers): a
+    // pass checks it here, without reaching into the list's storage.
+    Engine::Ref<IDataSource> _soleSource;
     // The updates running on this receiver, told when it is destroyed inside one.
     CallWatch* _updating = nullptr;
     bool _initialized = false;

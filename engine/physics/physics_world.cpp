@@ -368,6 +368,45 @@ struct LayerFilter final : btOverlapFilterCallback {
     }
 };
 
+// Bullet's narrow phase, but for a pair of convex shapes whose contact holds no point and
+// whose bounds lie farther apart than its contact threshold: its collision would keep no
+// point (only those within the threshold are kept) and change nothing else, and for a ball
+// near a box it costs a distance search every step. (A body of one shape reaches Bullet
+// without a compound, whose own bounds test would pass such a pair by.) A pair met for
+// the first time, or a compound's, always collides: that makes their contact records.
+struct NarrowPhase final : btCollisionDispatcher {
+    explicit NarrowPhase(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
+        setNearCallback(&Near);
+    }
+    static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+        if (pair.m_algorithm != nullptr && info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE &&
+            static_cast<NarrowPhase&>(dispatcher).Apart(pair)) {
+            return;
+        }
+        defaultNearCallback(pair, dispatcher, info);
+    }
+    bool Apart(const btBroadphasePair& pair) {
+        const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const btCollisionShape* s0 = o0->getCollisionShape();
+        const btCollisionShape* s1 = o1->getCollisionShape();
+        if (!s0->isConvex() || !s1->isConvex()) return false;
+        manifolds.resize(0);
+        pair.m_algorithm->getAllContactManifolds(manifolds);
+        if (manifolds.size() != 1 || manifolds[0]->getNumContacts() != 0) return false;
+        btVector3 min0, max0, min1, max1;
+        s0->getAabb(o0->getWorldTransform(), min0, max0);
+        s1->getAabb(o1->getWorldTransform(), min1, max1);
+        // A millimetre more than the threshold, against the distance search's rounding.
+        const btScalar gap = manifolds[0]->getContactBreakingThreshold() + btScalar(0.001);
+        for (int axis = 0; axis < 3; ++axis) {
+            if (min1[axis] - max0[axis] > gap || min0[axis] - max1[axis] > gap) return true;
+        }
+        return false;
+    }
+    btManifoldArray manifolds;  // reused: a step allocates nothing
+};
+
 // Bullet's contact-added hook: the combined friction and bounciness of the two surfaces.
 // Reads everything from the two objects' records; keeps nothing between calls.
 MaterialValues SurfaceOf(const btCollisionObjectWrapper* wrap, int index);
@@ -1594,7 +1633,7 @@ struct PhysicsWorld::Impl {
     PhysicsSettings settings;
     PhysicsDelivery reports;
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher;
+    NarrowPhase dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;

@@ -13,6 +13,4 @@ void DataBindingUtils::RemoveReceiver(IDataSource& source, IDataReceiver& receiv
     source.receivers().RemoverReceiver(receiver);
 }
 
-void DataBindingUtils::UpdateReceivers(IDataSource& source) { source.receivers().Invoke(); }
-
 }  // namespace Corvel::Binding

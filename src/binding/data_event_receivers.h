@@ -12,9 +12,7 @@ namespace Corvel::Binding {
 class DataEventReceivers final : public EventReceivers<IDataReceiver> {
 protected:
     int32_t GetPriority(IDataReceiver& receiver) override { return receiver.priority(); }
-    void InvokeReceiver(IDataReceiver& receiver) override {
-        if (receiver.receiverEnabled()) receiver.UpdateReceiver();
-    }
+    void InvokeReceiver(IDataReceiver& receiver) override { receiver.UpdateIfEnabled(); }
 };
 
 }  // namespace Corvel::Binding

@@ -66,23 +66,12 @@ void DataReceiver::InternalDataSourceApplierPool::Release(const std::shared_ptr<
     Appliers().Release(applier);
 }
 
-bool DataReceiver::receiverEnabled() const { return _initialized && isActiveAndEnabled(); }
-
 void DataReceiver::UpdateReceiver() {
-    if (!canUpdateDisabled() && !allSourcesEnabled()) return;
-    CallWatch watch(_updating);
-    OnUpdateReceiver();
-    if (watch.destroyed()) return;
-    receiverUpdated.Invoke();
+    UpdateReceiverWith([this] { OnUpdateReceiver(); });
 }
 
-bool DataReceiver::allSourcesEnabled() const {
-    if (!_dataSources.has_value()) return false;
-    for (const auto& source : *_dataSources) {
-        const IDataSource* live = source.get();
-        if (live == nullptr || !live->sourceEnabled()) return false;
-    }
-    return true;
+void DataReceiver::UpdateIfEnabled() {
+    if (receiverEnabled()) UpdateReceiver();
 }
 
 bool DataReceiver::isEditorMode() const { return !Engine::Application::isPlaying(); }
@@ -123,6 +112,7 @@ void DataReceiver::UpdateDataSourceList() {
         GetDataSources(*lease.applier);
         lease.applier->ApplyResultToArray(_dataSources);
     }
+    if (_dataSources->size() == 1) _soleSource = _dataSources->front();
     for (const auto& source : *_dataSources) {
         if (IDataSource* live = source.get()) DataBindingUtils::AddReceiver(*live, *this);
     }
@@ -134,6 +124,7 @@ void DataReceiver::ClearDataSourceList() {
         if (IDataSource* live = source.get()) DataBindingUtils::RemoveReceiver(*live, *this);
     }
     _dataSources.reset();
+    _soleSource.reset();
 }
 
 void DataReceiver::DescribeType(Engine::Reflect::Module& module) {

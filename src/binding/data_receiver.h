@@ -11,6 +11,7 @@
 #include "binding/i_editor_script.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
+#include "engine/core/scene_node.h"
 #include "engine/lang/event.h"
 
 namespace Engine {
@@ -74,16 +75,30 @@ public:
     ~DataReceiver() override { CallWatch::MarkDestroyed(_updating); }
 
     int32_t priority() const final { return priority_; }
-    bool receiverEnabled() const override;
+    // Initialized, active and enabled; read inline, as a pass asks it of every receiver.
+    bool receiverEnabled() const final { return _initialized && enabled() && sceneNode().activeInHierarchy(); }
     // Runs OnUpdateReceiver when every source is enabled (or the receiver updates
     // without them), then raises receiverUpdated, unless the update destroyed the receiver.
     void UpdateReceiver() final;
+    // One call of the pass instead of two.
+    void UpdateIfEnabled() override;
     bool isEnabledInEditor() const override { return false; }
 
     // Whether the receiver is updated even while a source reports no valid value.
     virtual bool canUpdateDisabled() const { return false; }
     // False until the sources are collected; then whether every one offers a value.
-    bool allSourcesEnabled() const;
+    bool allSourcesEnabled() const {
+        if (!_dataSources.has_value()) return false;
+        if (_soleSource.IsAssigned()) {
+            const IDataSource* live = _soleSource.get();
+            return live != nullptr && live->sourceEnabled();
+        }
+        for (const auto& source : *_dataSources) {
+            const IDataSource* live = source.get();
+            if (live == nullptr || !live->sourceEnabled()) return false;
+        }
+        return true;
+    }
     bool initialized() const { return _initialized; }
     bool isEditorMode() const;
     // The collected sources; none before collection and after clearing.
@@ -110,6 +125,18 @@ protected:
     virtual void HandleDisabled() {}
     virtual void HandleDestroyed();
 
+    // The steps of UpdateReceiver with `update` run in place of OnUpdateReceiver: for a
+    // receiver whose update is known where its pass entry is compiled, so that the pass
+    // calls it directly.
+    template <typename Update>
+    void UpdateReceiverWith(Update&& update) {
+        if (!canUpdateDisabled() && !allSourcesEnabled()) return;
+        CallWatch watch(_updating);
+        update();
+        if (watch.destroyed()) return;
+        receiverUpdated.Invoke();
+    }
+
     // Leaves every list it joined and subscribes anew to what GetDataSources reports.
     void UpdateDataSourceList();
     void ClearDataSourceList();
@@ -123,6 +150,9 @@ private:
     void Initialize();
 
     std::optional<std::vector<Engine::Ref<IDataSource>>> _dataSources;
+    // A copy of the only collected source, when there is exactly one (most receivers): a
+    // pass checks it here, without reaching into the list's storage.
+    Engine::Ref<IDataSource> _soleSource;
     // The updates running on this receiver, told when it is destroyed inside one.
     CallWatch* _updating = nullptr;
     bool _initialized = false;

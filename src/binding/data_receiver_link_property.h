@@ -23,6 +23,12 @@ public:
     Delegates::PropertyDelegate _targetProperty;
 
     bool isEnabledInEditor() const override { return true; }
+    // A link waits for its source; final, so its pass need not ask.
+    bool canUpdateDisabled() const final { return DataReceiver::canUpdateDisabled(); }
+    // The pass runs the copy in place, without the calls through UpdateReceiver.
+    void UpdateIfEnabled() final {
+        if (receiverEnabled()) this->UpdateReceiverWith([this] { Copy(); });
+    }
 
 protected:
     bool Init() override {
@@ -30,11 +36,15 @@ protected:
                _targetProperty.canWrite();
     }
     void GetDataSources(IDataSourceApplier& applier) override { applier.ApplyDataSource(_sourceProperty.GetTarget()); }
-    void OnUpdateReceiver() override {
+    // Final: UpdateIfEnabled runs Copy itself.
+    void OnUpdateReceiver() final { Copy(); }
+    virtual T FilterValue(T value) { return value; }
+
+private:
+    void Copy() {
         Delegates::PropertyDelegateUtils::Set<T>(
             _targetProperty, FilterValue(Delegates::PropertyDelegateUtils::Get<T>(_sourceProperty)));
     }
-    virtual T FilterValue(T value) { return value; }
 };
 
 class DataReceiverLinkBool final : public DataReceiverLinkProperty<bool> {

@@ -136,15 +136,18 @@ private:
             _invoke.insert(_invoke.end(), _receivers.begin(), _receivers.end());
             _invokeVersion = _version;
         }
-        // By index: the snapshot is only refilled by the next pass, never inside this one.
-        for (size_t i = 0; i < _invoke.size(); ++i) {
-            T* receiver = _invoke[i].get();
+        // The snapshot is only refilled by the next pass, never inside this one (a request
+        // made meanwhile only asks for a repeat), so its bounds hold for the whole pass.
+        const Engine::Ref<T>* const snapshot = _invoke.data();
+        const size_t count = _invoke.size();
+        for (size_t i = 0; i < count; ++i) {
+            T* receiver = snapshot[i].get();
             if (receiver == nullptr) continue;
             try {
                 InvokeReceiver(*receiver);
             } catch (const std::exception& error) {
                 if (watch.destroyed()) return;
-                Detail::ReportReceiverError(error, _invoke[i].object());
+                Detail::ReportReceiverError(error, snapshot[i].object());
             }
             if (watch.destroyed()) return;
         }

@@ -14,6 +14,10 @@ public:
     // Whether a pass may update it now.
     virtual bool receiverEnabled() const = 0;
     virtual void UpdateReceiver() = 0;
+    // What a source's pass runs on each receiver: UpdateReceiver when receiverEnabled.
+    virtual void UpdateIfEnabled() {
+        if (receiverEnabled()) UpdateReceiver();
+    }
 };
 
 }  // namespace Corvel::Binding

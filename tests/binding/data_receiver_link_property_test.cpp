@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "binding/binding_fixture.h"
 #include "binding/binding_samples.h"
 #include "binding/component_library/data_receiver_links.h"
+#include "engine/core/component_factory.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/test_player.h"
+#include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
 
 namespace {
@@ -32,6 +36,64 @@ struct Scene {
         return link;
     }
 };
+
+// A target whose write runs a callback, which may destroy anything.
+class Trap : public Engine::Behaviour {
+public:
+    float value() const { return value_; }
+    void set_value(float value) {
+        value_ = value;
+        if (onWrite) onWrite();
+    }
+
+    std::function<void()> onWrite;
+
+private:
+    float value_ = 0.0f;
+};
+
+void RegisterTrap() {
+    Engine::Reflect::Registry::RegisterLibrary("binding link tests", [] {
+        Engine::Reflect::Module& module = Engine::Reflect::Registry::DefineModule("BindingLinkTests");
+        Engine::ComponentClass<Trap>(module, "BindingLinkTest.Trap")
+            .Base<Engine::Behaviour>()
+            .Property("value", &Trap::value, &Trap::set_value);
+    });
+}
+
+TEST(DataReceiverLinkProperty, APassRaisesUpdatedAfterEachCopyAndNothingForALinkItsCopyDestroyed) {
+    Scene scene;
+    RegisterTrap();
+    Engine::SceneNode& trapNode = PendingNode("Trap");
+    Trap& trap = trapNode.AddComponent<Trap>();
+    trapNode.SetActive(true);
+    Engine::SceneNode& linkNode = PendingNode("Link");
+    auto& doomed = linkNode.AddComponent<Corvel::Binding::DataReceiverLinkFloat>();
+    doomed._sourceProperty = Bind(scene.model, "level");
+    doomed._targetProperty = Bind(trap, "value");
+    auto& later = scene.AddLink<Corvel::Binding::DataReceiverLinkFloat>("level", "value");
+    later.priority_ = 1;
+    int doomedRaised = 0;
+    int laterRaised = 0;
+    doomed.receiverUpdated.Add([&] { ++doomedRaised; });
+    later.receiverUpdated.Add([&] { ++laterRaised; });
+    linkNode.SetActive(true);
+    scene.node.SetActive(true);
+    scene.model.MarkAsChanged();
+    EXPECT_EQ(doomedRaised, 2);
+    EXPECT_EQ(laterRaised, 2);
+
+    trap.onWrite = [&] { Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&linkNode)); };
+    scene.model.set_level(0.5f);
+    scene.model.MarkAsChanged();
+    EXPECT_FLOAT_EQ(trap.value(), 0.5f);
+    EXPECT_EQ(doomedRaised, 2);
+    // The pass went on with the next link.
+    EXPECT_FLOAT_EQ(scene.view.value(), 0.5f);
+    EXPECT_EQ(laterRaised, 3);
+    EXPECT_EQ(scene.model.receivers().count(), 1);
+    EXPECT_TRUE(scene.player.log().entries().empty());
+}
 
 TEST(DataReceiverLinkProperty, CopiesOnEnableAndOnEveryPassChangedOrNot) {
     Scene scene;

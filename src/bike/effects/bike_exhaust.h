@@ -37,7 +37,7 @@ class BikeExhaust : public Engine::Behaviour, public Binding::IDataSource {
 public:
     // IDataSource: a pipe is bound.
     bool sourceEnabled() const override { return _pipe.get() != nullptr; }
-    Binding::DataEventReceivers& receivers() override { return _receivers; }
+    Binding::DataEventReceivers& receivers() final { return _receivers; }
 
     // Binds to `pipe`, finds the bike's dynamics and body, runs the Init hook and updates
     // the receivers.

@@ -25,8 +25,6 @@ float StepRamp(float percent, bool rising, float frameTime, float enableTime, fl
 
 }  // namespace
 
-bool WheelBrolt::sourceEnabled() const { return _wheel.get() != nullptr && _wheelBody.get() != nullptr; }
-
 void WheelBrolt::SetWheel(IBikeWheel* wheel, Engine::Rigidbody* wheelBody) {
     _wheel = wheel;
     _wheelBody = wheelBody;

@@ -30,8 +30,8 @@ public:
     float disableTime = 0.5f;
 
     // IDataSource: a wheel and its body are bound.
-    bool sourceEnabled() const override;
-    Binding::DataEventReceivers& receivers() override { return _receivers; }
+    bool sourceEnabled() const override { return _wheel.get() != nullptr && _wheelBody.get() != nullptr; }
+    Binding::DataEventReceivers& receivers() final { return _receivers; }
     // The node follows the contact point.
     virtual bool autoPosition() const { return true; }
 

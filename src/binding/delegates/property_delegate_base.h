@@ -22,6 +22,13 @@
 
 namespace Corvel::Delegates {
 
+namespace PropertyDelegateDetail {
+template <typename P, typename T>
+T ReadThrough(const std::byte* bound);
+template <typename T>
+void WriteThrough(const std::byte* bound, T value);
+}  // namespace PropertyDelegateDetail
+
 // The binding core of a property delegate. Initialize<T> binds the named property for the
 // value type T: a typed getter and setter for the target current at that moment, each
 // calling the property's accessor directly when its type is T and converting every value
@@ -68,6 +75,10 @@ public:
         const Accessor& getter = Checked<T>(_getter);
         if (getter.call != nullptr) {
             CheckTarget();
+            // A property of type T: its typed accessor is called here, a call fewer per read.
+            if (getter.call == reinterpret_cast<Thunk>(&PropertyDelegateDetail::ReadThrough<T, T>)) {
+                return (*std::launder(reinterpret_cast<const Engine::Reflect::Getter<T>*>(getter.bound)))();
+            }
             return reinterpret_cast<T (*)(const std::byte*)>(getter.call)(getter.bound);
         }
         return (*static_cast<const Engine::Func<T>*>(getter.callable))();
@@ -77,7 +88,8 @@ public:
         const Accessor& setter = Checked<T>(_setter);
         if (setter.call != nullptr) {
             CheckTarget();
-            reinterpret_cast<void (*)(const std::byte*, T)>(setter.call)(setter.bound, std::move(value));
+            // The direct form of a write is only ever WriteThrough<T>: its Setter<T> is called here.
+            (*std::launder(reinterpret_cast<const Engine::Reflect::Setter<T>*>(setter.bound)))(std::move(value));
             return;
         }
         (*static_cast<const Engine::Action<T>*>(setter.callable))(std::move(value));

@@ -88,11 +88,12 @@ public:
     virtual bool canUpdateDisabled() const { return false; }
     // False until the sources are collected; then whether every one offers a value.
     bool allSourcesEnabled() const {
-        if (!_dataSources.has_value()) return false;
+        // Set only while the list holds exactly that one source.
         if (_soleSource.IsAssigned()) {
             const IDataSource* live = _soleSource.get();
             return live != nullptr && live->sourceEnabled();
         }
+        if (!_dataSources.has_value()) return false;
         for (const auto& source : *_dataSources) {
             const IDataSource* live = source.get();
             if (live == nullptr || !live->sourceEnabled()) return false;
@@ -149,14 +150,15 @@ private:
     // Init once, with the error for a failure; answers nothing, sets _initialized.
     void Initialize();
 
-    std::optional<std::vector<Engine::Ref<IDataSource>>> _dataSources;
-    // A copy of the only collected source, when there is exactly one (most receivers): a
-    // pass checks it here, without reaching into the list's storage.
-    Engine::Ref<IDataSource> _soleSource;
+    // What a pass touches comes first, together.
     // The updates running on this receiver, told when it is destroyed inside one.
     CallWatch* _updating = nullptr;
     bool _initialized = false;
     bool _hasInitialization = false;
+    // A copy of the only collected source, when there is exactly one (most receivers): a
+    // pass checks it here, without reaching into the list or its storage.
+    Engine::Ref<IDataSource> _soleSource;
+    std::optional<std::vector<Engine::Ref<IDataSource>>> _dataSources;
 };
 
 }  // namespace Corvel::Binding

@@ -26,9 +26,7 @@ public:
     // A link waits for its source; final, so its pass need not ask.
     bool canUpdateDisabled() const final { return DataReceiver::canUpdateDisabled(); }
     // The pass runs the copy in place, without the calls through UpdateReceiver.
-    void UpdateIfEnabled() final {
-        if (receiverEnabled()) this->UpdateReceiverWith([this] { Copy(); });
-    }
+    void UpdateIfEnabled() override { PassAs(*this); }
 
 protected:
     bool Init() override {
@@ -36,14 +34,22 @@ protected:
                _targetProperty.canWrite();
     }
     void GetDataSources(IDataSourceApplier& applier) override { applier.ApplyDataSource(_sourceProperty.GetTarget()); }
-    // Final: UpdateIfEnabled runs Copy itself.
-    void OnUpdateReceiver() final { Copy(); }
+    // Final: UpdateIfEnabled runs the copy itself.
+    void OnUpdateReceiver() final { CopyAs(*this); }
     virtual T FilterValue(T value) { return value; }
 
+    // The pass entry of `self`, this link as its final class, whose FilterValue is then
+    // called directly.
+    template <typename Self>
+    void PassAs(Self& self) {
+        if (receiverEnabled()) this->UpdateReceiverWith([&self] { CopyAs(self); });
+    }
+
 private:
-    void Copy() {
+    template <typename Self>
+    static void CopyAs(Self& self) {
         Delegates::PropertyDelegateUtils::Set<T>(
-            _targetProperty, FilterValue(Delegates::PropertyDelegateUtils::Get<T>(_sourceProperty)));
+            self._targetProperty, self.FilterValue(Delegates::PropertyDelegateUtils::Get<T>(self._sourceProperty)));
     }
 };
 
@@ -52,44 +58,56 @@ public:
     // Set from scene data: writes the opposite of the source.
     bool _inverse = false;
 
+    void UpdateIfEnabled() final { PassAs(*this); }
+
     static void DescribeType(Engine::Reflect::Module& module);
 
 protected:
+    // The copy calls FilterValue on the final class.
+    friend class DataReceiverLinkProperty<bool>;
+
     bool FilterValue(bool value) override { return value != _inverse; }
 };
 
 class DataReceiverLinkColor final : public DataReceiverLinkProperty<Engine::Color> {
 public:
+    void UpdateIfEnabled() final { PassAs(*this); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkFloat final : public DataReceiverLinkProperty<float> {
 public:
+    void UpdateIfEnabled() final { PassAs(*this); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkInt final : public DataReceiverLinkProperty<int32_t> {
 public:
+    void UpdateIfEnabled() final { PassAs(*this); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkObject final : public DataReceiverLinkProperty<Engine::Any> {
 public:
+    void UpdateIfEnabled() final { PassAs(*this); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkString final : public DataReceiverLinkProperty<std::string> {
 public:
+    void UpdateIfEnabled() final { PassAs(*this); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkVector2 final : public DataReceiverLinkProperty<Engine::Vector2> {
 public:
+    void UpdateIfEnabled() final { PassAs(*this); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkVector3 final : public DataReceiverLinkProperty<Engine::Vector3> {
 public:
+    void UpdateIfEnabled() final { PassAs(*this); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 

@@ -230,13 +230,14 @@ private:
     static bool ReadsWithoutConversion(const Engine::Reflect::PropertyInfo& property, const Engine::TypeIdentity* t,
                                        const Engine::Reflect::Type* tType, bool tIsReference);
 
-    // What every read and write touches comes first, together.
+    // What every read and write touches comes first, together: a read the getter and the
+    // flags and block after it, a write those and the setter after them.
+    Accessor _getter;
     bool _initialized = false;
     bool _error = false;
     // The control block of an engine-object target (null for other targets), checked
     // before each direct call; _target keeps it.
     const Engine::detail::ObjectControl* _liveness = nullptr;
-    Accessor _getter;
     Accessor _setter;
     // The target the direct forms point into; held here so it never moves.
     std::shared_ptr<const MemberTarget> _target;

@@ -189,30 +189,18 @@ int32_t Matrix4x4::GetHashCode() const {
 }
 
 Matrix4x4 Matrix4x4::TRS(const Vector3& position, const Quaternion& q, const Vector3& scale) {
-    // The same products as Quaternion * Vector3, so that a TRS matrix turns vectors
-    // exactly as its rotation does.
-    const float x2 = q.x * 2.0f;
-    const float y2 = q.y * 2.0f;
-    const float z2 = q.z * 2.0f;
-    const float xx = q.x * x2;
-    const float yy = q.y * y2;
-    const float zz = q.z * z2;
-    const float xy = q.x * y2;
-    const float xz = q.x * z2;
-    const float yz = q.y * z2;
-    const float wx = q.w * x2;
-    const float wy = q.w * y2;
-    const float wz = q.w * z2;
+    // The rotation's own matrix, so that a TRS matrix turns vectors exactly as its rotation does.
+    const RotationMatrix r(q);
     Matrix4x4 m;
-    m.m00 = (1.0f - (yy + zz)) * scale.x;
-    m.m10 = (xy + wz) * scale.x;
-    m.m20 = (xz - wy) * scale.x;
-    m.m01 = (xy - wz) * scale.y;
-    m.m11 = (1.0f - (xx + zz)) * scale.y;
-    m.m21 = (yz + wx) * scale.y;
-    m.m02 = (xz + wy) * scale.z;
-    m.m12 = (yz - wx) * scale.z;
-    m.m22 = (1.0f - (xx + yy)) * scale.z;
+    m.m00 = r.m[0][0] * scale.x;
+    m.m10 = r.m[1][0] * scale.x;
+    m.m20 = r.m[2][0] * scale.x;
+    m.m01 = r.m[0][1] * scale.y;
+    m.m11 = r.m[1][1] * scale.y;
+    m.m21 = r.m[2][1] * scale.y;
+    m.m02 = r.m[0][2] * scale.z;
+    m.m12 = r.m[1][2] * scale.z;
+    m.m22 = r.m[2][2] * scale.z;
     m.m03 = position.x;
     m.m13 = position.y;
     m.m23 = position.z;

@@ -96,8 +96,17 @@ struct Quaternion {
                 lhs.w * rhs.w - lhs.x * rhs.x - lhs.y * rhs.y - lhs.z * rhs.z};
     }
     friend constexpr Quaternion& operator*=(Quaternion& lhs, const Quaternion& rhs) { return lhs = lhs * rhs; }
-    // The point turned by the rotation.
-    friend constexpr Vector3 operator*(const Quaternion& q, const Vector3& point) {
+    friend constexpr bool operator==(const Quaternion& a, const Quaternion& b) { return Dot(a, b) > 1.0f - kEpsilon; }
+};
+
+inline constexpr Quaternion Quaternion::identity{0.0f, 0.0f, 0.0f, 1.0f};
+
+// A rotation's matrix (row by row), for turning several vectors by one rotation. Turning by
+// it is turning by the quaternion, to the bit: the rotation turns points through it. Its
+// transpose turns by the inverse rotation to the bit too, since the inverse differs only in
+// signs that cancel or swap the off-diagonal terms.
+struct RotationMatrix {
+    constexpr explicit RotationMatrix(const Quaternion& q) {
         const float x2 = q.x * 2.0f;
         const float y2 = q.y * 2.0f;
         const float z2 = q.z * 2.0f;
@@ -110,13 +119,32 @@ struct Quaternion {
         const float wx = q.w * x2;
         const float wy = q.w * y2;
         const float wz = q.w * z2;
-        return {(1.0f - (yy + zz)) * point.x + (xy - wz) * point.y + (xz + wy) * point.z,
-                (xy + wz) * point.x + (1.0f - (xx + zz)) * point.y + (yz - wx) * point.z,
-                (xz - wy) * point.x + (yz + wx) * point.y + (1.0f - (xx + yy)) * point.z};
+        m[0][0] = 1.0f - (yy + zz);
+        m[0][1] = xy - wz;
+        m[0][2] = xz + wy;
+        m[1][0] = xy + wz;
+        m[1][1] = 1.0f - (xx + zz);
+        m[1][2] = yz - wx;
+        m[2][0] = xz - wy;
+        m[2][1] = yz + wx;
+        m[2][2] = 1.0f - (xx + yy);
     }
-    friend constexpr bool operator==(const Quaternion& a, const Quaternion& b) { return Dot(a, b) > 1.0f - kEpsilon; }
+
+    // The point turned by the rotation.
+    constexpr Vector3 operator*(const Vector3& v) const {
+        return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+                m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+    }
+    // The point turned by the inverse rotation.
+    constexpr Vector3 TransposeTimes(const Vector3& v) const {
+        return {m[0][0] * v.x + m[1][0] * v.y + m[2][0] * v.z, m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z,
+                m[0][2] * v.x + m[1][2] * v.y + m[2][2] * v.z};
+    }
+
+    float m[3][3]{};
 };
 
-inline constexpr Quaternion Quaternion::identity{0.0f, 0.0f, 0.0f, 1.0f};
+// The point turned by the rotation.
+constexpr Vector3 operator*(const Quaternion& q, const Vector3& point) { return RotationMatrix(q) * point; }
 
 }  // namespace Engine

@@ -63,46 +63,6 @@ bool Finite(const btTransform& t) {
            std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
 }
 
-// A rotation's matrix, for turning several vectors by one quaternion: the very terms of
-// Quaternion * Vector3, worked out once. Its transpose turns by the inverse rotation to the
-// bit, since the inverse differs only in signs that cancel or swap the off-diagonal terms.
-struct Turn {
-    explicit Turn(const Quaternion& q) {
-        const float x2 = q.x * 2.0f;
-        const float y2 = q.y * 2.0f;
-        const float z2 = q.z * 2.0f;
-        const float xx = q.x * x2;
-        const float yy = q.y * y2;
-        const float zz = q.z * z2;
-        const float xy = q.x * y2;
-        const float xz = q.x * z2;
-        const float yz = q.y * z2;
-        const float wx = q.w * x2;
-        const float wy = q.w * y2;
-        const float wz = q.w * z2;
-        m[0][0] = 1.0f - (yy + zz);
-        m[0][1] = xy - wz;
-        m[0][2] = xz + wy;
-        m[1][0] = xy + wz;
-        m[1][1] = 1.0f - (xx + zz);
-        m[1][2] = yz - wx;
-        m[2][0] = xz - wy;
-        m[2][1] = yz + wx;
-        m[2][2] = 1.0f - (xx + yy);
-    }
-    // q * v
-    Vector3 operator()(const Vector3& v) const {
-        return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
-                m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
-    }
-    // Quaternion::Inverse(q) * v
-    Vector3 Back(const Vector3& v) const {
-        return {m[0][0] * v.x + m[1][0] * v.y + m[2][0] * v.z, m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z,
-                m[0][2] * v.x + m[1][2] * v.y + m[2][2] * v.z};
-    }
-    float m[3][3];
-};
-
 int32_t Depth(const SceneNode& node) {
     int32_t depth = 0;
     for (const SceneNode* n = node.parentNode(); n != nullptr; n = n->parentNode()) {
@@ -1278,14 +1238,16 @@ struct PhysicsWorld::Impl {
             rb.setAngularVelocity(btVector3(0, 0, 0));
             return;
         }
-        const Turn turn(FromBt(pose.getRotation()));
+        const RotationMatrix turn(FromBt(pose.getRotation()));
         const Vector3 inertia = body.inertiaTensor();
         auto inverseOf = [](float i) { return std::isfinite(i) && i > 0.0f ? 1.0f / i : 0.0f; };
         const Vector3 invI(inverseOf(inertia.x), inverseOf(inertia.y), inverseOf(inertia.z));
         const Vector3 turnable(std::isfinite(inertia.x) ? 1.0f : 0.0f, std::isfinite(inertia.y) ? 1.0f : 0.0f,
                                std::isfinite(inertia.z) ? 1.0f : 0.0f);
-        auto worldInverseInertia = [&](const Vector3& x) { return turn(Vector3::Scale(invI, turn.Back(x))); };
-        auto turnableOnly = [&](const Vector3& x) { return turn(Vector3::Scale(turnable, turn.Back(x))); };
+        auto worldInverseInertia = [&](const Vector3& x) {
+            return turn * Vector3::Scale(invI, turn.TransposeTimes(x));
+        };
+        auto turnableOnly = [&](const Vector3& x) { return turn * Vector3::Scale(turnable, turn.TransposeTimes(x)); };
         const float invMass = 1.0f / body.mass_;
 
         Vector3 v = body.velocity_;

@@ -19,6 +19,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "support/vector_expect.h"
 
 namespace BikeTests {
 namespace {
@@ -65,11 +66,7 @@ public:
 
 bool SameBits(const BikeDynamicInput& a, const BikeDynamicInput& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using TestSupport::ExpectNear;
 
 class BikeDynamicControllerTest : public DynamicsPartsTest {
 protected:

@@ -14,6 +14,7 @@
 #include "engine/core/scene_node.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
+#include "support/vector_expect.h"
 
 namespace BikeTests {
 namespace {
@@ -27,11 +28,7 @@ using Engine::Rigidbody;
 using Engine::SceneNode;
 using Engine::Vector3;
 
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using TestSupport::ExpectNear;
 
 // A wheel whose grounding the test sets.
 class HeldWheel : public BikePhysicalWheel {

@@ -15,6 +15,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rigidbody.h"
+#include "support/vector_expect.h"
 
 namespace BikeTests {
 namespace {
@@ -24,11 +25,7 @@ using Engine::Rigidbody;
 using Engine::SceneNode;
 using Engine::Vector3;
 
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using TestSupport::ExpectNear;
 
 // What the wheel leans on.
 enum class Ground { None, Below, BelowAndAhead };

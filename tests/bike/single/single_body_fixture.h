@@ -15,6 +15,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "support/vector_expect.h"
 
 namespace SingleBodyTests {
 
@@ -48,10 +49,6 @@ protected:
     Engine::TestPlayer player;
 };
 
-inline void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance, const char* what = "") {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
+using TestSupport::ExpectNear;
 
 }  // namespace SingleBodyTests

@@ -13,6 +13,7 @@
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "support/vector_expect.h"
 
 namespace PhysicsTest {
 
@@ -25,11 +26,7 @@ using Engine::SceneNode;
 using Engine::SphereCollider;
 using Engine::Vector3;
 
-inline void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance, const std::string& what = "") {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
+using TestSupport::ExpectNear;
 
 inline bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 

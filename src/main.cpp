@@ -1,6 +1,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +17,8 @@
 #include "app/scenes/scenes.h"
 #include "core/fix_culture_runtime.h"
 #include "engine/core/application.h"
+#include "engine/core/log_sink.h"
+#include "engine/core/logger.h"
 #include "engine/core/player_context.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine_handle.h"
@@ -79,7 +82,8 @@ double PeakMegabytes() {
 }
 
 // The start-up progress as one terminal line: rewritten in place on a terminal, else one
-// line per change of step or whole percent.
+// line per change of step or whole percent. Other output ends an in-place line first
+// (`Close`), from any thread: log lines and the embedded server's lines come from several.
 class ProgressLine {
 public:
     ProgressLine() : terminal_(::isatty(STDOUT_FILENO) == 1) {}
@@ -90,41 +94,60 @@ public:
             Engine::Format("Start-up: step {0}/{1}, {2}%, {3:0.00} s", step, steps, percent, elapsed);
         if (terminal_) {
             std::printf("\r%s\033[K", text.c_str());
+            shown_.store(true);
         } else if (step != lastStep_ || percent != lastPercent_) {
             std::printf("%s\n", text.c_str());
         }
         lastStep_ = step;
         lastPercent_ = percent;
-        shown_ = true;
         std::fflush(stdout);
     }
-    // Ends an in-place line before other output.
+    // Ends an in-place line before other output; the next `Show` starts a new one.
     void Close() {
-        if (terminal_ && shown_) std::printf("\n");
-        shown_ = false;
+        if (shown_.exchange(false)) {
+            std::printf("\n");
+            std::fflush(stdout);
+        }
     }
 
 private:
     bool terminal_;
-    bool shown_ = false;
+    std::atomic<bool> shown_ = false;
     int32_t lastStep_ = -2;
     int32_t lastPercent_ = -1;
 };
 
-// The outcome of the start-up's login, one line.
-void PrintLogin(const Corvel::Brolt::GameServer* server) {
+// The outcome of the start-up's login, one line; when not logged in, the reason (for the
+// failure line) is returned.
+std::optional<std::string> PrintLogin(const Corvel::Brolt::GameServer* server, const GateAddress& gate) {
+    const std::string where = Engine::Format("{0}:{1}", gate.host, gate.port);
     if (server == nullptr || !server->connected()) {
         std::printf("Game server: not connected\n");
-        return;
+        return Engine::Format("no connection to the game server at {0} (is its gate there?)", where);
     }
     const Corvel::Brolt::ServerProfile* profile =
         Corvel::Brolt::AppModules::GetInstance<Corvel::Brolt::ServerProfile>();
     if (profile == nullptr || !profile->isLoggedIn()) {
         std::printf("Game server: connected to %s, not logged in\n", server->host().c_str());
-        return;
+        return Engine::Format("the game server at {0} did not log the player in", where);
     }
     std::printf("Game server: logged in, profile %s\n", profile->serverId().c_str());
+    return std::nullopt;
 }
+
+// The console log, ending an in-place progress line before each entry.
+class ConsoleSinkAfterProgress final : public Engine::LogSink {
+public:
+    explicit ConsoleSinkAfterProgress(ProgressLine& progress) : progress_(progress) {}
+    void Write(const Engine::LogEntry& entry) override {
+        progress_.Close();
+        console_.Write(entry);
+    }
+
+private:
+    ProgressLine& progress_;
+    Engine::ConsoleLogSink console_;
+};
 
 // "host:port" with a port of 1 to 65535.
 bool ParseAddress(std::string_view text, GateAddress& address) {
@@ -194,8 +217,9 @@ bool VisitScene(const std::string& name, Frame frame) {
 
 // Runs frames on the machine's clock at the target frame rate until the first scene is
 // ready (or, when asked, until interrupted).
-int Run(const Options& options, const GateAddress& gate, Clock::time_point launched) {
+int Run(const Options& options, const GateAddress& gate, ProgressLine& progress, Clock::time_point launched) {
     Engine::PlayerContext context;
+    context.logger().set_sink(std::make_shared<ConsoleSinkAfterProgress>(progress));
     // The desktop's preferences and data folder; CORVEL_DATA_DIR names the game's data here,
     // not the player's.
     const Engine::EnvironmentReader process = Engine::ProcessEnvironment();
@@ -212,7 +236,6 @@ int Run(const Options& options, const GateAddress& gate, Clock::time_point launc
         Engine::Application::targetFrameRate() > 0 ? Engine::Application::targetFrameRate() : kDefaultFrameRate;
     const auto frameLength = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
 
-    ProgressLine progress;
     const std::shared_ptr<Engine::SceneLoadOperation> load = Engine::SceneManager::LoadSceneAsync(kStartScene);
     Engine::Ref<AppEnterPoint> enterPoint;
     bool sawEnterPoint = false;
@@ -278,9 +301,14 @@ int Run(const Options& options, const GateAddress& gate, Clock::time_point launc
             pace();
             context.RunFrame();
         }
-        PrintLogin(Corvel::Brolt::GameServer::instance());
+        const std::optional<std::string> notLoggedIn = PrintLogin(Corvel::Brolt::GameServer::instance(), gate);
+        if (stopRequested != 0) {
+            std::printf("Interrupted during the login\n");
+            return 1;
+        }
+        if (notLoggedIn) return Fail(progress, *notLoggedIn);
     } else {
-        std::printf("Game server: none\n");
+        return Fail(progress, "the game has no game server module to log in with");
     }
     if (options.startupStats) {
         std::printf("Start-up wall time: %.3f s\n", wall);
@@ -345,6 +373,7 @@ int main(int argc, char** argv) {
         GateAddress gate;
         // Only on loopback, on ports of its own; stopped when main returns, after the game.
         std::unique_ptr<Tools::GameServer::GameServerHost> embedded;
+        ProgressLine progress;
         if (!options.server.empty()) {
             ParseAddress(options.server, gate);
         } else {
@@ -353,8 +382,11 @@ int main(int argc, char** argv) {
             std::error_code ignored;
             std::filesystem::create_directories(folder, ignored);
             config.databasePath = (folder / "local_server.db").string();
-            embedded = std::make_unique<Tools::GameServer::GameServerHost>(
-                config, [](const std::string& line) { std::fprintf(stderr, "Game server: %s\n", line.c_str()); });
+            embedded =
+                std::make_unique<Tools::GameServer::GameServerHost>(config, [&progress](const std::string& line) {
+                    progress.Close();
+                    std::fprintf(stderr, "Game server: %s\n", line.c_str());
+                });
             std::string error;
             if (!embedded->Start(error)) {
                 std::fprintf(stderr, "Start-up failed: the local game server did not start: %s\n", error.c_str());
@@ -368,7 +400,7 @@ int main(int argc, char** argv) {
             std::printf("Local game server: gate 127.0.0.1:%d\n", gate.port);
             std::fflush(stdout);
         }
-        return Run(options, gate, launched);
+        return Run(options, gate, progress, launched);
     } catch (const std::exception& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "Start-up failed: %s\n", e.what());

@@ -125,8 +125,14 @@ public:
     template <typename T>
     static std::shared_ptr<LoadResourceRequest<T>> LoadRequest(const IDBRuntime* runtime, const IDBItem* item,
                                                                std::string_view key, bool immediate) {
-        const std::string path = runtime == nullptr ? std::string(DBLoader::Separator) + std::string(key)
-                                                    : runtime->GetDBItemAssetPath(item, key);
+        // Appended rather than concatenated: g++ 12 warns (-Wrestrict, wrongly) on the
+        // inlined operator+ of two temporaries here.
+        std::string path;
+        if (runtime == nullptr) {
+            path.append(DBLoader::Separator).append(key);
+        } else {
+            path = runtime->GetDBItemAssetPath(item, key);
+        }
         return LoadRequest<T>(runtime, path, immediate);
     }
     static std::shared_ptr<LoadResourceRequest<Engine::SceneNode>> LoadTemplateRequest(const IDBItem* item,

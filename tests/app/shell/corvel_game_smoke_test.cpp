@@ -1,8 +1,11 @@
 // The built game as a child process, headless, on the shipped data.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/device/preference_store.h"
@@ -145,6 +149,63 @@ TEST(CorvelGame, ExitsNonZeroWithTheReasonWhenStartUpFails) {
 
     const GameRun wrong = RunGame({"--no-such-flag"});
     EXPECT_EQ(wrong.exitCode, 2);
+}
+
+// A TCP port on loopback: listening (each connection accepted and closed at once, so it is
+// no game server) or, once closed, refusing connections.
+class LoopbackPort {
+public:
+    LoopbackPort() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 16) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        acceptor_ = std::thread([this] {
+            for (;;) {
+                const int client = ::accept(fd_, nullptr, nullptr);
+                if (client < 0) return;
+                ::close(client);
+            }
+        });
+    }
+    ~LoopbackPort() { Close(); }
+    // Stops listening: the port then refuses connections.
+    void Close() {
+        if (fd_ < 0) return;
+        ::shutdown(fd_, SHUT_RDWR);
+        if (acceptor_.joinable()) acceptor_.join();
+        ::close(fd_);
+        fd_ = -1;
+    }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread acceptor_;
+};
+
+// A run that never logs in is a failed start-up, whatever stops the login.
+TEST(CorvelGame, ExitsNonZeroWhenTheGivenServerDoesNotLogItIn) {
+    LoopbackPort closed;
+    const int deadPort = closed.port();
+    closed.Close();
+    LoopbackPort notAGate;
+    ASSERT_NE(deadPort, 0);
+    ASSERT_NE(notAGate.port(), 0);
+    for (const int port : {deadPort, notAGate.port()}) {
+        const GameRun run = RunGame({"--server", "127.0.0.1:" + std::to_string(port)});
+        EXPECT_EQ(run.exitCode, 1) << "port " << port << "\n" << run.err;
+        EXPECT_NE(run.err.find("Start-up failed: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("127.0.0.1:" + std::to_string(port)), std::string::npos) << run.err;
+        EXPECT_TRUE(std::none_of(run.out.begin(), run.out.end(),
+                                 [](const std::string& line) { return line.rfind("Game server: logged in", 0) == 0; }));
+    }
 }
 
 // Start-up to the main scene, a second scene and back through the scene loader, then

@@ -58,7 +58,7 @@ public:
     bool success = false;
 
     // Restarts the sync with the attempts (at most kMaxAttempts) and time-out the login reply
-    // names. Every attempt takes at least one frame.
+    // names. No two attempts start in the same frame.
     void SyncTimer(Json::JsonView data);
     // Ends a running sync; the server clock stays as it was.
     void StopSync() { _syncRoutine.Stop(); }

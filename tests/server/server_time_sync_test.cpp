@@ -176,10 +176,10 @@ TEST_F(ServerTimeSyncTest, AttemptsTimeOutsAndMissingProvider) {
     EXPECT_FALSE(sync->success);
 }
 
-// The count comes from the server: it is held to the bound, and every attempt takes a
-// frame of its own, even one whose query ends inside CreateRequest, so no count can freeze
-// the frame it starts in.
-TEST_F(ServerTimeSyncTest, AttemptsAreBoundedAndEachTakesAFrame) {
+// The count comes from the server: it is held to the bound, and every attempt starts in a
+// frame of its own, even after a query that ended inside CreateRequest, so no count can
+// freeze the frame the sync starts in.
+TEST_F(ServerTimeSyncTest, AttemptsAreBoundedAndStartInFramesOfTheirOwn) {
     struct Case {
         int32_t attempts;
         bool failAtOnce;

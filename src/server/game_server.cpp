@@ -56,6 +56,8 @@ void GameServer::InitCommand(const Corvel::Server::ServerCommandPtr& command) {
 Corvel::Server::ServerCommandPtr GameServer::CreateCommand(const GameServerCommandInfo& commandInfo) {
     Corvel::Server::ServerCommandPtr command = CreateCommand(commandInfo.commandName);
     Json::JsonObject& options = *command->options;
+    // The keys below and those the middlewares add fit at once: the options never regrow.
+    options.EnsureCapacity(16);
     options.SetValue("checkResult", Engine::Any(commandInfo.checkResult));
     options.SetValue("loadingScreen", Engine::Any(commandInfo.loadingScreen));
     options.SetValue("sync", Engine::Any(commandInfo.sync));

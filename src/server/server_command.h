@@ -45,6 +45,8 @@ public:
     bool finished = false;
     Json::HashPtr result;
     bool hasError = false;
+    // When the transport sent the request and when its reply arrived, on SyncTime's UTC
+    // clock (monotonic), so the round trip between them is a true measurement.
     Engine::DateTime transportStartedAt;
     Engine::DateTime transportFinishedAt;
 

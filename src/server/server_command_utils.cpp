@@ -68,6 +68,34 @@ std::vector<std::string> ServerCommandUtils::GetOutputKeys(const Corvel::Server:
     return JsonValuesUtils::GetArray<std::string>(command.options, "output");
 }
 
+bool ServerCommandUtils::FindMissingKey(const Corvel::Server::ServerCommand& command, std::string_view listKey,
+                                        const Json::JsonObject* object, std::string& missing) {
+    auto lacks = [object](std::string_view key) { return object == nullptr || object->Get(key) == nullptr; };
+    const Engine::Any* listed = command.options != nullptr ? command.options->Get(listKey) : nullptr;
+    const Json::JsonList* list = listed != nullptr ? listed->GetIfShared<Json::JsonList>() : nullptr;
+    if (list == nullptr) {
+        // Some other kind of list (or none): the general conversion.
+        for (const std::string& key : JsonValuesUtils::GetArray<std::string>(command.options, listKey)) {
+            if (!lacks(key)) continue;
+            missing = key;
+            return true;
+        }
+        return false;
+    }
+    for (const Engine::Any& item : *list) {
+        if (const std::string* text = item.GetIf<std::string>()) {
+            if (!lacks(*text)) continue;
+            missing = *text;
+            return true;
+        }
+        const std::string key = item.IsNull() ? std::string() : item.As<std::string>();
+        if (!lacks(key)) continue;
+        missing = key;
+        return true;
+    }
+    return false;
+}
+
 void ServerCommandUtils::SetErrorCode(Corvel::Server::ServerCommand& command, int32_t code) {
     command.options->SetValue("errorCode", Engine::Any(code));
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -36,6 +37,11 @@ public:
     static bool GetBackgroundFlag(const Corvel::Server::ServerCommand& command);
     static std::vector<std::string> GetInputKeys(const Corvel::Server::ServerCommand& command);
     static std::vector<std::string> GetOutputKeys(const Corvel::Server::ServerCommand& command);
+    // The first key of the option list `listKey` ("input", "output") that `object` lacks, in
+    // `missing`; false when it has them all (or there is no list). The keys are read in
+    // place, not copied: the check runs for every command.
+    static bool FindMissingKey(const Corvel::Server::ServerCommand& command, std::string_view listKey,
+                               const Json::JsonObject* object, std::string& missing);
     static void SetErrorCode(Corvel::Server::ServerCommand& command, int32_t code);
     static int32_t GetErrorCode(const Corvel::Server::ServerCommand& command);
     static bool HasErrorCode(const Corvel::Server::ServerCommand& command) { return GetErrorCode(command) != 0; }

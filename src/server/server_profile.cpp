@@ -41,6 +41,8 @@ void ServerProfile::Logout() {
     const bool wasInProcess = _loginRoutine->inProcess();
     _loginRoutine->Stop();
     _postLoginRoutine->Stop();
+    // The post-login started the clock sync on its own module: it ends with the login.
+    if (auto* synchronizer = AppModules::GetInstance<ServerTimeSynchronizer>()) synchronizer->StopSync();
     _isLoggedIn = false;
     if (wasInProcess) loginFailed.Invoke();
     loggedOut.Invoke();

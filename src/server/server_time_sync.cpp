@@ -1,5 +1,6 @@
 #include "server/server_time_sync.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "app/app_modules.h"
@@ -15,7 +16,8 @@
 namespace Corvel::Brolt {
 
 void ServerTimeSynchronizer::SyncTimer(Json::JsonView data) {
-    const int32_t attempts = Json::JsonValuesUtils::GetInt32(data, "syncTimeAttempts", defaultAttempts);
+    const int32_t attempts =
+        std::min(Json::JsonValuesUtils::GetInt32(data, "syncTimeAttempts", defaultAttempts), kMaxAttempts);
     const auto timeout =
         static_cast<float>(Json::JsonValuesUtils::GetDouble(data, "syncTimeAttemptTimeout", defaultAttemptTimeoutMS));
     // The routine reads the reply after this call returns: it keeps the reply alive, or a
@@ -44,16 +46,22 @@ Engine::Routine ServerTimeSynchronizer::C_Sync(int32_t attempts, float attemptTi
         // The time-out is in milliseconds (the field says so, and the server sends 1000).
         const double deadline = Engine::Time::realtimeSinceStartupAsDouble() + attemptTimeoutMS / 1000.0;
         std::shared_ptr<ServerTimeRequest> query = provider->CreateRequest(data.get());
-        if (!query) continue;
-        while (!query->done && Engine::Time::realtimeSinceStartupAsDouble() <= deadline) co_yield nullptr;
+        bool waited = false;
+        while (query && !query->done && Engine::Time::realtimeSinceStartupAsDouble() <= deadline) {
+            co_yield nullptr;
+            waited = true;
+        }
         // An answer after the deadline is not used, even if it came in the same frame.
-        if (query->done && query->success && Engine::Time::realtimeSinceStartupAsDouble() <= deadline) {
+        if (query && query->done && query->success && Engine::Time::realtimeSinceStartupAsDouble() <= deadline) {
             if (query->lengthMS() < bestLength) {
                 bestLength = query->lengthMS();
                 best = query;
             }
             success = true;
         }
+        // A query that ends inside CreateRequest (no connection) must not run the next one in
+        // the same frame: the attempts would all be spent at once, freezing the frame.
+        if (!waited && attempt + 1 < attempts) co_yield nullptr;
     }
     if (!success || !best) co_return;
     const int64_t half = best->lengthMS() / 2;

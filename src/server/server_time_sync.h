@@ -20,8 +20,10 @@ struct ServerTimeRequest {
     bool done = false;
     bool success = false;
     Engine::DateTime serverTime;
-    Engine::DateTime startedAt;   // UTC, when the query left
-    Engine::DateTime finishedAt;  // UTC, when its answer arrived
+    // Both on SyncTime's UTC clock, which runs on the monotonic clock: never the wall clock,
+    // which a device date change or a clock step moves under the measurement.
+    Engine::DateTime startedAt;   // when the query left
+    Engine::DateTime finishedAt;  // when its answer arrived
 
     // The round trip in whole milliseconds, truncated.
     int64_t lengthMS() const { return (finishedAt - startedAt).Ticks() / Engine::TimeSpan::TicksPerMillisecond; }
@@ -47,13 +49,19 @@ class ServerTimeSynchronizer : public Engine::Behaviour {
 public:
     static void DescribeType(Engine::Reflect::Module& module);
 
+    // The login reply's count is the server's: a sync makes at most this many attempts.
+    static constexpr int32_t kMaxAttempts = 20;
+
     int32_t defaultAttempts = 5;
     // Each attempt waits at most this many milliseconds of real time.
     float defaultAttemptTimeoutMS = 1000;
     bool success = false;
 
-    // Restarts the sync with the attempts and time-out the login reply names.
+    // Restarts the sync with the attempts (at most kMaxAttempts) and time-out the login reply
+    // names. No two attempts start in the same frame.
     void SyncTimer(Json::JsonView data);
+    // Ends a running sync; the server clock stays as it was.
+    void StopSync() { _syncRoutine.Stop(); }
     bool syncInProcess() const { return _syncRoutine.inProcess(); }
 
 private:

@@ -7,6 +7,7 @@
 #include "app/db/db_item.h"
 #include "core/debuggable_utils.h"
 #include "core/json/json_values_utils.h"
+#include "core/security/sync_time.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
 #include "engine/core/stack_trace.h"
@@ -115,11 +116,12 @@ void SocketGameServerGated::Send(const ServerCommandPtr& command) {
         return;
     }
     std::string route = context->server + "." + context->handler + "." + command->commandName;
-    command->transportStartedAt = Engine::DateTime::UtcNow();
+    // Both ends on the monotonic clock: the wall clock may be stepped while the command is out.
+    command->transportStartedAt = SyncTime::utcTimer().now();
     const std::string body = command->data->ToString();
     std::shared_ptr<Inbox> inbox = inbox_;
     const bool sent = client_->Request(route, body, [inbox, route](const std::string& reply) {
-        const Engine::DateTime arrivedAt = Engine::DateTime::UtcNow();
+        const int64_t arrivedAt = SyncTime::LocalTicks();
         Json::HashPtr result = Json::Hash::FromString(reply);
         std::lock_guard lock(inbox->commandsLock);
         inbox->nextFinishedCommands.push_back({std::move(result), arrivedAt, route, nullptr});
@@ -219,7 +221,7 @@ void SocketGameServerGated::CheckCommands() {
                                   [&guid](const ServerCommandPtr& command) { return command->guid == guid; });
         if (found != running.end()) entry.command = *found;
         if (entry.command != nullptr) {
-            entry.command->transportFinishedAt = entry.arrivedAt;
+            entry.command->transportFinishedAt = SyncTime::UtcAt(entry.arrivedAt);
             FinishCommand(entry.command, std::move(entry.result));
         } else {
             DebuggableUtils::LogWarningFormat(*this, "Result for unknown command: {0}",

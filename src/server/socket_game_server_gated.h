@@ -44,7 +44,7 @@ public:
     // A reply as it arrived: none when its body was not a JSON object.
     struct FinishedCommand {
         Json::HashPtr result;
-        Engine::DateTime arrivedAt;
+        int64_t arrivedAt = 0;  // the local clock's reading (SyncTime::LocalTicks)
         std::string route;
         Corvel::Server::ServerCommandPtr command;
     };

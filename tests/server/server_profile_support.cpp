@@ -23,6 +23,7 @@ using namespace Corvel::Brolt;
 std::shared_ptr<ServerTimeRequest> InstantTimeProvider::CreateRequest(Corvel::Json::JsonView) {
     auto request = std::make_shared<ServerTimeRequest>();
     request->startedAt = Corvel::SyncTime::utcTimer().now();
+    ++requests;
     if (delayFrames > 0) {
         pending_.emplace_back(delayFrames, request);
     } else {

@@ -31,6 +31,7 @@ class InstantTimeProvider : public Engine::Behaviour, public Corvel::Brolt::ISer
 public:
     bool fails = false;
     int delayFrames = 0;
+    int requests = 0;
     std::shared_ptr<Corvel::Brolt::ServerTimeRequest> CreateRequest(Corvel::Json::JsonView) override;
 
 protected:

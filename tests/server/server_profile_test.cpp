@@ -237,8 +237,9 @@ TEST_F(LoginTest, LoginWhileLoggingInAndLogoutCuts) {
     EXPECT_EQ(events.size(), 2u);
 }
 
-// A logout while the clock sync of the post-login runs: nothing marks the player logged
-// in afterwards, and the profile data of the earlier login stays.
+// A logout while the clock sync of the post-login runs: the sync ends with it (no further
+// time query), nothing marks the player logged in afterwards, and the profile data of the
+// earlier login stays.
 TEST_F(LoginTest, LogoutDuringThePostLoginStopsIt) {
     AddLoginItems();
     Start();
@@ -251,8 +252,11 @@ TEST_F(LoginTest, LogoutDuringThePostLoginStopsIt) {
     Frames(2);
     ASSERT_TRUE(serverProfile->loginInProcess());
     events.clear();
+    const int requests = timeProvider->requests;
     serverProfile->Logout();
+    EXPECT_FALSE(AppModules::GetInstance<ServerTimeSynchronizer>()->syncInProcess());
     Frames(200);
+    EXPECT_EQ(timeProvider->requests, requests);
     EXPECT_EQ(events, (std::vector<std::string>{"loginFailed", "loggedOut"}));
     EXPECT_FALSE(serverProfile->isLoggedIn());
     EXPECT_TRUE(serverProfile->hasData);

@@ -43,6 +43,14 @@ float SyncTime::GetElapsedSeconds(const Engine::DateTime& dateTime) {
 
 float SyncTime::GetLocalTime() { return Engine::Time::realtimeSinceStartup(); }
 
+int64_t SyncTime::LocalTicks() { return Security::SystemLocalTimer::GetTime(); }
+
+Engine::DateTime SyncTime::UtcAt(int64_t localTicks) {
+    const Engine::DateTime now = utcTimer().now();
+    const int64_t ago = localTimer().now() - localTicks;
+    return now.AddTicks(-ago);
+}
+
 std::shared_ptr<Security::SyncDateTimer> SyncTime::CreateServerTimer() {
     return std::make_shared<Security::SyncDateTimer>(std::make_shared<Security::SystemLocalTimer>());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "core/security/i_local_timer.h"
@@ -25,6 +26,13 @@ public:
     static float GetElapsedSeconds(const Engine::DateTime& dateTime);
     // The engine's real time since start-up, in seconds.
     static float GetLocalTime();
+
+    // The local clock's reading now, safe on any thread (a socket callback's).
+    static int64_t LocalTicks();
+    // What the UTC clock read when the local clock read `localTicks`. Both ends of a timed
+    // measurement are taken on this one monotonic clock, so a change of the device's date,
+    // before or during the measurement, enters neither the round trip nor the sync.
+    static Engine::DateTime UtcAt(int64_t localTicks);
 
     static std::shared_ptr<Security::SyncDateTimer> CreateServerTimer();
     static std::shared_ptr<Security::SyncDateTimer> CreateUtcTimer();

@@ -11,7 +11,8 @@
 namespace Corvel::Brolt {
 
 bool MiddlewareAnalyticsEvent::PostProcessImmediate(Corvel::Server::ServerCommand& command) {
-    if (command.result == nullptr) return true;
+    // Most replies carry no events: no enumeration for them.
+    if (command.result == nullptr || command.result->Get("analyticEvents") == nullptr) return true;
     // Read first: a handler of the sent events may touch the reply.
     std::vector<Json::HashPtr> events;
     for (const Json::HashPtr& event :

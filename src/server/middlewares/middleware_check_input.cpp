@@ -6,13 +6,11 @@
 namespace Corvel::Brolt {
 
 bool MiddlewareCheckInput::PreProcessImmediate(Corvel::Server::ServerCommand& command) {
-    for (const std::string& key : ServerCommandUtils::GetInputKeys(command)) {
-        if (command.data != nullptr && command.data->Get(key) != nullptr) continue;
-        Engine::Log::Warning("No input arg: " + key);
-        ServerCommandUtils::SetErrorCode(command, 2);
-        return false;
-    }
-    return true;
+    std::string missing;
+    if (!ServerCommandUtils::FindMissingKey(command, "input", command.data.get(), missing)) return true;
+    Engine::Log::Warning("No input arg: " + missing);
+    ServerCommandUtils::SetErrorCode(command, 2);
+    return false;
 }
 
 }  // namespace Corvel::Brolt

@@ -6,13 +6,11 @@
 namespace Corvel::Brolt {
 
 bool MiddlewareCheckOutput::PostProcessImmediate(Corvel::Server::ServerCommand& command) {
-    for (const std::string& key : ServerCommandUtils::GetOutputKeys(command)) {
-        if (command.result != nullptr && command.result->Get(key) != nullptr) continue;
-        Engine::Log::Warning("No output arg: " + key);
-        ServerCommandUtils::SetErrorCode(command, 3);
-        return false;
-    }
-    return true;
+    std::string missing;
+    if (!ServerCommandUtils::FindMissingKey(command, "output", command.result.get(), missing)) return true;
+    Engine::Log::Warning("No output arg: " + missing);
+    ServerCommandUtils::SetErrorCode(command, 3);
+    return false;
 }
 
 }  // namespace Corvel::Brolt

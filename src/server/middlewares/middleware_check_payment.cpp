@@ -1,11 +1,15 @@
 #include "server/middlewares/middleware_check_payment.h"
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "app/db/db_item.h"
 #include "economy/economy_services.h"
 #include "engine/core/component_factory.h"
+#include "engine/core/log.h"
+#include "engine/lang/format.h"
 #include "engine/reflect/module.h"
 #include "forms/gui_form_arg_array.h"
 #include "screens/gui_view_game_resource_point.h"
@@ -27,8 +31,15 @@ bool MiddlewareCheckPayment::PostProcessImmediate(Corvel::Server::ServerCommand&
         if (!currency) continue;
         const int32_t before = _snapshot.Before(currency.get());
         const int32_t now = GameCountersUtils::GetCount(currency.get());
-        if (now < before && GUIViewGameResourcePoint::HasPoint(currency.get()))
-            effects.push_back({before - now, currency});
+        // The counts are the server's: their difference may not fit the effect's count.
+        const int64_t spent = int64_t{before} - int64_t{now};
+        if (spent <= 0 || !GUIViewGameResourcePoint::HasPoint(currency.get())) continue;
+        if (spent > std::numeric_limits<int32_t>::max()) {
+            Engine::Log::Warning(
+                Engine::Format("Payment of {0} out of range: {1} to {2}", currency->name(), before, now));
+            continue;
+        }
+        effects.push_back({static_cast<int32_t>(spent), currency});
     }
     const Engine::Ref<GUIIndependentEffectInfo> effect = effectInfo;
     for (PaymentData& data : effects) {

@@ -1,11 +1,15 @@
 #include "server/middlewares/middleware_check_reward.h"
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "app/db/db_item.h"
 #include "economy/economy_services.h"
 #include "engine/core/component_factory.h"
+#include "engine/core/log.h"
+#include "engine/lang/format.h"
 #include "engine/reflect/module.h"
 #include "forms/gui_form_arg_array.h"
 #include "screens/gui_view_game_resource_point.h"
@@ -27,8 +31,15 @@ bool MiddlewareCheckReward::PostProcessImmediate(Corvel::Server::ServerCommand& 
         if (!counter) continue;
         const int32_t before = _snapshot.Before(counter.get());
         const int32_t now = GameCountersUtils::GetCount(counter.get());
-        if (now > before && GUIViewGameResourcePoint::HasPoint(counter.get()))
-            effects.push_back({now - before, counter});
+        // The counts are the server's: their difference may not fit the effect's count.
+        const int64_t gained = int64_t{now} - int64_t{before};
+        if (gained <= 0 || !GUIViewGameResourcePoint::HasPoint(counter.get())) continue;
+        if (gained > std::numeric_limits<int32_t>::max()) {
+            Engine::Log::Warning(
+                Engine::Format("Reward of {0} out of range: {1} to {2}", counter->name(), before, now));
+            continue;
+        }
+        effects.push_back({static_cast<int32_t>(gained), counter});
     }
     const Engine::Ref<GUIIndependentEffectInfo> effect = effectInfo;
     for (CurrencyRewardData& data : effects) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -555,6 +556,48 @@ TEST_F(CounterEffectsTest, PaymentAndRewardShowTheDifferenceForCountersOnScreen)
     EXPECT_TRUE(Start(server, "Buy")->finished);
     EXPECT_TRUE(effects_->shown.empty());
     EXPECT_EQ(CountOf("coins"), 1);
+}
+
+// The counts come from the server: a difference past the 32-bit range is no effect (a
+// warning says why), one just inside it shows whole. Each case starts from the last.
+TEST_F(CounterEffectsTest, DifferencesOutsideTheCountRangeShowNothing) {
+    ScriptedGameServer& server = CreateEffectsServer();
+    ShowPoint("coins");
+    ShowPoint("stars");
+    struct Case {
+        const char* changes;
+        std::vector<std::string> shown;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {R"({"coins@count": 2147483647, "stars@count": -2147483648})", {"Fly reward 2147483547 coins"}, {}},
+        {R"({"coins@count": -2147483648, "stars@count": 2147483647})",  // 2^32 - 1 each way
+         {},
+         {"Payment of coins out of range: 2147483647 to -2147483648",
+          "Reward of stars out of range: -2147483648 to 2147483647"}},
+        {R"({"coins@count": 0, "stars@count": 0})", {}, {"Reward of coins out of range: -2147483648 to 0"}},
+        {R"({"coins@count": -2147483647, "stars@count": 2147483647})",
+         {"Fly price 2147483647 coins", "Fly reward 2147483647 stars"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        effects_->shown.clear();
+        player.log().Clear();
+        server.defaultScript.reply = [&c](const ServerCommand&) {
+            return ScriptedGameServer::Json(std::string(R"({"result": true, "changes": )") + c.changes + "}");
+        };
+        EXPECT_TRUE(Start(server, "Buy")->finished);
+        // Payment and reward share a priority: either may run first.
+        std::vector<std::string> shown = effects_->shown;
+        std::vector<std::string> warnings;
+        for (const Engine::LogEntry& entry : player.log().entries()) {
+            if (entry.type == Engine::LogType::Warning) warnings.push_back(entry.message);
+        }
+        std::sort(shown.begin(), shown.end());
+        std::sort(warnings.begin(), warnings.end());
+        EXPECT_EQ(shown, c.shown) << c.changes;
+        EXPECT_EQ(warnings, c.warnings) << c.changes;
+    }
 }
 
 // The snapshot belongs to the middleware: a command that starts while another is

@@ -1,13 +1,14 @@
 #include "server/support/scripted_game_server.h"
 
-#include "engine/core/time.h"
+#include "core/security/sync_time.h"
 #include "engine/lang/date_time.h"
 
 namespace ServerTests {
 
 namespace {
 
-Engine::DateTime Now() { return Engine::DateTime(Engine::Time::utcNowTicks(), Engine::DateTimeKind::Utc); }
+// The transport's clock for both ends of a command.
+Engine::DateTime Now() { return Corvel::SyncTime::utcTimer().now(); }
 
 }  // namespace
 

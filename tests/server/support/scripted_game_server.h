@@ -17,7 +17,7 @@ namespace ServerTests {
 // and fresh `options`. Each sent command is recorded (transportStartedAt set when it is
 // handed over) and answered by its script: at once (inside StartCommand), after a number
 // of frames (in that frame's update, before the routines run) or never; transportFinishedAt
-// is set when the answer is recorded. Times are the player's clock.
+// is set when the answer is recorded. Times are SyncTime's UTC clock, as the transport's.
 class ScriptedGameServer : public Corvel::Brolt::GameServer {
 public:
     enum class Answer { AtOnce, AfterFrames, Never };

@@ -3,7 +3,8 @@
 // middlewares, profile sync included), the socket transport and the server, with frames
 // stepped back to back until it has finished. The limit is the engine client's bare request
 // on the same route to the same server in the same run, with another logged-in session,
-// timed from the call to the reply callback. Both pay the server's committed transaction.
+// timed from the call until the reply callback wakes the caller. Both pay the server's
+// committed transaction.
 // Reported: time per command (and so commands per second) and the longest time the main
 // thread held one of the transport's queue locks during the run.
 #include <benchmark/benchmark.h>
@@ -12,9 +13,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -169,19 +172,29 @@ void BM_BareChangeUserName(benchmark::State& state) {
     }
     int64_t count = 0;
     std::atomic<int64_t> succeeded{0};
+    // The caller sleeps until the reply callback wakes it: a spin would take a core from the
+    // client's and the server's threads and stall each command by a scheduler tick.
+    std::mutex mutex;
+    std::condition_variable replied;
+    bool answered = false;
     for (auto _ : state) {
-        std::atomic<bool> answered{false};
         const std::string body = std::string(R"({"messageGuid":"bare-)") + std::to_string(count) + R"(","userName":")" +
                                  (count % 2 == 0 ? "BareOne" : "BareTwo") + "\"}";
-        if (!setup.bare->Request(kRoute, body, [&answered, &succeeded](const std::string& reply) {
+        {
+            std::lock_guard lock(mutex);
+            answered = false;
+        }
+        if (!setup.bare->Request(kRoute, body, [&](const std::string& reply) {
                 if (reply.find("\"result\":true") != std::string::npos) ++succeeded;
-                answered.store(true, std::memory_order_release);
+                std::lock_guard lock(mutex);
+                answered = true;
+                replied.notify_one();
             })) {
             state.SkipWithError("the bare request was refused");
             return;
         }
-        while (!answered.load(std::memory_order_acquire)) {
-        }
+        std::unique_lock lock(mutex);
+        replied.wait(lock, [&] { return answered; });
         ++count;
     }
     if (succeeded != count) state.SkipWithError("a bare name change failed");

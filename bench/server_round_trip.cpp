@@ -164,41 +164,71 @@ void BM_TransportChangeUserName(benchmark::State& state) {
 }
 BENCHMARK(BM_TransportChangeUserName)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The bare requests follow one another on the client's io thread: each reply's callback
+// sends the next, so no thread spins or is woken per command (either would stall a command
+// by a scheduler tick on a busy machine), and the caller sleeps until the last reply.
+class BareChain {
+public:
+    BareChain(Engine::Net::SocketClient& client, int64_t total) : client_(client), total_(total) {}
+
+    // Sends the requests and waits for the last reply; false when one was refused or failed.
+    bool Run() {
+        Send();
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [this] { return done_; });
+        return !refused_ && succeeded_ == total_;
+    }
+
+private:
+    void Send() {
+        const std::string body = std::string(R"({"messageGuid":"bare-)") + std::to_string(sent_) + R"(","userName":")" +
+                                 (sent_ % 2 == 0 ? "BareOne" : "BareTwo") + "\"}";
+        ++sent_;
+        if (!client_.Request(kRoute, body, [this](const std::string& reply) { Replied(reply); })) {
+            Finish(true);
+        }
+    }
+    void Replied(const std::string& reply) {
+        if (reply.find("\"result\":true") != std::string::npos) ++succeeded_;
+        if (sent_ < total_) {
+            Send();
+        } else {
+            Finish(false);
+        }
+    }
+    void Finish(bool refused) {
+        std::lock_guard lock(mutex_);
+        refused_ = refused;
+        done_ = true;
+        finished_.notify_one();
+    }
+
+    Engine::Net::SocketClient& client_;
+    const int64_t total_;
+    int64_t sent_ = 0;  // touched by one thread at a time: the caller, then the replies in turn
+    int64_t succeeded_ = 0;
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;
+    bool refused_ = false;
+};
+
 void BM_BareChangeUserName(benchmark::State& state) {
     Setup& setup = TheSetup();
     if (!setup.error.empty()) {
         state.SkipWithError(setup.error.c_str());
         return;
     }
-    int64_t count = 0;
-    std::atomic<int64_t> succeeded{0};
-    // The caller sleeps until the reply callback wakes it: a spin would take a core from the
-    // client's and the server's threads and stall each command by a scheduler tick.
-    std::mutex mutex;
-    std::condition_variable replied;
-    bool answered = false;
-    for (auto _ : state) {
-        const std::string body = std::string(R"({"messageGuid":"bare-)") + std::to_string(count) + R"(","userName":")" +
-                                 (count % 2 == 0 ? "BareOne" : "BareTwo") + "\"}";
-        {
-            std::lock_guard lock(mutex);
-            answered = false;
-        }
-        if (!setup.bare->Request(kRoute, body, [&](const std::string& reply) {
-                if (reply.find("\"result\":true") != std::string::npos) ++succeeded;
-                std::lock_guard lock(mutex);
-                answered = true;
-                replied.notify_one();
-            })) {
-            state.SkipWithError("the bare request was refused");
+    // One batch of all the run's iterations: the chain times them together.
+    while (state.KeepRunningBatch(state.max_iterations)) {
+        BareChain chain(*setup.bare, state.max_iterations);
+        if (!chain.Run()) {
+            state.SkipWithError("a bare name change was refused or failed");
             return;
         }
-        std::unique_lock lock(mutex);
-        replied.wait(lock, [&] { return answered; });
-        ++count;
     }
-    if (succeeded != count) state.SkipWithError("a bare name change failed");
-    state.counters["commands_per_second"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsRate);
+    state.counters["commands_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BareChangeUserName)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

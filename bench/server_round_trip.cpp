@@ -3,8 +3,8 @@
 // middlewares, profile sync included), the socket transport and the server, with frames
 // stepped back to back until it has finished. The limit is the engine client's bare request
 // on the same route to the same server in the same run, with another logged-in session,
-// timed from the call until the reply callback wakes the caller. Both pay the server's
-// committed transaction.
+// each request sent from the previous one's reply callback. Both pay the server's committed
+// transaction.
 // Reported: time per command (and so commands per second) and the longest time the main
 // thread held one of the transport's queue locks during the run.
 #include <benchmark/benchmark.h>

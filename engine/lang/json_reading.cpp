@@ -11,7 +11,7 @@ namespace Engine::JsonReading {
 namespace {
 
 // Hands the reader's events on to the document and stops the parse at the first array or
-// object past the limit.
+// object past the limit, before the reader descends into it.
 class DepthGuard {
 public:
     explicit DepthGuard(rapidjson::Document& target) : target_(target) {}
@@ -60,14 +60,15 @@ bool ParseFrom(rapidjson::Document& document, Stream& stream, ParseError& error)
     bool tooDeep = false;
     auto generate = [&](rapidjson::Document& target) {
         DepthGuard guard(target);
-        result = reader.Parse<Flags | rapidjson::kParseIterativeFlag>(stream, guard);
+        result = reader.Parse<Flags>(stream, guard);
         tooDeep = guard.tooDeep();
         return !result.IsError();
     };
     document.SetNull();
     document.Populate(generate);
     if (!result.IsError()) return true;
-    error.offset = result.Offset();
+    // Past the limit the reader has taken the bracket that opened one level too many.
+    error.offset = tooDeep ? result.Offset() - 1 : result.Offset();
     error.reason = tooDeep ? "nested deeper than " + std::to_string(kMaxDepth) + " levels"
                            : std::string(rapidjson::GetParseError_En(result.Code()));
     return false;

@@ -212,7 +212,7 @@ TEST(SocketClient, FailuresReportTheirStates) {
              p.WaitClientClosed(3000);
          },
          NetWorkState::ERROR, "before the handshake"},
-        // A mebibyte of open brackets, well under the body limit, is refused without recursing.
+        // A mebibyte of open brackets, well under the body limit, is refused at its 513th level.
         {"kicked with a body nested without end, before the handshake",
          [](TestSupport::ScriptedPeer& p) {
              p.Expect(PackageType::Handshake);

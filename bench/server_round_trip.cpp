@@ -3,7 +3,8 @@
 // middlewares, profile sync included), the socket transport and the server, with frames
 // stepped back to back until it has finished. The limit is the engine client's bare request
 // on the same route to the same server in the same run, with another logged-in session,
-// timed from the call to the reply callback. Both pay the server's committed transaction.
+// each request sent from the previous one's reply callback. Both pay the server's committed
+// transaction.
 // Reported: time per command (and so commands per second) and the longest time the main
 // thread held one of the transport's queue locks during the run.
 #include <benchmark/benchmark.h>
@@ -12,9 +13,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -161,31 +164,71 @@ void BM_TransportChangeUserName(benchmark::State& state) {
 }
 BENCHMARK(BM_TransportChangeUserName)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The bare requests follow one another on the client's io thread: each reply's callback
+// sends the next, so no thread spins or is woken per command (either would stall a command
+// by a scheduler tick on a busy machine), and the caller sleeps until the last reply.
+class BareChain {
+public:
+    BareChain(Engine::Net::SocketClient& client, int64_t total) : client_(client), total_(total) {}
+
+    // Sends the requests and waits for the last reply; false when one was refused or failed.
+    bool Run() {
+        Send();
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [this] { return done_; });
+        return !refused_ && succeeded_ == total_;
+    }
+
+private:
+    void Send() {
+        const std::string body = std::string(R"({"messageGuid":"bare-)") + std::to_string(sent_) + R"(","userName":")" +
+                                 (sent_ % 2 == 0 ? "BareOne" : "BareTwo") + "\"}";
+        ++sent_;
+        if (!client_.Request(kRoute, body, [this](const std::string& reply) { Replied(reply); })) {
+            Finish(true);
+        }
+    }
+    void Replied(const std::string& reply) {
+        if (reply.find("\"result\":true") != std::string::npos) ++succeeded_;
+        if (sent_ < total_) {
+            Send();
+        } else {
+            Finish(false);
+        }
+    }
+    void Finish(bool refused) {
+        std::lock_guard lock(mutex_);
+        refused_ = refused;
+        done_ = true;
+        finished_.notify_one();
+    }
+
+    Engine::Net::SocketClient& client_;
+    const int64_t total_;
+    int64_t sent_ = 0;  // touched by one thread at a time: the caller, then the replies in turn
+    int64_t succeeded_ = 0;
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;
+    bool refused_ = false;
+};
+
 void BM_BareChangeUserName(benchmark::State& state) {
     Setup& setup = TheSetup();
     if (!setup.error.empty()) {
         state.SkipWithError(setup.error.c_str());
         return;
     }
-    int64_t count = 0;
-    std::atomic<int64_t> succeeded{0};
-    for (auto _ : state) {
-        std::atomic<bool> answered{false};
-        const std::string body = std::string(R"({"messageGuid":"bare-)") + std::to_string(count) + R"(","userName":")" +
-                                 (count % 2 == 0 ? "BareOne" : "BareTwo") + "\"}";
-        if (!setup.bare->Request(kRoute, body, [&answered, &succeeded](const std::string& reply) {
-                if (reply.find("\"result\":true") != std::string::npos) ++succeeded;
-                answered.store(true, std::memory_order_release);
-            })) {
-            state.SkipWithError("the bare request was refused");
+    // One batch of all the run's iterations: the chain times them together.
+    while (state.KeepRunningBatch(state.max_iterations)) {
+        BareChain chain(*setup.bare, state.max_iterations);
+        if (!chain.Run()) {
+            state.SkipWithError("a bare name change was refused or failed");
             return;
         }
-        while (!answered.load(std::memory_order_acquire)) {
-        }
-        ++count;
     }
-    if (succeeded != count) state.SkipWithError("a bare name change failed");
-    state.counters["commands_per_second"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsRate);
+    state.counters["commands_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BareChangeUserName)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -4,9 +4,11 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <array>
 #include <asio.hpp>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -17,19 +19,29 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/lang/json_reading.h"
 #include "engine/net/pomelo_codec.h"
 
 namespace Engine::Net {
 
 using Clock = std::chrono::steady_clock;
 
+// The longest heartbeat interval a server may ask for, in seconds (a day).
+constexpr double kMaxHeartbeatSeconds = 24.0 * 60 * 60;
+
 // What the caller's threads and the connection's thread share, behind one lock that is never
-// held while a callback runs. The gate counts callbacks running; closing it waits for them.
+// held while a callback runs. The gate counts callbacks running, and on which threads;
+// closing it waits for them, except from inside one of them (which would wait for itself).
 struct SocketClient::Shared {
     std::mutex mutex;
     std::condition_variable idle;
     int32_t running = 0;
+    std::vector<std::thread::id> callbackThreads;  // one entry per running callback
     bool closed = true;
+    // The connection ended on its own (the peer or a failure); its loop takes no more work.
+    bool dropped = false;
+    // Counts Connect calls, so that one can tell a listener connected again meanwhile.
+    uint64_t connects = 0;
     std::thread::id ioThread;
     uint64_t nextListener = 1;
     std::map<uint64_t, StateListener> listeners;
@@ -46,6 +58,7 @@ struct SocketClient::Shared {
             std::lock_guard lock(mutex);
             if (closed || (listener != 0 && listeners.count(listener) == 0)) return;
             ++running;
+            callbackThreads.push_back(std::this_thread::get_id());
         }
         try {
             call();
@@ -55,6 +68,8 @@ struct SocketClient::Shared {
         {
             std::lock_guard lock(mutex);
             --running;
+            callbackThreads.erase(
+                std::find(callbackThreads.begin(), callbackThreads.end(), std::this_thread::get_id()));
         }
         idle.notify_all();
     }
@@ -70,9 +85,14 @@ struct SocketClient::Shared {
         for (auto& [token, listener] : snapshot) Invoke([&] { listener(value); }, token);
     }
 
-    // Waits until no callback runs, unless called from one (on the connection's thread).
+    // Waits until no callback runs, unless called from one: on the connection's thread, or
+    // from the CONNECTING report that Connect makes on its caller's thread.
     void WaitIdle(std::unique_lock<std::mutex>& lock) {
-        if (std::this_thread::get_id() == ioThread) return;
+        const std::thread::id self = std::this_thread::get_id();
+        if (self == ioThread ||
+            std::find(callbackThreads.begin(), callbackThreads.end(), self) != callbackThreads.end()) {
+            return;
+        }
         idle.wait(lock, [&] { return running == 0; });
     }
 };
@@ -296,9 +316,9 @@ private:
                 return;
             case Pomelo::PackageType::Kick: {
                 rapidjson::Document answer;
-                answer.Parse(body.data(), body.size());
+                JsonReading::ParseError error;
                 std::string reason;
-                if (!answer.HasParseError() && answer.IsObject() && answer.HasMember("reason") &&
+                if (JsonReading::Parse(answer, body, error) && answer.IsObject() && answer.HasMember("reason") &&
                     answer["reason"].IsString()) {
                     reason = answer["reason"].GetString();
                 }
@@ -319,8 +339,9 @@ private:
         }
         handshakeTimer_.cancel();
         rapidjson::Document answer;
-        answer.Parse(body.data(), body.size());
-        if (answer.HasParseError() || !answer.IsObject() || !answer.HasMember("code") || !answer["code"].IsInt()) {
+        JsonReading::ParseError error;
+        if (!JsonReading::Parse(answer, body, error) || !answer.IsObject() || !answer.HasMember("code") ||
+            !answer["code"].IsInt()) {
             LogOnce(Kind::BadHandshake, "the handshake answer is not readable");
             Fail(NetWorkState::ERROR);
             return;
@@ -334,8 +355,15 @@ private:
         }
         if (answer.HasMember("sys") && answer["sys"].IsObject()) {
             const auto& sys = answer["sys"];
-            if (sys.HasMember("heartbeat") && sys["heartbeat"].IsNumber() && sys["heartbeat"].GetDouble() > 0) {
-                heartbeat_ = std::chrono::milliseconds(static_cast<int64_t>(sys["heartbeat"].GetDouble() * 1000));
+            if (sys.HasMember("heartbeat") && sys["heartbeat"].IsNumber()) {
+                // Seconds; zero means no heartbeats. Bounded so that the milliseconds fit.
+                const double seconds = sys["heartbeat"].GetDouble();
+                if (!std::isfinite(seconds) || seconds < 0 || seconds > kMaxHeartbeatSeconds) {
+                    LogOnce(Kind::BadHandshake, "the handshake's heartbeat is out of range");
+                    Fail(NetWorkState::ERROR);
+                    return;
+                }
+                heartbeat_ = std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
             }
             const char* dictKey = sys.HasMember("routeToCode") ? "routeToCode" : "dict";
             if (sys.HasMember(dictKey) && sys[dictKey].IsObject()) {
@@ -492,6 +520,7 @@ private:
         pendingHandshake_ = nullptr;
         {
             std::lock_guard lock(shared_->mutex);
+            shared_->dropped = true;   // the loop is ending: later requests are refused
             shared_->replies.clear();  // released uncalled
         }
         work_.reset();
@@ -550,12 +579,20 @@ void SocketClient::Connect(std::string host, uint16_t port, std::function<void()
         return;
     }
     Close(true);
+    uint64_t connect;
     {
         std::lock_guard lock(shared_->mutex);
         shared_->closed = false;
+        shared_->dropped = false;
         shared_->ioThread = {};
+        connect = ++shared_->connects;
     }
     shared_->Report(NetWorkState::CONNECTING);
+    {
+        // A listener may have disconnected, or connected anew, from the report.
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->closed || shared_->connects != connect) return;
+    }
     connection_ = std::make_shared<Connection>(shared_, options_);
     connection_->Start(std::move(host), port, std::move(onConnected));
 }
@@ -582,7 +619,7 @@ bool SocketClient::Request(std::string_view route, std::string_view jsonBody, Bo
     uint32_t id;
     {
         std::lock_guard lock(shared_->mutex);
-        if (shared_->closed || !connection_) {
+        if (shared_->closed || shared_->dropped || !connection_) {
             Log::Error("Socket client: a request without a connection; not sent");
             return false;
         }

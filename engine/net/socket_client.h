@@ -57,13 +57,15 @@ public:
 
     // Connects to host:port; `onConnected` runs once the socket is up. Reports CONNECTING
     // before returning; a refused connection reports ERROR, one that takes longer than the
-    // connect time-out TIMEOUT. A connection already open is closed first, silently.
+    // connect time-out TIMEOUT. A connection already open is closed first, silently. A
+    // listener that disconnects from the CONNECTING report stops the connection being made.
     void Connect(std::string host, uint16_t port, std::function<void()> onConnected);
     // Sends the handshake; `onAnswer` gets the server's answer text once it accepted it (code
     // 200) and the acknowledgement went out. A refusal reports ERROR and drops `onAnswer`.
     void Handshake(BodyCallback onAnswer);
     // Queues a request; `onReply` gets the reply body once. False (logged, callback dropped)
-    // when the route is longer than 255 bytes or the message would exceed the size limit.
+    // when the route is longer than 255 bytes, the message would exceed the size limit, or
+    // there is no connection (never made, disconnected, or ended by the peer or a failure).
     bool Request(std::string_view route, std::string_view jsonBody, BodyCallback onReply);
     // Subscribes `onPush` to the pushes on `route`.
     void On(std::string route, BodyCallback onPush);

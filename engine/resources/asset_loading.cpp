@@ -1,7 +1,6 @@
 #include "engine/resources/asset_loading.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <cstring>
 #include <limits>
@@ -14,6 +13,7 @@
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
 #include "engine/lang/guid.h"
+#include "engine/lang/json_reading.h"
 #include "engine/lang/text.h"
 #include "engine/reflect/enum_info.h"
 #include "engine/reflect/field_info.h"
@@ -33,6 +33,9 @@ using Reflect::Type;
 
 // Records and lists nest by value only; this guards against data nested without end.
 constexpr int kMaxDepth = 64;
+// Node trees of templates and scenes: building, filling, cloning and destroying a tree
+// recurse over its levels, so a deeper one is refused where it is read.
+constexpr int kMaxNodeDepth = 128;
 
 const Json& AsJson(const void* value) { return *static_cast<const Json*>(value); }
 
@@ -386,9 +389,11 @@ const std::vector<std::string_view>& NodeKeys() {
     return keys;
 }
 
-void BuildInto(SceneNode& node, const Json& json);
+void BuildInto(SceneNode& node, const Json& json, int depth);
 
-SceneNode& BuildNode(const Json& json, const std::string& defaultName, SceneNode* parent) {
+// `depth` counts the node's level, the root's being 1.
+SceneNode& BuildNode(const Json& json, const std::string& defaultName, SceneNode* parent, int depth) {
+    if (depth > kMaxNodeDepth) Fail("the node tree nests deeper than " + std::to_string(kMaxNodeDepth) + " levels");
     if (!json.IsObject()) WrongKind("a node object", json);
     for (auto it = json.MemberBegin(); it != json.MemberEnd(); ++it) {
         bool known = false;
@@ -398,7 +403,7 @@ SceneNode& BuildNode(const Json& json, const std::string& defaultName, SceneNode
     SceneNode& node = SceneNode::CreateTemplate(MemberString(json, "name", defaultName));
     try {
         if (parent != nullptr) node.transform().SetParent(&parent->transform(), false);
-        BuildInto(node, json);
+        BuildInto(node, json, depth);
     } catch (...) {
         Object::DestroyImmediate(Ref<Object>(&node));
         throw;
@@ -407,7 +412,7 @@ SceneNode& BuildNode(const Json& json, const std::string& defaultName, SceneNode
 }
 
 // The node's own settings, its components (made, not yet filled) and its children.
-void BuildInto(SceneNode& node, const Json& json) {
+void BuildInto(SceneNode& node, const Json& json, int depth) {
     AssetLoading none("", nullptr);  // node settings are values: nothing to resolve
     ValueReader reader(none);
     node.SetActive(MemberValue<bool>(json, "active", reader, true));
@@ -469,7 +474,7 @@ void BuildInto(SceneNode& node, const Json& json) {
             throw DataError(".children", std::string("an array was expected, found ") + KindName(list));
         for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
             try {
-                BuildNode(list[i], "New Node", &node);
+                BuildNode(list[i], "New Node", &node, depth + 1);
             } catch (DataError& error) {
                 error.Prefix(".children[" + std::to_string(i) + "]");
                 throw;
@@ -617,13 +622,11 @@ std::string LineAndColumn(const std::string& text, size_t offset) {
 DataFile::DataFile(std::string text) : document_(std::make_unique<Document>()) {
     document_->text = std::move(text);
     // Parsed in place: strings point into the kept text, so reading allocates little.
-    document_->dom.ParseInsitu<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(
-        document_->text.data());
-    if (document_->dom.HasParseError()) {
+    JsonReading::ParseError error;
+    if (!JsonReading::ParseInsitu(document_->dom, document_->text.data(), error)) {
         // The in-place parse overwrote the text; lines are counted on what is left, which
         // keeps every newline before the error.
-        throw DataError(LineAndColumn(document_->text, document_->dom.GetErrorOffset()),
-                        std::string("bad JSON: ") + rapidjson::GetParseError_En(document_->dom.GetParseError()));
+        throw DataError(LineAndColumn(document_->text, error.offset), "bad JSON: " + error.reason);
     }
 }
 
@@ -657,7 +660,7 @@ std::string DataFile::NameOf(const void* item) {
 // --- NodeTreeReader ---
 
 SceneNode& NodeTreeReader::Build(const void* json, const std::string& defaultName) {
-    return BuildNode(AsJson(json), defaultName, nullptr);
+    return BuildNode(AsJson(json), defaultName, nullptr, 1);
 }
 
 void NodeTreeReader::Fill(SceneNode& root, const void* json, AssetLoading& loading) {

@@ -4,6 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -154,7 +157,7 @@ TEST(SocketClient, FailuresReportTheirStates) {
         NetWorkState state;
         const char* logged;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"silent after the handshake",
          [](TestSupport::ScriptedPeer& p) {
              p.AcceptHandshake("{\"code\":200,\"sys\":{\"heartbeat\":0.1}}");
@@ -209,7 +212,33 @@ TEST(SocketClient, FailuresReportTheirStates) {
              p.WaitClientClosed(3000);
          },
          NetWorkState::ERROR, "before the handshake"},
+        // A mebibyte of open brackets, well under the body limit, is refused at its 513th level.
+        {"kicked with a body nested without end, before the handshake",
+         [](TestSupport::ScriptedPeer& p) {
+             p.Expect(PackageType::Handshake);
+             p.Send(PackageType::Kick, std::string(1 << 20, '['));
+             p.WaitClientClosed(3000);
+         },
+         NetWorkState::DISCONNECTED, "kicked by the server: "},
+        {"handshake answer nested without end",
+         [](TestSupport::ScriptedPeer& p) {
+             p.Expect(PackageType::Handshake);
+             p.Send(PackageType::Handshake, "{\"code\":200,\"sys\":" + std::string(1 << 20, '['));
+             p.WaitClientClosed(3000);
+         },
+         NetWorkState::ERROR, "not readable"},
     };
+    // Heartbeats past a day, negative or too large to count in milliseconds.
+    for (const char* heartbeat : {"86401", "-1", "1e300"}) {
+        cases.push_back({heartbeat,
+                         [answer = std::string("{\"code\":200,\"sys\":{\"heartbeat\":") + heartbeat +
+                                   "}}"](TestSupport::ScriptedPeer& p) {
+                             p.Expect(PackageType::Handshake);
+                             p.Send(PackageType::Handshake, answer);
+                             p.WaitClientClosed(3000);
+                         },
+                         NetWorkState::ERROR, "heartbeat is out of range"});
+    }
     for (const Case& c : cases) {
         Engine::TestPlayer player;
         std::atomic<bool> answered{false};
@@ -235,8 +264,11 @@ TEST(SocketClient, FailuresReportTheirStates) {
                         player.log().Contains(Engine::LogType::Warning, c.logged))
                 << c.name;
         }
-        if (std::string(c.name) == "handshake refused") {
-            EXPECT_FALSE(answered) << c.name;
+        // A refused handshake answer never reaches the caller.
+        for (const char* refusal : {"Handshake refused", "heartbeat is out of range", "not readable"}) {
+            if (c.logged != nullptr && std::string(c.logged).find(refusal) != std::string::npos) {
+                EXPECT_FALSE(answered) << c.name;
+            }
         }
     }
 }
@@ -367,6 +399,83 @@ TEST(SocketClient, DisconnectFromItsOwnCallbackDoesNotDeadlock) {
     });
     ASSERT_TRUE(WaitUntil([&] { return answered.load(); }));
     EXPECT_EQ(client.state(), NetWorkState::CLOSED);
+}
+
+// The CONNECTING report runs inside Connect, on the caller's thread; the calls that wait for
+// running callbacks must not wait for that one.
+TEST(SocketClient, TheConnectingListenerMayRemoveItselfOrDisconnect) {
+    struct Case {
+        const char* name;
+        bool disconnect;
+    };
+    for (const Case c : {Case{"RemoveStateListener", false}, Case{"Disconnect", true}}) {
+        SCOPED_TRACE(c.name);
+        Engine::TestPlayer player;
+        TestSupport::ScriptedPeer peer;  // listening; a connection would complete in its backlog
+        if (!c.disconnect) {
+            peer.Run([](TestSupport::ScriptedPeer& p) { p.WaitClientClosed(3000); });
+        }
+        SocketClient client(FastOptions());
+        StateLog others;
+        others.Attach(client);
+        std::vector<NetWorkState> heard;  // by the listener under test
+        uint64_t token = 0;
+        token = client.AddStateListener([&](NetWorkState state) {
+            heard.push_back(state);
+            if (state != NetWorkState::CONNECTING) return;
+            if (c.disconnect) {
+                client.Disconnect();
+            } else {
+                client.RemoveStateListener(token);
+            }
+        });
+        std::atomic<bool> connected{false};
+        std::thread caller([&] { client.Connect("127.0.0.1", peer.port(), [&] { connected = true; }); });
+        auto returned = std::async(std::launch::async, [&] { caller.join(); });
+        if (returned.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "Connect hangs in its CONNECTING report";
+            std::abort();  // the caller's thread is stuck on this test's objects
+        }
+        if (c.disconnect) {
+            // Disconnected before the connection began: nothing connects.
+            EXPECT_EQ(client.state(), NetWorkState::CLOSED);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_FALSE(connected.load());
+            std::lock_guard lock(others.mutex);
+            EXPECT_EQ(others.states, std::vector<NetWorkState>{NetWorkState::CONNECTING});
+        } else {
+            // The connection goes on without the removed listener.
+            EXPECT_TRUE(others.WaitFor(NetWorkState::CONNECTED));
+            EXPECT_TRUE(connected.load());
+        }
+        client.Disconnect();
+        EXPECT_EQ(heard, std::vector<NetWorkState>{NetWorkState::CONNECTING});
+    }
+}
+
+// Once the peer dropped the connection its loop has ended: calls that would post work to it
+// are refused at once, and their callbacks released.
+TEST(SocketClient, RequestsAfterThePeerDroppedAreRefused) {
+    Engine::TestPlayer player;
+    TestSupport::ScriptedPeer peer;
+    peer.Run([](TestSupport::ScriptedPeer& p) {
+        p.AcceptHandshake();
+        p.Close();
+    });
+    SocketClient client(FastOptions());
+    StateLog log;
+    log.Attach(client);
+    std::atomic<bool> answered{false};
+    client.Connect("127.0.0.1", peer.port(), [&] { client.Handshake([&](const std::string&) { answered = true; }); });
+    ASSERT_TRUE(log.WaitFor(NetWorkState::DISCONNECTED));
+    EXPECT_TRUE(answered.load());
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    EXPECT_FALSE(client.Request("connector.entry.late", "{}", [held](const std::string&) { ++*held; }));
+    held.reset();
+    EXPECT_TRUE(watch.expired());  // released, not kept until the next Disconnect
+    EXPECT_TRUE(player.log().Contains(Engine::LogType::Error, "a request without a connection"));
+    client.Disconnect();
 }
 
 }  // namespace

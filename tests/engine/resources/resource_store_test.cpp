@@ -29,6 +29,15 @@ using ResourcesTest::Wheel;
 
 std::filesystem::path Fixtures() { return std::filesystem::path(CORVEL_TESTS_DIR) / "engine/resources/fixtures"; }
 
+// A template whose root holds `levels` nodes in one line, the deepest with `deepest` as extra keys.
+std::string NodeChain(int levels, const std::string& deepest = "") {
+    std::string text = R"([{"type": "Engine.SceneNode,Engine")";
+    for (int level = 1; level < levels; ++level) text += R"(, "children": [{"name": "N")";
+    text += deepest;
+    for (int level = 1; level < levels; ++level) text += "}]";
+    return text + "}]";
+}
+
 class ResourceStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -234,7 +243,7 @@ protected:
 
 TEST_F(MalformedDataTest, MalformedFilesAreLoggedAndSkippedWhileTheRestLoads) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* logged;
     };
     const std::vector<Case> cases{
@@ -261,14 +270,20 @@ TEST_F(MalformedDataTest, MalformedFilesAreLoggedAndSkippedWhileTheRestLoads) {
          "Bad.json at $[0].components[0].fields.wheel: broken reference: no node \"Nowhere\""},
         {R"([{"type": "Engine.SceneNode,Engine", "components": [{"type": "Engine.Transform,Engine"}]}])",
          "Bad.json at $[0].components[0].type: the type Engine.Transform is not an added component"},
+        // Nesting is refused past 512 levels, as the parse meets it, and node trees past 128.
+        {std::string(512, '[') + std::string(512, ']'), "Bad.json at $[0]: an asset object was expected"},
+        {std::string(1 << 20, '['), "Bad.json at line 1, column 513: bad JSON: nested deeper than 512 levels"},
+        {NodeChain(128, R"(, "bogus": 1)"), ".children[0].bogus: a node has no such key"},
+        {NodeChain(129), ": the node tree nests deeper than 128 levels"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 200));
         player.log().Clear();
         Write("Bad", c.text);
         EXPECT_TRUE(Engine::Resources::LoadAll("Bad").empty());
         EXPECT_TRUE(player.log().Contains(Engine::LogType::Error, c.logged))
-            << (player.log().entries().empty() ? std::string("no log") : player.log().entries().back().message);
+            << (player.log().entries().empty() ? std::string("no log")
+                                               : player.log().entries().back().message.substr(0, 300));
         EXPECT_FALSE(store().IsLoaded("Bad"));
     }
     ASSERT_TRUE(Engine::Resources::Load<BikeItem>("Good"));

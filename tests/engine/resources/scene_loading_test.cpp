@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,45 @@ TEST_F(SceneLoadingTest, AMissingSceneFailsAndChangesNothing) {
     }
     EXPECT_TRUE(staysRef);
     EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "Untitled");
+    EXPECT_TRUE(heard.empty());
+}
+
+// Scene files nested without end are refused as they are read: the scene fails with the
+// usual line, the trees built before the refusal go, and the scene stays as it was.
+TEST_F(SceneLoadingTest, ScenesNestedTooDeeplyFailAndChangeNothing) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() /
+        ("corvel_scenes_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(root / "Scenes");
+    player.context().resources().set_dataRoot(root);
+    std::string chain = R"({"name": "Deep")";  // a second root of 129 nodes in one line
+    for (int level = 1; level < 129; ++level) chain += R"(, "children": [{"name": "N")";
+    for (int level = 1; level < 129; ++level) chain += "}]";
+    chain += "}";
+    struct Case {
+        std::string text;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {std::string(1 << 20, '['), "Scenes/Deep.json at line 1, column 513: bad JSON: nested deeper than 512 levels"},
+        {R"([{"name": "Shallow"}, )" + chain + "]", ": the node tree nests deeper than 128 levels"},
+    };
+    Engine::SceneNode& stays = Engine::SceneNode::Create("Stays");
+    Engine::Ref<Engine::SceneNode> staysRef(&stays);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        std::ofstream(root / "Scenes/Deep.json", std::ios::binary) << c.text;
+        auto load = Engine::SceneManager::LoadSceneAsync("Deep");
+        Run(*load);
+        ASSERT_TRUE(load->isDone());
+        EXPECT_TRUE(load->failed());
+        EXPECT_NE(load->error().find(c.logged), std::string::npos) << load->error().substr(0, 300);
+        EXPECT_TRUE(player.log().Contains(Engine::LogType::Error, "Scene \"Deep\" couldn't be loaded"));
+    }
+    std::filesystem::remove_all(root);
+    EXPECT_TRUE(staysRef);
+    EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "Untitled");
+    EXPECT_EQ(Engine::SceneManager::GetActiveScene().rootCount(), 1);
     EXPECT_TRUE(heard.empty());
 }
 

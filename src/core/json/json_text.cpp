@@ -266,6 +266,8 @@ public:
         if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
     }
     void ReleaseBox() noexcept override { Release(); }
+    // The bytes of all blocks of the arenas alive in the process.
+    static inline std::atomic<int64_t> bytesInUse{0};
     // The parse lets go: the values' references replace its bias.
     void EndParse() noexcept {
         const int64_t change = counted_ - kParseHold;
@@ -277,11 +279,13 @@ private:
     static constexpr int64_t kParseHold = int64_t{1} << 48;
     struct Block {
         Block* next;
+        size_t bytes;
     };
 
     ~Arena() {
         while (blocks_ != nullptr) {
             Block* next = blocks_->next;
+            bytesInUse.fetch_sub(static_cast<int64_t>(blocks_->bytes), std::memory_order_relaxed);
             ::operator delete(blocks_);
             blocks_ = next;
         }
@@ -291,7 +295,9 @@ private:
         const size_t header = (sizeof(Block) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
         const size_t bytes = std::max(nextSize_, header + size + align);
         auto* block = static_cast<Block*>(::operator new(bytes));
+        bytesInUse.fetch_add(static_cast<int64_t>(bytes), std::memory_order_relaxed);
         block->next = blocks_;
+        block->bytes = bytes;
         blocks_ = block;
         cursor_ = reinterpret_cast<char*>(block) + header;
         end_ = reinterpret_cast<char*>(block) + bytes;
@@ -333,6 +339,8 @@ struct ArenaAllocator {
 };
 
 }  // namespace
+
+int64_t JsonText::Parser::ArenaBytesInUse() { return Arena::bytesInUse.load(std::memory_order_relaxed); }
 
 JsonText::Parser::~Parser() {
     if (arena_ != nullptr) arena_->EndParse();

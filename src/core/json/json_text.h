@@ -77,6 +77,9 @@ public:
 
         // Where one parse's values live (json_text.cpp).
         class Arena;
+        // The memory that the arenas of all parses still alive hold, in bytes: what the
+        // values kept from parses cost.
+        static int64_t ArenaBytesInUse();
 
     private:
         struct Scratch;

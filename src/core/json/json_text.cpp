@@ -688,47 +688,75 @@ void JsonText::Parser::ReadStringInto(std::string& out) {
 }
 
 Engine::Any JsonText::Parser::ParseNumber() {
-    // The usual forms, up to 18 integer digits or digits "." digits, ended by a word
-    // break, are read in one pass over the text; every other word goes the general way.
+    // The usual forms, ended by a word break, are read in one pass over the text: an
+    // integer of up to 19 digits, and digits with a point, an exponent or both. Every
+    // other word (more digits, signs in odd places, trailing letters) goes the general way.
     const char* p = text_.data();
     const size_t n = text_.size();
     size_t i = pos_;
     const bool negative = i < n && p[i] == '-';
     if (negative) ++i;
     const size_t digits = i;
-    uint64_t magnitude = 0;
-    for (; i < n && i - digits < 18 && IsDigit(p[i]); ++i)
-        magnitude = magnitude * 10 + static_cast<uint64_t>(p[i] - '0');
-    if (i > digits && (i == n || IsWordBreak(p[i]))) {
+    constexpr size_t kExactDigits = 19;  // any 19 digits fit in 64 bits
+    uint64_t mantissa = 0;
+    for (; i < n && i - digits < kExactDigits && IsDigit(p[i]); ++i)
+        mantissa = mantissa * 10 + static_cast<uint64_t>(p[i] - '0');
+    const size_t intDigits = i - digits;
+    if (intDigits == 0) return ParseNumberWord();
+    if (i == n || IsWordBreak(p[i])) {
+        constexpr uint64_t kMinMagnitude = uint64_t{1} << 63;
+        if (mantissa > (negative ? kMinMagnitude : kMinMagnitude - 1)) return ParseNumberWord();
         pos_ = i;
-        const auto integer = static_cast<int64_t>(magnitude);
-        return Engine::Any(negative ? -integer : integer);
+        return Engine::Any(negative ? static_cast<int64_t>(0 - mantissa) : static_cast<int64_t>(mantissa));
     }
-    if (i > digits && i < n && p[i] == '.') {
-        size_t end = i + 1;
-        while (end < n && IsDigit(p[end])) ++end;
-        if (end > i + 1 && (end == n || IsWordBreak(p[end]))) {
-            double number = 0;
-            // With all digits in a mantissa of at most 2^53 and at most 22 of them after
-            // the point, both operands are exact doubles and the one rounding of the
-            // division gives the correctly rounded value, as from_chars would.
-            const size_t fractionDigits = end - (i + 1);
-            if ((i - digits) + fractionDigits <= 19 && fractionDigits <= 22) {
-                uint64_t mantissa = magnitude;
-                for (size_t k = i + 1; k < end; ++k) mantissa = mantissa * 10 + static_cast<uint64_t>(p[k] - '0');
-                if (mantissa <= (uint64_t{1} << 53)) {
-                    number = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
-                    pos_ = end;
-                    return Engine::Any(negative ? -number : number);
-                }
-            }
-            const auto result = std::from_chars(p + digits, p + end, number, std::chars_format::general);
-            if (result.ec == std::errc() && result.ptr == p + end) {
-                pos_ = end;
-                return Engine::Any(negative ? -number : number);
+    // The mantissa holds every digit while there are at most 19 of them.
+    bool exact = !IsDigit(p[i]);
+    while (i < n && IsDigit(p[i])) ++i;
+    bool isDouble = false;
+    int64_t power = 0;  // of ten, applied to the mantissa
+    if (i < n && p[i] == '.') {
+        isDouble = true;
+        const size_t fraction = ++i;
+        for (; i < n && IsDigit(p[i]); ++i) {
+            if (exact && intDigits + (i - fraction) < kExactDigits) {
+                mantissa = mantissa * 10 + static_cast<uint64_t>(p[i] - '0');
+            } else {
+                exact = false;
             }
         }
+        if (i == fraction) return ParseNumberWord();
+        power = -static_cast<int64_t>(i - fraction);
     }
+    if (i < n && (p[i] == 'e' || p[i] == 'E')) {
+        isDouble = true;
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (p[i] == '-' || p[i] == '+')) negativeExponent = p[i++] == '-';
+        const size_t exponentDigits = i;
+        int64_t exponent = 0;
+        for (; i < n && i - exponentDigits < 6 && IsDigit(p[i]); ++i) exponent = exponent * 10 + (p[i] - '0');
+        // No digits, or so many that the range is in question: the general way decides.
+        if (i == exponentDigits || (i < n && IsDigit(p[i]))) return ParseNumberWord();
+        power += negativeExponent ? -exponent : exponent;
+    }
+    if (!isDouble || (i < n && !IsWordBreak(p[i]))) return ParseNumberWord();
+    double number = 0;
+    if (exact && mantissa <= (uint64_t{1} << 53) && power >= -22 && power <= 22) {
+        // Both operands are exact doubles, so the one rounding of the product or quotient
+        // gives the correctly rounded value, as from_chars would.
+        number = power < 0 ? static_cast<double>(mantissa) / kPowersOfTen[-power]
+                           : static_cast<double>(mantissa) * kPowersOfTen[power];
+    } else {
+        const auto result = std::from_chars(p + digits, p + i, number, std::chars_format::general);
+        // Past the double range the general way gives the limit of its sign, or zero.
+        if (result.ec != std::errc() || result.ptr != p + i) return ParseNumberWord();
+    }
+    pos_ = i;
+    return Engine::Any(negative ? -number : number);
+}
+
+// A number word of any form: integers beyond the usual digits, the double range's limits.
+Engine::Any JsonText::Parser::ParseNumberWord() {
     const std::string_view word = TrimTrailingSpace(NextWord());
     if (word.find('.') == std::string_view::npos) {
         int64_t integer = 0;

@@ -99,6 +99,7 @@ public:
         void ReadStringInto(std::string& out);
         Arena& TheArena();
         Engine::Any ParseNumber();
+        Engine::Any ParseNumberWord();
         TOKEN NextToken();
         TOKEN NextWordToken();
         std::string_view NextWord();

@@ -138,13 +138,23 @@ TEST(JsonText, DecimalNumbersReadAsTheNearestDouble) {
     // Short decimals take a quicker way than long ones; both must give the double that
     // the text rounds to.
     std::mt19937_64 random(11);
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 8000; ++i) {
         const int intDigits = 1 + static_cast<int>(random() % 12);
-        const int fractionDigits = 1 + static_cast<int>(random() % 24);
+        // Digits with a point, an exponent or both; exponents near the exact powers of
+        // ten and far from them.
+        const bool point = random() % 4 != 0;
+        const bool exponent = !point || random() % 3 == 0;
+        const int fractionDigits = point ? 1 + static_cast<int>(random() % 24) : 0;
         std::string text = (random() % 2) ? "-" : "";
         for (int d = 0; d < intDigits + fractionDigits; ++d) {
             if (d == intDigits) text += '.';
             text += static_cast<char>('0' + random() % 10);
+        }
+        if (exponent) {
+            text += (random() % 2) ? 'e' : 'E';
+            const char* const signs[] = {"", "+", "-"};
+            text += signs[random() % 3];
+            text += std::to_string((random() % 2) ? random() % 30 : random() % 290);
         }
         double expected = 0;
         const char* first = text.data() + (text[0] == '-' ? 1 : 0);

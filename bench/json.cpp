@@ -184,10 +184,15 @@ std::string MixedDocument() {
                R"(},"active":)" + (number(2) ? "true" : "false") + R"(,"parent":)" +
                (number(3) ? std::to_string(number(100000)) : "null") + R"(,"title":")" + text(10 + number(40)) +
                R"(","tags":[)";
-        for (uint64_t t = 0, n = number(5); t < n; ++t) out += (t > 0 ? ",\"" : "\"") + word(2 + number(10)) + "\"";
+        for (uint64_t t = 0, n = number(5); t < n; ++t) {
+            if (t > 0) out += ',';
+            out += '"' + word(2 + number(10)) + '"';
+        }
         out += R"(],"samples":[)";
-        for (uint64_t s = 0, n = number(8); s < n; ++s)
-            out += (s > 0 ? "," : "") + (number(2) ? anyDouble() : anyInteger());
+        for (uint64_t s = 0, n = number(8); s < n; ++s) {
+            if (s > 0) out += ',';
+            out += number(2) ? anyDouble() : anyInteger();
+        }
         out += R"(],"meta":{"source":")" + word(4 + number(12)) + R"(","version":)" + std::to_string(number(20)) +
                R"(,"ratio":)" + anyDouble() + R"(,"empty":{},"none":[]})";
         if (number(4) == 0) out += R"(,"description":")" + text(100 + number(300)) + "\"";
@@ -221,6 +226,10 @@ void Report(benchmark::State& state, const std::string& text, double allocs) {
 void ParseOurs(benchmark::State& state, const std::string& text) {
     for (auto _ : state) benchmark::DoNotOptimize(Corvel::Json::Hash::FromString(text));
     Report(state, text, AllocationsOf([&] { benchmark::DoNotOptimize(Corvel::Json::Hash::FromString(text)); }));
+    // What one kept value of the document holds on to: its parse's arena.
+    const int64_t before = Corvel::Json::JsonText::Parser::ArenaBytesInUse();
+    const auto kept = Corvel::Json::Hash::FromString(text);
+    state.counters["arena_bytes"] = static_cast<double>(Corvel::Json::JsonText::Parser::ArenaBytesInUse() - before);
 }
 
 void ParseRapidJson(benchmark::State& state, const std::string& text) {

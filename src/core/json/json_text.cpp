@@ -11,6 +11,10 @@
 #include <limits>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/json/hash.h"
 #include "core/json/json_dictionary_view.h"
 #include "core/json/json_list.h"
@@ -71,6 +75,20 @@ inline uint64_t LoadWord(const char* p) {
 
 // Index of the first quote, backslash or non-ASCII byte at or after `i`, or `n`.
 size_t SkipPlainTextBytes(const char* p, size_t i, size_t n) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a quote or backslash compares to all ones, and the mask
+    // takes the top bit of each byte, which a non-ASCII byte has of itself.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i stops =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), bytes);
+        if (const int mask = _mm_movemask_epi8(stops); mask != 0) {
+            return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+        }
+    }
+#endif
     for (; i + 8 <= n; i += 8) {
         const uint64_t w = LoadWord(p + i);
         // The lowest flagged byte of each test is exact, so the lowest of all three is

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/json/hash.h"
@@ -163,6 +164,30 @@ TEST(JsonText, DecimalNumbersReadAsTheNearestDouble) {
         const Engine::Any read = JsonText::Parser::Parse(text);
         ASSERT_TRUE(read.Is<double>()) << text;
         EXPECT_EQ(read.As<double>(), expected) << text;
+    }
+}
+
+TEST(JsonText, TextsStopAtEveryEscapeQuoteAndNonAsciiByteWhereverItSits) {
+    // Plain runs are scanned many bytes at a time: whatever stops a run must be seen at
+    // every offset inside such a block, and a run that ends the text must end it whole.
+    const std::pair<std::string, std::string> stops[] = {
+        {R"(\n)", "\n"},           // an escape
+        {"\xC3\xA9", "\xC3\xA9"},  // valid UTF-8, kept
+        {"\xFF", "\xEF\xBF\xBD"},  // an invalid byte, replaced
+        {"", ""},                  // the closing quote
+    };
+    for (size_t offset = 0; offset < 40; ++offset) {
+        const std::string plain(offset, 'a');
+        for (const auto& [stop, read] : stops) {
+            for (const std::string& after : {std::string("z\"]"), std::string("z\"") + std::string(40, ' ') + "]"}) {
+                const std::string text = "[\"" + plain + stop + after;
+                const Engine::Any value = JsonText::Parser::Parse(text);
+                const auto list = value.As<std::shared_ptr<JsonList>>();
+                ASSERT_NE(list, nullptr) << text;
+                ASSERT_EQ(list->size(), 1u) << text;
+                EXPECT_EQ((*list)[0].As<std::string>(), plain + read + "z") << text;
+            }
+        }
     }
 }
 

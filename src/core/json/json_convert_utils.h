@@ -22,9 +22,9 @@ namespace Corvel::Json {
 // and would keep the whole parse alive, so a copy holds nothing of the source's memory
 // and dropping the source frees it. Numbers, flags and other values are shared (no
 // parse makes them in an arena, and nothing changes them in place). A copy is JSON that
-// is written and read back as text, so it
-// takes the text's nesting limit: a structure nested deeper than kMaxDepth objects and
-// lists (a cycle among them) raises DepthLimitException instead of running out of stack.
+// is written and read back as text, so it takes the text's nesting limit: a structure
+// nested deeper than kMaxDepth objects and lists (a cycle among them) raises
+// DepthLimitException instead of running out of stack.
 class JsonConvertUtils {
 public:
     JsonConvertUtils() = delete;

@@ -1,7 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 #include <random>
 #include <string>
@@ -19,9 +22,15 @@
 
 // The JSON reader and writer against the libraries a C++ programmer would pick instead:
 // RapidJSON's DOM, nlohmann's ordered_json (insertion-ordered like Hash) and simdjson
-// (parsing only), on a generated 1 MB profile-like document and on a 200-byte race
-// event. Throughput is in bytes per second of JSON text; "allocs" is the number of heap
-// allocations one document takes (counted only in builds without AddressSanitizer).
+// (parsing only), on a generated 1 MB profile-like document, a generated 5 MB file of
+// mixed records and a 200-byte race event. Throughput is in bytes per second of JSON
+// text; "allocs" is the number of heap allocations one document takes (counted only in
+// builds without AddressSanitizer).
+//
+// Our reader gives every double correctly rounded, so RapidJSON reads with its
+// full-precision number parsing (kParseFullPrecisionFlag) to do the same work; its
+// default, faster parsing is off by up to a few units in the last place and is kept
+// only as a row of its own.
 
 namespace {
 
@@ -102,6 +111,102 @@ const std::string& Profile() {
     return text;
 }
 
+// A 5 MB data file of mixed records: objects nested a few levels, integers of every
+// size, doubles in their shortest round-trip text (up to 17 digits), short decimals and
+// exponent forms, texts from a few bytes to a few hundred with escapes and non-ASCII
+// characters, flags, nulls and small lists.
+std::string MixedDocument() {
+    std::mt19937_64 random(20261229);
+    auto number = [&](uint64_t limit) { return random() % limit; };
+    auto word = [&](size_t length) {
+        static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-";
+        std::string out;
+        for (size_t i = 0; i < length; ++i) out += kLetters[number(sizeof kLetters - 1)];
+        return out;
+    };
+    auto text = [&](size_t length) {
+        // JSON text as it stands in the file: escapes, raw UTF-8 ("é" is C3 A9).
+        static const char* const kPieces[] = {"the ",
+                                              "rider ",
+                                              R"(jumps )",
+                                              "over ",
+                                              R"(caf\u00e9 )",
+                                              R"(\"quoted\" )",
+                                              R"(line\nbreak )",
+                                              R"(tab\t)",
+                                              R"(na\u00efve )",
+                                              R"(\u00fcber )",
+                                              "mud ",
+                                              "track ",
+                                              R"(\\path\\ )",
+                                              R"(\u4e2d\u6587 )",
+                                              "caf\xc3\xa9 "};
+        std::string out;
+        while (out.size() < length) out += kPieces[number(std::size(kPieces))];
+        return out;
+    };
+    auto shortest = [](double value) {
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        return std::string(buffer, result.ptr);
+    };
+    auto anyDouble = [&] {
+        switch (number(4)) {
+            case 0:  // full precision
+                return shortest(std::ldexp(static_cast<double>(random() >> 11), -53) * 2000.0 - 1000.0);
+            case 1:  // a short decimal
+                return std::to_string(number(1000000)) + "." + std::to_string(number(1000));
+            case 2:  // an exponent form
+                return shortest(static_cast<double>(number(1000000) + 1) *
+                                std::pow(10.0, static_cast<int>(number(40)) - 25));
+            default:  // a small fraction
+                return shortest(static_cast<double>(number(100000)) / 997.0);
+        }
+    };
+    auto anyInteger = [&] {
+        switch (number(3)) {
+            case 0:
+                return std::to_string(number(100));
+            case 1:
+                return std::to_string(static_cast<int64_t>(number(2000000000)) - 1000000000);
+            default:
+                return std::to_string(random() >> 1);
+        }
+    };
+    std::string out;
+    out.reserve(5400000);
+    out += R"({"format":3,"seed":20261229,"records":[)";
+    for (int r = 0; out.size() < 5000000; ++r) {
+        if (r > 0) out += ',';
+        out += R"({"id":)" + std::to_string(r) + R"(,"key":")" + word(8 + number(24)) + R"(","kind":")" +
+               word(3 + number(6)) + R"(","count":)" + anyInteger() + R"(,"stamp":)" + anyInteger() + R"(,"weight":)" +
+               anyDouble() + R"(,"pos":{"x":)" + anyDouble() + R"(,"y":)" + anyDouble() + R"(,"z":)" + anyDouble() +
+               R"(},"active":)" + (number(2) ? "true" : "false") + R"(,"parent":)" +
+               (number(3) ? std::to_string(number(100000)) : "null") + R"(,"title":")" + text(10 + number(40)) +
+               R"(","tags":[)";
+        for (uint64_t t = 0, n = number(5); t < n; ++t) {
+            if (t > 0) out += ',';
+            out += '"' + word(2 + number(10)) + '"';
+        }
+        out += R"(],"samples":[)";
+        for (uint64_t s = 0, n = number(8); s < n; ++s) {
+            if (s > 0) out += ',';
+            out += number(2) ? anyDouble() : anyInteger();
+        }
+        out += R"(],"meta":{"source":")" + word(4 + number(12)) + R"(","version":)" + std::to_string(number(20)) +
+               R"(,"ratio":)" + anyDouble() + R"(,"empty":{},"none":[]})";
+        if (number(4) == 0) out += R"(,"description":")" + text(100 + number(300)) + "\"";
+        out += "}";
+    }
+    out += "]}";
+    return out;
+}
+
+const std::string& Mixed() {
+    static const std::string text = Checked(MixedDocument());
+    return text;
+}
+
 // One position update of another rider in a room, ~200 bytes.
 const std::string& RaceEvent() {
     static const std::string text =
@@ -121,9 +226,24 @@ void Report(benchmark::State& state, const std::string& text, double allocs) {
 void ParseOurs(benchmark::State& state, const std::string& text) {
     for (auto _ : state) benchmark::DoNotOptimize(Corvel::Json::Hash::FromString(text));
     Report(state, text, AllocationsOf([&] { benchmark::DoNotOptimize(Corvel::Json::Hash::FromString(text)); }));
+    // What one kept value of the document holds on to: its parse's arena.
+    const int64_t before = Corvel::Json::JsonText::Parser::ArenaBytesInUse();
+    const auto kept = Corvel::Json::Hash::FromString(text);
+    state.counters["arena_bytes"] = static_cast<double>(Corvel::Json::JsonText::Parser::ArenaBytesInUse() - before);
 }
 
 void ParseRapidJson(benchmark::State& state, const std::string& text) {
+    auto parse = [&] {
+        rapidjson::Document document;
+        document.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+        benchmark::DoNotOptimize(document.HasParseError());
+    };
+    for (auto _ : state) parse();
+    Report(state, text, AllocationsOf(parse));
+}
+
+// Not the same work: its doubles may be off in the last places.
+void ParseRapidJsonDefaultPrecision(benchmark::State& state, const std::string& text) {
     auto parse = [&] {
         rapidjson::Document document;
         document.Parse(text.data(), text.size());
@@ -199,8 +319,18 @@ void BM_ReadRaceEventFields_Ours(benchmark::State& state) {
 
 void BM_ParseProfile_Ours(benchmark::State& state) { ParseOurs(state, Profile()); }
 void BM_ParseProfile_RapidJson(benchmark::State& state) { ParseRapidJson(state, Profile()); }
+void BM_ParseProfile_RapidJsonDefaultPrecision(benchmark::State& state) {
+    ParseRapidJsonDefaultPrecision(state, Profile());
+}
 void BM_ParseProfile_NlohmannOrdered(benchmark::State& state) { ParseNlohmann(state, Profile()); }
 void BM_ParseProfile_Simdjson(benchmark::State& state) { ParseSimdjson(state, Profile()); }
+void BM_ParseMixed_Ours(benchmark::State& state) { ParseOurs(state, Mixed()); }
+void BM_ParseMixed_RapidJson(benchmark::State& state) { ParseRapidJson(state, Mixed()); }
+void BM_ParseMixed_RapidJsonDefaultPrecision(benchmark::State& state) {
+    ParseRapidJsonDefaultPrecision(state, Mixed());
+}
+void BM_ParseMixed_NlohmannOrdered(benchmark::State& state) { ParseNlohmann(state, Mixed()); }
+void BM_ParseMixed_Simdjson(benchmark::State& state) { ParseSimdjson(state, Mixed()); }
 void BM_ParseRaceEvent_Ours(benchmark::State& state) { ParseOurs(state, RaceEvent()); }
 void BM_ParseRaceEvent_RapidJson(benchmark::State& state) { ParseRapidJson(state, RaceEvent()); }
 void BM_ParseRaceEvent_NlohmannOrdered(benchmark::State& state) { ParseNlohmann(state, RaceEvent()); }
@@ -216,8 +346,14 @@ void BM_WriteRaceEvent_NlohmannOrdered(benchmark::State& state) { WriteNlohmann(
 
 BENCHMARK(BM_ParseProfile_Ours);
 BENCHMARK(BM_ParseProfile_RapidJson);
+BENCHMARK(BM_ParseProfile_RapidJsonDefaultPrecision);
 BENCHMARK(BM_ParseProfile_NlohmannOrdered);
 BENCHMARK(BM_ParseProfile_Simdjson);
+BENCHMARK(BM_ParseMixed_Ours);
+BENCHMARK(BM_ParseMixed_RapidJson);
+BENCHMARK(BM_ParseMixed_RapidJsonDefaultPrecision);
+BENCHMARK(BM_ParseMixed_NlohmannOrdered);
+BENCHMARK(BM_ParseMixed_Simdjson);
 BENCHMARK(BM_ParseRaceEvent_Ours);
 BENCHMARK(BM_ParseRaceEvent_RapidJson);
 BENCHMARK(BM_ParseRaceEvent_NlohmannOrdered);

@@ -15,7 +15,9 @@ namespace Corvel::Json {
 // store and every record that travels is one. Its text form is its compact JSON text.
 class Hash : public JsonObject {
 public:
-    Hash() = default;
+    // User-provided, so that making one (the reader makes one per object) does not
+    // zero the whole object before constructing its members.
+    Hash() noexcept {}  // NOLINT(modernize-use-equals-default)
 
     // The empty text gives a new empty Hash; otherwise the text is read (JsonText) and
     // its root is returned when it is an object, none for any other root.

@@ -18,10 +18,13 @@ namespace Corvel::Json {
 
 // Deep copies and merges of JSON objects. Objects and lists are copied all the way
 // down into new objects of the kind TJsonObject and new JsonLists (a fixed array too
-// becomes a JsonList); texts, numbers, flags and other values are shared, since nothing
-// changes them in place. A copy is JSON that is written and read back as text, so it
-// takes the text's nesting limit: a structure nested deeper than kMaxDepth objects and
-// lists (a cycle among them) raises DepthLimitException instead of running out of stack.
+// becomes a JsonList), and texts into new texts: a parsed text sits in its parse's arena
+// and would keep the whole parse alive, so a copy holds nothing of the source's memory
+// and dropping the source frees it. Numbers, flags and other values are shared (no
+// parse makes them in an arena, and nothing changes them in place). A copy is JSON that
+// is written and read back as text, so it takes the text's nesting limit: a structure
+// nested deeper than kMaxDepth objects and lists (a cycle among them) raises
+// DepthLimitException instead of running out of stack.
 class JsonConvertUtils {
 public:
     JsonConvertUtils() = delete;
@@ -85,6 +88,7 @@ private:
         if (const JsonObject* object = AsJsonObject(value)) return Engine::Any(CopyDictAt<TJsonObject>(*object, depth));
         JsonListView list;
         if (JsonListView::TryFrom(value, list)) return Engine::Any(CopyListAt<TJsonObject>(list, depth));
+        if (const std::string* text = value.GetIf<std::string>()) return Engine::Any(std::string(*text));
         return value;
     }
 

@@ -11,6 +11,10 @@
 #include <limits>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/json/hash.h"
 #include "core/json/json_dictionary_view.h"
 #include "core/json/json_list.h"
@@ -71,6 +75,20 @@ inline uint64_t LoadWord(const char* p) {
 
 // Index of the first quote, backslash or non-ASCII byte at or after `i`, or `n`.
 size_t SkipPlainTextBytes(const char* p, size_t i, size_t n) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a quote or backslash compares to all ones, and the mask
+    // takes the top bit of each byte, which a non-ASCII byte has of itself.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i stops =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), bytes);
+        if (const int mask = _mm_movemask_epi8(stops); mask != 0) {
+            return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+        }
+    }
+#endif
     for (; i + 8 <= n; i += 8) {
         const uint64_t w = LoadWord(p + i);
         // The lowest flagged byte of each test is exact, so the lowest of all three is
@@ -266,6 +284,8 @@ public:
         if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
     }
     void ReleaseBox() noexcept override { Release(); }
+    // The bytes of all blocks of the arenas alive in the process.
+    static inline std::atomic<int64_t> bytesInUse{0};
     // The parse lets go: the values' references replace its bias.
     void EndParse() noexcept {
         const int64_t change = counted_ - kParseHold;
@@ -277,11 +297,13 @@ private:
     static constexpr int64_t kParseHold = int64_t{1} << 48;
     struct Block {
         Block* next;
+        size_t bytes;
     };
 
     ~Arena() {
         while (blocks_ != nullptr) {
             Block* next = blocks_->next;
+            bytesInUse.fetch_sub(static_cast<int64_t>(blocks_->bytes), std::memory_order_relaxed);
             ::operator delete(blocks_);
             blocks_ = next;
         }
@@ -291,7 +313,9 @@ private:
         const size_t header = (sizeof(Block) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
         const size_t bytes = std::max(nextSize_, header + size + align);
         auto* block = static_cast<Block*>(::operator new(bytes));
+        bytesInUse.fetch_add(static_cast<int64_t>(bytes), std::memory_order_relaxed);
         block->next = blocks_;
+        block->bytes = bytes;
         blocks_ = block;
         cursor_ = reinterpret_cast<char*>(block) + header;
         end_ = reinterpret_cast<char*>(block) + bytes;
@@ -333,6 +357,8 @@ struct ArenaAllocator {
 };
 
 }  // namespace
+
+int64_t JsonText::Parser::ArenaBytesInUse() { return Arena::bytesInUse.load(std::memory_order_relaxed); }
 
 JsonText::Parser::~Parser() {
     if (arena_ != nullptr) arena_->EndParse();
@@ -680,47 +706,75 @@ void JsonText::Parser::ReadStringInto(std::string& out) {
 }
 
 Engine::Any JsonText::Parser::ParseNumber() {
-    // The usual forms, up to 18 integer digits or digits "." digits, ended by a word
-    // break, are read in one pass over the text; every other word goes the general way.
+    // The usual forms, ended by a word break, are read in one pass over the text: an
+    // integer of up to 19 digits, and digits with a point, an exponent or both. Every
+    // other word (more digits, signs in odd places, trailing letters) goes the general way.
     const char* p = text_.data();
     const size_t n = text_.size();
     size_t i = pos_;
     const bool negative = i < n && p[i] == '-';
     if (negative) ++i;
     const size_t digits = i;
-    uint64_t magnitude = 0;
-    for (; i < n && i - digits < 18 && IsDigit(p[i]); ++i)
-        magnitude = magnitude * 10 + static_cast<uint64_t>(p[i] - '0');
-    if (i > digits && (i == n || IsWordBreak(p[i]))) {
+    constexpr size_t kExactDigits = 19;  // any 19 digits fit in 64 bits
+    uint64_t mantissa = 0;
+    for (; i < n && i - digits < kExactDigits && IsDigit(p[i]); ++i)
+        mantissa = mantissa * 10 + static_cast<uint64_t>(p[i] - '0');
+    const size_t intDigits = i - digits;
+    if (intDigits == 0) return ParseNumberWord();
+    if (i == n || IsWordBreak(p[i])) {
+        constexpr uint64_t kMinMagnitude = uint64_t{1} << 63;
+        if (mantissa > (negative ? kMinMagnitude : kMinMagnitude - 1)) return ParseNumberWord();
         pos_ = i;
-        const auto integer = static_cast<int64_t>(magnitude);
-        return Engine::Any(negative ? -integer : integer);
+        return Engine::Any(negative ? static_cast<int64_t>(0 - mantissa) : static_cast<int64_t>(mantissa));
     }
-    if (i > digits && i < n && p[i] == '.') {
-        size_t end = i + 1;
-        while (end < n && IsDigit(p[end])) ++end;
-        if (end > i + 1 && (end == n || IsWordBreak(p[end]))) {
-            double number = 0;
-            // With all digits in a mantissa of at most 2^53 and at most 22 of them after
-            // the point, both operands are exact doubles and the one rounding of the
-            // division gives the correctly rounded value, as from_chars would.
-            const size_t fractionDigits = end - (i + 1);
-            if ((i - digits) + fractionDigits <= 19 && fractionDigits <= 22) {
-                uint64_t mantissa = magnitude;
-                for (size_t k = i + 1; k < end; ++k) mantissa = mantissa * 10 + static_cast<uint64_t>(p[k] - '0');
-                if (mantissa <= (uint64_t{1} << 53)) {
-                    number = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
-                    pos_ = end;
-                    return Engine::Any(negative ? -number : number);
-                }
-            }
-            const auto result = std::from_chars(p + digits, p + end, number, std::chars_format::general);
-            if (result.ec == std::errc() && result.ptr == p + end) {
-                pos_ = end;
-                return Engine::Any(negative ? -number : number);
+    // The mantissa holds every digit while there are at most 19 of them.
+    bool exact = !IsDigit(p[i]);
+    while (i < n && IsDigit(p[i])) ++i;
+    bool isDouble = false;
+    int64_t power = 0;  // of ten, applied to the mantissa
+    if (i < n && p[i] == '.') {
+        isDouble = true;
+        const size_t fraction = ++i;
+        for (; i < n && IsDigit(p[i]); ++i) {
+            if (exact && intDigits + (i - fraction) < kExactDigits) {
+                mantissa = mantissa * 10 + static_cast<uint64_t>(p[i] - '0');
+            } else {
+                exact = false;
             }
         }
+        if (i == fraction) return ParseNumberWord();
+        power = -static_cast<int64_t>(i - fraction);
     }
+    if (i < n && (p[i] == 'e' || p[i] == 'E')) {
+        isDouble = true;
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (p[i] == '-' || p[i] == '+')) negativeExponent = p[i++] == '-';
+        const size_t exponentDigits = i;
+        int64_t exponent = 0;
+        for (; i < n && i - exponentDigits < 6 && IsDigit(p[i]); ++i) exponent = exponent * 10 + (p[i] - '0');
+        // No digits, or so many that the range is in question: the general way decides.
+        if (i == exponentDigits || (i < n && IsDigit(p[i]))) return ParseNumberWord();
+        power += negativeExponent ? -exponent : exponent;
+    }
+    if (!isDouble || (i < n && !IsWordBreak(p[i]))) return ParseNumberWord();
+    double number = 0;
+    if (exact && mantissa <= (uint64_t{1} << 53) && power >= -22 && power <= 22) {
+        // Both operands are exact doubles, so the one rounding of the product or quotient
+        // gives the correctly rounded value, as from_chars would.
+        number = power < 0 ? static_cast<double>(mantissa) / kPowersOfTen[-power]
+                           : static_cast<double>(mantissa) * kPowersOfTen[power];
+    } else {
+        const auto result = std::from_chars(p + digits, p + i, number, std::chars_format::general);
+        // Past the double range the general way gives the limit of its sign, or zero.
+        if (result.ec != std::errc() || result.ptr != p + i) return ParseNumberWord();
+    }
+    pos_ = i;
+    return Engine::Any(negative ? -number : number);
+}
+
+// A number word of any form: integers beyond the usual digits, the double range's limits.
+Engine::Any JsonText::Parser::ParseNumberWord() {
     const std::string_view word = TrimTrailingSpace(NextWord());
     if (word.find('.') == std::string_view::npos) {
         int64_t integer = 0;

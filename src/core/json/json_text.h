@@ -69,7 +69,9 @@ public:
     // it stays alive as long as any value from it, whichever thread drops the last one;
     // the arena is only written during the parse, and what changes later (a Hash that
     // grows, a list appended to) takes its memory from the heap, so the values are as
-    // free to change and to cross threads as any others.
+    // free to change and to cross threads as any others. A kept value keeps the whole
+    // parse's memory (ArenaBytesInUse); to keep a small part of a large text, take a deep
+    // copy (JsonConvertUtils), which holds nothing of the parse.
     class Parser {
     public:
         // The first value of the text, or none (see above).
@@ -77,6 +79,9 @@ public:
 
         // Where one parse's values live (json_text.cpp).
         class Arena;
+        // The memory that the arenas of all parses still alive hold, in bytes: what the
+        // values kept from parses cost.
+        static int64_t ArenaBytesInUse();
 
     private:
         struct Scratch;
@@ -96,6 +101,7 @@ public:
         void ReadStringInto(std::string& out);
         Arena& TheArena();
         Engine::Any ParseNumber();
+        Engine::Any ParseNumberWord();
         TOKEN NextToken();
         TOKEN NextWordToken();
         std::string_view NextWord();

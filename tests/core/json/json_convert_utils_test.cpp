@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/json/hash.h"
 #include "core/json/json_describe.h"
@@ -19,6 +20,7 @@ using Corvel::Json::Hash;
 using Corvel::Json::JsonConvertUtils;
 using Corvel::Json::JsonList;
 using Corvel::Json::JsonObject;
+using Corvel::Json::JsonText;
 
 TEST(JsonConvertUtils, MergeFromReplacesOneLevelDeepWithCopies) {
     const auto target = Hash::FromString(R"({"a":{"y":2},"b":1})");
@@ -44,7 +46,7 @@ TEST(JsonConvertUtils, DeepCopyIsIndependentOfItsSource) {
     EXPECT_EQ(Describe(Engine::Any(plain)), Describe(Engine::Any(source)));
 }
 
-TEST(JsonConvertUtils, CopyListMakesPlainListsAndSharesOtherValues) {
+TEST(JsonConvertUtils, CopyListMakesPlainListsAndTextsOfTheirOwn) {
     const auto list = JsonConvertUtils::CopyList(Engine::Any(std::array<float, 3>{1.5f, 0.0f, -2.0f}));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->size(), 3u);
@@ -52,7 +54,59 @@ TEST(JsonConvertUtils, CopyListMakesPlainListsAndSharesOtherValues) {
     EXPECT_EQ((*list)[2].As<float>(), -2.0f);
     EXPECT_EQ(JsonConvertUtils::CopyList(Engine::Any(5)), nullptr);
     const Engine::Any text = std::string(100, 'x');
-    EXPECT_EQ(JsonConvertUtils::CopyValue(text).GetIf<std::string>(), text.GetIf<std::string>());
+    const Engine::Any copy = JsonConvertUtils::CopyValue(text);
+    ASSERT_NE(copy.GetIf<std::string>(), nullptr);
+    EXPECT_NE(copy.GetIf<std::string>(), text.GetIf<std::string>());
+    EXPECT_EQ(*copy.GetIf<std::string>(), *text.GetIf<std::string>());
+}
+
+// A reply as the server sends one, ~140 KB: records with short and long texts, numbers,
+// nested objects and lists.
+std::string Reply() {
+    std::string text = R"({"c":"x","records":[)";
+    for (int i = 0; i < 1000; ++i) {
+        if (i > 0) text += ',';
+        text += R"({"id":)" + std::to_string(i) + R"(,"name":"record number )" + std::to_string(i) +
+                R"( with a long name","tag":"t","pos":[1.5,2.25,)" + std::to_string(i) +
+                R"(],"more":{"flag":true,"note":"café au lait, a text of its own"}})";
+    }
+    text += "]}";
+    return text;
+}
+
+TEST(JsonConvertUtils, CopiesKeepNothingOfTheirSourceParseAlive) {
+    using Keep = Engine::Any (*)(const std::shared_ptr<Hash>& source);
+    const std::pair<const char*, Keep> cases[] = {
+        {"clone", [](const auto& source) { return Engine::Any(JsonConvertUtils::CloneJsonObject(source)); }},
+        {"merge",
+         [](const auto& source) {
+             auto target = std::make_shared<Hash>();
+             target->SetValue("own", Engine::Any(1));
+             JsonConvertUtils::MergeFrom(target, source);
+             return Engine::Any(target);
+         }},
+        {"copy from",
+         [](const auto& source) {
+             auto target = std::make_shared<Hash>();
+             JsonConvertUtils::CopyFrom(target, source);
+             return Engine::Any(target);
+         }},
+        {"a list", [](const auto& source) { return Engine::Any(JsonConvertUtils::CopyList(*source->Get("records"))); }},
+        {"a one-character text", [](const auto& source) { return JsonConvertUtils::CopyValue(*source->Get("c")); }},
+    };
+    const std::string reply = Reply();
+    for (const auto& [name, keep] : cases) {
+        SCOPED_TRACE(name);
+        const int64_t before = JsonText::Parser::ArenaBytesInUse();
+        auto source = Hash::FromString(reply);
+        ASSERT_NE(source, nullptr);
+        ASSERT_GT(JsonText::Parser::ArenaBytesInUse(), before);
+        const Engine::Any kept = keep(source);
+        const std::string text = JsonText::Serialize(kept);
+        source.reset();
+        EXPECT_EQ(JsonText::Parser::ArenaBytesInUse(), before);
+        EXPECT_EQ(JsonText::Serialize(kept), text);
+    }
 }
 
 TEST(JsonConvertUtils, CopyFromReplacesTheContents) {

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/json/hash.h"
@@ -138,13 +139,23 @@ TEST(JsonText, DecimalNumbersReadAsTheNearestDouble) {
     // Short decimals take a quicker way than long ones; both must give the double that
     // the text rounds to.
     std::mt19937_64 random(11);
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 8000; ++i) {
         const int intDigits = 1 + static_cast<int>(random() % 12);
-        const int fractionDigits = 1 + static_cast<int>(random() % 24);
+        // Digits with a point, an exponent or both; exponents near the exact powers of
+        // ten and far from them.
+        const bool point = random() % 4 != 0;
+        const bool exponent = !point || random() % 3 == 0;
+        const int fractionDigits = point ? 1 + static_cast<int>(random() % 24) : 0;
         std::string text = (random() % 2) ? "-" : "";
         for (int d = 0; d < intDigits + fractionDigits; ++d) {
             if (d == intDigits) text += '.';
             text += static_cast<char>('0' + random() % 10);
+        }
+        if (exponent) {
+            text += (random() % 2) ? 'e' : 'E';
+            const char* const signs[] = {"", "+", "-"};
+            text += signs[random() % 3];
+            text += std::to_string((random() % 2) ? random() % 30 : random() % 290);
         }
         double expected = 0;
         const char* first = text.data() + (text[0] == '-' ? 1 : 0);
@@ -153,6 +164,30 @@ TEST(JsonText, DecimalNumbersReadAsTheNearestDouble) {
         const Engine::Any read = JsonText::Parser::Parse(text);
         ASSERT_TRUE(read.Is<double>()) << text;
         EXPECT_EQ(read.As<double>(), expected) << text;
+    }
+}
+
+TEST(JsonText, TextsStopAtEveryEscapeQuoteAndNonAsciiByteWhereverItSits) {
+    // Plain runs are scanned many bytes at a time: whatever stops a run must be seen at
+    // every offset inside such a block, and a run that ends the text must end it whole.
+    const std::pair<std::string, std::string> stops[] = {
+        {R"(\n)", "\n"},           // an escape
+        {"\xC3\xA9", "\xC3\xA9"},  // valid UTF-8, kept
+        {"\xFF", "\xEF\xBF\xBD"},  // an invalid byte, replaced
+        {"", ""},                  // the closing quote
+    };
+    for (size_t offset = 0; offset < 40; ++offset) {
+        const std::string plain(offset, 'a');
+        for (const auto& [stop, read] : stops) {
+            for (const std::string& after : {std::string("z\"]"), std::string("z\"") + std::string(40, ' ') + "]"}) {
+                const std::string text = "[\"" + plain + stop + after;
+                const Engine::Any value = JsonText::Parser::Parse(text);
+                const auto list = value.As<std::shared_ptr<JsonList>>();
+                ASSERT_NE(list, nullptr) << text;
+                ASSERT_EQ(list->size(), 1u) << text;
+                EXPECT_EQ((*list)[0].As<std::string>(), plain + read + "z") << text;
+            }
+        }
     }
 }
 

@@ -694,7 +694,16 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
     }
     if (inTransaction) {
         if (reply.failed()) {
-            store_.Rollback();
+            if (!reply.keepsWritesOnFailure()) {
+                store_.Rollback();
+            } else {
+                try {
+                    store_.Commit();
+                } catch (const std::exception& e) {
+                    store_.Rollback();
+                    Log(sessionName + ": " + LoggedRoute(route) + " could not commit: " + e.what());
+                }
+            }
         } else {
             const RouteControl control = ControlOf(route);
             if (control.closeMode == CloseMode::BeforeCommit) {

@@ -16,6 +16,8 @@ constexpr const char* kSchema =
     "CREATE INDEX IF NOT EXISTS transfer_tokens_profile ON transfer_tokens(profile_id);"
     "CREATE TABLE IF NOT EXISTS social_ids(profile_id TEXT NOT NULL, social_id TEXT NOT NULL,"
     " PRIMARY KEY(profile_id, social_id));"
+    "CREATE TABLE IF NOT EXISTS transfer_failures(subject TEXT NOT NULL, failed_at INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS transfer_failures_subject ON transfer_failures(subject, failed_at);"
     "CREATE TABLE IF NOT EXISTS bike_parts(profile_id TEXT NOT NULL, part_id TEXT NOT NULL, data TEXT NOT NULL,"
     " PRIMARY KEY(profile_id, part_id));";
 
@@ -65,6 +67,10 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
             "INSERT INTO devices(token_hash, profile_id) VALUES(?1, ?2)"
             " ON CONFLICT(token_hash) DO UPDATE SET profile_id = excluded.profile_id");
         addSocialId_ = Prepare("INSERT OR IGNORE INTO social_ids(profile_id, social_id) VALUES(?1, ?2)");
+        countSocialIds_ = Prepare("SELECT COUNT(*) FROM social_ids WHERE profile_id = ?1");
+        pruneFailures_ = Prepare("DELETE FROM transfer_failures WHERE subject = ?1 AND failed_at <= ?2");
+        countFailures_ = Prepare("SELECT COUNT(*) FROM transfer_failures WHERE subject = ?1 AND failed_at > ?2");
+        addFailure_ = Prepare("INSERT INTO transfer_failures(subject, failed_at) VALUES(?1, ?2)");
         deleteTransfer_ = Prepare("DELETE FROM transfer_tokens WHERE profile_id = ?1");
         insertTransfer_ = Prepare(
             "INSERT OR REPLACE INTO transfer_tokens(token_hash, profile_id, expires_at, used) VALUES(?1, ?2, ?3, 0)");
@@ -86,9 +92,10 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
 
 void ProfileStore::Close() {
     for (sqlite3_stmt** statement :
-         {&begin_, &commit_, &rollback_, &loadProfile_, &insertProfile_, &saveProfile_, &findDevice_, &setDevice_,
-          &addSocialId_, &deleteTransfer_, &insertTransfer_, &findTransfer_, &useTransfer_, &listParts_, &findPart_,
-          &savePart_, &deletePart_}) {
+         {&begin_,      &commit_,         &rollback_,       &loadProfile_,    &insertProfile_, &saveProfile_,
+          &findDevice_, &setDevice_,      &addSocialId_,    &countSocialIds_, &pruneFailures_, &countFailures_,
+          &addFailure_, &deleteTransfer_, &insertTransfer_, &findTransfer_,   &useTransfer_,   &listParts_,
+          &findPart_,   &savePart_,       &deletePart_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -173,6 +180,34 @@ void ProfileStore::AddSocialId(const std::string& profileId, const std::string& 
     Bind(addSocialId_, 1, profileId);
     Bind(addSocialId_, 2, socialId);
     if (sqlite3_step(addSocialId_) != SQLITE_DONE) Fail("add social id");
+}
+
+size_t ProfileStore::SocialIdsCount(const std::string& profileId) {
+    Use use{countSocialIds_};
+    Bind(countSocialIds_, 1, profileId);
+    if (sqlite3_step(countSocialIds_) != SQLITE_ROW) Fail("count social ids");
+    return static_cast<size_t>(sqlite3_column_int64(countSocialIds_, 0));
+}
+
+size_t ProfileStore::TransferFailures(const std::string& subject, int64_t since) {
+    {
+        Use use{pruneFailures_};
+        Bind(pruneFailures_, 1, subject);
+        sqlite3_bind_int64(pruneFailures_, 2, since);
+        if (sqlite3_step(pruneFailures_) != SQLITE_DONE) Fail("prune transfer failures");
+    }
+    Use use{countFailures_};
+    Bind(countFailures_, 1, subject);
+    sqlite3_bind_int64(countFailures_, 2, since);
+    if (sqlite3_step(countFailures_) != SQLITE_ROW) Fail("count transfer failures");
+    return static_cast<size_t>(sqlite3_column_int64(countFailures_, 0));
+}
+
+void ProfileStore::AddTransferFailure(const std::string& subject, int64_t at) {
+    Use use{addFailure_};
+    Bind(addFailure_, 1, subject);
+    sqlite3_bind_int64(addFailure_, 2, at);
+    if (sqlite3_step(addFailure_) != SQLITE_DONE) Fail("add transfer failure");
 }
 
 void ProfileStore::ReplaceTransferToken(const std::string& profileId, const std::string& tokenHash, int64_t expiresAt) {

@@ -47,7 +47,7 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
     Close();
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
-        error = db_ ? sqlite3_errmsg(db_) : "cannot open the database";
+        error = "the database " + path + " cannot be opened: " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
         Close();
         return false;
     }
@@ -83,7 +83,13 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
             " ON CONFLICT(profile_id, part_id) DO UPDATE SET data = excluded.data");
         deletePart_ = Prepare("DELETE FROM bike_parts WHERE profile_id = ?1 AND part_id = ?2");
     } catch (const std::exception& e) {
-        error = e.what();
+        const int code = sqlite3_errcode(db_) & 0xFF;
+        error = "the database " + path + " cannot be used (" + e.what() + ")";
+        // The file is the players' profiles: it is never moved aside or replaced here.
+        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+            error +=
+                ": it is damaged or not a game server database and was left untouched; restore it from a backup, "
+                "or move it away to start with no profiles";
         Close();
         return false;
     }

@@ -232,10 +232,11 @@ public:
     HandshakeMode handshakeMode_ = HandshakeMode::Answer;
     std::function<void(const std::string&)> afterCommit_;
     std::atomic<uint64_t> connectionsCount_{0};
+    // Io thread only: bytes buffered for sessions not logged in.
     size_t unauthenticatedBytes_ = 0;
-    std::array<asio::steady_timer, 2> acceptRetry_{asio::steady_timer(io_),
-                                                   asio::steady_timer(io_)};  // gate, connector
-    std::array<bool, 2> acceptFailing_{};  // io thread only: bytes buffered for sessions not logged in
+    // Io thread only, gate then connector: the retry of a failed accept, and whether it failed.
+    std::array<asio::steady_timer, 2> acceptRetry_{asio::steady_timer(io_), asio::steady_timer(io_)};
+    std::array<bool, 2> acceptFailing_{};
     std::unordered_map<std::string, uint64_t> requestCounts_;
 
     struct HeldReply {
@@ -303,8 +304,7 @@ public:
         socket_.shutdown(tcp::socket::shutdown_both, ignored);
         socket_.close(ignored);
         timer_.cancel();
-        writes_.clear();
-        queuedBytes_ = 0;
+        // The queued writes stay until the connection is freed: a write in flight still points into them.
         host_.unauthenticatedBytes_ -= countedBytes_;
         countedBytes_ = 0;
         host_.Log("session " + std::to_string(session_.id()) + " closed: " + reason);
@@ -547,20 +547,18 @@ void GameServerHost::Impl::Accept(Listener listener) {
         }
         if (failing) Log(std::string(name) + " accept works again");
         failing = false;
-        {
-            ++connectionsCount_;
-            if (connections_.size() >= config_.maxSessions) {
-                Log("connection refused: " + std::to_string(connections_.size()) + " sessions open");
-                asio::error_code ignored;
-                socket.close(ignored);
-            } else {
-                asio::error_code ignored;
-                socket.set_option(tcp::no_delay(true), ignored);
-                const uint64_t id = nextSessionId_++;
-                auto connection = std::make_shared<Connection>(*this, std::move(socket), listener, id);
-                connections_[id] = connection;
-                connection->Start();
-            }
+        ++connectionsCount_;
+        if (connections_.size() >= config_.maxSessions) {
+            Log("connection refused: " + std::to_string(connections_.size()) + " sessions open");
+            asio::error_code ignored;
+            socket.close(ignored);
+        } else {
+            asio::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            const uint64_t id = nextSessionId_++;
+            auto connection = std::make_shared<Connection>(*this, std::move(socket), listener, id);
+            connections_[id] = connection;
+            connection->Start();
         }
         Accept(listener);
     });

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "engine/core/test_player.h"
 #include "engine/net/socket_client.h"
 #include "tools/game_server/game_server_host.h"
@@ -17,10 +19,13 @@
 
 // Commands per second of the local game server for 50 loopback clients: each iteration every
 // client sends one command and the bench waits for all 50 replies. The measured route is
-// changeUserName (one SQLite transaction, WAL with synchronous=FULL, on the real disk); the
-// limit is a route registered here that answers on the same io thread without touching SQLite,
-// so the ratio is the storage cost. Per-command latency is the iteration's real time (all 50 in
-// flight); the bench thread only waits, so the figures are real time.
+// changeUserName: one SQLite transaction per command (WAL with synchronous=FULL, so one fsync),
+// on the real disk. Its limit is a bare SQLite loop over the same statements in the same
+// transactions with the same pragmas, in a database in the same folder: 50 commands an
+// iteration, one after another as the server's one io thread runs them. The ratio is then what
+// the server adds to the storage it cannot avoid (sockets, framing, JSON, dispatch), and the
+// disk's speed cancels out. A route that touches no storage stays for reference. The figures
+// are real time; the bench thread only waits.
 
 namespace {
 
@@ -30,11 +35,15 @@ using Tools::GameServer::Json;
 
 constexpr int kClients = 50;
 
+std::string TempFolder(const char* stem) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(stem) + "_XXXXXX")).string();
+    return ::mkdtemp(pattern.data()) ? pattern : std::string{"."};
+}
+
 class Bench {
 public:
     Bench() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bench_game_server_XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data()) ? pattern : std::string{"."};
+        folder_ = TempFolder("bench_game_server");
         GameServerConfig config;
         config.databasePath = folder_ + "/profiles.db";
         host_ = std::make_unique<GameServerHost>(config, [](const std::string&) {});
@@ -101,13 +110,104 @@ void Run(benchmark::State& state, const std::string& route) {
     state.SetItemsProcessed(state.iterations() * kClients);
 }
 
+// The server's statements for one changeUserName, bare: the banned check's read, the read
+// the changes merge into, the write, each command in its own BEGIN IMMEDIATE transaction.
+class BareStore {
+public:
+    BareStore() : folder_(TempFolder("bench_bare_sqlite")) {
+        if (sqlite3_open_v2((folder_ + "/profiles.db").c_str(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            throw std::runtime_error("bare store: cannot open");
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=FULL");
+        Exec("CREATE TABLE profiles(id TEXT PRIMARY KEY, data TEXT NOT NULL, created_at INTEGER NOT NULL)");
+        begin_ = Prepare("BEGIN IMMEDIATE");
+        commit_ = Prepare("COMMIT");
+        load_ = Prepare("SELECT data FROM profiles WHERE id = ?1");
+        save_ = Prepare("UPDATE profiles SET data = ?2 WHERE id = ?1");
+        sqlite3_stmt* insert = Prepare("INSERT INTO profiles(id, data, created_at) VALUES(?1, ?2, 0)");
+        for (int i = 0; i < kClients; ++i) {
+            ids_.push_back("bench-profile-" + std::to_string(i));
+            Bind(insert, 1, ids_.back());
+            Bind(insert, 2, Profile("Player" + std::to_string(1000 + i)));
+            Step(insert, SQLITE_DONE);
+        }
+        sqlite3_finalize(insert);
+    }
+    ~BareStore() {
+        for (sqlite3_stmt* statement : {begin_, commit_, load_, save_}) sqlite3_finalize(statement);
+        sqlite3_close(db_);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    void Command(int client, const std::string& userName) {
+        Step(begin_, SQLITE_DONE);
+        for (int read = 0; read < 2; ++read) {
+            Bind(load_, 1, ids_[client]);
+            Step(load_, SQLITE_ROW);
+            benchmark::DoNotOptimize(sqlite3_column_text(load_, 0));
+            sqlite3_reset(load_);
+        }
+        Bind(save_, 1, ids_[client]);
+        Bind(save_, 2, Profile(userName));
+        Step(save_, SQLITE_DONE);
+        Step(commit_, SQLITE_DONE);
+    }
+
+private:
+    // The profile text the server stores for a fresh login, of the same size.
+    static std::string Profile(const std::string& userName) {
+        return R"({"userName":")" + userName +
+               R"(","countryCode":"XX","sessionsCount":1,"globalRating":0,"maxRating":0})";
+    }
+    void Exec(const char* sql) {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db_));
+    }
+    sqlite3_stmt* Prepare(const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db_));
+        return statement;
+    }
+    static void Bind(sqlite3_stmt* statement, int index, const std::string& text) {
+        sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    void Step(sqlite3_stmt* statement, int expected) {
+        const int result = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        if (result != expected) throw std::runtime_error(sqlite3_errmsg(db_));
+    }
+
+    std::string folder_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* load_ = nullptr;
+    sqlite3_stmt* save_ = nullptr;
+    std::vector<std::string> ids_;
+};
+
 void BM_GameServerChangeUserName50Clients(benchmark::State& state) {
     Run(state, "profile.profileHandler.changeUserName");
 }
 void BM_GameServerNoStorageRoute50Clients(benchmark::State& state) { Run(state, "bench.benchHandler.echo"); }
 
+void BM_BareSqliteChangeUserName50Commands(benchmark::State& state) {
+    BareStore store;
+    int round = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kClients; ++i)
+            store.Command(i, "Bench " + std::to_string(i) + " " + std::to_string(round % 1000));
+        ++round;
+    }
+    state.SetItemsProcessed(state.iterations() * kClients);
+}
+
 BENCHMARK(BM_GameServerChangeUserName50Clients)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_GameServerNoStorageRoute50Clients)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BareSqliteChangeUserName50Commands)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

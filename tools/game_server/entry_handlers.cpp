@@ -8,6 +8,16 @@ namespace Tools::GameServer {
 
 namespace {
 
+// What a login may make the server store: client text is bounded before anything is kept.
+constexpr size_t kMaxSocialIds = 64;  // per login and per profile
+constexpr size_t kMaxSocialIdLength = 128;
+constexpr size_t kMaxRegionCodeLength = 64;
+
+bool TextWithin(const std::string& text, size_t maxLength) {
+    const auto length = Utf16Length(text);
+    return length && *length <= maxLength;
+}
+
 void QueryEntry(Session& session, const Json&, Reply& reply) {
     reply.body()["host"] = "127.0.0.1";
     reply.body()["port"] = session.server().connectorPort();
@@ -44,6 +54,23 @@ void Login(Session& session, const Json& body, Reply& reply) {
         reply.Fail(400, "A login key has the wrong type");
         return;
     }
+    if (!TextWithin(*bestRegionCode, kMaxRegionCodeLength)) {
+        reply.Fail(400, "bestRegionCode is longer than " + std::to_string(kMaxRegionCodeLength) + " characters");
+        return;
+    }
+    if (socialIds != body.end()) {
+        if (socialIds->size() > kMaxSocialIds) {
+            reply.Fail(400, "More than " + std::to_string(kMaxSocialIds) + " socialIds");
+            return;
+        }
+        for (const Json& socialId : *socialIds) {
+            if (!socialId.is_string() || !TextWithin(socialId.get_ref<const std::string&>(), kMaxSocialIdLength)) {
+                reply.Fail(400,
+                           "socialIds must be texts of at most " + std::to_string(kMaxSocialIdLength) + " characters");
+                return;
+            }
+        }
+    }
 
     ProfileStore& store = server.store();
     const std::string tokenHash = Sha256Hex(token);
@@ -68,10 +95,13 @@ void Login(Session& session, const Json& body, Reply& reply) {
     if (!bestRegionCode->empty() && *bestRegionCode != "none") profile["regionCode"] = *bestRegionCode;
     store.SaveProfile(profileId, profile);
     if (socialIds != body.end()) {
-        // Kept as claimed: they come without proof, so nothing looks a profile up by them.
+        // Kept as claimed: they come without proof, so nothing looks a profile up by them. The
+        // first ones a profile names are kept; later logins cannot grow the list past the cap.
+        size_t stored = store.SocialIdsCount(profileId);
         for (const Json& socialId : *socialIds) {
-            if (socialId.is_string() && socialId.get_ref<const std::string&>().size() <= 256)
-                store.AddSocialId(profileId, socialId.get<std::string>());
+            if (stored >= kMaxSocialIds) break;
+            store.AddSocialId(profileId, socialId.get<std::string>());
+            stored = store.SocialIdsCount(profileId);
         }
     }
     session.Bind(profileId, tokenHash);

@@ -1,5 +1,6 @@
 #include "tools/game_server/game_server_config.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -55,8 +56,13 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
             if (ok) (key == "heartbeatSeconds" ? config.heartbeatSeconds : config.handshakeTimeoutSeconds) = value;
         } else if (key == "maxBodySize") {
             ok = ReadUnsigned<size_t>(value, config.maxBodySize, 0xFFFFFF) && config.maxBodySize > 0;
-        } else if (key == "maxSessions") {
-            ok = ReadUnsigned<size_t>(value, config.maxSessions) && config.maxSessions > 0;
+        } else if (key == "maxSessions" || key == "maxWriteQueueBytes" || key == "maxUnauthenticatedBytes" ||
+                   key == "maxHttpConnections") {
+            size_t& target = key == "maxSessions"               ? config.maxSessions
+                             : key == "maxWriteQueueBytes"      ? config.maxWriteQueueBytes
+                             : key == "maxUnauthenticatedBytes" ? config.maxUnauthenticatedBytes
+                                                                : config.maxHttpConnections;
+            ok = ReadUnsigned<size_t>(value, target) && target > 0;
         } else if (key == "syncTimeAttempts" || key == "syncTimeAttemptTimeout") {
             ok = ReadInt(value, number) && number >= 0 && number <= std::numeric_limits<int32_t>::max();
             if (ok) (key == "syncTimeAttempts" ? config.syncTimeAttempts : config.syncTimeAttemptTimeout) = number;
@@ -83,6 +89,21 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
         return false;
     }
     return true;
+}
+
+std::string FitCapsToDescriptors(GameServerConfig& config, uint64_t descriptorLimit) {
+    const uint64_t wanted = uint64_t{config.maxSessions} + config.maxHttpConnections;
+    const uint64_t available = descriptorLimit > kReservedDescriptors + 2 ? descriptorLimit - kReservedDescriptors : 2;
+    if (wanted <= available) return {};
+    const size_t sessions = std::max<uint64_t>(1, available * config.maxSessions / wanted);
+    const size_t http = std::max<uint64_t>(1, available - sessions);
+    const std::string warning = "only " + std::to_string(descriptorLimit) + " file descriptors: maxSessions " +
+                                std::to_string(config.maxSessions) + " -> " + std::to_string(sessions) +
+                                ", maxHttpConnections " + std::to_string(config.maxHttpConnections) + " -> " +
+                                std::to_string(http);
+    config.maxSessions = sessions;
+    config.maxHttpConnections = http;
+    return warning;
 }
 
 bool LoadConfigFile(const std::string& path, GameServerConfig& config, std::string& error) {

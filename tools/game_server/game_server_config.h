@@ -28,6 +28,12 @@ struct GameServerConfig {
     double handshakeTimeoutSeconds = 10;
     size_t maxBodySize = 4 * 1024 * 1024;
     size_t maxSessions = 1024;
+    // Bytes queued for one session's socket; beyond it the session is closed.
+    size_t maxWriteQueueBytes = 8 * 1024 * 1024;
+    // Bytes buffered for all sessions not logged in together; beyond it the newest is closed.
+    size_t maxUnauthenticatedBytes = 16 * 1024 * 1024;
+    // Open connections of the HTTP face; more are closed at once.
+    size_t maxHttpConnections = 256;
     std::string minAppVersion;
     int32_t syncTimeAttempts = 5;
     int32_t syncTimeAttemptTimeout = 1000;  // milliseconds
@@ -42,5 +48,13 @@ struct GameServerConfig {
 // does not silently run a server with defaults.
 bool ParseConfig(const std::string& text, GameServerConfig& config, std::string& error);
 bool LoadConfigFile(const std::string& path, GameServerConfig& config, std::string& error);
+
+// Descriptors the server keeps for itself beside its sessions and HTTP connections
+// (listeners, the database and its journal files, standard streams, a picture being read).
+constexpr uint64_t kReservedDescriptors = 64;
+
+// Lowers maxSessions and maxHttpConnections, in proportion, until they and the reserve fit
+// `descriptorLimit`; returns the warning to log when it had to, else an empty text.
+std::string FitCapsToDescriptors(GameServerConfig& config, uint64_t descriptorLimit);
 
 }  // namespace Tools::GameServer

@@ -1,5 +1,7 @@
 #include "tools/game_server/game_server_host.h"
 
+#include <sys/resource.h>
+
 #include <array>
 #include <asio.hpp>
 #include <atomic>
@@ -13,6 +15,7 @@
 #include <unordered_map>
 
 #include "engine/net/pomelo_codec.h"
+#include "tools/game_server/bounded_json.h"
 #include "tools/game_server/http_face.h"
 #include "tools/game_server/item_catalogue.h"
 #include "tools/game_server/profile_store.h"
@@ -26,32 +29,57 @@ using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr size_t kMaxJsonDepth = 64;
+// A handshake is a few hundred bytes; until it is done nothing larger is buffered.
+constexpr size_t kMaxHandshakeBody = 4096;
 
 std::string Dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-// Nesting depth of JSON text, counted outside strings; the parser and the value's destructor
-// are then never handed a pathologically deep body.
-bool DepthWithin(std::string_view text, size_t limit) {
-    size_t depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
+// Splits the byte stream into packages. The buffer grows only by the bytes received (a
+// claimed length is never reserved), and the largest body taken is given per call, so it
+// can stay small until the handshake is done.
+class PackageFramer {
+public:
+    enum class Error { None, UnknownType, TooLarge };
+
+    void Append(std::string_view bytes) {
+        if (start_ > 0 && (start_ == buffer_.size() || start_ > 64 * 1024)) {
+            buffer_.erase(0, start_);
+            start_ = 0;
         }
+        buffer_.append(bytes);
     }
-    return true;
-}
+    bool Next(Pomelo::PackageType& type, std::string& body, size_t maxBody) {
+        if (error_ != Error::None || pending() < Pomelo::kHeaderSize) return false;
+        const auto* header = reinterpret_cast<const uint8_t*>(buffer_.data() + start_);
+        if (!Pomelo::IsPackageType(header[0])) {
+            error_ = Error::UnknownType;
+            return false;
+        }
+        const size_t length = (size_t{header[1]} << 16) | (size_t{header[2]} << 8) | header[3];
+        if (length > maxBody) {
+            error_ = Error::TooLarge;
+            return false;
+        }
+        if (pending() - Pomelo::kHeaderSize < length) return false;
+        type = static_cast<Pomelo::PackageType>(header[0]);
+        body.assign(buffer_, start_ + Pomelo::kHeaderSize, length);
+        start_ += Pomelo::kHeaderSize + length;
+        if (start_ == buffer_.size()) {
+            // A large package's room is given back once it is used.
+            buffer_.clear();
+            if (buffer_.capacity() > 64 * 1024) buffer_.shrink_to_fit();
+            start_ = 0;
+        }
+        return true;
+    }
+    Error error() const { return error_; }
+    size_t pending() const { return buffer_.size() - start_; }
+
+private:
+    std::string buffer_;
+    size_t start_ = 0;
+    Error error_ = Error::None;
+};
 
 // A route as the log shows it: client text, so control bytes are masked (no forged lines)
 // and the length is bounded by the protocol's 255 bytes.
@@ -107,7 +135,10 @@ class Connection;
 class GameServerHost::Impl : public ServerContext {
 public:
     Impl(GameServerConfig config, LogSink log)
-        : config_(std::move(config)), log_(std::move(log)), http_(io_, config_, [this] { return Now(); }) {
+        : config_(std::move(config)),
+          log_(std::move(log)),
+          http_(
+              io_, config_, [this] { return Now(); }, [this](const std::string& line) { Log(line); }) {
         RegisterEntryHandlers(handlers_);
         RegisterProfileHandlers(handlers_);
         RegisterBikeHandlers(handlers_, loginSections_);
@@ -137,6 +168,7 @@ public:
 
     bool Start(std::string& error);
     void Stop();
+    void FitDescriptors();
 
     // Runs `f` on the io thread and waits for its result; directly when the server is not running.
     template <typename F>
@@ -200,6 +232,11 @@ public:
     HandshakeMode handshakeMode_ = HandshakeMode::Answer;
     std::function<void(const std::string&)> afterCommit_;
     std::atomic<uint64_t> connectionsCount_{0};
+    // Io thread only: bytes buffered for sessions not logged in.
+    size_t unauthenticatedBytes_ = 0;
+    // Io thread only, gate then connector: the retry of a failed accept, and whether it failed.
+    std::array<asio::steady_timer, 2> acceptRetry_{asio::steady_timer(io_), asio::steady_timer(io_)};
+    std::array<bool, 2> acceptFailing_{};
     std::unordered_map<std::string, uint64_t> requestCounts_;
 
     struct HeldReply {
@@ -217,12 +254,7 @@ public:
     enum class State { AwaitHandshake, AwaitAck, Open, Closed };
 
     Connection(GameServerHost::Impl& host, tcp::socket socket, Listener listener, uint64_t id)
-        : host_(host),
-          socket_(std::move(socket)),
-          timer_(host.io_),
-          listener_(listener),
-          session_(id, host),
-          reader_(host.config_.maxBodySize) {}
+        : host_(host), socket_(std::move(socket)), timer_(host.io_), listener_(listener), session_(id, host) {}
 
     Session& session() { return session_; }
     Listener listener() const { return listener_; }
@@ -241,18 +273,22 @@ public:
             host_.Log("session " + std::to_string(session_.id()) + ": a package above the size limit was dropped");
             return;
         }
-        writes_.push_back(std::move(*package));
-        if (writes_.size() == 1) Write();
+        Queue(std::move(*package), false);
     }
     void SendRaw(std::string bytes) {
         if (state_ == State::Closed) return;
-        writes_.push_back(std::move(bytes));
-        if (writes_.size() == 1) Write();
+        Queue(std::move(bytes), false);
     }
     void SendMessage(Pomelo::MessageType type, uint32_t id, const std::string& route, const std::string& body) {
+        if (state_ == State::Closed) return;
         std::string message;
         if (Pomelo::EncodeMessage(type, id, route, std::nullopt, body, message) != Pomelo::EncodeError::None) return;
-        Send(Pomelo::PackageType::Data, message);
+        auto package = Pomelo::EncodePackage(Pomelo::PackageType::Data, message);
+        if (!package) {
+            host_.Log("session " + std::to_string(session_.id()) + ": a package above the size limit was dropped");
+            return;
+        }
+        Queue(std::move(*package), type == Pomelo::MessageType::Response);
     }
     // Sends what is queued, then closes.
     void CloseAfterWrites(std::string reason) {
@@ -268,16 +304,39 @@ public:
         socket_.shutdown(tcp::socket::shutdown_both, ignored);
         socket_.close(ignored);
         timer_.cancel();
+        // The queued writes stay until the connection is freed: a write in flight still points into them.
+        host_.unauthenticatedBytes_ -= countedBytes_;
+        countedBytes_ = 0;
         host_.Log("session " + std::to_string(session_.id()) + " closed: " + reason);
         host_.Remove(session_.id());
     }
 
 private:
+    struct Outgoing {
+        std::string bytes;
+        bool response;  // its completion shows the client alive
+    };
+
+    // A client that does not read must not make the server hold its replies without end.
+    void Queue(std::string bytes, bool response) {
+        if (queuedBytes_ + bytes.size() > host_.config_.maxWriteQueueBytes) {
+            return Close("more than " + std::to_string(host_.config_.maxWriteQueueBytes) +
+                         " bytes queued for a client that does not read");
+        }
+        queuedBytes_ += bytes.size();
+        writes_.push_back(Outgoing{std::move(bytes), response});
+        if (writes_.size() == 1) Write();
+    }
+
+    // The watch timer wakes at the deadline it was set to; a deadline moved earlier (the
+    // heartbeat's after a long handshake time-out) sets it again.
     void SetDeadline(std::chrono::duration<double> span) {
         deadline_ = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(span);
+        if (watching_ && deadline_ < timer_.expiry()) Watch();
     }
 
     void Watch() {
+        watching_ = true;
         timer_.expires_at(deadline_);
         timer_.async_wait([self = shared_from_this()](const asio::error_code& error) {
             if (error || self->closed()) return;
@@ -302,13 +361,16 @@ private:
     }
 
     void Write() {
-        asio::async_write(socket_, asio::buffer(writes_.front()),
+        asio::async_write(socket_, asio::buffer(writes_.front().bytes),
                           [self = shared_from_this()](const asio::error_code& error, size_t) {
                               if (self->closed()) return;
                               if (error) {
                                   self->Close("write failed");
                                   return;
                               }
+                              // A request is complete once its reply is written.
+                              if (self->writes_.front().response) self->KeepAlive();
+                              self->queuedBytes_ -= self->writes_.front().bytes.size();
                               self->writes_.pop_front();
                               if (!self->writes_.empty()) {
                                   self->Write();
@@ -318,35 +380,54 @@ private:
                           });
     }
 
+    void KeepAlive() { SetDeadline(std::chrono::duration<double>(2 * host_.config_.heartbeatSeconds)); }
+
+    // Bytes held before login count against one budget for all such connections, so that
+    // many half-sent packages cannot take the server's memory.
+    bool WithinUnauthenticatedBudget(size_t incoming) const {
+        if (session_.loggedIn()) return true;
+        const size_t others = host_.unauthenticatedBytes_ - countedBytes_;
+        return others + framer_.pending() + incoming <= host_.config_.maxUnauthenticatedBytes;
+    }
+    void RecountBuffered() {
+        const size_t now = session_.loggedIn() ? 0 : framer_.pending();
+        host_.unauthenticatedBytes_ = host_.unauthenticatedBytes_ - countedBytes_ + now;
+        countedBytes_ = now;
+    }
+
     void OnBytes(size_t count) {
-        reader_.Append({buffer_.data(), count});
+        if (!WithinUnauthenticatedBudget(count)) return Close("the buffer for connections not logged in is full");
+        framer_.Append({buffer_.data(), count});
         Pomelo::PackageType type;
         std::string body;
         // Hold this connection across packages: a handler may close it.
         auto self = shared_from_this();
-        while (!closed() && !closeAfterWrites_ && reader_.Next(type, body)) OnPackage(type, body);
+        while (!closed() && !closeAfterWrites_ &&
+               framer_.Next(type, body, state_ == State::Open ? host_.config_.maxBodySize : kMaxHandshakeBody))
+            OnPackage(type, body);
         if (closed()) return;
-        if (reader_.error() != Pomelo::PackageReader::Error::None) {
-            Close(reader_.error() == Pomelo::PackageReader::Error::TooLarge ? "package longer than the limit"
-                                                                            : "unknown package type");
+        RecountBuffered();
+        if (framer_.error() != PackageFramer::Error::None) {
+            Close(framer_.error() == PackageFramer::Error::TooLarge ? "package longer than the limit"
+                                                                    : "unknown package type");
             return;
         }
         Read();
     }
 
     void OnPackage(Pomelo::PackageType type, const std::string& body) {
-        if (state_ == State::Open) SetDeadline(std::chrono::duration<double>(2 * host_.config_.heartbeatSeconds));
         switch (type) {
             case Pomelo::PackageType::Handshake:
                 return OnHandshake(body);
             case Pomelo::PackageType::HandshakeAck:
                 if (state_ != State::AwaitAck) return Close("acknowledgement out of order");
                 state_ = State::Open;
-                SetDeadline(std::chrono::duration<double>(2 * host_.config_.heartbeatSeconds));
+                KeepAlive();
                 Send(Pomelo::PackageType::Heartbeat, "");
                 return;
             case Pomelo::PackageType::Heartbeat:
                 if (state_ != State::Open) return Close("heartbeat before the handshake");
+                KeepAlive();
                 Send(Pomelo::PackageType::Heartbeat, "");
                 return;
             case Pomelo::PackageType::Data: {
@@ -364,7 +445,8 @@ private:
 
     void OnHandshake(const std::string& body) {
         if (state_ != State::AwaitHandshake) return Close("second handshake");
-        if (!DepthWithin(body, kMaxJsonDepth) || !Json::parse(body, nullptr, false).is_object())
+        Json handshake;
+        if (ParseBoundedJson(body, handshake) != JsonParse::Ok || !handshake.is_object())
             return Close("handshake is not a JSON object");
         switch (host_.handshakeMode()) {
             case GameServerHost::HandshakeMode::Hold:
@@ -388,12 +470,15 @@ private:
     tcp::socket socket_;
     asio::steady_timer timer_;
     SteadyClock::time_point deadline_;
+    bool watching_ = false;
     Listener listener_;
     Session session_;
-    Pomelo::PackageReader reader_;
+    PackageFramer framer_;
+    size_t countedBytes_ = 0;  // this connection's part of the host's unauthenticatedBytes_
     State state_ = State::AwaitHandshake;
     std::array<char, 16384> buffer_{};
-    std::deque<std::string> writes_;
+    std::deque<Outgoing> writes_;
+    size_t queuedBytes_ = 0;
     bool closeAfterWrites_ = false;
     std::string closeReason_;
 };
@@ -445,20 +530,35 @@ void GameServerHost::Impl::Accept(Listener listener) {
     acceptor->async_accept([this, listener, acceptor](const asio::error_code& error, tcp::socket socket) {
         if (error == asio::error::operation_aborted) return;
         if ((listener == Listener::Gate ? gate_.get() : connector_.get()) != acceptor) return;  // replaced
-        if (!error) {
-            ++connectionsCount_;
-            if (connections_.size() >= config_.maxSessions) {
-                Log("connection refused: " + std::to_string(connections_.size()) + " sessions open");
-                asio::error_code ignored;
-                socket.close(ignored);
-            } else {
-                asio::error_code ignored;
-                socket.set_option(tcp::no_delay(true), ignored);
-                const uint64_t id = nextSessionId_++;
-                auto connection = std::make_shared<Connection>(*this, std::move(socket), listener, id);
-                connections_[id] = connection;
-                connection->Start();
-            }
+        const char* name = listener == Listener::Gate ? "gate" : "connector";
+        bool& failing = acceptFailing_[listener == Listener::Gate ? 0 : 1];
+        if (error) {
+            // Out of descriptors (EMFILE, ENFILE) or another failure: the pending connection
+            // stays queued, so retrying at once would spin. Retry on a short timer instead.
+            if (!failing) Log(std::string(name) + " accept failed (" + error.message() + "): retrying every 100 ms");
+            failing = true;
+            auto& retry = acceptRetry_[listener == Listener::Gate ? 0 : 1];
+            retry.expires_after(std::chrono::milliseconds(100));
+            retry.async_wait([this, listener, acceptor](const asio::error_code& waited) {
+                if (!waited && (listener == Listener::Gate ? gate_.get() : connector_.get()) == acceptor)
+                    Accept(listener);
+            });
+            return;
+        }
+        if (failing) Log(std::string(name) + " accept works again");
+        failing = false;
+        ++connectionsCount_;
+        if (connections_.size() >= config_.maxSessions) {
+            Log("connection refused: " + std::to_string(connections_.size()) + " sessions open");
+            asio::error_code ignored;
+            socket.close(ignored);
+        } else {
+            asio::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            const uint64_t id = nextSessionId_++;
+            auto connection = std::make_shared<Connection>(*this, std::move(socket), listener, id);
+            connections_[id] = connection;
+            connection->Start();
         }
         Accept(listener);
     });
@@ -469,6 +569,7 @@ bool GameServerHost::Impl::Start(std::string& error) {
         error = "already running";
         return false;
     }
+    FitDescriptors();
     if (!store_.Open(config_.databasePath, error)) return false;
     if (!catalogue_.Load(config_.dataPath, error)) return false;
     if (!OpenAcceptor(Listener::Gate, config_.gatePort, error) ||
@@ -490,10 +591,26 @@ bool GameServerHost::Impl::Start(std::string& error) {
     return true;
 }
 
+// Every session and HTTP connection holds a descriptor: raise the soft limit to the hard
+// one, and where even that is short, lower the caps so that the limit is never what fails.
+void GameServerHost::Impl::FitDescriptors() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY) return;
+    const std::string warning = FitCapsToDescriptors(config_, limit.rlim_cur);
+    if (!warning.empty()) Log("warning: " + warning);
+}
+
 void GameServerHost::Impl::Stop() {
     if (!running_) return;
     asio::post(io_, [this] {
         asio::error_code ignored;
+        for (auto& retry : acceptRetry_) retry.cancel();
         if (gate_) gate_->close(ignored);
         if (connector_) connector_->close(ignored);
         http_.Close();
@@ -518,7 +635,8 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
         return;
     }
     const std::string route = message.compressed ? std::string{} : message.route;
-    CountRequest(route);
+    // Only registered routes get a counter of their own: client text must not grow the table.
+    CountRequest(handlers_.Find(route) ? route : std::string("<unknown route>"));
     const bool answers = message.type == Pomelo::MessageType::Request;
 
     Reply reply;
@@ -526,9 +644,11 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
     const HandlerRegistry::Entry* entry = handlers_.Find(route);
     if (entry && (entry->options.listener == Listener::Gate) != (connection->listener() == Listener::Gate))
         entry = nullptr;
-    if (DepthWithin(message.body, kMaxJsonDepth)) request = Json::parse(message.body, nullptr, false);
+    const JsonParse parsed = ParseBoundedJson(message.body, request);
     if (!entry) {
         reply.Fail(404, "Unknown route");
+    } else if (parsed == JsonParse::OverLimit) {
+        reply.Fail(400, "The request body is over the server's JSON limits");
     } else if (!request.is_object()) {
         reply.Fail(400, "The request body is not a JSON object");
     } else if (entry->options.needsLogin && !session.loggedIn()) {
@@ -572,7 +692,16 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
     }
     if (inTransaction) {
         if (reply.failed()) {
-            store_.Rollback();
+            if (!reply.keepsWritesOnFailure()) {
+                store_.Rollback();
+            } else {
+                try {
+                    store_.Commit();
+                } catch (const std::exception& e) {
+                    store_.Rollback();
+                    Log(sessionName + ": " + LoggedRoute(route) + " could not commit: " + e.what());
+                }
+            }
         } else {
             const RouteControl control = ControlOf(route);
             if (control.closeMode == CloseMode::BeforeCommit) {

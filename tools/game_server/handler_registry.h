@@ -33,6 +33,10 @@ public:
     // bike parts), sent back under "customChanges".
     Json& customChanges() { return customChanges_; }
     const Json& customChanges() const { return customChanges_; }
+    // The command's writes are committed although it fails: the record of the failure itself
+    // (a wrong guess) must outlast the reply.
+    void KeepWritesOnFailure() { keepWritesOnFailure_ = true; }
+    bool keepsWritesOnFailure() const { return keepWritesOnFailure_; }
 
 private:
     Json body_ = Json::object();
@@ -40,6 +44,7 @@ private:
     Json customChanges_ = Json::object();
     int32_t errorCode_ = 0;
     std::string error_;
+    bool keepWritesOnFailure_ = false;
 };
 
 using Handler = std::function<void(Session&, const Json& body, Reply&)>;

@@ -61,7 +61,7 @@ std::string Base64(const std::string& bytes) {
 
 // A picture name stays inside the folder: no separator, and not "." or "..".
 bool IsPictureName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
+    if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
     for (const char c : name) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
                         c == '.' || c == '-';
@@ -84,6 +84,8 @@ const char* Reason(int32_t status) {
             return "Method Not Allowed";
         case 500:
             return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
         default:
             return "Status";
     }
@@ -91,11 +93,20 @@ const char* Reason(int32_t status) {
 
 HttpFace::Response BadRequest() { return {400, "text/plain", "bad request", {}}; }
 
-// One accepted socket: reads one request, answers it and closes.
+}  // namespace
+
+// One accepted socket: reads one request, answers it and closes. Counted in the face's open
+// connections for its whole life; its unread bytes count against the face's buffer budget.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
     HttpConnection(HttpFace& face, tcp::socket socket)
-        : face_(face), socket_(std::move(socket)), idle_(socket_.get_executor()), delay_(socket_.get_executor()) {}
+        : face_(face), socket_(std::move(socket)), idle_(socket_.get_executor()), delay_(socket_.get_executor()) {
+        ++face_.openConnections_;
+    }
+    ~HttpConnection() {
+        face_.bufferedBytes_ -= data_.size();
+        --face_.openConnections_;
+    }
 
     void Start() {
         idle_.expires_after(kIdleTimeout);
@@ -115,15 +126,18 @@ public:
 
 private:
     void Read() {
-        socket_.async_read_some(asio::buffer(chunk_),
-                                [self = shared_from_this()](const asio::error_code& error, size_t count) {
-                                    if (error) {
-                                        self->Close();
-                                        return;
-                                    }
-                                    self->data_.append(self->chunk_.data(), count);
-                                    self->Process();
-                                });
+        socket_.async_read_some(
+            asio::buffer(chunk_), [self = shared_from_this()](const asio::error_code& error, size_t count) {
+                if (error) {
+                    self->Close();
+                    return;
+                }
+                if (self->face_.bufferedBytes_ + count > self->face_.config_.maxUnauthenticatedBytes)
+                    return self->Send({503, "text/plain", "busy", {}});
+                self->data_.append(self->chunk_.data(), count);
+                self->face_.bufferedBytes_ += count;
+                self->Process();
+            });
     }
 
     void Process() {
@@ -138,10 +152,11 @@ private:
                 return Send(BadRequest());
             }
             headDone_ = true;
-            data_.erase(0, end + 4);
+            Drop(end + 4);
         }
         if (data_.size() < contentLength_) return Read();
         request_.body = data_.substr(0, contentLength_);
+        Drop(data_.size());
         Respond();
     }
 
@@ -179,6 +194,7 @@ private:
     }
 
     void Send(HttpFace::Response response) {
+        Drop(data_.size());  // what was read is no longer needed once the answer goes out
         out_ = FormatHttpResponse(response);
         idle_.expires_after(kIdleTimeout);
         idle_.async_wait([self = shared_from_this()](const asio::error_code& error) {
@@ -203,6 +219,11 @@ private:
                                 });
     }
 
+    void Drop(size_t count) {
+        data_.erase(0, count);
+        face_.bufferedBytes_ -= count;
+    }
+
     HttpFace& face_;
     tcp::socket socket_;
     asio::steady_timer idle_;
@@ -215,8 +236,6 @@ private:
     HttpFace::Request request_;
 };
 
-}  // namespace
-
 bool ParseHttpHead(const std::string& head, HttpFace::Request& request, size_t& contentLength) {
     contentLength = 0;
     size_t lineEnd = head.find("\r\n");
@@ -227,8 +246,9 @@ bool ParseHttpHead(const std::string& head, HttpFace::Request& request, size_t& 
     request.method = requestLine.substr(0, space1);
     const std::string target = requestLine.substr(space1 + 1, space2 - space1 - 1);
     const std::string version = requestLine.substr(space2 + 1);
-    if ((request.method != "GET" && request.method != "POST") || version.rfind("HTTP/1.", 0) != 0 ||
-        version.size() != 8 || target.empty() || target[0] != '/') {
+    // Any method token: a known path with a method it does not take gets 405, not 400.
+    if (!IsToken(request.method) || version.rfind("HTTP/1.", 0) != 0 || version.size() != 8 || target.empty() ||
+        target[0] != '/') {
         return false;
     }
     for (const char c : target) {
@@ -247,7 +267,8 @@ bool ParseHttpHead(const std::string& head, HttpFace::Request& request, size_t& 
         if (colon == std::string::npos || !IsToken(line.substr(0, colon))) return false;
         const std::string name = Lower(line.substr(0, colon));
         const std::string value = Trim(line.substr(colon + 1));
-        for (const char c : value) {
+        // Bytes from 0x80 up are allowed in field values (obs-text): compare as unsigned.
+        for (const unsigned char c : value) {
             if ((c < ' ' && c != '\t') || c == 127) return false;
         }
         // Only Content-Length bodies: a chunked body would be read as the next request.
@@ -275,8 +296,8 @@ std::string FormatHttpResponse(const HttpFace::Response& response) {
     return out;
 }
 
-HttpFace::HttpFace(asio::io_context& io, const GameServerConfig& config, Clock now)
-    : io_(io), config_(config), now_(std::move(now)) {}
+HttpFace::HttpFace(asio::io_context& io, const GameServerConfig& config, Clock now, Logger log)
+    : io_(io), config_(config), now_(std::move(now)), log_(std::move(log)), retry_(io) {}
 
 bool HttpFace::Open(uint16_t port, std::string& error) {
     auto acceptor = std::make_unique<tcp::acceptor>(io_);
@@ -298,6 +319,7 @@ bool HttpFace::Open(uint16_t port, std::string& error) {
 
 void HttpFace::Close() {
     held_.clear();
+    retry_.cancel();
     if (!acceptor_) return;
     asio::error_code ignored;
     acceptor_->close(ignored);
@@ -308,7 +330,24 @@ void HttpFace::Accept() {
     tcp::acceptor* acceptor = acceptor_.get();
     acceptor->async_accept([this, acceptor](const asio::error_code& error, tcp::socket socket) {
         if (acceptor_.get() != acceptor) return;  // closed
-        if (!error) std::make_shared<HttpConnection>(*this, std::move(socket))->Start();
+        if (error) {
+            // Out of descriptors (or another failure): retrying at once would spin.
+            if (!acceptFailing_) log_("HTTP accept failed (" + error.message() + "): retrying every 100 ms");
+            acceptFailing_ = true;
+            retry_.expires_after(std::chrono::milliseconds(100));
+            retry_.async_wait([this, acceptor](const asio::error_code& waited) {
+                if (!waited && acceptor_.get() == acceptor) Accept();
+            });
+            return;
+        }
+        if (acceptFailing_) log_("HTTP accept works again");
+        acceptFailing_ = false;
+        if (openConnections_ >= config_.maxHttpConnections) {
+            asio::error_code ignored;
+            socket.close(ignored);
+        } else {
+            std::make_shared<HttpConnection>(*this, std::move(socket))->Start();
+        }
         Accept();
     });
 }
@@ -344,7 +383,11 @@ void HttpFace::Hold(const std::string& path, std::function<void()> send) { held_
 
 void HttpFace::Count(const std::string& path) {
     std::lock_guard lock(mutex_);
-    ++counts_[path];
+    // Client paths are counted only where a test can ask for them: the routes, overridden
+    // paths and picture names. Anything else would let a client grow the table at will.
+    const bool known = path == "/time" || path == "/json.gp" || path == "/echo" || overrides_.contains(path) ||
+                       (path.rfind("/pictures/", 0) == 0 && IsPictureName(path.substr(10)));
+    if (known && (counts_.size() < kMaxCountedPaths || counts_.contains(path))) ++counts_[path];
 }
 
 uint64_t HttpFace::requestsCount(const std::string& path) {
@@ -369,7 +412,7 @@ HttpFace::Response HttpFace::Route(const Request& request) const {
         return {200, "application/json", Json{{"geoplugin_countryCode", config_.countryCode}}.dump(), {}};
     }
     if (request.path == "/echo") {
-        if (get) return wrongMethod();
+        if (request.method != "POST") return wrongMethod();
         Json headers = Json::object();
         for (const auto& [name, value] : request.headers) headers[name] = value;
         const Json echo = {{"method", request.method},

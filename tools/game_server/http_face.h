@@ -23,14 +23,19 @@ namespace Tools::GameServer {
 // 1 MiB or anything malformed is answered 400 and closed.
 //
 // Threads: runs on the host's io thread; SetOverride and ClearOverrides may be called from any.
+class HttpConnection;
+
 class HttpFace {
 public:
     static constexpr size_t kMaxHeadSize = 16 * 1024;
     static constexpr size_t kMaxBodySize = 1024 * 1024;
+    // Distinct paths requestsCount keeps.
+    static constexpr size_t kMaxCountedPaths = 4096;
 
     using Clock = std::function<std::chrono::system_clock::time_point()>;
+    using Logger = std::function<void(const std::string& line)>;
 
-    HttpFace(asio::io_context& io, const GameServerConfig& config, Clock now);
+    HttpFace(asio::io_context& io, const GameServerConfig& config, Clock now, Logger log);
 
     bool Open(uint16_t port, std::string& error);
     void Close();
@@ -64,12 +69,21 @@ public:
     };
     Response Route(const Request& request) const;
 
+    // Io thread: connections open now.
+    size_t openConnections() const { return openConnections_; }
+
 private:
+    friend class HttpConnection;
     void Accept();
 
     asio::io_context& io_;
     const GameServerConfig& config_;
     Clock now_;
+    Logger log_;
+    asio::steady_timer retry_;
+    bool acceptFailing_ = false;
+    size_t openConnections_ = 0;  // io thread only
+    size_t bufferedBytes_ = 0;    // io thread only: request bytes read and not yet answered
     std::unique_ptr<asio::ip::tcp::acceptor> acceptor_;
     uint16_t port_ = 0;
     std::mutex mutex_;

@@ -64,34 +64,34 @@ void GetToken(Session& session, const Json&, Reply& reply) {
     reply.body()["finishedAt"] = FormatUtc(finishedAt);
 }
 
-// Points this session's device at the profile that made the token.
+// Points this session's device at the profile that made the token. Wrong guesses are counted
+// in the database per profile and per device, so neither a new session, parallel sessions nor
+// a restart of the server gives a guesser fresh attempts.
 void SyncWithToken(Session& session, const Json& body, Reply& reply) {
     ServerContext& server = session.server();
+    ProfileStore& store = server.store();
     const int64_t now = UnixSeconds(server.Now());
-    auto& failures = session.transferFailures();
-    while (!failures.empty() && failures.front() <= now - kTransferFailureWindowSeconds) failures.pop_front();
-    if (failures.size() >= kMaxTransferFailures) {
-        reply.Fail(429, "Too many attempts");
-        return;
+    const std::string subjects[] = {"profile:" + session.profileId(), "device:" + session.deviceTokenHash()};
+    for (const std::string& subject : subjects) {
+        if (store.TransferFailures(subject, now - kTransferFailureWindowSeconds) >= kMaxTransferFailures) {
+            reply.Fail(429, "Too many attempts");
+            return;
+        }
     }
+    const auto failed = [&](int32_t code, const char* error) {
+        for (const std::string& subject : subjects) store.AddTransferFailure(subject, now);
+        reply.KeepWritesOnFailure();
+        reply.Fail(code, error);
+    };
     const auto it = body.find("token");
     if (it == body.end() || !it->is_string()) {
         reply.Fail(400, "token must be a string");
         return;
     }
     const std::string tokenHash = Sha256Hex(it->get_ref<const std::string&>());
-    ProfileStore& store = server.store();
     const auto found = store.FindTransferToken(tokenHash);
-    if (!found || found->used || found->expiresAt <= now) {
-        failures.push_back(now);
-        reply.Fail(410, "Token expired or unknown");
-        return;
-    }
-    if (found->profileId == session.profileId()) {
-        failures.push_back(now);
-        reply.Fail(409, "The token belongs to this profile");
-        return;
-    }
+    if (!found || found->used || found->expiresAt <= now) return failed(410, "Token expired or unknown");
+    if (found->profileId == session.profileId()) return failed(409, "The token belongs to this profile");
     store.SetDevice(session.deviceTokenHash(), found->profileId);
     store.UseTransferToken(tokenHash);
     server.Log("profile " + session.profileId() + " device moved to profile " + found->profileId);

@@ -16,6 +16,8 @@ constexpr const char* kSchema =
     "CREATE INDEX IF NOT EXISTS transfer_tokens_profile ON transfer_tokens(profile_id);"
     "CREATE TABLE IF NOT EXISTS social_ids(profile_id TEXT NOT NULL, social_id TEXT NOT NULL,"
     " PRIMARY KEY(profile_id, social_id));"
+    "CREATE TABLE IF NOT EXISTS transfer_failures(subject TEXT NOT NULL, failed_at INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS transfer_failures_subject ON transfer_failures(subject, failed_at);"
     "CREATE TABLE IF NOT EXISTS bike_parts(profile_id TEXT NOT NULL, part_id TEXT NOT NULL, data TEXT NOT NULL,"
     " PRIMARY KEY(profile_id, part_id));";
 
@@ -45,7 +47,7 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
     Close();
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
-        error = db_ ? sqlite3_errmsg(db_) : "cannot open the database";
+        error = "the database " + path + " cannot be opened: " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
         Close();
         return false;
     }
@@ -65,6 +67,10 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
             "INSERT INTO devices(token_hash, profile_id) VALUES(?1, ?2)"
             " ON CONFLICT(token_hash) DO UPDATE SET profile_id = excluded.profile_id");
         addSocialId_ = Prepare("INSERT OR IGNORE INTO social_ids(profile_id, social_id) VALUES(?1, ?2)");
+        countSocialIds_ = Prepare("SELECT COUNT(*) FROM social_ids WHERE profile_id = ?1");
+        pruneFailures_ = Prepare("DELETE FROM transfer_failures WHERE subject = ?1 AND failed_at <= ?2");
+        countFailures_ = Prepare("SELECT COUNT(*) FROM transfer_failures WHERE subject = ?1 AND failed_at > ?2");
+        addFailure_ = Prepare("INSERT INTO transfer_failures(subject, failed_at) VALUES(?1, ?2)");
         deleteTransfer_ = Prepare("DELETE FROM transfer_tokens WHERE profile_id = ?1");
         insertTransfer_ = Prepare(
             "INSERT OR REPLACE INTO transfer_tokens(token_hash, profile_id, expires_at, used) VALUES(?1, ?2, ?3, 0)");
@@ -77,7 +83,13 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
             " ON CONFLICT(profile_id, part_id) DO UPDATE SET data = excluded.data");
         deletePart_ = Prepare("DELETE FROM bike_parts WHERE profile_id = ?1 AND part_id = ?2");
     } catch (const std::exception& e) {
-        error = e.what();
+        const int code = sqlite3_errcode(db_) & 0xFF;
+        error = "the database " + path + " cannot be used (" + e.what() + ")";
+        // The file is the players' profiles: it is never moved aside or replaced here.
+        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+            error +=
+                ": it is damaged or not a game server database and was left untouched; restore it from a backup, "
+                "or move it away to start with no profiles";
         Close();
         return false;
     }
@@ -86,9 +98,10 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
 
 void ProfileStore::Close() {
     for (sqlite3_stmt** statement :
-         {&begin_, &commit_, &rollback_, &loadProfile_, &insertProfile_, &saveProfile_, &findDevice_, &setDevice_,
-          &addSocialId_, &deleteTransfer_, &insertTransfer_, &findTransfer_, &useTransfer_, &listParts_, &findPart_,
-          &savePart_, &deletePart_}) {
+         {&begin_,      &commit_,         &rollback_,       &loadProfile_,    &insertProfile_, &saveProfile_,
+          &findDevice_, &setDevice_,      &addSocialId_,    &countSocialIds_, &pruneFailures_, &countFailures_,
+          &addFailure_, &deleteTransfer_, &insertTransfer_, &findTransfer_,   &useTransfer_,   &listParts_,
+          &findPart_,   &savePart_,       &deletePart_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -173,6 +186,34 @@ void ProfileStore::AddSocialId(const std::string& profileId, const std::string& 
     Bind(addSocialId_, 1, profileId);
     Bind(addSocialId_, 2, socialId);
     if (sqlite3_step(addSocialId_) != SQLITE_DONE) Fail("add social id");
+}
+
+size_t ProfileStore::SocialIdsCount(const std::string& profileId) {
+    Use use{countSocialIds_};
+    Bind(countSocialIds_, 1, profileId);
+    if (sqlite3_step(countSocialIds_) != SQLITE_ROW) Fail("count social ids");
+    return static_cast<size_t>(sqlite3_column_int64(countSocialIds_, 0));
+}
+
+size_t ProfileStore::TransferFailures(const std::string& subject, int64_t since) {
+    {
+        Use use{pruneFailures_};
+        Bind(pruneFailures_, 1, subject);
+        sqlite3_bind_int64(pruneFailures_, 2, since);
+        if (sqlite3_step(pruneFailures_) != SQLITE_DONE) Fail("prune transfer failures");
+    }
+    Use use{countFailures_};
+    Bind(countFailures_, 1, subject);
+    sqlite3_bind_int64(countFailures_, 2, since);
+    if (sqlite3_step(countFailures_) != SQLITE_ROW) Fail("count transfer failures");
+    return static_cast<size_t>(sqlite3_column_int64(countFailures_, 0));
+}
+
+void ProfileStore::AddTransferFailure(const std::string& subject, int64_t at) {
+    Use use{addFailure_};
+    Bind(addFailure_, 1, subject);
+    sqlite3_bind_int64(addFailure_, 2, at);
+    if (sqlite3_step(addFailure_) != SQLITE_DONE) Fail("add transfer failure");
 }
 
 void ProfileStore::ReplaceTransferToken(const std::string& profileId, const std::string& tokenHash, int64_t expiresAt) {

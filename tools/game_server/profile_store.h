@@ -39,6 +39,12 @@ public:
     void SetDevice(const std::string& tokenHash, const std::string& profileId);
 
     void AddSocialId(const std::string& profileId, const std::string& socialId);
+    size_t SocialIdsCount(const std::string& profileId);
+
+    // Failed transfer attempts of a subject ("profile:<id>", "device:<token hash>"): drops
+    // those at or before `since` and counts the rest.
+    size_t TransferFailures(const std::string& subject, int64_t since);
+    void AddTransferFailure(const std::string& subject, int64_t at);
 
     struct TransferToken {
         std::string profileId;
@@ -71,6 +77,10 @@ private:
     sqlite3_stmt* findDevice_ = nullptr;
     sqlite3_stmt* setDevice_ = nullptr;
     sqlite3_stmt* addSocialId_ = nullptr;
+    sqlite3_stmt* countSocialIds_ = nullptr;
+    sqlite3_stmt* pruneFailures_ = nullptr;
+    sqlite3_stmt* countFailures_ = nullptr;
+    sqlite3_stmt* addFailure_ = nullptr;
     sqlite3_stmt* deleteTransfer_ = nullptr;
     sqlite3_stmt* insertTransfer_ = nullptr;
     sqlite3_stmt* findTransfer_ = nullptr;

@@ -1,5 +1,7 @@
 #include "tools/game_server/server_text.h"
 
+#include <unicode/uchar.h>
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -47,7 +49,8 @@ bool NextCodePoint(std::string_view text, size_t& i, uint32_t& cp) {
 }
 
 bool IsControl(uint32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
-bool IsTrimmedSpace(uint32_t cp) { return cp == ' ' || cp == '\t' || cp == '\r' || cp == 0x0B || cp == 0x0C; }
+// ICU's White_Space, as the client trims its texts: no-break and ideographic spaces too.
+bool IsTrimmedSpace(uint32_t cp) { return u_isUWhiteSpace(static_cast<UChar32>(cp)); }
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <string>
 
 #include "tools/game_server/game_server_config.h"
@@ -48,15 +47,12 @@ public:
         deviceTokenHash_ = std::move(deviceTokenHash);
     }
     void Rebind(std::string profileId) { profileId_ = std::move(profileId); }
-    // Times (server clock, seconds) of the failed transfer attempts of this session.
-    std::deque<int64_t>& transferFailures() { return transferFailures_; }
 
 private:
     uint64_t id_;
     ServerContext& server_;
     std::string profileId_;
     std::string deviceTokenHash_;
-    std::deque<int64_t> transferFailures_;
 };
 
 // ISO-8601 UTC with milliseconds and "Z".

@@ -41,6 +41,8 @@ TEST(GameServerConfig, ReadsKnownKeysAndRefusesTheRest) {
         {R"({"countryCode": 1})", "config key \"countryCode\" has a wrong value"},
         {R"({"heartbeatSeconds": 0})", "config key \"heartbeatSeconds\" has a wrong value"},
         {R"({"maxBodySize": 16777216})", "config key \"maxBodySize\" has a wrong value"},
+        {R"({"maxWriteQueueBytes": 0})", "config key \"maxWriteQueueBytes\" has a wrong value"},
+        {R"({"maxHttpConnections": -1})", "config key \"maxHttpConnections\" has a wrong value"},
         {R"({"rateUsSettings": []})", "config key \"rateUsSettings\" has a wrong value"},
         {R"({"minUserNameLength": 30})", "minUserNameLength is above maxUserNameLength"},
         {R"([1])", "the config is not a JSON object"},
@@ -51,6 +53,31 @@ TEST(GameServerConfig, ReadsKnownKeysAndRefusesTheRest) {
         GameServerConfig other;
         EXPECT_FALSE(ParseConfig(c.text, other, error));
         EXPECT_EQ(error, c.error);
+    }
+}
+
+// The session and HTTP caps are lowered, in proportion, to what the descriptor limit leaves.
+TEST(GameServerConfig, CapsFitTheDescriptorLimit) {
+    const struct {
+        uint64_t limit;
+        size_t sessions, http;
+        size_t wantSessions, wantHttp;
+        bool warns;
+    } cases[] = {
+        {4096, 1024, 256, 1024, 256, false},
+        {1024 + 256 + kReservedDescriptors, 1024, 256, 1024, 256, false},  // exactly fits
+        {1024, 1024, 256, 768, 192, true},
+        {64, 1024, 256, 1, 1, true},  // nothing left beside the reserve: one of each
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        GameServerConfig config;
+        config.maxSessions = c.sessions;
+        config.maxHttpConnections = c.http;
+        const std::string warning = FitCapsToDescriptors(config, c.limit);
+        EXPECT_EQ(config.maxSessions, c.wantSessions);
+        EXPECT_EQ(config.maxHttpConnections, c.wantHttp);
+        EXPECT_EQ(!warning.empty(), c.warns) << warning;
     }
 }
 

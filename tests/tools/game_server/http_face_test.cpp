@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/tools/game_server/game_server_fixture.h"
 
@@ -119,7 +121,8 @@ TEST_F(HttpFaceTest, BadRequestsGet400AndClose) {
         {"chunked body", "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"},
         {"two lengths", "POST /echo HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab"},
         {"length not a number", "POST /echo HTTP/1.1\r\nContent-Length: -1\r\n\r\n"},
-        {"other method", "PUT /echo HTTP/1.1\r\nContent-Length: 0\r\n\r\n"},
+        {"method not a token", "G(T /time HTTP/1.1\r\n\r\n"},
+        {"control byte in a header value", "GET /time HTTP/1.1\r\nX-Bad: a\x01b\r\n\r\n"},
         {"no version", "GET /time\r\n\r\n"},
         {"relative target", GetRequest("time")},
         {"header without colon", "GET /time HTTP/1.1\r\nbroken\r\n\r\n"},
@@ -133,6 +136,106 @@ TEST_F(HttpFaceTest, BadRequestsGet400AndClose) {
     }
     // The server still answers afterwards.
     EXPECT_EQ(Send(GetRequest("/time")).status, 200);
+}
+
+// A known path with a method it does not take gets 405 whatever the method; an unknown path 404.
+TEST_F(HttpFaceTest, WrongMethodsGet405OnKnownPaths) {
+    const struct {
+        const char* request;
+        int status;
+    } cases[] = {
+        {"PUT /time", 405},    {"DELETE /time", 405},        {"PUT /json.gp", 405},
+        {"PUT /echo", 405},    {"DELETE /echo", 405},        {"DELETE /pictures/red.png", 405},
+        {"PUT /nothing", 404}, {"PATCH /nothing/else", 404},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        EXPECT_EQ(Send(std::string(c.request) + " HTTP/1.1\r\nContent-Length: 0\r\n\r\n").status, c.status);
+    }
+}
+
+// Field values may carry bytes from 0x80 up (UTF-8 text, obs-text); they are kept as sent.
+TEST_F(HttpFaceTest, HeaderValuesWithHighBytesAreAccepted) {
+    const std::string value = "caf\xc3\xa9 \x80\xff";
+    const HttpAnswer echo = Send("POST /echo HTTP/1.1\r\nX-Name: " + value + "\r\nContent-Length: 0\r\n\r\n");
+    ASSERT_EQ(echo.status, 200);
+    const Json echoed = Json::parse(echo.body);
+    EXPECT_EQ(echoed["headers"]["x-name"], "caf\xc3\xa9 \xef\xbf\xbd\xef\xbf\xbd");  // invalid UTF-8 replaced in JSON
+}
+
+// Paths nobody can ask about are not counted, so distinct client paths do not grow the table.
+TEST_F(HttpFaceTest, OnlyKnownPathsAreCounted) {
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Send(GetRequest("/unknown/" + std::to_string(i))).status, 404);
+    EXPECT_EQ(Send(GetRequest("/pictures/absent.png")).status, 404);
+    EXPECT_EQ(host_->httpRequestsCount("/unknown/0"), 0u);
+    EXPECT_EQ(host_->httpRequestsCount("/pictures/absent.png"), 1u);  // a picture name: a test may ask
+}
+
+// A loopback connection the test keeps open, sending requests in parts.
+class OpenHttp {
+public:
+    explicit OpenHttp(uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        timeval timeout{3, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    ~OpenHttp() { ::close(fd_); }
+    void Send(const std::string& bytes) {
+        for (size_t sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return;
+            sent += static_cast<size_t>(n);
+        }
+    }
+    // What the server sent before it closed (or 3 s passed).
+    std::string ReadAll() {
+        std::string reply;
+        char buffer[8192];
+        for (ssize_t n; (n = ::recv(fd_, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, static_cast<size_t>(n));
+        return reply;
+    }
+
+private:
+    int fd_;
+};
+
+class HttpFaceLimits : public HttpFaceTest {
+protected:
+    void Configure(GameServerConfig& config) override {
+        config.maxHttpConnections = 4;
+        config.maxUnauthenticatedBytes = 512 * 1024;
+    }
+};
+
+// Connections above the cap are closed at once; a freed place is taken again.
+TEST_F(HttpFaceLimits, ConnectionsAreCapped) {
+    std::vector<std::unique_ptr<OpenHttp>> idle;
+    for (int i = 0; i < 4; ++i) {
+        idle.push_back(std::make_unique<OpenHttp>(host_->httpPort()));
+        idle.back()->Send("GET /time HTTP/1.1\r\n");
+    }
+    ASSERT_TRUE(
+        WaitUntil([&] { return host_->httpRequestsCount("/time") == 0 && Send(GetRequest("/time")).status == 0; }));
+    idle.pop_back();
+    EXPECT_TRUE(WaitUntil([&] { return Send(GetRequest("/time")).status == 200; }));
+}
+
+// Request bytes held for all connections together stay under the budget: the connection
+// that would pass it gets 503, and its bytes are given back with the answer.
+TEST_F(HttpFaceLimits, BufferedRequestBytesShareOneBudget) {
+    const std::string head = "POST /echo HTTP/1.1\r\nContent-Length: 409600\r\n\r\n";
+    OpenHttp first(host_->httpPort());
+    first.Send(head + std::string(300 * 1024, 'a'));
+    ASSERT_TRUE(WaitUntil([&] { return Send(GetRequest("/time")).status == 200; }));  // read by now
+    OpenHttp second(host_->httpPort());
+    second.Send(head + std::string(300 * 1024, 'b'));
+    EXPECT_NE(second.ReadAll().find("HTTP/1.1 503"), std::string::npos);
+    first.Send(std::string(100 * 1024, 'a'));
+    EXPECT_NE(first.ReadAll().find("HTTP/1.1 200"), std::string::npos);
 }
 
 TEST_F(HttpFaceTest, OverridesReplaceAnyPath) {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "tools/game_server/game_server_fixture.h"
+#include "tools/game_server/profile_store.h"
 #include "tools/game_server/session.h"
 
 namespace GameServerTest {
@@ -169,6 +170,47 @@ TEST_F(GameServerLogin, NoRowHoldsTheTokenText) {
         EXPECT_EQ(line.find(loginToken), std::string::npos) << line;
         EXPECT_EQ(line.find(transferToken), std::string::npos) << line;
     }
+}
+
+// Client text the server stores is bounded: over a bound the login is refused with 400 and
+// nothing is stored; a profile keeps at most 64 social ids however many logins name others.
+TEST_F(GameServerLogin, StoredLoginTextIsBounded) {
+    const auto ids = [](size_t count, size_t length, const std::string& prefix) {
+        Json list = Json::array();
+        for (size_t i = 0; i < count; ++i) {
+            std::string id = prefix + std::to_string(i);
+            id.resize(length, 'x');
+            list.push_back(id);
+        }
+        return list;
+    };
+    const struct {
+        const char* name;
+        Json extra;
+        int32_t code;
+    } cases[] = {
+        {"65 social ids", {{"socialIds", ids(65, 10, "a")}}, 400},
+        {"a social id of 129 characters", {{"socialIds", ids(1, 129, "b")}}, 400},
+        {"a social id that is not a text", {{"socialIds", {"gp:1", 7}}}, 400},
+        {"a region code of 65 characters", {{"bestRegionCode", std::string(65, 'r')}}, 400},
+        {"a region code of 64 characters", {{"bestRegionCode", std::string(64, 'r')}}, 0},
+        {"64 social ids of 128 characters", {{"socialIds", ids(64, 128, "c")}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ErrorCode(Connect().Login(std::string("bounded-") + c.name, true, c.extra)), c.code);
+    }
+    std::string id;
+    Client& client = Connect();
+    const auto first = client.Login("bounded-many", true, {{"socialIds", ids(40, 20, "first")}});
+    ASSERT_EQ(ErrorCode(first), 0);
+    id = (*first)["id"];
+    ASSERT_EQ(ErrorCode(Connect().Login("bounded-many", false, {{"socialIds", ids(40, 20, "second")}})), 0);
+    host_->Stop();
+    Tools::GameServer::ProfileStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(config_.databasePath, error)) << error;
+    EXPECT_EQ(store.SocialIdsCount(id), 64u);
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +23,8 @@ namespace {
 // One running corvel_game_server; killed if the test leaves it running.
 class ServerProcess {
 public:
-    explicit ServerProcess(std::vector<std::string> arguments) {
+    // Standard error goes to `errorPath` when one is given.
+    explicit ServerProcess(std::vector<std::string> arguments, const std::string& errorPath = {}) {
         arguments.insert(arguments.begin(), CORVEL_GAME_SERVER_EXECUTABLE);
         std::vector<char*> argv;
         for (auto& argument : arguments) argv.push_back(argument.data());
@@ -30,6 +35,9 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
+        if (!errorPath.empty())
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0600);
         if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
@@ -55,6 +63,13 @@ public:
         return gate != 0 && connector != 0;
     }
     void Signal(int signal) { ::kill(pid_, signal); }
+    // Standard output up to the end (the process must have ended or be ending).
+    std::string ReadOutput() {
+        std::string text;
+        char line[256];
+        while (output_ && std::fgets(line, sizeof line, output_)) text += line;
+        return text;
+    }
     // The exit status within `timeoutMs`, or -1.
     int WaitExit(int timeoutMs = 10000) {
         int status = 0;
@@ -126,6 +141,44 @@ TEST_F(GameServerProcess, CommitSurvivesACrashBeforeTheReply) {
     EXPECT_EQ((*login)["profileData"]["userName"], "After crash");
     restarted.Signal(SIGTERM);
     EXPECT_EQ(restarted.WaitExit(), 0);
+}
+
+// Start-up refusals: each ends the process with its code and a reason on standard error;
+// --help answers on standard output and succeeds.
+TEST_F(GameServerProcess, StartUpRefusalsNameTheirReason) {
+    const std::string damaged = (folder_.path() / "damaged.db").string();
+    const std::string garbage(8192, 'g');
+    folder_.Write("damaged.db", garbage);
+    folder_.Write("no_database.json", Json{{"heartbeatSeconds", 1}}.dump());
+    folder_.Write("damaged.json", Json{{"databasePath", damaged}}.dump());
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        int code;
+        std::vector<std::string> said;  // on standard error, or on standard output for code 0
+    } cases[] = {
+        {"no databasePath", {"--config", (folder_.path() / "no_database.json").string()}, 2, {"databasePath"}},
+        {"a damaged database",
+         {"--config", (folder_.path() / "damaged.json").string()},
+         1,
+         {damaged, "not a database", "left untouched", "backup"}},
+        {"--help", {"--help"}, 0, {"usage: corvel_game_server", "databasePath"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string errorPath = (folder_.path() / "stderr.txt").string();
+        ServerProcess server(c.arguments, errorPath);
+        EXPECT_EQ(server.WaitExit(), c.code);
+        std::ifstream file(errorPath);
+        std::ostringstream errors;
+        errors << file.rdbuf();
+        const std::string said = c.code == 0 ? server.ReadOutput() : errors.str();
+        for (const auto& text : c.said) EXPECT_NE(said.find(text), std::string::npos) << text << " in: " << said;
+    }
+    std::ifstream file(damaged, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    EXPECT_EQ(bytes.str(), garbage);  // the damaged file is kept as it was
 }
 
 }  // namespace

@@ -24,6 +24,13 @@ TEST(GameServerText, CleanUserNameRefusesMalformedText) {
         {"a C1 control", "abc\xC2\x85", nullptr},
         {"delete", "abc\x7F", nullptr},
         {"only spaces", "      ", nullptr},
+        {"only Unicode spaces", "\xC2\xA0\xE2\x80\x83\xE3\x80\x80\xE2\x80\x8A\xC2\xA0", nullptr},
+        {"Unicode spaces around", "\xE3\x80\x80 Rider\xC2\xA0\xE2\x80\xAF", "Rider"},
+        {"a no-break space inside stays",
+         "ab\xC2\xA0"
+         "cd",
+         "ab\xC2\xA0"
+         "cd"},
         {"three units once trimmed", " a b ", nullptr},
         {"inner spaces, long enough", " ab  cd ", "ab  cd"},
         {"a line feed inside", "ab\ncd", "abcd"},

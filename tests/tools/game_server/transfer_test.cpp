@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tools/game_server/game_server_fixture.h"
 
 namespace GameServerTest {
@@ -83,6 +85,41 @@ TEST_F(GameServerTransfer, SixthFailedTryIsRefusedForTheWindow) {
     EXPECT_EQ(ErrorCode(Sync(LoggedIn("limit-fresh"), token)), 0);  // another session is not limited
     host_->SetClockOffset(std::chrono::seconds(601));
     EXPECT_EQ(ErrorCode(Sync(guesser, "WRONGAGAIN")), 410);  // the window passed
+}
+
+// The guess limit lives in the database per profile and per device: none of the ways a
+// guesser could start afresh gives more attempts.
+TEST_F(GameServerTransfer, GuessLimitOutlastsSessionsAndRestarts) {
+    Client& source = LoggedIn("persist-source");
+    const std::string token = TokenOf(source);
+    const struct {
+        const char* name;
+        std::function<Client&(const std::string& device)> fresh;
+    } cases[] = {
+        {"a reconnect and login", [&](const std::string& device) -> Client& { return LoggedIn(device); }},
+        {"a parallel session",
+         [&](const std::string& device) -> Client& {
+             LoggedIn(device);
+             return LoggedIn(device);
+         }},
+        {"a restart of the server",
+         [&](const std::string& device) -> Client& {
+             Restart();
+             return LoggedIn(device);
+         }},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string device = "persist-guesser-" + std::to_string(index++);
+        {
+            Client& guesser = LoggedIn(device);
+            for (int i = 0; i < 5; ++i) EXPECT_EQ(ErrorCode(Sync(guesser, "WRONG" + std::to_string(i))), 410);
+        }
+        EXPECT_EQ(ErrorCode(Sync(c.fresh(device), token)), 429);
+    }
+    host_->SetClockOffset(std::chrono::seconds(601));  // the window the docs give
+    EXPECT_EQ(ErrorCode(Sync(LoggedIn("persist-guesser-0"), "WRONGAGAIN")), 410);
 }
 
 }  // namespace

@@ -431,6 +431,9 @@ Engine::Routine SceneObject::C_Initialization() {
         if (item == nullptr) continue;
         Engine::Routine routine = item->C_Initialization();
         for (;;) {
+            // Its routine runs on the initialiser: one destroyed between steps (an ordinary
+            // end-of-frame Destroy) takes its routine with it.
+            if (!initializers[i].second) break;
             const bool more = routine.MoveNext();
             if (!self) co_return;
             if (Engine::Time::realtimeSinceStartup() - sliceStart >= InitializeFrameTime) {

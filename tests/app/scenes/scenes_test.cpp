@@ -318,11 +318,13 @@ public:
     float cost = 0.0f;
     Engine::ManualTimeSource* clock = nullptr;
     std::vector<std::string>* trace = nullptr;
+    int32_t destroyInStep = -1;  // its node, at the end of that step's frame
     int32_t priority() const override { return order; }
     Engine::Routine C_Initialization() override {
         for (int32_t i = 0; i < steps; ++i) {
             trace->push_back(Engine::Format("{0}.{1} @{2}", order, i, Engine::Time::frameCount()));
             clock->Advance(cost);
+            if (i == destroyInStep) Engine::Object::Destroy(Engine::Ref<Engine::Object>(&sceneNode()));
             co_yield nullptr;
         }
     }
@@ -367,6 +369,35 @@ TEST_F(ScenesTest, SceneObjectInitialisesInSlicesAndClearsItsRuntimeOnHide) {
     player.Step();
     EXPECT_FALSE(madeRef);
     EXPECT_EQ(root.transform().childCount(), 4);  // three initialisers and a fresh runtime node
+    Corvel::SceneObject::Reset();
+}
+
+// An initialiser destroyed in the middle of its routine (at the end of the frame its step
+// ran in) is not stepped again; the others still run and initialisation finishes.
+TEST_F(ScenesTest, SceneObjectDropsTheRoutineOfADestroyedInitialiser) {
+    Engine::SceneNode& root = Engine::SceneNode::Create("SceneRoot");
+    Corvel::SceneObject& scene = root.AddComponent<Corvel::SceneObject>();
+    std::vector<std::string> trace;
+    for (const int32_t order : {0, 1}) {
+        Initializer& item = Engine::SceneNode::Create("Init").AddComponent<Initializer>();
+        item.transform().SetParent(&root.transform());
+        item.order = order;
+        item.steps = 3;
+        item.cost = 0.03f;  // one step per frame
+        item.clock = &player.clock();
+        item.trace = &trace;
+        item.destroyInStep = order == 0 ? 1 : -1;
+    }
+    const int32_t start = Engine::Time::frameCount();
+    const Engine::RoutineHandle init = scene.StartInitialization();
+    FramesUntil([&] { return init.isDone(); });
+    ASSERT_TRUE(init.isDone());
+    std::vector<std::string> expected;
+    for (const char* step : {"0.0 @{0}", "0.1 @{1}", "1.0 @{2}", "1.1 @{3}", "1.2 @{4}"})
+        expected.push_back(Engine::Format(step, start, start + 1, start + 2, start + 3, start + 4));
+    EXPECT_EQ(trace, expected);
+    EXPECT_EQ(scene.loadingPercent(), 1.0f);
+    EXPECT_EQ(root.transform().childCount(), 2);  // the runtime node and the other initialiser
     Corvel::SceneObject::Reset();
 }
 

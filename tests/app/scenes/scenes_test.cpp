@@ -13,6 +13,7 @@
 #include "core/jobs/i_failable_job.h"
 #include "core/json/hash.h"
 #include "core/json/json_values_utils.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
@@ -20,6 +21,7 @@
 #include "engine/core/time.h"
 #include "engine/core/time_source.h"
 #include "engine/core/transform.h"
+#include "engine/lang/errors.h"
 #include "engine/lang/format.h"
 
 namespace {
@@ -308,6 +310,87 @@ TEST_F(ScenesTest, MalformedSavedStacksAreRefused) {
         EXPECT_EQ(loader->state(), SceneState::Ready);
     }
     EXPECT_TRUE(events.empty());
+}
+
+// A throw from any event handler or caller routine of a load is logged with what it was
+// doing; the other handlers still run, the load finishes and the next one is accepted.
+TEST_F(ScenesTest, AThrowingHandlerOrRoutineNeverLeavesTheLoaderBusy) {
+    Run(loader->LoadScene(Item("Main")));
+    struct Case {
+        const char* name;
+        int32_t exceptions;  // over a forward and a back load
+        const char* firstMessage;
+    };
+    const Case cases[] = {
+        {"SceneSaveData", 1, "SceneSaveData handler failed for scene Main: boom"},
+        {"SceneHide", 2, "SceneHide handler failed for scene Shop: boom"},
+        {"SceneParams", 1, "SceneParams handler failed for scene Shop: boom"},
+        {"SceneLoadData", 1, "SceneLoadData handler failed for scene Main: boom"},
+        {"SceneShow", 2, "SceneShow handler failed for scene Shop: boom"},
+        {"SceneReady", 2, "SceneReady handler failed for scene Shop: boom"},
+        {"preHide", 2, "The pre-hide routine of scene Shop failed: boom"},
+        {"preShow", 2, "The pre-show routine of scene Shop failed: boom"},
+        {"preReady", 2, "The pre-ready routine of scene Shop failed: boom"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearEvents();
+        player.log().Clear();
+        const std::string failing = c.name;
+        auto add = [&](auto& event, const char* name) {
+            if (failing == name) event.Add([](const auto&...) { throw Engine::InvalidOperationException("boom"); });
+            event.Add([this, name](const auto&...) { Record(name); });
+        };
+        add(Scenes::SceneSaveData, "SceneSaveData");
+        add(Scenes::SceneHide, "SceneHide");
+        add(Scenes::SceneParams, "SceneParams");
+        add(Scenes::SceneLoadData, "SceneLoadData");
+        add(Scenes::SceneShow, "SceneShow");
+        add(Scenes::SceneReady, "SceneReady");
+        auto routine = [&failing](const char* slot) -> Engine::Routine {
+            if (failing != slot) return {};
+            return []() -> Engine::Routine {
+                co_yield nullptr;
+                throw Engine::InvalidOperationException("boom");
+            }();
+        };
+        const Events forward = Run(loader->LoadScene(Item("Shop"), routine("preHide"), routine("preShow"),
+                                                     routine("preReady"), {Engine::Any(int32_t{1})}));
+        EXPECT_EQ(forward, (Events{"SceneSaveData", "SceneHide", "SceneParams", "SceneShow", "SceneReady"}));
+        EXPECT_EQ(loader->state(), SceneState::Ready);
+        EXPECT_EQ(Current(), "Shop");
+        const Events back = Run(loader->LoadPrevScene(routine("preHide"), routine("preShow"), routine("preReady")));
+        EXPECT_EQ(back, (Events{"SceneHide", "SceneLoadData", "SceneShow", "SceneReady"}));
+        EXPECT_EQ(loader->state(), SceneState::Ready);
+        EXPECT_EQ(Current(), "Main");
+        EXPECT_EQ(Stack(), (std::vector<std::string>{"Main"}));
+        int32_t exceptions = 0;
+        for (const Engine::LogEntry& entry : player.log().entries())
+            exceptions += entry.type == Engine::LogType::Exception;
+        EXPECT_EQ(exceptions, c.exceptions);
+        EXPECT_EQ(Count(Engine::LogType::Exception, c.firstMessage), 1);
+        EXPECT_EQ(Count(Engine::LogType::Error, "Some scene already loading"), 0);
+    }
+}
+
+// A load cut short from outside (its routine stopped, as deactivating the loader does) ends
+// as a failed load: Ready, the stack as it was, and the next load is accepted.
+TEST_F(ScenesTest, ALoadCutShortLeavesTheLoaderReady) {
+    Run(loader->LoadScene(Item("Main")));
+    Run(loader->LoadScene(Item("Shop")));
+    auto never = []() -> Engine::Routine {
+        for (;;) co_yield nullptr;
+    };
+    const Engine::RoutineHandle back = loader->LoadPrevScene(never(), {}, {});
+    player.Step();
+    ASSERT_EQ(loader->state(), SceneState::PreLoading);
+    loader->StopRoutine(back);
+    EXPECT_EQ(loader->state(), SceneState::Ready);
+    EXPECT_EQ(Current(), "Shop");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Main", "Shop"}));
+    EXPECT_EQ(Count(Engine::LogType::Error, "Scene Main load ended before it finished"), 1);
+    Run(loader->LoadPrevScene());
+    EXPECT_EQ(Current(), "Main");
 }
 
 // An initialiser whose routine costs `cost` seconds of the clock per step, `steps` steps.

@@ -335,10 +335,12 @@ Engine::Routine Scenes::C_LoadScene(std::shared_ptr<SceneLoadingData> loading) {
     });
     if (loading->isBack) {
         popped = PopElement(true);
-    } else {
+    } else if (!loading->restore) {
         SaveCurrentSceneState();
         if (!self) co_return;
     }
+    // A restore load finds the saved stack already in place: its top is the state to hand
+    // back, so the scene being left must not save over it.
     if (loading->preHide.IsOpen()) {
         co_yield C_Guarded(std::move(loading->preHide), "The pre-hide routine of scene " + target->name(), self);
         if (!self) co_return;

@@ -264,8 +264,7 @@ TEST_F(ScenesTest, SavedStackRoundTripsInIndexOrder) {
     for (const auto& [key, value] : saved) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"0", "1", "2"}));
 
-    // Eleven elements written out of order: Main at 0, Shop at 1..10. The restore first
-    // saves the current scene into the new top, which is another scene's: refused.
+    // Eleven elements written out of order: Main at 0, Shop at 1..10.
     auto text = std::string("{");
     for (int32_t i : {10, 3, 0, 7, 1, 2, 4, 5, 6, 8, 9}) {
         const char* scene = i == 0 ? "Main" : "Shop";
@@ -276,7 +275,7 @@ TEST_F(ScenesTest, SavedStackRoundTripsInIndexOrder) {
     const auto eleven = Hash::FromString(text + "}");
     const Events restored = Run(loader->LoadStack(*eleven));
     EXPECT_EQ(restored, (Events{"SceneHide", "SceneLoadData:saved 10", "SceneShow", "SceneReady"}));
-    EXPECT_EQ(Count(Engine::LogType::Error, "uncorrect data for scene"), 1);
+    EXPECT_EQ(Count(Engine::LogType::Error, "uncorrect data for scene"), 0);
     EXPECT_EQ(Current(), "Shop");
     std::vector<std::string> expected{"Main"};
     for (int32_t i = 1; i <= 10; ++i) expected.push_back("Shop");
@@ -285,6 +284,30 @@ TEST_F(ScenesTest, SavedStackRoundTripsInIndexOrder) {
         Corvel::Json::JsonValuesUtils::GetString(
             Corvel::Json::JsonValuesUtils::GetChildOrCreate<Hash>(loader->stackElements()[4]->data, "scene"), "state"),
         "saved 4");
+}
+
+// A restore hands the scene on top of the saved stack its saved state, also when that scene
+// is the current one: the live state is not saved over it first.
+TEST_F(ScenesTest, RestoringAStackHandsBackItsSavedTopState) {
+    struct Case {
+        const char* current;
+        const char* top;
+    };
+    for (const Case& c : {Case{"Main", "Main"}, Case{"Shop", "Shop"}, Case{"Main", "Shop"}}) {
+        SCOPED_TRACE(std::string(c.current) + " restoring " + c.top);
+        Run(loader->LoadScene(Item("Main")));
+        if (std::string(c.current) == "Shop") Run(loader->LoadScene(Item("Shop")));
+        player.log().Clear();
+        const auto saved = Hash::FromString(Engine::Format(
+            R"({{"0": {{"sceneInfo": "Main", "sceneData": {{"scene": {{"state": "saved 0"}}}}}},
+                 "1": {{"sceneInfo": "{0}", "sceneData": {{"scene": {{"state": "saved top"}}}}}}}})",
+            c.top));
+        const Events restored = Run(loader->LoadStack(*saved));
+        EXPECT_EQ(restored, (Events{"SceneHide", "SceneLoadData:saved top", "SceneShow", "SceneReady"}));
+        EXPECT_EQ(Current(), c.top);
+        EXPECT_EQ(Stack(), (std::vector<std::string>{"Main", c.top}));
+        EXPECT_EQ(Count(Engine::LogType::Error, "uncorrect data for scene"), 0);
+    }
 }
 
 // A saved stack that cannot be restored is refused with an error and changes nothing.

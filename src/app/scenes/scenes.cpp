@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "app/db/db_resources.h"
@@ -51,9 +50,10 @@ const char* StateName(SceneState state) {
 }
 
 // Raises `event` handler by handler for a load: a handler that throws is logged with what
-// it was doing and the others still run, so the load always goes on to its end.
+// it was doing and the others still run, so the load always goes on to its end. The scene's
+// name is a copy: a handler may change or destroy what it came from.
 template <typename... E, typename... A>
-void RaiseGuarded(const Engine::Ref<Engine::Object>& context, std::string_view scene, const char* name,
+void RaiseGuarded(const Engine::Ref<Engine::Object>& context, const std::string scene, const char* name,
                   const Engine::Event<E...>& event, const A&... args) {
     for (const auto& handler : event.GetInvocationList()) {
         try {

@@ -2,9 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/device/file_utils.h"
@@ -55,39 +57,63 @@ std::string TimeStamp() {
 PreferenceStore::PreferenceStore() = default;
 
 PreferenceStore::PreferenceStore(std::filesystem::path path) : path_(std::move(path)) {
-    if (Open() && LoadAll()) return;
-    const std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open";
-    Close();
-    MoveAside();
-    Log::Error("Preference store " + path_.string() + " could not be read (" + reason + "); moved it to " +
-               movedAside_.string() + " and started a new one");
-    values_.clear();
-    if (Open() && LoadAll()) return;
-    Log::Error("Preference store " + path_.string() + " cannot be created; values are kept in memory only");
-    Close();
-    values_.clear();
+    int rc = OpenWaiting();
+    if (rc == SQLITE_OK) return;
+    const std::string reason = sqlite3_errstr(rc);
+    // Only a file SQLite itself calls damaged is moved aside: any other failure (a store
+    // another process holds too long, a folder without access) leaves the file as it is.
+    if (rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB) {
+        MoveAside();
+        Log::Error("Preference store " + path_.string() + " could not be read (" + reason + "); moved it to " +
+                   movedAside_.string() + " and started a new one");
+        if (OpenWaiting() == SQLITE_OK) return;
+        Log::Error("Preference store " + path_.string() + " cannot be created; values are kept in memory only");
+        return;
+    }
+    Log::Error("Preference store " + path_.string() + " could not be opened (" + reason +
+               "); values are kept in memory only");
 }
 
 PreferenceStore::~PreferenceStore() { Close(); }
 
-bool PreferenceStore::Open() {
+int PreferenceStore::OpenWaiting() {
+    // Another process may hold the database (opening it at the same moment, switching it to
+    // WAL, saving). The busy timeout covers most of that, but SQLite answers "busy" at once
+    // where waiting could deadlock (a reader that needs to write), so the whole opening is
+    // tried again, closed in between, until the deadline.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int attempt = 1;; ++attempt) {
+        int rc = Open();
+        if (rc == SQLITE_OK) rc = LoadAll();
+        if (rc == SQLITE_OK) return rc;
+        Close();
+        values_.clear();
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || std::chrono::steady_clock::now() >= deadline) return rc;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(attempt, 20) * 5));
+    }
+}
+
+int PreferenceStore::Open() {
     std::error_code ignored;
     FileUtils::MakePrivateFolder(path_.parent_path(), ignored);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) return false;
+    const int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) return rc & 0xff;
     sqlite3_busy_timeout(db_, 2000);
     // WAL: a commit is one append to the journal, so a kill mid-save leaves the last commit.
     // NORMAL sync keeps every commit across a process kill; a power cut may lose the latest
     // save but never mixes two.
-    return Exec(db_, "PRAGMA journal_mode=WAL") && Exec(db_, "PRAGMA synchronous=NORMAL") &&
-           Exec(db_,
-                "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) "
-                "WITHOUT ROWID");
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+                            "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT "
+                            "NULL) WITHOUT ROWID"}) {
+        if (const int step = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); step != SQLITE_OK) return step & 0xff;
+    }
+    return SQLITE_OK;
 }
 
-bool PreferenceStore::LoadAll() {
+int PreferenceStore::LoadAll() {
     Statement select(db_, "SELECT key, value FROM preferences");
-    if (!select.ok()) return false;
+    if (!select.ok()) return sqlite3_errcode(db_) & 0xff;
     int rc;
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         auto text = [&](int column) {
@@ -97,7 +123,7 @@ bool PreferenceStore::LoadAll() {
         };
         values_.insert_or_assign(text(0), text(1));
     }
-    return rc == SQLITE_DONE;
+    return rc == SQLITE_DONE ? SQLITE_OK : rc & 0xff;
 }
 
 void PreferenceStore::Close() {
@@ -109,9 +135,11 @@ void PreferenceStore::MoveAside() {
     const std::string aside = path_.string() + ".corrupt-" + TimeStamp();
     std::error_code ignored;
     std::filesystem::rename(path_, aside, ignored);
-    // The journal belongs to the damaged file; a fresh database must not replay it.
+    // The journal and its index belong to the damaged file; a fresh database must not replay
+    // them. They move with it rather than being deleted: a process that still has the damaged
+    // file open keeps consistent files.
     std::filesystem::rename(path_.string() + "-wal", aside + "-wal", ignored);
-    std::filesystem::remove(path_.string() + "-shm", ignored);
+    std::filesystem::rename(path_.string() + "-shm", aside + "-shm", ignored);
     movedAside_ = aside;
 }
 

@@ -19,9 +19,11 @@ namespace Engine {
 // before. Without a file (the default for tests) Save only marks the changes saved.
 //
 // Backend: one SQLite database in write-ahead journal mode, a table of (key, value) rows.
-// SQL is only ever built with bound parameters. A database that cannot be opened or reads
-// as corrupt is renamed aside with a time stamp, logged as an error, and a fresh one starts,
-// so a damaged file is never silently overwritten.
+// SQL is only ever built with bound parameters. A database SQLite reads as corrupt or as not
+// a database is renamed aside with a time stamp, logged as an error, and a fresh one starts,
+// so a damaged file is never silently overwritten. One that is busy (other processes opening
+// or saving it) is waited for; one that cannot be opened otherwise is left as it is and the
+// values are kept in memory only.
 class PreferenceStore {
 public:
     // A store that lives in memory only.
@@ -50,8 +52,10 @@ public:
     const std::filesystem::path& movedAside() const { return movedAside_; }
 
 private:
-    bool Open();
-    bool LoadAll();
+    // Each returns the primary SQLite result code of the step that failed, or SQLITE_OK.
+    int OpenWaiting();
+    int Open();
+    int LoadAll();
     void Close();
     void MoveAside();
 

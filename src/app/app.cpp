@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "app/app_enter_point.h"
 #include "app/app_modules.h"
@@ -24,6 +25,28 @@
 #include "server/server_profile.h"
 
 namespace Corvel::Brolt {
+
+namespace {
+
+// One call of the pause or quit fan-out: a throw is logged and the fan-out goes on, so the
+// save that ends it always comes.
+template <typename Call>
+void Guarded(const Engine::Ref<Engine::Object>& context, Call&& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        Engine::Log::Exception(error, context);
+    } catch (...) {
+        Engine::Log::Write(Engine::LogType::Exception, "A listener threw a non-standard exception", context);
+    }
+}
+
+// Every handler of `event` in order, each on its own.
+void RaiseGuarded(const Engine::Event<>& event) {
+    for (const Engine::Action<>& handler : event.GetInvocationList()) Guarded({}, [&handler] { handler.Invoke(); });
+}
+
+}  // namespace
 
 Engine::Ref<DB::App::AppPlatformInfo> App::FindCurrentPlatform() {
     Engine::Ref<DB::App::AppPlatformInfo> best;
@@ -146,7 +169,7 @@ void App::OnApplicationPause(bool paused) {
     if (paused) {
         Engine::Log::Info("Pause");
         ForEachListner([](AppListner& listner) { listner.InvokeAppPaused(); });
-        Utils::CommonUtils::SafeInvoke(appPaused);
+        RaiseGuarded(appPaused);
         Private::Registry::SaveAll();
         return;
     }
@@ -172,7 +195,7 @@ void App::OnApplicationQuit() {
     if (_instance.get() != this) return;
     Engine::Log::Info("Quit");
     ForEachListner([](AppListner& listner) { listner.InvokeAppQuited(); });
-    Utils::CommonUtils::SafeInvoke(appQuited);
+    RaiseGuarded(appQuited);
     Private::Registry::SaveAll();
 }
 
@@ -198,10 +221,12 @@ void App::ClearSettings() {
 
 void AppListner::Invoke(std::vector<Delegates::MessageDelegate>& messages) {
     // A called method may destroy this listener and its arrays with it.
+    // A reference that throws (an unbindable one raises by design) is logged and the rest
+    // still run: the pause and quit fan-outs end with a save that must not be skipped.
     const Engine::Ref<AppListner> self(this);
     for (size_t i = 0; self && i < messages.size(); ++i) {
         Delegates::MessageDelegate message = messages[i];
-        Delegates::MessageDelegateUtils::Invoke(message);
+        Guarded(Engine::Ref<Engine::Object>(this), [&message] { Delegates::MessageDelegateUtils::Invoke(message); });
     }
 }
 

@@ -1,13 +1,17 @@
 #include "app/audio/sfx.h"
 
+#include <algorithm>
+
 #include "core/extra/game_extra_utils.h"
 #include "core/jobs/common_utils.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component_factory.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/lang/format.h"
 #include "engine/math/quaternion.h"
 #include "engine/render/camera.h"
 #include "utility/collections/list_reading.h"
@@ -63,7 +67,13 @@ bool SfxQueue::CanPlay(const Engine::Ref<Engine::AudioClip>& clip) const {
 Engine::Ref<Engine::AudioSource> SfxQueue::NextSource() {
     // A source destroyed behind the queue's back no longer counts.
     while (!_sources.empty() && _sources.front().get() == nullptr) _sources.pop_front();
-    if (static_cast<int32_t>(_sources.size()) < _size) {
+    // An authored size below 1 would leave no source to reuse: the pool keeps one.
+    if (_size < 1 && !_sizeWarned) {
+        _sizeWarned = true;
+        Engine::Log::Warning(Engine::Format("SfxQueue size {0} is below 1, one source is used", _size),
+                             Engine::Ref<Engine::Object>(this));
+    }
+    if (static_cast<int32_t>(_sources.size()) < std::max(_size, 1)) {
         Engine::SceneNode& node = Engine::SceneNode::Create("AudioSource");
         node.transform().SetParent(&transform(), false);
         auto& source = node.AddComponent<Engine::AudioSource>();

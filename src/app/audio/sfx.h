@@ -82,6 +82,7 @@ private:
     // Game time of each clip's last start, by the clip's instance id.
     std::unordered_map<int32_t, float> _info;
     std::deque<Engine::Ref<Engine::AudioSource>> _sources;
+    bool _sizeWarned = false;
 
     static inline Engine::Ref<SfxQueue> _instance;
 };

@@ -1,6 +1,8 @@
 #include "app/scenes/scenes.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 #include <utility>
 
 #include "app/db/db_resources.h"
@@ -11,12 +13,14 @@
 #include "core/json/hash.h"
 #include "core/json/json_values_utils.h"
 #include "engine/core/component_factory.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/lang/format.h"
 #include "engine/lang/number_text.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
@@ -43,6 +47,71 @@ const char* StateName(SceneState state) {
             return "Ready";
     }
     return "?";
+}
+
+// Raises `event` handler by handler for a load: a handler that throws is logged with what
+// it was doing and the others still run, so the load always goes on to its end. The scene's
+// name is a copy: a handler may change or destroy what it came from.
+template <typename... E, typename... A>
+void RaiseGuarded(const Engine::Ref<Engine::Object>& context, const std::string scene, const char* name,
+                  const Engine::Event<E...>& event, const A&... args) {
+    for (const auto& handler : event.GetInvocationList()) {
+        try {
+            handler.Invoke(args...);
+        } catch (const std::exception& error) {
+            Engine::Log::Write(Engine::LogType::Exception,
+                               Engine::Format("{0} handler failed for scene {1}: {2}", name, scene, error.what()),
+                               context);
+        } catch (...) {
+            Engine::Log::Write(
+                Engine::LogType::Exception,
+                Engine::Format("{0} handler failed for scene {1}: a non-standard exception", name, scene), context);
+        }
+    }
+}
+
+// Runs its action when it goes: in a routine, also when the routine is dropped early.
+template <typename F>
+class OnExit {
+public:
+    explicit OnExit(F action) : action_(std::move(action)) {}
+    ~OnExit() { action_(); }
+    OnExit(const OnExit&) = delete;
+    OnExit& operator=(const OnExit&) = delete;
+
+private:
+    F action_;
+};
+
+// Steps a caller's routine as part of a load, passing its waits on; a throw from it (or
+// from a routine it yields, guarded the same way) is logged and ends it alone, and the
+// load goes on.
+Engine::Routine C_Guarded(Engine::Routine routine, std::string what, Engine::Ref<Engine::Object> context) {
+    for (;;) {
+        bool more = false;
+        bool failed = false;
+        std::string reason;
+        try {
+            more = routine.MoveNext();
+        } catch (const std::exception& error) {
+            failed = true;
+            reason = error.what();
+        } catch (...) {
+            failed = true;
+            reason = "a non-standard exception";
+        }
+        if (failed) {
+            Engine::Log::Write(Engine::LogType::Exception, what + " failed: " + reason, context);
+            co_return;
+        }
+        if (!more) co_return;
+        Engine::Yield step = routine.TakeCurrent();
+        if (step.kind() == Engine::Yield::Kind::Routine) {
+            co_yield C_Guarded(step.TakeRoutine(), what, context);
+        } else {
+            co_yield std::move(step);
+        }
+    }
 }
 
 }  // namespace
@@ -157,8 +226,8 @@ void Scenes::SaveCurrentSceneState() {
     const StackElement top = CheckedTop();
     if (!top) return;
     DebuggableUtils::Log(*this, "Save scene state ", Engine::Ref<Engine::Object>(_currentSceneInfo.get()));
-    Utils::CommonUtils::SafeInvoke(SceneSaveData,
-                                   Json::JsonValuesUtils::GetChildOrCreate<Json::Hash>(top->data, "scene"));
+    RaiseGuarded(Engine::Ref<Engine::Object>(this), _currentSceneInfo->name(), "SceneSaveData", SceneSaveData,
+                 Json::JsonValuesUtils::GetChildOrCreate<Json::Hash>(top->data, "scene"));
 }
 
 void Scenes::LoadCurrentSceneState() {
@@ -166,8 +235,8 @@ void Scenes::LoadCurrentSceneState() {
     const StackElement top = CheckedTop();
     if (!top) return;
     DebuggableUtils::Log(*this, "Load scene state ", Engine::Ref<Engine::Object>(_currentSceneInfo.get()));
-    Utils::CommonUtils::SafeInvoke(SceneLoadData,
-                                   Json::JsonValuesUtils::GetChildOrCreate<Json::Hash>(top->data, "scene"));
+    RaiseGuarded(Engine::Ref<Engine::Object>(this), _currentSceneInfo->name(), "SceneLoadData", SceneLoadData,
+                 Json::JsonValuesUtils::GetChildOrCreate<Json::Hash>(top->data, "scene"));
 }
 
 void Scenes::SaveStack(Json::Hash& data) const {
@@ -254,17 +323,29 @@ Engine::Routine Scenes::C_LoadScene(std::shared_ptr<SceneLoadingData> loading) {
 
     // What a failed load puts back.
     StackElement popped;
+    // A load the engine cuts short (a throw from it, the routine stopped) ends as a failed
+    // load does: Ready again, the stack as it was while the scene had not changed. Once this
+    // load has made the loader Ready, a later state belongs to the next load.
+    bool readied = false;
+    const OnExit cutShort([&] {
+        if (readied || !self || _sceneState == SceneState::Ready) return;
+        DebuggableUtils::LogErrorFormat(*this, "Scene {0} load ended before it finished", target->name());
+        if (popped && _currentSceneInfo != target) _stackElements.push_back(popped);
+        setState(SceneState::Ready);
+    });
     if (loading->isBack) {
         popped = PopElement(true);
-    } else {
+    } else if (!loading->restore) {
         SaveCurrentSceneState();
         if (!self) co_return;
     }
+    // A restore load finds the saved stack already in place: its top is the state to hand
+    // back, so the scene being left must not save over it.
     if (loading->preHide.IsOpen()) {
-        co_yield std::move(loading->preHide);
+        co_yield C_Guarded(std::move(loading->preHide), "The pre-hide routine of scene " + target->name(), self);
         if (!self) co_return;
     }
-    Utils::CommonUtils::SafeInvoke(SceneHide);
+    RaiseGuarded(self, target->name(), "SceneHide", SceneHide);
     if (!self) co_return;
     const float preLoadingTime = Engine::Time::realtimeSinceStartup() - startedAt;
     const float loadingStartedAt = Engine::Time::realtimeSinceStartup();
@@ -295,6 +376,7 @@ Engine::Routine Scenes::C_LoadScene(std::shared_ptr<SceneLoadingData> loading) {
             DebuggableUtils::LogErrorFormat(*this, "Scene {0} failed to load: {1}", engineScene->name(), load->error());
             // The engine keeps the old scene when a load fails, so it stays current.
             if (popped) _stackElements.push_back(popped);
+            readied = true;
             setState(SceneState::Ready);
             co_return;
         }
@@ -318,11 +400,11 @@ Engine::Routine Scenes::C_LoadScene(std::shared_ptr<SceneLoadingData> loading) {
     setState(SceneState::PostLoading);
 
     if (loading->preShow.IsOpen()) {
-        co_yield std::move(loading->preShow);
+        co_yield C_Guarded(std::move(loading->preShow), "The pre-show routine of scene " + target->name(), self);
         if (!self) co_return;
     }
     if (!loading->args.empty()) {
-        Utils::CommonUtils::SafeInvoke(SceneParams, loading->args);
+        RaiseGuarded(self, target->name(), "SceneParams", SceneParams, loading->args);
         if (!self) co_return;
     }
     if (loading->isBack || loading->restore) {
@@ -331,7 +413,7 @@ Engine::Routine Scenes::C_LoadScene(std::shared_ptr<SceneLoadingData> loading) {
         PushElement(_currentSceneInfo);
     }
     if (!self) co_return;
-    Utils::CommonUtils::SafeInvoke(SceneShow);
+    RaiseGuarded(self, target->name(), "SceneShow", SceneShow);
     if (!self) co_return;
 
     if (needClearAssets) {
@@ -346,11 +428,12 @@ Engine::Routine Scenes::C_LoadScene(std::shared_ptr<SceneLoadingData> loading) {
     _loadingProgress = 1.0f;
 
     if (loading->preReady.IsOpen()) {
-        co_yield std::move(loading->preReady);
+        co_yield C_Guarded(std::move(loading->preReady), "The pre-ready routine of scene " + target->name(), self);
         if (!self) co_return;
     }
+    readied = true;
     setState(SceneState::Ready);
-    Utils::CommonUtils::SafeInvoke(SceneReady);
+    RaiseGuarded(self, target->name(), "SceneReady", SceneReady);
     if (!self) co_return;
     DebuggableUtils::LogFormat(*this, "Preloading time: {0}; loading time: {1}; postloading time: {2}", preLoadingTime,
                                loadingTime, Engine::Time::realtimeSinceStartup() - postLoadingStartedAt);
@@ -431,6 +514,9 @@ Engine::Routine SceneObject::C_Initialization() {
         if (item == nullptr) continue;
         Engine::Routine routine = item->C_Initialization();
         for (;;) {
+            // Its routine runs on the initialiser: one destroyed between steps (an ordinary
+            // end-of-frame Destroy) takes its routine with it.
+            if (!initializers[i].second) break;
             const bool more = routine.MoveNext();
             if (!self) co_return;
             if (Engine::Time::realtimeSinceStartup() - sliceStart >= InitializeFrameTime) {

@@ -32,10 +32,10 @@ enum class SceneState : int32_t { PreLoading = 0, Loading = 1, PostLoading = 2, 
 // loaded. The back stack holds one element per stacked scene visited, bottom first, each
 // with a JSON object whose child "scene" is that scene's own saved state.
 //
-// Events of a load, in order: SceneSaveData (forward or restore load away from a stacked
-// scene), SceneHide, SceneParams (only with arguments), SceneLoadData (back or restore
-// load into a stacked scene), SceneShow, SceneReady. A load whose engine scene fails ends
-// with an error, the state back to Ready and the stack as it was; it never reports ready.
+// Events of a load, in order: SceneSaveData (forward load away from a stacked scene; a
+// restore load replaces the stack, so it saves nothing), SceneHide, SceneParams (only with arguments), SceneLoadData
+// (back or restore load into a stacked scene), SceneShow, SceneReady. A load whose engine scene fails ends with an
+// error, the state back to Ready and the stack as it was; it never reports ready.
 class Scenes : public Engine::Behaviour, public IDebuggable {
 public:
     static constexpr float LoadSceneMaxProgress = 0.6f;

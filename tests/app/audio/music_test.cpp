@@ -8,6 +8,8 @@
 #include "app/game_data_test_support.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/log_sink.h"
+#include "engine/core/object.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
@@ -162,6 +164,26 @@ TEST_F(AudioTest, TheTwentyFirstEffectTakesTheSourceStartedFirst) {
     EXPECT_EQ(first->clip().get(), clips[20].get());
     EXPECT_TRUE(first->isPlaying());
     EXPECT_EQ(queue.transform().childCount(), 20);
+}
+
+// An authored pool size below 1 keeps one source, reused by every effect, and says so once.
+TEST_F(AudioTest, AQueueSizeBelowOneKeepsOneSource) {
+    for (const int32_t size : {0, -3}) {
+        SCOPED_TRACE(size);
+        SfxQueue::ResetState();
+        player.log().Clear();
+        SfxQueue& queue = SfxQueue::instance();
+        queue._size = size;
+        std::vector<Ref<AudioClip>> clips{Clip("A"), Clip("B"), Clip("C")};
+        for (const Ref<AudioClip>& clip : clips) SfxQueue::PlayClipAtPoint(clip, Engine::Vector3::zero);
+        ASSERT_EQ(queue.sources().size(), 1u);
+        EXPECT_EQ(queue.sources().front()->clip().get(), clips.back().get());
+        EXPECT_EQ(queue.transform().childCount(), 1);
+        const std::string warning = "SfxQueue size " + std::to_string(size) + " is below 1, one source is used";
+        EXPECT_EQ(Count(Engine::LogType::Warning, warning), 1);
+        Engine::Object::Destroy(Engine::Ref<Engine::SceneNode>(&queue.sceneNode()));
+        player.Step(0.1f);
+    }
 }
 
 TEST_F(AudioTest, MutedEffectsAreDroppedAndSourcesFollowTheMute) {

@@ -13,6 +13,7 @@
 #include "core/jobs/i_failable_job.h"
 #include "core/json/hash.h"
 #include "core/json/json_values_utils.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
@@ -20,6 +21,7 @@
 #include "engine/core/time.h"
 #include "engine/core/time_source.h"
 #include "engine/core/transform.h"
+#include "engine/lang/errors.h"
 #include "engine/lang/format.h"
 
 namespace {
@@ -262,8 +264,7 @@ TEST_F(ScenesTest, SavedStackRoundTripsInIndexOrder) {
     for (const auto& [key, value] : saved) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"0", "1", "2"}));
 
-    // Eleven elements written out of order: Main at 0, Shop at 1..10. The restore first
-    // saves the current scene into the new top, which is another scene's: refused.
+    // Eleven elements written out of order: Main at 0, Shop at 1..10.
     auto text = std::string("{");
     for (int32_t i : {10, 3, 0, 7, 1, 2, 4, 5, 6, 8, 9}) {
         const char* scene = i == 0 ? "Main" : "Shop";
@@ -274,7 +275,7 @@ TEST_F(ScenesTest, SavedStackRoundTripsInIndexOrder) {
     const auto eleven = Hash::FromString(text + "}");
     const Events restored = Run(loader->LoadStack(*eleven));
     EXPECT_EQ(restored, (Events{"SceneHide", "SceneLoadData:saved 10", "SceneShow", "SceneReady"}));
-    EXPECT_EQ(Count(Engine::LogType::Error, "uncorrect data for scene"), 1);
+    EXPECT_EQ(Count(Engine::LogType::Error, "uncorrect data for scene"), 0);
     EXPECT_EQ(Current(), "Shop");
     std::vector<std::string> expected{"Main"};
     for (int32_t i = 1; i <= 10; ++i) expected.push_back("Shop");
@@ -283,6 +284,30 @@ TEST_F(ScenesTest, SavedStackRoundTripsInIndexOrder) {
         Corvel::Json::JsonValuesUtils::GetString(
             Corvel::Json::JsonValuesUtils::GetChildOrCreate<Hash>(loader->stackElements()[4]->data, "scene"), "state"),
         "saved 4");
+}
+
+// A restore hands the scene on top of the saved stack its saved state, also when that scene
+// is the current one: the live state is not saved over it first.
+TEST_F(ScenesTest, RestoringAStackHandsBackItsSavedTopState) {
+    struct Case {
+        const char* current;
+        const char* top;
+    };
+    for (const Case& c : {Case{"Main", "Main"}, Case{"Shop", "Shop"}, Case{"Main", "Shop"}}) {
+        SCOPED_TRACE(std::string(c.current) + " restoring " + c.top);
+        Run(loader->LoadScene(Item("Main")));
+        if (std::string(c.current) == "Shop") Run(loader->LoadScene(Item("Shop")));
+        player.log().Clear();
+        const auto saved = Hash::FromString(Engine::Format(
+            R"({{"0": {{"sceneInfo": "Main", "sceneData": {{"scene": {{"state": "saved 0"}}}}}},
+                 "1": {{"sceneInfo": "{0}", "sceneData": {{"scene": {{"state": "saved top"}}}}}}}})",
+            c.top));
+        const Events restored = Run(loader->LoadStack(*saved));
+        EXPECT_EQ(restored, (Events{"SceneHide", "SceneLoadData:saved top", "SceneShow", "SceneReady"}));
+        EXPECT_EQ(Current(), c.top);
+        EXPECT_EQ(Stack(), (std::vector<std::string>{"Main", c.top}));
+        EXPECT_EQ(Count(Engine::LogType::Error, "uncorrect data for scene"), 0);
+    }
 }
 
 // A saved stack that cannot be restored is refused with an error and changes nothing.
@@ -310,6 +335,87 @@ TEST_F(ScenesTest, MalformedSavedStacksAreRefused) {
     EXPECT_TRUE(events.empty());
 }
 
+// A throw from any event handler or caller routine of a load is logged with what it was
+// doing; the other handlers still run, the load finishes and the next one is accepted.
+TEST_F(ScenesTest, AThrowingHandlerOrRoutineNeverLeavesTheLoaderBusy) {
+    Run(loader->LoadScene(Item("Main")));
+    struct Case {
+        const char* name;
+        int32_t exceptions;  // over a forward and a back load
+        const char* firstMessage;
+    };
+    const Case cases[] = {
+        {"SceneSaveData", 1, "SceneSaveData handler failed for scene Main: boom"},
+        {"SceneHide", 2, "SceneHide handler failed for scene Shop: boom"},
+        {"SceneParams", 1, "SceneParams handler failed for scene Shop: boom"},
+        {"SceneLoadData", 1, "SceneLoadData handler failed for scene Main: boom"},
+        {"SceneShow", 2, "SceneShow handler failed for scene Shop: boom"},
+        {"SceneReady", 2, "SceneReady handler failed for scene Shop: boom"},
+        {"preHide", 2, "The pre-hide routine of scene Shop failed: boom"},
+        {"preShow", 2, "The pre-show routine of scene Shop failed: boom"},
+        {"preReady", 2, "The pre-ready routine of scene Shop failed: boom"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearEvents();
+        player.log().Clear();
+        const std::string failing = c.name;
+        auto add = [&](auto& event, const char* name) {
+            if (failing == name) event.Add([](const auto&...) { throw Engine::InvalidOperationException("boom"); });
+            event.Add([this, name](const auto&...) { Record(name); });
+        };
+        add(Scenes::SceneSaveData, "SceneSaveData");
+        add(Scenes::SceneHide, "SceneHide");
+        add(Scenes::SceneParams, "SceneParams");
+        add(Scenes::SceneLoadData, "SceneLoadData");
+        add(Scenes::SceneShow, "SceneShow");
+        add(Scenes::SceneReady, "SceneReady");
+        auto routine = [&failing](const char* slot) -> Engine::Routine {
+            if (failing != slot) return {};
+            return []() -> Engine::Routine {
+                co_yield nullptr;
+                throw Engine::InvalidOperationException("boom");
+            }();
+        };
+        const Events forward = Run(loader->LoadScene(Item("Shop"), routine("preHide"), routine("preShow"),
+                                                     routine("preReady"), {Engine::Any(int32_t{1})}));
+        EXPECT_EQ(forward, (Events{"SceneSaveData", "SceneHide", "SceneParams", "SceneShow", "SceneReady"}));
+        EXPECT_EQ(loader->state(), SceneState::Ready);
+        EXPECT_EQ(Current(), "Shop");
+        const Events back = Run(loader->LoadPrevScene(routine("preHide"), routine("preShow"), routine("preReady")));
+        EXPECT_EQ(back, (Events{"SceneHide", "SceneLoadData", "SceneShow", "SceneReady"}));
+        EXPECT_EQ(loader->state(), SceneState::Ready);
+        EXPECT_EQ(Current(), "Main");
+        EXPECT_EQ(Stack(), (std::vector<std::string>{"Main"}));
+        int32_t exceptions = 0;
+        for (const Engine::LogEntry& entry : player.log().entries())
+            exceptions += entry.type == Engine::LogType::Exception;
+        EXPECT_EQ(exceptions, c.exceptions);
+        EXPECT_EQ(Count(Engine::LogType::Exception, c.firstMessage), 1);
+        EXPECT_EQ(Count(Engine::LogType::Error, "Some scene already loading"), 0);
+    }
+}
+
+// A load cut short from outside (its routine stopped, as deactivating the loader does) ends
+// as a failed load: Ready, the stack as it was, and the next load is accepted.
+TEST_F(ScenesTest, ALoadCutShortLeavesTheLoaderReady) {
+    Run(loader->LoadScene(Item("Main")));
+    Run(loader->LoadScene(Item("Shop")));
+    auto never = []() -> Engine::Routine {
+        for (;;) co_yield nullptr;
+    };
+    const Engine::RoutineHandle back = loader->LoadPrevScene(never(), {}, {});
+    player.Step();
+    ASSERT_EQ(loader->state(), SceneState::PreLoading);
+    loader->StopRoutine(back);
+    EXPECT_EQ(loader->state(), SceneState::Ready);
+    EXPECT_EQ(Current(), "Shop");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Main", "Shop"}));
+    EXPECT_EQ(Count(Engine::LogType::Error, "Scene Main load ended before it finished"), 1);
+    Run(loader->LoadPrevScene());
+    EXPECT_EQ(Current(), "Main");
+}
+
 // An initialiser whose routine costs `cost` seconds of the clock per step, `steps` steps.
 class Initializer : public Engine::Behaviour, public Corvel::ISceneInitializable {
 public:
@@ -318,11 +424,13 @@ public:
     float cost = 0.0f;
     Engine::ManualTimeSource* clock = nullptr;
     std::vector<std::string>* trace = nullptr;
+    int32_t destroyInStep = -1;  // its node, at the end of that step's frame
     int32_t priority() const override { return order; }
     Engine::Routine C_Initialization() override {
         for (int32_t i = 0; i < steps; ++i) {
             trace->push_back(Engine::Format("{0}.{1} @{2}", order, i, Engine::Time::frameCount()));
             clock->Advance(cost);
+            if (i == destroyInStep) Engine::Object::Destroy(Engine::Ref<Engine::Object>(&sceneNode()));
             co_yield nullptr;
         }
     }
@@ -367,6 +475,35 @@ TEST_F(ScenesTest, SceneObjectInitialisesInSlicesAndClearsItsRuntimeOnHide) {
     player.Step();
     EXPECT_FALSE(madeRef);
     EXPECT_EQ(root.transform().childCount(), 4);  // three initialisers and a fresh runtime node
+    Corvel::SceneObject::Reset();
+}
+
+// An initialiser destroyed in the middle of its routine (at the end of the frame its step
+// ran in) is not stepped again; the others still run and initialisation finishes.
+TEST_F(ScenesTest, SceneObjectDropsTheRoutineOfADestroyedInitialiser) {
+    Engine::SceneNode& root = Engine::SceneNode::Create("SceneRoot");
+    Corvel::SceneObject& scene = root.AddComponent<Corvel::SceneObject>();
+    std::vector<std::string> trace;
+    for (const int32_t order : {0, 1}) {
+        Initializer& item = Engine::SceneNode::Create("Init").AddComponent<Initializer>();
+        item.transform().SetParent(&root.transform());
+        item.order = order;
+        item.steps = 3;
+        item.cost = 0.03f;  // one step per frame
+        item.clock = &player.clock();
+        item.trace = &trace;
+        item.destroyInStep = order == 0 ? 1 : -1;
+    }
+    const int32_t start = Engine::Time::frameCount();
+    const Engine::RoutineHandle init = scene.StartInitialization();
+    FramesUntil([&] { return init.isDone(); });
+    ASSERT_TRUE(init.isDone());
+    std::vector<std::string> expected;
+    for (const char* step : {"0.0 @{0}", "0.1 @{1}", "1.0 @{2}", "1.1 @{3}", "1.2 @{4}"})
+        expected.push_back(Engine::Format(step, start, start + 1, start + 2, start + 3, start + 4));
+    EXPECT_EQ(trace, expected);
+    EXPECT_EQ(scene.loadingPercent(), 1.0f);
+    EXPECT_EQ(root.transform().childCount(), 2);  // the runtime node and the other initialiser
     Corvel::SceneObject::Reset();
 }
 

@@ -10,11 +10,13 @@
 #include "app/settings/setting_info.h"
 #include "app/stores/registry.h"
 #include "engine/core/component_factory.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/time.h"
 #include "engine/device/device.h"
 #include "engine/device/device_services.h"
+#include "engine/lang/errors.h"
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
 #include "server/game_server.h"
@@ -195,6 +197,55 @@ TEST_F(AppObjectTest, PauseAndQuitFanOutInOrderThenSave) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"minus one quited", "five quited", "appQuited"}));
     EXPECT_EQ(StoredVolume(), R"({"Volume":{"value":0.75}})");
     EXPECT_EQ(Count(Engine::LogType::Log, "Quit"), 1);
+}
+
+// A listener's unbindable method reference and a throwing event handler are logged; the
+// other listeners and handlers still run and the stores are still saved.
+TEST_F(AppObjectTest, PauseAndQuitSaveWhateverTheListenersThrow) {
+    MakeApp();
+    AppListner& broken = Listner(-1, "minus one");
+    const Engine::Ref<Recorder> recorder(broken.sceneNode().GetComponent<Recorder>());
+    for (auto* list : {&broken.appPaused, &broken.appQuited}) {
+        list->insert(list->begin(), Corvel::Delegates::MessageDelegate::Create(recorder, "Missing"));
+    }
+    Listner(5, "five");
+    for (auto* event : {&App::appPaused, &App::appQuited}) {
+        event->Add([] { throw Engine::InvalidOperationException("handler failed"); });
+        event->Add([] { Trace().push_back("after the throw"); });
+    }
+    struct Case {
+        const char* name;
+        void (*send)(Engine::TestPlayer& player);
+        float volume;
+        const char* stored;
+        std::vector<std::string> trace;
+    };
+    const Case cases[] = {
+        {"pause",
+         [](Engine::TestPlayer& player) { player.Pause(true); },
+         0.25f,
+         R"({"Volume":{"value":0.25}})",
+         {"minus one paused", "five paused", "appPaused", "after the throw"}},
+        {"quit",
+         [](Engine::TestPlayer& player) { player.Quit(); },
+         0.75f,
+         R"({"Volume":{"value":0.75}})",
+         {"minus one quited", "five quited", "appQuited", "after the throw"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Trace().clear();
+        player.log().Clear();
+        Corvel::DB::DBList::GetItem<Corvel::Brolt::SettingInfo>("Volume", true)->set_single(c.volume);
+        c.send(player);
+        EXPECT_EQ(Names(), c.trace);
+        EXPECT_EQ(StoredVolume(), c.stored);
+        int32_t exceptions = 0;
+        for (const Engine::LogEntry& entry : player.log().entries())
+            exceptions += entry.type == Engine::LogType::Exception;
+        EXPECT_EQ(exceptions, 2);
+        player.Pause(false);
+    }
 }
 
 // After a resume of a started game the connection must hold for a second: one reconnect

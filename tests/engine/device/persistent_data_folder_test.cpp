@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/test_player.h"
 #include "engine/device/device.h"
@@ -65,6 +67,38 @@ TEST(PersistentDataFolder, RefusesNamesThatAreNotPlainFileNames) {
     for (const char* accepted : {"token", "textures/a.png", ".hidden", "a..b"}) {
         EXPECT_TRUE(folder.WriteAllText(accepted, "x")) << accepted;
     }
+}
+
+// Links planted inside the folder, to a folder or a file outside it, are never followed:
+// reads through or at them give none, writes are refused, and nothing outside changes. A
+// sub-folder's name reads as none too.
+TEST(PersistentDataFolder, LinksInsideTheFolderNeverLeadOutside) {
+    TestSupport::TempFolder temp;
+    const auto outside = temp.path() / "outside";
+    std::filesystem::create_directory(outside);
+    ASSERT_TRUE(Engine::PersistentDataFolder(outside).WriteAllText("secret", "outside text"));
+    PersistentDataFolder folder(temp.path() / "files");
+    ASSERT_TRUE(folder.WriteAllText("textures/a.png", "png"));
+    std::filesystem::create_directory_symlink(outside, temp.path() / "files" / "sub");
+    std::filesystem::create_symlink(outside / "secret", temp.path() / "files" / "link");
+    std::filesystem::create_symlink(outside / "secret", temp.path() / "files" / "textures" / "link");
+
+    for (const char* name : {"sub/secret", "sub/new", "link", "textures/link", "textures"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(folder.ReadAllText(name), std::nullopt);
+        EXPECT_FALSE(folder.Exists(name));
+        EXPECT_FALSE(folder.WriteAllText(name, "planted"));
+    }
+    EXPECT_FALSE(folder.Delete("sub/secret"));
+    EXPECT_TRUE(folder.Delete("link"));  // the link itself goes
+    EXPECT_FALSE(std::filesystem::is_symlink(temp.path() / "files" / "link"));
+    std::vector<std::string> outsideFiles;
+    for (const auto& entry : std::filesystem::directory_iterator(outside)) {
+        outsideFiles.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(outsideFiles, std::vector<std::string>{"secret"});
+    EXPECT_EQ(Engine::PersistentDataFolder(outside).ReadAllText("secret"), "outside text");
+    EXPECT_EQ(folder.ReadAllText("textures/a.png"), "png");
 }
 
 // A process killed after writing the new text but before putting it in place leaves the

@@ -87,6 +87,49 @@ TEST(PreferenceStore, ACorruptDatabaseIsMovedAsideAndAFreshOneStarts) {
     EXPECT_TRUE(reopened.movedAside().empty());
 }
 
+// Only a file SQLite reads as damaged is moved aside; a path it cannot open for another
+// reason is left as it is and the values live in memory.
+TEST(PreferenceStore, OnlyADamagedDatabaseIsMovedAside) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::filesystem::path& path);
+        bool movedAside;
+    };
+    const Case cases[] = {
+        {"damaged pages",
+         [](const std::filesystem::path& path) {
+             {
+                 PreferenceStore store(path);
+                 for (int k = 0; k < 400; ++k) store.SetString("key" + std::to_string(k), std::string(100, 'v'));
+                 ASSERT_TRUE(store.Save());
+             }
+             ASSERT_FALSE(std::filesystem::exists(path.string() + "-wal"));  // checkpointed on close
+             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+             file.seekp(4096);
+             file << std::string(3 * 4096, '\x5a');
+         },
+         true},
+        {"a folder in its place", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::TestPlayer player;
+        TestSupport::TempFolder folder;
+        const auto path = folder.path() / "prefs.db";
+        c.make(path);
+        PreferenceStore store(path);
+        EXPECT_EQ(!store.movedAside().empty(), c.movedAside);
+        EXPECT_TRUE(std::filesystem::exists(path));
+        EXPECT_EQ(std::filesystem::is_directory(path), !c.movedAside);
+        store.SetString("k", "v");
+        EXPECT_TRUE(store.Save());
+        EXPECT_EQ(store.GetString("k"), "v");
+        EXPECT_TRUE(
+            player.log().Contains(Engine::LogType::Error, c.movedAside ? "could not be read" : "could not be opened"));
+    }
+}
+
 // A child process saves generation after generation of the same keys; it is killed at a
 // random moment. Every reopened store holds exactly one complete generation (or none yet),
 // never a mix, and never goes back to an older one.
@@ -132,6 +175,56 @@ TEST(PreferenceStore, AKillDuringSavesKeepsOneCompleteGeneration) {
         for (int k = 0; k < kKeys; ++k) {
             EXPECT_EQ(store.GetString("key" + std::to_string(k)), tag + std::string(static_cast<size_t>(k) * 97, '.'))
                 << "round " << round << " key " << k;
+        }
+    }
+}
+
+// Game processes started together open one fresh store at the same moment: a database that
+// is only busy is waited for, never taken for a damaged one, so no process loses its save.
+TEST(PreferenceStore, ProcessesOpeningAFreshStoreTogetherKeepEverySave) {
+    constexpr int kProcesses = 8;
+    for (int round = 0; round < 4; ++round) {
+        TestSupport::TempFolder folder;
+        const auto path = folder.path() / "prefs.db";
+        int gate[2];
+        ASSERT_EQ(pipe(gate), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < kProcesses; ++i) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(gate[1]);
+                char byte;
+                while (read(gate[0], &byte, 1) < 0) {
+                }
+                bool ok = true;
+                for (int pass = 0; pass < 3; ++pass) {
+                    PreferenceStore store(path);
+                    ok = ok && store.movedAside().empty();
+                    store.SetString("process" + std::to_string(i) + "." + std::to_string(pass), "saved");
+                    ok = store.Save() && ok;
+                }
+                _exit(ok ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        close(gate[0]);
+        close(gate[1]);  // every child starts now
+        for (const pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        PreferenceStore store(path);
+        for (int i = 0; i < kProcesses; ++i) {
+            for (int pass = 0; pass < 3; ++pass) {
+                const std::string key = "process" + std::to_string(i) + "." + std::to_string(pass);
+                EXPECT_EQ(store.GetString(key), "saved") << "round " << round << " " << key;
+            }
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos)
+                << "round " << round << " " << entry.path();
         }
     }
 }

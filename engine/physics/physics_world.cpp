@@ -2520,6 +2520,17 @@ void PhysicsWorld::Dirty(Collider& collider) {
 
 void PhysicsWorld::ShowPoses() { impl_->ShowPoses(); }
 
+bool PhysicsWorld::PoseBehindShown(const Rigidbody& body, Vector3& position, Quaternion& rotation) {
+    const PhysicsBodyRecord* b = body.record_;
+    if (b == nullptr || !b->shown) return false;
+    // The same test as the restore before the next step: a node written since is a teleport.
+    const Transform& t = body.transform();
+    if (!(t.position() == b->shownPosition && t.rotation() == b->shownRotation)) return false;
+    position = b->physicsPosition;
+    rotation = b->physicsRotation;
+    return true;
+}
+
 void PhysicsWorld::Step() {
     const float dt = Time::fixedDeltaTime();
     if (!(dt > 0.0f)) return;

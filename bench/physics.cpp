@@ -7,7 +7,9 @@
 // in steady state.
 //
 // The bare side runs with the engine's settings (6 solver iterations, friction 0.6 combined by
-// average, bounce threshold 2 m/s, the default angular drag, no gyroscopic term), and each pair
+// average, bounce threshold 2 m/s, the default angular drag and spin cap, no gyroscopic term)
+// and its mass properties (centre of mass at the colliders' centroid, inertia summed from
+// exact primitives, where Bullet takes a compound's origin and bounding box), and each pair
 // checks once per run that both sides simulate the same thing: the bodies' rest heights, the
 // rigs' and ragdolls' heights, the hits per query. A difference beyond a small tolerance stops
 // the run with a message, since a ratio against a limit that does other work means nothing.
@@ -82,11 +84,14 @@ void ExpectSame(const char* what, double ours, double bare, double tolerance) {
     std::abort();
 }
 
-void CheckEngineSettings(Engine::PhysicsWorld& world) {
+void CheckEngineSettings(Engine::PhysicsWorld& world, const Engine::Rigidbody& body) {
     const Engine::PhysicsSettings& settings = world.settings();
     ExpectSame("solver iterations", settings.solverIterations, kSolverIterations, 0);
     ExpectSame("bounce threshold", settings.bounceThreshold, kBounceThreshold, 0);
     ExpectSame("default material (friction 0.6 when none)", settings.defaultMaterial ? 1 : 0, 0, 0);
+    ExpectSame("drag", body.drag(), 0.0, 0);
+    ExpectSame("angular drag", body.angularDrag(), kAngularDrag, 0);
+    ExpectSame("spin cap", body.maxAngularVelocity(), kMaxAngularVelocity, 0);
 }
 
 // A bare body as the engine makes its own: the default friction and angular drag, no
@@ -242,7 +247,7 @@ void CheckStepPair();
 void RunOurs(benchmark::State& state, bool listeners) {
     CheckStepPair();
     OurScene scene(listeners);
-    CheckEngineSettings(scene.world);
+    CheckEngineSettings(scene.world, *scene.bodies[0]);
     for (int i = 0; i < kSettleSteps; ++i) scene.Step();  // settle, so that the steady state is measured
     const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) {
@@ -998,7 +1003,7 @@ void CheckRigPair() {
 void BM_BikeRigsStep_Ours(benchmark::State& state) {
     CheckRigPair();
     OurRigs scene;
-    CheckEngineSettings(scene.world);
+    CheckEngineSettings(scene.world, *scene.rigs[0].chassis);
     for (int i = 0; i < kRigSettleSteps; ++i) scene.Step();
     const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) {
@@ -1200,7 +1205,7 @@ void CheckRagdollPair() {
 void BM_RagdollsStep_Ours(benchmark::State& state) {
     CheckRagdollPair();
     OurRagdolls scene;
-    CheckEngineSettings(scene.world);
+    CheckEngineSettings(scene.world, *scene.parts[0]);
     for (int i = 0; i < kRagdollSettleSteps; ++i) scene.Step();
     const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) {

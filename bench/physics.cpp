@@ -6,10 +6,18 @@
 // smoothing in a contact-added callback). "allocs" is the heap allocations per step of ours
 // in steady state.
 //
+// The bare side runs with the engine's settings (6 solver iterations, friction 0.6 combined by
+// average, bounce threshold 2 m/s, the default angular drag and spin cap, no gyroscopic term)
+// and its mass properties (centre of mass at the colliders' centroid, inertia summed from
+// exact primitives, where Bullet takes a compound's origin and bounding box), and each pair
+// checks once per run that both sides simulate the same thing: the bodies' rest heights, the
+// rigs' and ragdolls' heights, the hits per query. A difference beyond a small tolerance stops
+// the run with a message, since a ratio against a limit that does other work means nothing.
+//
 // With reports (the ...Reports pair): a stay listener on every dynamic collider's node,
 // against the bare step plus a walk over its manifolds reading the same values. Queries:
 // 1,000 RaycastAll and 1,000 SphereCastAll over the settled scene against bare rayTest and
-// convexSweepTest with callbacks that take every hit.
+// convexSweepTest with callbacks that keep the nearest hit per collider, as ours reports them.
 //
 // Rigs (the BikeRigs pair): 8 bike-like rigs on the same track, each a six-box chassis that
 // only pitches and moves in y and z, a fork and a swing arm on sprung configurable joints, two
@@ -26,6 +34,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -39,6 +49,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_settings.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh.h"
@@ -52,6 +63,62 @@ constexpr int kTrackZ = 50;  // 2,000 boxes
 constexpr int kBodies = 200;
 constexpr int kMovers = 5;
 constexpr float kDt = 0.02f;
+// Steps before measuring: a whole cycle of the forces (50 steps each way) and the movers (100).
+constexpr int kSettleSteps = 200;
+
+// The engine's world and body settings, which the bare side takes (CheckEngineSettings holds
+// ours to them).
+constexpr int kSolverIterations = 6;
+constexpr float kFriction = 0.6f;  // the default material's, combined by average
+constexpr float kBounceThreshold = 2.0f;
+constexpr float kAngularDrag = 0.05f;        // ω ×= 1 − drag·dt each step
+constexpr float kMaxAngularVelocity = 7.0f;  // rad/s, before each step
+// Bullet damps by (1 − d)^dt: the d that takes off the same share per step.
+const float kBareAngularDamping = 1.0f - std::pow(1.0f - kAngularDrag * kDt, 1.0f / kDt);
+
+// Stops the run when the two sides of a pair differ in what they simulate.
+void ExpectSame(const char* what, double ours, double bare, double tolerance) {
+    if (std::fabs(ours - bare) <= tolerance) return;
+    std::fprintf(stderr, "bench_physics: %s differs between the sides: ours %.4f, bare Bullet %.4f (tolerance %g)\n",
+                 what, ours, bare, tolerance);
+    std::abort();
+}
+
+void CheckEngineSettings(Engine::PhysicsWorld& world, const Engine::Rigidbody& body) {
+    const Engine::PhysicsSettings& settings = world.settings();
+    ExpectSame("solver iterations", settings.solverIterations, kSolverIterations, 0);
+    ExpectSame("bounce threshold", settings.bounceThreshold, kBounceThreshold, 0);
+    ExpectSame("default material (friction 0.6 when none)", settings.defaultMaterial ? 1 : 0, 0, 0);
+    ExpectSame("drag", body.drag(), 0.0, 0);
+    ExpectSame("angular drag", body.angularDrag(), kAngularDrag, 0);
+    ExpectSame("spin cap", body.maxAngularVelocity(), kMaxAngularVelocity, 0);
+}
+
+// A bare body as the engine makes its own: the default friction and angular drag, no
+// gyroscopic term, never deactivated.
+void TakeEngineSettings(btRigidBody& body) {
+    body.setFriction(kFriction);
+    body.setDamping(0.0f, kBareAngularDamping);
+    body.setFlags(body.getFlags() & ~(BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
+                                      BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY));
+    body.forceActivationState(DISABLE_DEACTIVATION);
+}
+
+// The engine caps each body's spin before the solver runs.
+void CapSpin(btDynamicsWorld* world, btScalar) {
+    btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btRigidBody* body = btRigidBody::upcast(objects[i]);
+        if (body == nullptr || body->isStaticOrKinematicObject()) continue;
+        const btVector3& w = body->getAngularVelocity();
+        const btScalar spin = w.length();
+        if (spin > kMaxAngularVelocity) body->setAngularVelocity(w * (kMaxAngularVelocity / spin));
+    }
+}
+
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getFriction() + b->getFriction()) * 0.5f;
+}
 
 // The scene, shared by both sides so that they hold the same objects.
 Vector3 TrackBoxPosition(int i, int j) {
@@ -175,9 +242,13 @@ struct OurScene {
     int64_t step = 0;
 };
 
+void CheckStepPair();
+
 void RunOurs(benchmark::State& state, bool listeners) {
+    CheckStepPair();
     OurScene scene(listeners);
-    for (int i = 0; i < 100; ++i) scene.Step();  // settle, so that the steady state is measured
+    CheckEngineSettings(scene.world, *scene.bodies[0]);
+    for (int i = 0; i < kSettleSteps; ++i) scene.Step();  // settle, so that the steady state is measured
     const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) {
         scene.Step();
@@ -204,11 +275,17 @@ bool SmoothMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0,
 struct BareWorld {
     BareWorld() {
         world.setGravity(btVector3(0, -9.81f, 0));
+        btContactSolverInfo& info = world.getSolverInfo();
+        info.m_numIterations = kSolverIterations;
+        info.m_restitutionVelocityThreshold = kBounceThreshold;
+        gCalculateCombinedFrictionCallback = &AverageFriction;
+        world.setInternalTickCallback(&CapSpin, nullptr, true);
         for (int i = 0; i < kTrackX; ++i) {
             for (int j = 0; j < kTrackZ; ++j) {
                 const Vector3 p = TrackBoxPosition(i, j);
                 auto object = std::make_unique<btCollisionObject>();
                 object->setCollisionShape(&trackShape);
+                object->setFriction(kFriction);
                 object->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
                 world.addCollisionObject(object.get());
                 statics.push_back(std::move(object));
@@ -225,6 +302,7 @@ struct BareWorld {
         btGenerateInternalEdgeInfo(meshShape.get(), &edges);
         gContactAddedCallback = &SmoothMeshEdges;
         meshObject.setCollisionShape(meshShape.get());
+        meshObject.setFriction(kFriction);
         meshObject.setCollisionFlags(meshObject.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT |
                                      btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         world.addCollisionObject(&meshObject);
@@ -266,19 +344,115 @@ struct BareWorld {
     btCollisionObject meshObject;
 };
 
+// Volume and inertia per unit mass of a primitive about its centre, as the engine works
+// them out (Bullet's own figures a capsule by its bounding box).
+void UnitMass(const btCollisionShape& shape, float& volume, btVector3& unit) {
+    constexpr float kPi = 3.14159265358979f;
+    switch (shape.getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const float r = static_cast<const btSphereShape&>(shape).getRadius();
+            volume = 4.0f / 3.0f * kPi * r * r * r;
+            unit = btVector3(1, 1, 1) * (0.4f * r * r);
+            return;
+        }
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 e = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin() * 2.0f;
+            volume = e.x() * e.y() * e.z();
+            unit =
+                btVector3(e.y() * e.y() + e.z() * e.z(), e.x() * e.x() + e.z() * e.z(), e.x() * e.x() + e.y() * e.y()) /
+                12.0f;
+            return;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            const float r = capsule.getRadius();
+            const float h = 2.0f * capsule.getHalfHeight();
+            const float cylinder = kPi * r * r * h;
+            const float caps = 4.0f / 3.0f * kPi * r * r * r;
+            volume = cylinder + caps;
+            const float mc = cylinder / volume;
+            const float mh = caps / volume;
+            const float axial = mc * r * r / 2.0f + mh * 0.4f * r * r;
+            const float transverse =
+                mc * (h * h / 12.0f + r * r / 4.0f) + mh * (0.4f * r * r + h * h / 4.0f + 3.0f * h * r / 8.0f);
+            unit = btVector3(transverse, transverse, transverse);
+            unit[capsule.getUpAxis()] = axial;
+            return;
+        }
+        default:
+            std::fprintf(stderr, "bench_physics: no mass rule for Bullet shape type %d\n", shape.getShapeType());
+            std::abort();
+    }
+}
+
+// The engine's mass properties for a body of `shape`: the parts' volume-weighted centroid
+// (a compound's children, unturned, are moved so that it is the shape's origin) and the
+// parts' inertia for their share of the mass moved there, diagonal. Returns the centroid in
+// the node's frame.
+btVector3 MassAsOurs(btCollisionShape& shape, float mass, btVector3& inertia) {
+    inertia.setZero();
+    if (!shape.isCompound()) {
+        float volume = 0.0f;
+        UnitMass(shape, volume, inertia);
+        inertia *= mass;
+        return btVector3(0, 0, 0);
+    }
+    auto& compound = static_cast<btCompoundShape&>(shape);
+    float total = 0.0f;
+    btVector3 centre(0, 0, 0);
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        float volume = 0.0f;
+        btVector3 unit;
+        UnitMass(*compound.getChildShape(i), volume, unit);
+        total += volume;
+        centre += compound.getChildTransform(i).getOrigin() * volume;
+    }
+    centre /= total;
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        float volume = 0.0f;
+        btVector3 unit;
+        UnitMass(*compound.getChildShape(i), volume, unit);
+        const float m = mass * volume / total;
+        btTransform t = compound.getChildTransform(i);
+        const btVector3 d = t.getOrigin() - centre;
+        for (int k = 0; k < 3; ++k) inertia[k] += m * (unit[k] + d.length2() - d[k] * d[k]);
+        t.setOrigin(d);
+        compound.updateChildTransform(i, t, false);
+    }
+    compound.recalculateLocalAabb();
+    return centre;
+}
+
+// Bare Bullet's part: a body whose node stands at `at`, with `shape` and the engine's mass
+// properties for it (mass 0: kinematic). `centre` gets its centre of mass in the node's frame.
+std::unique_ptr<btRigidBody> BareBody(btCollisionShape* shape, const Vector3& at, float mass,
+                                      btVector3* centre = nullptr) {
+    btVector3 inertia(0, 0, 0);
+    const btVector3 c = mass > 0 ? MassAsOurs(*shape, mass, inertia) : btVector3(0, 0, 0);
+    if (centre != nullptr) *centre = c;
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z) + c);
+    auto body = std::make_unique<btRigidBody>(info);
+    TakeEngineSettings(*body);
+    if (mass == 0) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    return body;
+}
+
+// Where a bare body's node would stand: its centre of mass less the centroid's offset.
+btVector3 NodePosition(const btRigidBody& body, const btVector3& centre) {
+    const btTransform& t = body.getWorldTransform();
+    return t.getOrigin() - t.getBasis() * centre;
+}
+
 // The same scene in bare Bullet.
 struct BareScene : BareWorld {
     BareScene() {
         auto addBody = [&](btCollisionShape* shape, const Vector3& p, float mass) {
-            btVector3 inertia(0, 0, 0);
-            if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-            info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
-            auto body = std::make_unique<btRigidBody>(info);
-            body->forceActivationState(DISABLE_DEACTIVATION);
-            if (mass == 0) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            btVector3 centre;
+            auto body = BareBody(shape, p, mass, &centre);
             world.addRigidBody(body.get());
             bodies.push_back(std::move(body));
+            centres.push_back(centre);
         };
         for (int k = 0; k < kBodies; ++k) {
             btCollisionShape* shape = nullptr;
@@ -326,13 +500,15 @@ struct BareScene : BareWorld {
 
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<btVector3> centres;  // of mass, in each body's node frame
     btBoxShape moverShape{btVector3(1, 0.5f, 1)};
     int64_t step = 0;
 };
 
 void BM_PhysicsStep_BareBullet(benchmark::State& state) {
+    CheckStepPair();
     BareScene scene;
-    for (int i = 0; i < 100; ++i) scene.Step();
+    for (int i = 0; i < kSettleSteps; ++i) scene.Step();
     for (auto _ : state) {
         scene.Step();
     }
@@ -341,8 +517,9 @@ void BM_PhysicsStep_BareBullet(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStep_BareBullet)->Unit(benchmark::kMicrosecond);
 
 void BM_PhysicsStepReports_BareBullet(benchmark::State& state) {
+    CheckStepPair();
     BareScene scene;
-    for (int i = 0; i < 100; ++i) scene.Step();
+    for (int i = 0; i < kSettleSteps; ++i) scene.Step();
     float sum = 0.0f;
     for (auto _ : state) {
         scene.Step();
@@ -359,85 +536,182 @@ Vector3 QueryOrigin(int q) { return {(q % 40) * 1.5f - 30.0f, 3.0f, (q / 40) * 1
 Vector3 QueryDirection(int q) { return Vector3(0.3f * ((q % 7) - 3), -1.0f, 0.2f * ((q % 5) - 2)).normalized(); }
 constexpr float kQueryLength = 6.0f;
 
-void BM_RaycastAll_Ours(benchmark::State& state) {
-    OurScene scene(false);
-    for (int i = 0; i < 100; ++i) scene.Step();
-    size_t hits = 0;
-    for (auto _ : state) {
-        for (int q = 0; q < kQueries; ++q) {
-            hits += Engine::Physics::RaycastAll(QueryOrigin(q), QueryDirection(q), kQueryLength).size();
-        }
-    }
-    benchmark::DoNotOptimize(hits);
-    state.counters["hits/query"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * kQueries);
-}
-BENCHMARK(BM_RaycastAll_Ours)->Unit(benchmark::kMicrosecond);
+// The nearest hit per collider, as ours reports them: a compound's child by its index, any
+// other object whole (a mesh reports every triangle the cast crosses), sorted by distance.
+struct NearestPerCollider {
+    struct Hit {
+        const btCollisionObject* object;
+        int child;
+        btScalar fraction;
+    };
+    std::vector<Hit> hits;  // reused from query to query
 
-void BM_SphereCastAll_Ours(benchmark::State& state) {
-    OurScene scene(false);
-    for (int i = 0; i < 100; ++i) scene.Step();
-    size_t hits = 0;
-    for (auto _ : state) {
-        for (int q = 0; q < kQueries; ++q) {
-            hits += Engine::Physics::SphereCastAll(QueryOrigin(q), 0.3f, QueryDirection(q), kQueryLength).size();
+    void Add(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* info, btScalar fraction) {
+        const int child = info != nullptr && object->getCollisionShape()->isCompound() ? info->m_triangleIndex : -1;
+        for (Hit& hit : hits) {
+            if (hit.object == object && hit.child == child) {
+                hit.fraction = std::min(hit.fraction, fraction);
+                return;
+            }
         }
+        hits.push_back({object, child, fraction});
     }
-    benchmark::DoNotOptimize(hits);
-    state.counters["hits/query"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * kQueries);
-}
-BENCHMARK(BM_SphereCastAll_Ours)->Unit(benchmark::kMicrosecond);
+    void Sort() {
+        std::sort(hits.begin(), hits.end(), [](const Hit& x, const Hit& y) { return x.fraction < y.fraction; });
+    }
+};
 
 struct BareRayHits final : btCollisionWorld::RayResultCallback {
-    size_t hits = 0;
+    explicit BareRayHits(NearestPerCollider& nearest) : nearest(nearest) { nearest.hits.clear(); }
+    NearestPerCollider& nearest;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
-        ++hits;
+        nearest.Add(r.m_collisionObject, r.m_localShapeInfo, r.m_hitFraction);
         m_collisionObject = r.m_collisionObject;
         return m_closestHitFraction;
     }
 };
 
 struct BareSweepHits final : btCollisionWorld::ConvexResultCallback {
-    size_t hits = 0;
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult&, bool) override {
-        ++hits;
+    explicit BareSweepHits(NearestPerCollider& nearest) : nearest(nearest) { nearest.hits.clear(); }
+    NearestPerCollider& nearest;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+        nearest.Add(r.m_hitCollisionObject, r.m_localShapeInfo, r.m_hitFraction);
         return m_closestHitFraction;
     }
 };
 
-void BM_RaycastAll_BareBullet(benchmark::State& state) {
-    BareScene scene;
-    for (int i = 0; i < 100; ++i) scene.Step();
+size_t OurRays() {
+    size_t hits = 0;
+    for (int q = 0; q < kQueries; ++q) {
+        hits += Engine::Physics::RaycastAll(QueryOrigin(q), QueryDirection(q), kQueryLength).size();
+    }
+    return hits;
+}
+
+size_t OurSphereCasts() {
+    size_t hits = 0;
+    for (int q = 0; q < kQueries; ++q) {
+        hits += Engine::Physics::SphereCastAll(QueryOrigin(q), 0.3f, QueryDirection(q), kQueryLength).size();
+    }
+    return hits;
+}
+
+size_t BareRays(BareScene& scene, NearestPerCollider& nearest) {
+    size_t hits = 0;
+    for (int q = 0; q < kQueries; ++q) {
+        const Vector3 o = QueryOrigin(q);
+        const Vector3 t = o + QueryDirection(q) * kQueryLength;
+        BareRayHits callback(nearest);
+        scene.world.rayTest(btVector3(o.x, o.y, o.z), btVector3(t.x, t.y, t.z), callback);
+        nearest.Sort();
+        hits += nearest.hits.size();
+    }
+    return hits;
+}
+
+size_t BareSphereCasts(BareScene& scene, NearestPerCollider& nearest) {
+    static const btSphereShape sphere(0.3f);
+    size_t hits = 0;
+    for (int q = 0; q < kQueries; ++q) {
+        const Vector3 o = QueryOrigin(q);
+        const Vector3 t = o + QueryDirection(q) * kQueryLength;
+        BareSweepHits callback(nearest);
+        scene.world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), btVector3(o.x, o.y, o.z)),
+                                    btTransform(btQuaternion::getIdentity(), btVector3(t.x, t.y, t.z)), callback);
+        nearest.Sort();
+        hits += nearest.hits.size();
+    }
+    return hits;
+}
+
+// What both sides of the step, reports and query pairs must agree on, from a settled scene
+// of each, worked out once per run.
+struct Settled {
+    double height = 0.0;  // of the dynamic bodies, on average
+    double rayHits = 0.0;
+    double sphereHits = 0.0;  // per query
+};
+
+const Settled& OursSettled() {
+    static const Settled settled = [] {
+        OurScene scene(false);
+        for (int i = 0; i < kSettleSteps; ++i) scene.Step();
+        Settled s;
+        for (const Engine::Rigidbody* body : scene.bodies) s.height += body->position().y / kBodies;
+        s.rayHits = static_cast<double>(OurRays()) / kQueries;
+        s.sphereHits = static_cast<double>(OurSphereCasts()) / kQueries;
+        return s;
+    }();
+    return settled;
+}
+
+const Settled& BareSettled() {
+    static const Settled settled = [] {
+        BareScene scene;
+        for (int i = 0; i < kSettleSteps; ++i) scene.Step();
+        Settled s;
+        for (int k = 0; k < kBodies; ++k) s.height += NodePosition(*scene.bodies[k], scene.centres[k]).y() / kBodies;
+        NearestPerCollider nearest;
+        s.rayHits = static_cast<double>(BareRays(scene, nearest)) / kQueries;
+        s.sphereHits = static_cast<double>(BareSphereCasts(scene, nearest)) / kQueries;
+        return s;
+    }();
+    return settled;
+}
+
+void CheckStepPair() { ExpectSame("the bodies' rest height (m)", OursSettled().height, BareSettled().height, 0.01); }
+
+void CheckQueryPairs() {
+    ExpectSame("RaycastAll hits per query", OursSettled().rayHits, BareSettled().rayHits, 0.03);
+    ExpectSame("SphereCastAll hits per query", OursSettled().sphereHits, BareSettled().sphereHits, 0.03);
+}
+
+void BM_RaycastAll_Ours(benchmark::State& state) {
+    CheckQueryPairs();
+    OurScene scene(false);
+    for (int i = 0; i < kSettleSteps; ++i) scene.Step();
     size_t hits = 0;
     for (auto _ : state) {
-        for (int q = 0; q < kQueries; ++q) {
-            const Vector3 o = QueryOrigin(q);
-            const Vector3 t = o + QueryDirection(q) * kQueryLength;
-            BareRayHits callback;
-            scene.world.rayTest(btVector3(o.x, o.y, o.z), btVector3(t.x, t.y, t.z), callback);
-            hits += callback.hits;
-        }
+        hits += OurRays();
     }
-    benchmark::DoNotOptimize(hits);
+    state.counters["hits/query"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * kQueries);
+}
+BENCHMARK(BM_RaycastAll_Ours)->Unit(benchmark::kMicrosecond);
+
+void BM_SphereCastAll_Ours(benchmark::State& state) {
+    CheckQueryPairs();
+    OurScene scene(false);
+    for (int i = 0; i < kSettleSteps; ++i) scene.Step();
+    size_t hits = 0;
+    for (auto _ : state) {
+        hits += OurSphereCasts();
+    }
+    state.counters["hits/query"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * kQueries);
+}
+BENCHMARK(BM_SphereCastAll_Ours)->Unit(benchmark::kMicrosecond);
+
+void BM_RaycastAll_BareBullet(benchmark::State& state) {
+    CheckQueryPairs();
+    BareScene scene;
+    for (int i = 0; i < kSettleSteps; ++i) scene.Step();
+    NearestPerCollider nearest;
+    size_t hits = 0;
+    for (auto _ : state) {
+        hits += BareRays(scene, nearest);
+    }
     state.counters["hits/query"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * kQueries);
 }
 BENCHMARK(BM_RaycastAll_BareBullet)->Unit(benchmark::kMicrosecond);
 
 void BM_SphereCastAll_BareBullet(benchmark::State& state) {
+    CheckQueryPairs();
     BareScene scene;
-    for (int i = 0; i < 100; ++i) scene.Step();
-    btSphereShape sphere(0.3f);
+    for (int i = 0; i < kSettleSteps; ++i) scene.Step();
+    NearestPerCollider nearest;
     size_t hits = 0;
     for (auto _ : state) {
-        for (int q = 0; q < kQueries; ++q) {
-            const Vector3 o = QueryOrigin(q);
-            const Vector3 t = o + QueryDirection(q) * kQueryLength;
-            BareSweepHits callback;
-            scene.world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), btVector3(o.x, o.y, o.z)),
-                                        btTransform(btQuaternion::getIdentity(), btVector3(t.x, t.y, t.z)), callback);
-            hits += callback.hits;
-        }
+        hits += BareSphereCasts(scene, nearest);
     }
-    benchmark::DoNotOptimize(hits);
     state.counters["hits/query"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * kQueries);
 }
 BENCHMARK(BM_SphereCastAll_BareBullet)->Unit(benchmark::kMicrosecond);
@@ -572,17 +846,6 @@ struct OurRigs {
     int64_t step = 0;
 };
 
-// Bare Bullet's part: a body at `at` with `shape` and its inertia.
-std::unique_ptr<btRigidBody> BareBody(btCollisionShape* shape, const Vector3& at, float mass) {
-    btVector3 inertia(0, 0, 0);
-    shape->calculateLocalInertia(mass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-    info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z));
-    auto body = std::make_unique<btRigidBody>(info);
-    body->forceActivationState(DISABLE_DEACTIVATION);
-    return body;
-}
-
 // A six-degree-of-freedom constraint at `anchor` (in `own`'s frame) with the joint frame's
 // x along `axis` and y along `secondary`, the connected frame taken from the current poses.
 std::unique_ptr<btGeneric6DofSpring2Constraint> BareJoint(btRigidBody& own, btRigidBody& other, const Vector3& anchor,
@@ -610,6 +873,7 @@ struct BareRigs : BareWorld {
         btRigidBody* rider;
         btGeneric6DofSpring2Constraint* wheels[2];
         btGeneric6DofSpring2Constraint* seat;
+        btVector3 chassisCentre;
     };
     BareRigs() {
         constexpr float kDeg = 0.017453292f;
@@ -626,7 +890,7 @@ struct BareRigs : BareWorld {
             }
             btCompoundShape* chassisShape = compound.get();
             shapes.push_back(std::move(compound));
-            rig.chassis = Add(BareBody(chassisShape, o + kChassisAt, kChassisMass));
+            rig.chassis = Add(BareBody(chassisShape, o + kChassisAt, kChassisMass, &rig.chassisCentre));
             rig.chassis->setLinearFactor(btVector3(0, 1, 1));
             rig.chassis->setAngularFactor(btVector3(1, 0, 0));
             for (int f = 0; f < 2; ++f) {
@@ -698,9 +962,49 @@ struct BareRigs : BareWorld {
     int64_t step = 0;
 };
 
+constexpr int kRigSettleSteps = 600;  // three turns of the motors: the storage has grown
+
+double HeightOf(const OurRigs& scene) {
+    double height = 0.0;
+    for (const auto& rig : scene.rigs) height += rig.chassis->position().y / kRigs;
+    return height;
+}
+
+double HeightOf(const BareRigs& scene) {
+    double height = 0.0;
+    for (const auto& rig : scene.rigs) height += NodePosition(*rig.chassis, rig.chassisCentre).y() / kRigs;
+    return height;
+}
+
+// Both sides' rigs stand on their wheels at the same height: the chassis' mean over the
+// settling's last 200 steps (they bob on their springs as they drive to and fro).
+template <typename Rigs>
+double MeanRigHeight() {
+    Rigs scene;
+    double height = 0.0;
+    constexpr int kWindow = 200;
+    for (int i = 0; i < kRigSettleSteps; ++i) {
+        scene.Step();
+        if (i >= kRigSettleSteps - kWindow) height += HeightOf(scene) / kWindow;
+    }
+    return height;
+}
+
+void CheckRigPair() {
+    static const bool checked = [] {
+        const double ours = MeanRigHeight<OurRigs>();
+        const double bare = MeanRigHeight<BareRigs>();
+        ExpectSame("the rigs' chassis height (m)", ours, bare, 0.01);
+        return true;
+    }();
+    (void)checked;
+}
+
 void BM_BikeRigsStep_Ours(benchmark::State& state) {
+    CheckRigPair();
     OurRigs scene;
-    for (int i = 0; i < 600; ++i) scene.Step();  // three turns of the motors: the storage has grown
+    CheckEngineSettings(scene.world, *scene.rigs[0].chassis);
+    for (int i = 0; i < kRigSettleSteps; ++i) scene.Step();
     const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) {
         scene.Step();
@@ -708,25 +1012,21 @@ void BM_BikeRigsStep_Ours(benchmark::State& state) {
     const int64_t allocations = BenchSupport::AllocationCount() - before;
     benchmark::DoNotOptimize(scene.rigs[0].chassis->position());
     state.counters["allocs"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
-    // Both sides' rigs should stand on their wheels at about the same height.
-    float height = 0.0f;
-    for (const auto& rig : scene.rigs) height += rig.chassis->position().y / kRigs;
-    state.counters["height"] = height;
+    state.counters["height"] = HeightOf(scene);
 }
 BENCHMARK(BM_BikeRigsStep_Ours)->Unit(benchmark::kMicrosecond);
 
 void BM_BikeRigsStep_BareBullet(benchmark::State& state) {
+    CheckRigPair();
     BareRigs scene;
-    for (int i = 0; i < 600; ++i) scene.Step();  // three turns of the motors: the storage has grown
+    for (int i = 0; i < kRigSettleSteps; ++i) scene.Step();
     float sum = 0.0f;
     for (auto _ : state) {
         scene.Step();
         sum += scene.WalkManifolds();
     }
     benchmark::DoNotOptimize(sum);
-    float height = 0.0f;
-    for (const auto& rig : scene.rigs) height += rig.chassis->getWorldTransform().getOrigin().y() / kRigs;
-    state.counters["height"] = height;
+    state.counters["height"] = HeightOf(scene);
 }
 BENCHMARK(BM_BikeRigsStep_BareBullet)->Unit(benchmark::kMicrosecond);
 
@@ -861,9 +1161,52 @@ struct BareRagdolls : BareWorld {
 // Measured over the fall: every kDropEvery steps each ragdoll is put back at its start, at
 // rest, so that the parts keep falling, landing and settling.
 
+// Twice dropped: the storage has grown.
+constexpr int kRagdollSettleSteps = 2 * kDropEvery + 1;
+
+// Both sides' ragdolls come to rest at the same height: the parts' mean at the end of each
+// of the first eight falls, just before the next drop. How a ragdoll lands is chaotic (one
+// rests between 0.14 and 0.37 m on either side), so the mean of 64 rests still spreads by
+// about 0.006 m; a ragdoll kept standing or sunk into the track moves it by far more.
+constexpr int kCheckedFalls = 8;
+
+double PartsHeight(const OurRagdolls& scene) {
+    double height = 0.0;
+    for (const Engine::Rigidbody* part : scene.parts) height += part->position().y / scene.parts.size();
+    return height;
+}
+
+double PartsHeight(const BareRagdolls& scene) {
+    double height = 0.0;
+    for (const btRigidBody* part : scene.parts)
+        height += part->getWorldTransform().getOrigin().y() / scene.parts.size();
+    return height;
+}
+
+template <typename Ragdolls>
+double RestHeight() {
+    Ragdolls scene;
+    double height = 0.0;
+    for (int i = 1; i <= kCheckedFalls * kDropEvery; ++i) {
+        scene.Step();
+        if (i % kDropEvery == 0) height += PartsHeight(scene) / kCheckedFalls;
+    }
+    return height;
+}
+
+void CheckRagdollPair() {
+    static const bool checked = [] {
+        ExpectSame("the ragdolls' rest height (m)", RestHeight<OurRagdolls>(), RestHeight<BareRagdolls>(), 0.02);
+        return true;
+    }();
+    (void)checked;
+}
+
 void BM_RagdollsStep_Ours(benchmark::State& state) {
+    CheckRagdollPair();
     OurRagdolls scene;
-    for (int i = 0; i < 2 * kDropEvery + 1; ++i) scene.Step();  // twice dropped: the storage has grown
+    CheckEngineSettings(scene.world, *scene.parts[0]);
+    for (int i = 0; i < kRagdollSettleSteps; ++i) scene.Step();
     const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) {
         scene.Step();
@@ -875,8 +1218,9 @@ void BM_RagdollsStep_Ours(benchmark::State& state) {
 BENCHMARK(BM_RagdollsStep_Ours)->Unit(benchmark::kMicrosecond);
 
 void BM_RagdollsStep_BareBullet(benchmark::State& state) {
+    CheckRagdollPair();
     BareRagdolls scene;
-    for (int i = 0; i < 2 * kDropEvery + 1; ++i) scene.Step();
+    for (int i = 0; i < kRagdollSettleSteps; ++i) scene.Step();
     for (auto _ : state) {
         scene.Step();
     }

@@ -1,6 +1,7 @@
 #include "engine/core/frame_time.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "engine/core/time_source.h"
@@ -65,7 +66,8 @@ void FrameTime::set_fixedDeltaTime(double value) {
     if (!ValidNonNegative(value) || value == 0.0) {
         throw ArgumentException("The fixed delta time must be positive");
     }
-    fixedDelta_ = value;
+    // Below float's smallest normal a step would round to nothing.
+    fixedDelta_ = std::max(static_cast<double>(static_cast<float>(value)), static_cast<double>(FLT_MIN));
 }
 
 void FrameTime::set_maximumDeltaTime(double value) {

@@ -13,9 +13,13 @@ class TimeSource;
 // scaled delta is that times the time scale, but never more than maximumDeltaTime (the
 // rest of a long frame is dropped from game time). Fixed steps of fixedDeltaTime then
 // catch fixed time up with game time, at most maximumDeltaTime's worth per frame.
+//
+// The fixed step is held in float precision, that of the deltas the Time API hands out and
+// tests step frames by: a frame of exactly one step (0.02f) then runs exactly one step, where
+// a double 0.02 would be a rounding longer than it and now and then leave a frame without one.
 class FrameTime {
 public:
-    static constexpr double kDefaultFixedDelta = 0.02;
+    static constexpr double kDefaultFixedDelta = static_cast<double>(0.02f);
     static constexpr double kDefaultMaximumDelta = 1.0 / 3.0;
 
     explicit FrameTime(const TimeSource& source);
@@ -47,7 +51,7 @@ public:
 
     // Negative or non-finite values raise ArgumentException.
     void set_timeScale(double value);
-    // Must be positive and finite.
+    // Must be positive and finite; rounded to float precision.
     void set_fixedDeltaTime(double value);
     void set_maximumDeltaTime(double value);
 

@@ -1845,6 +1845,11 @@ void PhysicsDelivery::Gather(PhysicsWorld::Impl& world) {
     // A step has at most one record per point: records follow the points' store, which
     // grows by doubling, so a scene whose contacts vary a little allocates nothing.
     if (entries.size() < items_.capacity()) Grow(entries);
+    // Likewise the touching colliders, at most one per point: grown only by a new most
+    // colliders touching at once, they would allocate long after the points' store settled.
+    if (std::vector<Ref<Collider>>& touching = touching_[current_]; touching.capacity() < items_.capacity()) {
+        touching.reserve(items_.capacity());
+    }
     // The last step's records, to hand a continuing pair its own point storage back.
     std::vector<Entry>& last = entries_[current_ ^ 1];
     const size_t lastCount = counts_[current_ ^ 1];
@@ -2519,6 +2524,17 @@ void PhysicsWorld::Dirty(Collider& collider) {
 }
 
 void PhysicsWorld::ShowPoses() { impl_->ShowPoses(); }
+
+bool PhysicsWorld::PoseBehindShown(const Rigidbody& body, Vector3& position, Quaternion& rotation) {
+    const PhysicsBodyRecord* b = body.record_;
+    if (b == nullptr || !b->shown) return false;
+    // The same test as the restore before the next step: a node written since is a teleport.
+    const Transform& t = body.transform();
+    if (!(t.position() == b->shownPosition && t.rotation() == b->shownRotation)) return false;
+    position = b->physicsPosition;
+    rotation = b->physicsRotation;
+    return true;
+}
 
 void PhysicsWorld::Step() {
     const float dt = Time::fixedDeltaTime();

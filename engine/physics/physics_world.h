@@ -83,6 +83,9 @@ public:
     // After the frame's fixed steps: interpolated and extrapolated bodies' nodes show their
     // pose at the frame's time.
     void ShowPoses();
+    // While `body`'s node shows such a pose and code has not written it since: the last
+    // step's pose, which the physics goes on from (true). False otherwise.
+    static bool PoseBehindShown(const Rigidbody& body, Vector3& position, Quaternion& rotation);
 
     // A ray (zero size), sphere (halfExtents.x the radius) or box swept from `origin` along
     // `direction` for `maxDistance`, against the colliders on `layerMask`'s layers. Pending

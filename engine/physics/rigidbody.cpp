@@ -152,9 +152,21 @@ void Rigidbody::ResetInertiaTensor() {
     Changed();
 }
 
-Vector3 Rigidbody::position() const { return setPosition_.value_or(transform().position()); }
+Vector3 Rigidbody::position() const {
+    if (setPosition_) return *setPosition_;
+    Vector3 position;
+    Quaternion rotation;
+    if (PhysicsWorld::PoseBehindShown(*this, position, rotation)) return position;
+    return transform().position();
+}
 
-Quaternion Rigidbody::rotation() const { return setRotation_.value_or(transform().rotation()); }
+Quaternion Rigidbody::rotation() const {
+    if (setRotation_) return *setRotation_;
+    Vector3 position;
+    Quaternion rotation;
+    if (PhysicsWorld::PoseBehindShown(*this, position, rotation)) return rotation;
+    return transform().rotation();
+}
 
 void Rigidbody::set_position(const Vector3& value) {
     if (Refuse(Finite(value), kPosition, "position")) return;

@@ -100,8 +100,9 @@ public:
     // Radians per second, world axes.
     Vector3 angularVelocity() const { return angularVelocity_; }
     void set_angularVelocity(const Vector3& value);
-    // The body's node pose; setting moves the body at once (the node follows at the next
-    // write-back); velocities are kept.
+    // The body's pose as the physics holds it: its node's, except while the node shows an
+    // in-between pose (interpolation), where it is the last step's. Setting moves the body at
+    // once (the node follows at the next write-back); velocities are kept.
     Vector3 position() const;
     void set_position(const Vector3& value);
     Quaternion rotation() const;

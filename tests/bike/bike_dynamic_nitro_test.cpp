@@ -81,13 +81,15 @@ constexpr float kGain = 15 * 0.02f;
 TEST_F(BikeDynamicNitroTest, ABoostPushesEveryBodyOncePerStepWithTheSameForceFromTheStepOfTheRequest) {
     Bike();
     nitro_->nitroAvailable = true;
+    // Off the step grid, so that no step's check of the end falls on it.
+    nitro_->effectLength = 1.49f;
     driver_->script = {{0, {0, 0, 0, 0}}, {3, {1, 0, 0, 0}}, {4, {0, 0, 0, 0}}};
     Steps(4);  // the driver asks at the end of its fourth step
     EXPECT_TRUE(nitro_->usingNitro());
     EXPECT_EQ(usedCount_, 1);
     EXPECT_EQ(Effects(), 1);
     const std::vector<Vector3> gains = Gains(80);
-    // 1.5 s of real time at one step per frame: 75 pushes, the first acting in the next step.
+    // 1.49 s of real time at one step per frame: 75 pushes, the first acting in the next step.
     int32_t pushed = 0;
     for (size_t i = 0; i < gains.size(); ++i) {
         SCOPED_TRACE(i);

@@ -312,7 +312,7 @@ TEST_F(WheelSpinTest, AFreeWheelSlowsToRestOverFiveSecondsAndBrakingStopsIt) {
     EXPECT_NEAR(previous, moved, 1e-2f);
     for (int32_t frame = 1; frame < 260; ++frame) {
         const float angle = Roll(0.1f);
-        const float spun = static_cast<float>(frame) * kFrame;
+        const float spun = static_cast<float>(frame) * kStep;
         const float factor = std::clamp(1 - std::pow(0.2f * spun, 0.4f), 0.0f, 1.0f);
         SCOPED_TRACE(spun);
         EXPECT_NEAR(angle, moved * factor, 1e-2f);

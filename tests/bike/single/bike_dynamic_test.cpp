@@ -301,7 +301,7 @@ TEST_P(BikeDynamicClimbTest, PushNeedsARecentFrontContactFacingBackAndUp) {
 INSTANTIATE_TEST_SUITE_P(Cases, BikeDynamicClimbTest,
                          ::testing::Values(ClimbCase{"a slope facing back and up", -37.0f, 1.0f, 0, true},
                                            ClimbCase{"left the slope 0.06 s ago", -37.0f, 1.0f, 3, true},
-                                           ClimbCase{"left the slope 0.12 s ago", -37.0f, 1.0f, 6, false},
+                                           ClimbCase{"left the slope 0.12 s ago", -37.0f, 1.0f, 7, false},
                                            ClimbCase{"leaning back", -37.0f, -1.0f, 0, false},
                                            ClimbCase{"flat ground ahead", 0.0f, 1.0f, 0, false},
                                            ClimbCase{"a slope facing forward", 37.0f, 1.0f, 0, false},

@@ -336,7 +336,7 @@ TEST_F(SingleBodyTest, BikeWheelColliderDrivesItsColliderAndPlacesTheVisibleWhee
     EXPECT_EQ(collider.motorTorque(), 20.0f);
     EXPECT_EQ(collider.brakeTorque(), 2.0f);
     wheel.DynamicUpdate(BikeDynamicInput{0, 0, 1.0f, 0.0f});
-    Frames(30);
+    Frames(29);  // landed, the driven wheel turning forward
     wheel.DynamicUpdate(BikeDynamicInput{0, 0, 1.0f, 0.0f});
     Vector3 position;
     Quaternion rotation;

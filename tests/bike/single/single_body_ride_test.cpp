@@ -79,8 +79,8 @@ protected:
             s.push = s.tilt > 0.0f && dynamic.NeedTilt(dynamic._frontWheel.get(), 0.1f, -0.2f);
             samples.push_back(s);
         }
-        // The driver starts in the first frame, after its fixed step.
-        EXPECT_EQ(driver.history.size(), static_cast<size_t>(kSteps - 1));
+        // The driver starts in the first frame's Start pass, before its fixed step: one input per step.
+        EXPECT_EQ(driver.history.size(), static_cast<size_t>(kSteps));
         EXPECT_EQ(dynamic.wheels()[1]->maxSpeed, 1440.0f) << "the speed stat reached the wheels";
         EXPECT_EQ(dynamic.wheels()[1]->motorForce, 60.0f) << "the power stat reached the wheels";
         return samples;

@@ -45,6 +45,6 @@ Engine::SceneNode& DynamicsPartsTest::Child(const Engine::SceneNode& root, std::
     return found->sceneNode();
 }
 
-void DynamicsPartsTest::Steps(int32_t steps) { player.Frames(steps, kFrame); }
+void DynamicsPartsTest::Steps(int32_t steps) { player.Frames(steps, kStep); }
 
 }  // namespace BikeTests

@@ -20,10 +20,8 @@ inline constexpr const char* kStatInfo = "Corvel.Brolt.StatInfo,Corvel.Brolt";
 // fixed value whatever the bike.
 class DynamicsPartsTest : public TestSupport::ItemDataTest {
 protected:
-    // The fixed step, and a frame a hair longer: a frame of exactly 0.02f falls behind the
-    // step's double length and now and then runs no step at all.
+    // The fixed step: a frame of this length runs exactly one.
     static constexpr float kStep = 0.02f;
-    static constexpr float kFrame = 0.0200001f;
 
     void SetUp() override;
     void TearDown() override;

@@ -47,6 +47,6 @@ Engine::SceneNode& DynamicsTrackTest::LoadControllerBike(const Engine::Vector3& 
     return clone;
 }
 
-void DynamicsTrackTest::Steps(Engine::TestPlayer& player, int32_t steps) { player.Frames(steps, kFrame); }
+void DynamicsTrackTest::Steps(Engine::TestPlayer& player, int32_t steps) { player.Frames(steps, kStep); }
 
 }  // namespace BikeTests

@@ -23,10 +23,8 @@ namespace BikeTests {
 // makes a plausible ride, not the game's.
 class DynamicsTrackTest : public ::testing::Test {
 public:
-    // The fixed step, and a frame a hair longer: a frame of exactly 0.02f falls behind the
-    // step's double length and now and then runs no step at all.
+    // The fixed step: a frame of this length runs exactly one.
     static constexpr float kStep = 0.02f;
-    static constexpr float kFrame = 0.0200001f;
     // The bike root's height that puts its wheels on the ground.
     static constexpr float kRideHeight = 0.36f;
 

@@ -14,6 +14,9 @@ namespace {
 using Engine::FrameTime;
 using Engine::ManualTimeSource;
 
+// The default fixed step, in the float precision the clocks hold it in.
+constexpr double kStep = static_cast<double>(0.02f);
+
 int FixedStepsOf(FrameTime& time) {
     int steps = 0;
     while (time.NextFixedStep()) {
@@ -43,6 +46,35 @@ TEST(FrameTime, FixedStepCountPerFrame) {
     }
 }
 
+// Frames of exactly one step, as the Time API's floats give it, run one step each however
+// long the run: fixed time never falls a rounding behind game time.
+TEST(FrameTime, FramesOfOneStepRunOneStepEach) {
+    struct Case {
+        const char* what;
+        double fixedDelta;  // 0: the default
+        float frame;
+    };
+    const Case cases[] = {
+        {"the default step", 0.0, 0.02f},
+        {"a step set as the double 0.02", 0.02, 0.02f},
+        {"a step of 1/60 s", 1.0 / 60.0, 1.0f / 60.0f},
+        {"a step of 0.01 s", 0.01, 0.01f},
+    };
+    for (const Case& c : cases) {
+        ManualTimeSource clock;
+        FrameTime time(clock);
+        if (c.fixedDelta > 0.0) time.set_fixedDeltaTime(c.fixedDelta);
+        int wrong = 0;
+        for (int frame = 0; frame < 5000; ++frame) {
+            clock.Advance(c.frame);
+            time.BeginFrame();
+            if (FixedStepsOf(time) != 1) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << c.what;
+        EXPECT_EQ(time.fixedTime(), time.time()) << c.what;
+    }
+}
+
 TEST(FrameTime, ALongFrameIsCappedAndTheRestDropped) {
     ManualTimeSource clock;
     FrameTime time(clock);
@@ -55,7 +87,7 @@ TEST(FrameTime, ALongFrameIsCappedAndTheRestDropped) {
     clock.Advance(0.02);
     time.BeginFrame();
     EXPECT_EQ(FixedStepsOf(time), 1);  // the remainder below one step carries over
-    EXPECT_NEAR(time.fixedTime(), 0.34, 1e-9);
+    EXPECT_DOUBLE_EQ(time.fixedTime(), 17 * kStep);
 }
 
 TEST(FrameTime, ClocksAdvanceWithTheScale) {
@@ -72,7 +104,7 @@ TEST(FrameTime, ClocksAdvanceWithTheScale) {
     EXPECT_NEAR(time.unscaledTime(), 0.4, 1e-12);
     EXPECT_NEAR(time.deltaTime(), 0.05, 1e-12);
     EXPECT_NEAR(time.unscaledDeltaTime(), 0.1, 1e-12);
-    EXPECT_NEAR(time.fixedTime(), 0.2, 1e-9);
+    EXPECT_DOUBLE_EQ(time.fixedTime(), 10 * kStep);
     EXPECT_NEAR(time.realtimeSinceStartup(), 0.4, 1e-12);
     clock.Advance(0.05);
     EXPECT_NEAR(time.realtimeSinceStartup(), 0.45, 1e-12);  // read live, not per frame
@@ -85,8 +117,8 @@ TEST(FrameTime, FixedStepReadsAsTheFixedClock) {
     time.BeginFrame();
     ASSERT_TRUE(time.NextFixedStep());
     time.set_inFixedStep(true);
-    EXPECT_DOUBLE_EQ(time.deltaTime(), 0.02);
-    EXPECT_DOUBLE_EQ(time.time(), 0.02);
+    EXPECT_DOUBLE_EQ(time.deltaTime(), kStep);
+    EXPECT_DOUBLE_EQ(time.time(), kStep);
     time.set_inFixedStep(false);
     EXPECT_DOUBLE_EQ(time.time(), 0.05);
 }

@@ -9,6 +9,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
+#include "engine/core/time.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/wheel_collider.h"
@@ -799,6 +800,51 @@ TEST_F(InterpolationTest, NodesShowPosesBetweenStepsAtFrameRatesOffTheStep) {
             EXPECT_GE(body.transform().position().z, physicsZ - 3.0f * kDt - 1e-5f);
         }
         Engine::Object::DestroyImmediate(&body.sceneNode());
+    }
+}
+
+// Reads the body's pose and writes it back every fixed step, as a controller that rights
+// its body does.
+class RewritesPose : public Engine::Behaviour {
+public:
+    Rigidbody* body = nullptr;
+    void FixedUpdate() override {
+        body->set_position(body->position());
+        body->set_rotation(body->rotation());
+    }
+};
+
+// The body's pose is the physics pose whatever the node shows: writing back what was read
+// leaves the body where it was, at frame rates off the step too.
+TEST_F(InterpolationTest, WritingBackTheBodysOwnPoseDoesNotMoveIt) {
+    struct Case {
+        RigidbodyInterpolation mode;
+        float frame;
+        int frames;  // one second's worth
+    };
+    const Case cases[] = {{RigidbodyInterpolation::Interpolate, 1.0f / 80, 80},
+                          {RigidbodyInterpolation::Extrapolate, 1.0f / 80, 80},
+                          {RigidbodyInterpolation::Interpolate, 1.0f / 60, 60},
+                          {RigidbodyInterpolation::None, 1.0f / 80, 80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << " at " << c.frame);
+        Engine::TestPlayer local;
+        SceneNode& node = SceneNode::Create("glider");
+        node.AddComponent<SphereCollider>();
+        Rigidbody& body = node.AddComponent<Rigidbody>();
+        body.set_useGravity(false);
+        body.set_angularDrag(0.0f);
+        body.set_interpolation(c.mode);
+        body.set_velocity(Vector3(0, 0, 1));
+        body.set_angularVelocity(Vector3(0, 1, 0));
+        node.AddComponent<RewritesPose>().body = &body;
+        local.Frames(c.frames, c.frame);
+        // 1 m/s and 1 rad/s over the steps run.
+        const float ran = Engine::Time::fixedTime();
+        EXPECT_NEAR(body.position().z, ran, 1e-4f);
+        EXPECT_NEAR(Quaternion::Angle(body.rotation(), Quaternion::AngleAxis(ran * 57.29578f, Vector3::up)), 0.0f,
+                    0.05f);
+        EXPECT_NEAR(body.velocity().z, 1.0f, 1e-5f);
     }
 }
 

@@ -18,10 +18,12 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "bench/support/allocation_counter.h"
@@ -178,20 +180,31 @@ struct BareRide {
         for (const Engine::Rigidbody* body : recording.bodies) {
             const Engine::Transform& t = body->transform();
             const Vector3 center = body->centerOfMass();
+            // The shapes as the physics layer builds them: a compound of the body's colliders
+            // at their centres, except that one collider centred on the body's centre of mass
+            // goes to Bullet alone.
             auto compound = std::make_unique<btCompoundShape>();
+            btCollisionShape* only = nullptr;
+            int count = 0;
             for (const Engine::Collider* c : body->sceneNode().GetComponents<Engine::Collider>()) {
                 std::unique_ptr<btCollisionShape> shape;
                 if (auto* sphere = dynamic_cast<const Engine::SphereCollider*>(c)) {
                     shape = std::make_unique<btSphereShape>(sphere->radius());
                 } else if (auto* box = dynamic_cast<const Engine::BoxCollider*>(c)) {
-                    shape = std::make_unique<btBoxShape>(Bt(box->size() * 0.5f));
+                    const Vector3 half = box->size() * 0.5f;
+                    auto boxShape = std::make_unique<btBoxShape>(Bt(half));
+                    boxShape->setMargin(std::min(boxShape->getMargin(), std::min({half.x, half.y, half.z}) * 0.5f));
+                    shape = std::move(boxShape);
                 }
-                if (!shape) continue;
-                compound->addChildShape(btTransform(btQuaternion::getIdentity(), Bt(c->center() - center)),
-                                        shape.get());
+                if (!shape) throw std::runtime_error("bare ride: a collider kind it does not build");
+                const Vector3 offset = c->center() - center;
+                compound->addChildShape(btTransform(btQuaternion::getIdentity(), Bt(offset)), shape.get());
+                only = offset.sqrMagnitude() < 1e-12f ? shape.get() : nullptr;
+                ++count;
                 shapes.push_back(std::move(shape));
             }
-            btRigidBody::btRigidBodyConstructionInfo info(body->mass(), nullptr, compound.get(),
+            btCollisionShape* collisionShape = count == 1 && only != nullptr ? only : compound.get();
+            btRigidBody::btRigidBodyConstructionInfo info(body->mass(), nullptr, collisionShape,
                                                           Bt(body->inertiaTensor()));
             info.m_startWorldTransform = btTransform(Bt(t.rotation()), Bt(t.TransformPoint(center)));
             info.m_friction = kFriction;

@@ -31,6 +31,9 @@ constexpr float kClimbPush = -2.5f;
 constexpr float kClimbLean = 1.25f;
 constexpr float kMaxClimbAngle = 45.0f;
 constexpr float kDegreesPerRadian = 57.29578f;
+// Solver passes for the bike's bodies: at the settings' 6 the contacts of locked wheels do not
+// converge, and a fully braked bike creeps along flat ground by millimetres a second.
+constexpr int32_t kSolverIterations = 30;
 
 enum Reported : uint32_t { kPower = 1, kSpeed = 2, kCenter = 4, kFront = 8, kRear = 16 };
 
@@ -64,6 +67,7 @@ void BikeDynamic::Start() {
     _bodies.clear();
     for (Engine::Rigidbody* body : found) {
         body->set_interpolation(interpolation);
+        body->set_solverIterations(std::max(body->solverIterations(), kSolverIterations));
         _bodies.emplace_back(body);
     }
 }

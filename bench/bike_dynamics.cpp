@@ -13,7 +13,8 @@
 // The same pair for 8 single-body bikes (Bikes/Test/SingleBodyBike: BikeDynamic with its
 // rider on a configurable joint and two wheels on hinge motors; BM_SingleBodyBikes_Ours and
 // _BareBullet): their hinge motors go through Bullet's own motors, so the limit also sets
-// each hinge's motor every step as the game's run set it, with the same free-spin test.
+// each hinge's motor every step as the game's run set it, with the same free-spin test, and
+// solves each step with the solver passes the bikes' bodies asked for (more while braking).
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -135,7 +136,23 @@ struct Recording {
     std::vector<const Engine::Rigidbody*> bodies;
     std::vector<std::vector<btVector3>> linear, angular;  // [step][body]
     std::vector<std::vector<HingeDrive>> hinges;          // [step][joint]
+    std::vector<int> iterations;                          // [step] the most any body asked for
 };
+
+// The settings' solver passes.
+constexpr int kSolverIterations = 6;
+
+// The most solver passes any body of the bikes asks for in the next step: every island here
+// is a bike's, and the physics layer solves a batch of islands with its bodies' largest count.
+int SolverIterations(const OurRide& ride) {
+    int most = kSolverIterations;
+    for (const Engine::SceneNode* bike : ride.bikes) {
+        for (const Engine::Rigidbody* body : bike->GetComponentsInChildren<Engine::Rigidbody>()) {
+            most = std::max(most, static_cast<int>(body->solverIterations()));
+        }
+    }
+    return most;
+}
 
 // The motors of every joint of the bikes, in the order the bare side builds them.
 void RecordHinges(const OurRide& ride, std::vector<HingeDrive>& out) {
@@ -161,7 +178,7 @@ btQuaternion Bt(const Engine::Quaternion& q) { return btQuaternion(q.x, q.y, q.z
 struct BareRide {
     explicit BareRide(const OurRide& ours, const Recording& recording) : recording(recording) {
         world.setGravity(btVector3(0, 0, 0));
-        world.getSolverInfo().m_numIterations = 6;
+        world.getSolverInfo().m_numIterations = kSolverIterations;
         // The track's static boxes.
         for (Engine::SceneNode* root : {ours.track}) {
             for (Engine::BoxCollider* box : root->GetComponentsInChildren<Engine::BoxCollider>()) {
@@ -280,6 +297,7 @@ struct BareRide {
             bodies[i]->setLinearVelocity(linear[i]);
             bodies[i]->setAngularVelocity(angular[i]);
         }
+        world.getSolverInfo().m_numIterations = recording.iterations[s];
         const std::vector<HingeDrive>& hinges = recording.hinges[s];
         for (size_t i = 0; i < constraints.size(); ++i) {
             const HingeDrive& d = hinges[i];
@@ -343,6 +361,7 @@ void RunBare(benchmark::State& state, const char* bikePath, int warmup) {
     for (int i = 0; i < warmup + kMeasured; ++i) {
         recording.linear.emplace_back(kBikes * 8);
         recording.angular.emplace_back(kBikes * 8);
+        recording.iterations.push_back(SolverIterations(ride));
         ride.Step();
         recording.hinges.emplace_back();
         RecordHinges(ride, recording.hinges.back());

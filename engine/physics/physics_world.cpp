@@ -2532,6 +2532,10 @@ void PhysicsWorld::Dirty(Rigidbody& body) {
     if (body.record_ != nullptr) body.record_->dirty = true;
 }
 
+void PhysicsWorld::SolverIterationsChanged(Rigidbody& body) {
+    if (body.record_ != nullptr && body.record_->rb != nullptr) body.record_->rb->setUserIndex3(body.solverIterations_);
+}
+
 void PhysicsWorld::Dirty(Collider& collider) {
     impl_->pending = true;
     if (collider.record_ != nullptr) {

@@ -123,7 +123,7 @@ void Rigidbody::set_solverIterations(int32_t value) {
     value = std::max(value, 0);
     if (solverIterations_ == value) return;
     solverIterations_ = value;
-    Changed();
+    if (record_ != nullptr) PhysicsWorld::Of(sceneNode().context()).SolverIterationsChanged(*this);
 }
 
 void Rigidbody::set_collisionDetectionMode(CollisionDetectionMode value) {

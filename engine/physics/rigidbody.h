@@ -83,9 +83,10 @@ public:
     void set_interpolation(RigidbodyInterpolation value) { interpolation_ = value; }
     CollisionDetectionMode collisionDetectionMode() const { return collisionDetectionMode_; }
     void set_collisionDetectionMode(CollisionDetectionMode value);
-    // The solver passes this body's contacts and joints get at least, in every step; 0 (the
-    // default) leaves it to the physics settings. Bodies solved together (one island, or
-    // islands Bullet batches) share the largest count among them.
+    // The solver passes this body's contacts and joints get at least, from the next step on;
+    // 0 (the default) leaves it to the physics settings. Bodies solved together (one island,
+    // or islands Bullet batches) share the largest count among them. Setting it rebuilds
+    // nothing.
     int32_t solverIterations() const { return solverIterations_; }
     void set_solverIterations(int32_t value);
 

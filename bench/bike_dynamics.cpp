@@ -2,10 +2,10 @@
 // scripted input log through IBikeDynamic::UpdateInput after every step: the game's frame
 // (the bikes' components, the physics layer with its contact reports, the drivers'
 // routines; BM_ControllerBikes_Ours) against the same bodies, shapes and constraints in bare
-// Bullet, where every step only writes into each body the velocities the game's run handed
-// Bullet's solver in that step (the forces, velocity writes, gravity, drag and joint drives
-// of the game, recorded per step) and steps (BM_ControllerBikes_BareBullet, the limit).
-// "allocs" is the heap allocations per step of ours in steady state.
+// Bullet, started where the game's run started them, where every step only writes into each body the velocities the
+// game's run handed Bullet's solver in that step (the forces, velocity writes, gravity, drag and joint drives of the
+// game, recorded per step) and steps (BM_ControllerBikes_BareBullet, the limit). "allocs" is the heap allocations per
+// step of ours in steady state.
 //
 // The script rides in cycles of throttle and brakes, so that the bikes stay on the track for
 // the whole measured run; it asks for no nitro (a boost's start makes its routine).
@@ -134,6 +134,7 @@ struct HingeDrive {
 // the hinges' motors per step, in the bare side's constraint order.
 struct Recording {
     std::vector<const Engine::Rigidbody*> bodies;
+    std::vector<btTransform> starts;                      // [body] its centre of mass's pose going into the first step
     std::vector<std::vector<btVector3>> linear, angular;  // [step][body]
     std::vector<std::vector<HingeDrive>> hinges;          // [step][joint]
     std::vector<int> iterations;                          // [step] the most any body asked for
@@ -194,8 +195,8 @@ struct BareRide {
             }
         }
         std::map<const Engine::Rigidbody*, btRigidBody*> byBody;
-        for (const Engine::Rigidbody* body : recording.bodies) {
-            const Engine::Transform& t = body->transform();
+        for (size_t i = 0; i < recording.bodies.size(); ++i) {
+            const Engine::Rigidbody* body = recording.bodies[i];
             const Vector3 center = body->centerOfMass();
             // The shapes as the physics layer builds them: a compound of the body's colliders
             // at their centres, except that one collider centred on the body's centre of mass
@@ -223,7 +224,8 @@ struct BareRide {
             btCollisionShape* collisionShape = count == 1 && only != nullptr ? only : compound.get();
             btRigidBody::btRigidBodyConstructionInfo info(body->mass(), nullptr, collisionShape,
                                                           Bt(body->inertiaTensor()));
-            info.m_startWorldTransform = btTransform(Bt(t.rotation()), Bt(t.TransformPoint(center)));
+            // Where the game's run started it, so that both sides ride the same stretch of track.
+            info.m_startWorldTransform = recording.starts[i];
             info.m_friction = kFriction;
             auto rb = std::make_unique<btRigidBody>(info);
             rb->forceActivationState(DISABLE_DEACTIVATION);
@@ -354,7 +356,10 @@ void RunBare(benchmark::State& state, const char* bikePath, int warmup) {
     std::map<const Engine::Rigidbody*, size_t> index;
     physics.set_solverInputObserver([&](const Engine::Rigidbody& body, const Vector3& v, const Vector3& w) {
         auto [it, added] = index.emplace(&body, recording.bodies.size());
-        if (added) recording.bodies.push_back(&body);
+        if (added) {
+            recording.bodies.push_back(&body);
+            recording.starts.emplace_back(Bt(body.rotation()), Bt(body.worldCenterOfMass()));
+        }
         recording.linear.back()[it->second] = Bt(v);
         recording.angular.back()[it->second] = Bt(w);
     });

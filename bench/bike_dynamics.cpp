@@ -2,10 +2,10 @@
 // scripted input log through IBikeDynamic::UpdateInput after every step: the game's frame
 // (the bikes' components, the physics layer with its contact reports, the drivers'
 // routines; BM_ControllerBikes_Ours) against the same bodies, shapes and constraints in bare
-// Bullet, where every step only writes into each body the velocities the game's run handed
-// Bullet's solver in that step (the forces, velocity writes, gravity, drag and joint drives
-// of the game, recorded per step) and steps (BM_ControllerBikes_BareBullet, the limit).
-// "allocs" is the heap allocations per step of ours in steady state.
+// Bullet, started where the game's run started them, where every step only writes into each body the velocities the
+// game's run handed Bullet's solver in that step (the forces, velocity writes, gravity, drag and joint drives of the
+// game, recorded per step) and steps (BM_ControllerBikes_BareBullet, the limit). "allocs" is the heap allocations per
+// step of ours in steady state.
 //
 // The script rides in cycles of throttle and brakes, so that the bikes stay on the track for
 // the whole measured run; it asks for no nitro (a boost's start makes its routine).
@@ -13,15 +13,18 @@
 // The same pair for 8 single-body bikes (Bikes/Test/SingleBodyBike: BikeDynamic with its
 // rider on a configurable joint and two wheels on hinge motors; BM_SingleBodyBikes_Ours and
 // _BareBullet): their hinge motors go through Bullet's own motors, so the limit also sets
-// each hinge's motor every step as the game's run set it, with the same free-spin test.
+// each hinge's motor every step as the game's run set it, with the same free-spin test, and
+// solves each step with the solver passes the bikes' bodies asked for (more while braking).
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "bench/support/allocation_counter.h"
@@ -131,9 +134,26 @@ struct HingeDrive {
 // the hinges' motors per step, in the bare side's constraint order.
 struct Recording {
     std::vector<const Engine::Rigidbody*> bodies;
+    std::vector<btTransform> starts;                      // [body] its centre of mass's pose going into the first step
     std::vector<std::vector<btVector3>> linear, angular;  // [step][body]
     std::vector<std::vector<HingeDrive>> hinges;          // [step][joint]
+    std::vector<int> iterations;                          // [step] the most any body asked for
 };
+
+// The settings' solver passes.
+constexpr int kSolverIterations = 6;
+
+// The most solver passes any body of the bikes asks for in the next step: every island here
+// is a bike's, and the physics layer solves a batch of islands with its bodies' largest count.
+int SolverIterations(const OurRide& ride) {
+    int most = kSolverIterations;
+    for (const Engine::SceneNode* bike : ride.bikes) {
+        for (const Engine::Rigidbody* body : bike->GetComponentsInChildren<Engine::Rigidbody>()) {
+            most = std::max(most, static_cast<int>(body->solverIterations()));
+        }
+    }
+    return most;
+}
 
 // The motors of every joint of the bikes, in the order the bare side builds them.
 void RecordHinges(const OurRide& ride, std::vector<HingeDrive>& out) {
@@ -159,7 +179,7 @@ btQuaternion Bt(const Engine::Quaternion& q) { return btQuaternion(q.x, q.y, q.z
 struct BareRide {
     explicit BareRide(const OurRide& ours, const Recording& recording) : recording(recording) {
         world.setGravity(btVector3(0, 0, 0));
-        world.getSolverInfo().m_numIterations = 6;
+        world.getSolverInfo().m_numIterations = kSolverIterations;
         // The track's static boxes.
         for (Engine::SceneNode* root : {ours.track}) {
             for (Engine::BoxCollider* box : root->GetComponentsInChildren<Engine::BoxCollider>()) {
@@ -175,25 +195,37 @@ struct BareRide {
             }
         }
         std::map<const Engine::Rigidbody*, btRigidBody*> byBody;
-        for (const Engine::Rigidbody* body : recording.bodies) {
-            const Engine::Transform& t = body->transform();
+        for (size_t i = 0; i < recording.bodies.size(); ++i) {
+            const Engine::Rigidbody* body = recording.bodies[i];
             const Vector3 center = body->centerOfMass();
+            // The shapes as the physics layer builds them: a compound of the body's colliders
+            // at their centres, except that one collider centred on the body's centre of mass
+            // goes to Bullet alone.
             auto compound = std::make_unique<btCompoundShape>();
+            btCollisionShape* only = nullptr;
+            int count = 0;
             for (const Engine::Collider* c : body->sceneNode().GetComponents<Engine::Collider>()) {
                 std::unique_ptr<btCollisionShape> shape;
                 if (auto* sphere = dynamic_cast<const Engine::SphereCollider*>(c)) {
                     shape = std::make_unique<btSphereShape>(sphere->radius());
                 } else if (auto* box = dynamic_cast<const Engine::BoxCollider*>(c)) {
-                    shape = std::make_unique<btBoxShape>(Bt(box->size() * 0.5f));
+                    const Vector3 half = box->size() * 0.5f;
+                    auto boxShape = std::make_unique<btBoxShape>(Bt(half));
+                    boxShape->setMargin(std::min(boxShape->getMargin(), std::min({half.x, half.y, half.z}) * 0.5f));
+                    shape = std::move(boxShape);
                 }
-                if (!shape) continue;
-                compound->addChildShape(btTransform(btQuaternion::getIdentity(), Bt(c->center() - center)),
-                                        shape.get());
+                if (!shape) throw std::runtime_error("bare ride: a collider kind it does not build");
+                const Vector3 offset = c->center() - center;
+                compound->addChildShape(btTransform(btQuaternion::getIdentity(), Bt(offset)), shape.get());
+                only = offset.sqrMagnitude() < 1e-12f ? shape.get() : nullptr;
+                ++count;
                 shapes.push_back(std::move(shape));
             }
-            btRigidBody::btRigidBodyConstructionInfo info(body->mass(), nullptr, compound.get(),
+            btCollisionShape* collisionShape = count == 1 && only != nullptr ? only : compound.get();
+            btRigidBody::btRigidBodyConstructionInfo info(body->mass(), nullptr, collisionShape,
                                                           Bt(body->inertiaTensor()));
-            info.m_startWorldTransform = btTransform(Bt(t.rotation()), Bt(t.TransformPoint(center)));
+            // Where the game's run started it, so that both sides ride the same stretch of track.
+            info.m_startWorldTransform = recording.starts[i];
             info.m_friction = kFriction;
             auto rb = std::make_unique<btRigidBody>(info);
             rb->forceActivationState(DISABLE_DEACTIVATION);
@@ -267,6 +299,7 @@ struct BareRide {
             bodies[i]->setLinearVelocity(linear[i]);
             bodies[i]->setAngularVelocity(angular[i]);
         }
+        world.getSolverInfo().m_numIterations = recording.iterations[s];
         const std::vector<HingeDrive>& hinges = recording.hinges[s];
         for (size_t i = 0; i < constraints.size(); ++i) {
             const HingeDrive& d = hinges[i];
@@ -323,13 +356,17 @@ void RunBare(benchmark::State& state, const char* bikePath, int warmup) {
     std::map<const Engine::Rigidbody*, size_t> index;
     physics.set_solverInputObserver([&](const Engine::Rigidbody& body, const Vector3& v, const Vector3& w) {
         auto [it, added] = index.emplace(&body, recording.bodies.size());
-        if (added) recording.bodies.push_back(&body);
+        if (added) {
+            recording.bodies.push_back(&body);
+            recording.starts.emplace_back(Bt(body.rotation()), Bt(body.worldCenterOfMass()));
+        }
         recording.linear.back()[it->second] = Bt(v);
         recording.angular.back()[it->second] = Bt(w);
     });
     for (int i = 0; i < warmup + kMeasured; ++i) {
         recording.linear.emplace_back(kBikes * 8);
         recording.angular.emplace_back(kBikes * 8);
+        recording.iterations.push_back(SolverIterations(ride));
         ride.Step();
         recording.hinges.emplace_back();
         RecordHinges(ride, recording.hinges.back());

@@ -312,6 +312,27 @@ struct PhysicsBodyRecord {
     bool inBullet = false;
 };
 
+// Bullet's solver with per-body iteration counts. Bullet solves contacts only for the
+// count of the call, and one call takes a batch of islands, so the batch is solved with the
+// largest count its bodies ask for (kept in each Bullet body's third user index), never
+// fewer than the settings'.
+struct BodyIterationsSolver final : btSequentialImpulseConstraintSolver {
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
+                        btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
+                        btIDebugDraw* debugDrawer, btDispatcher* dispatcher) override {
+        int most = info.m_numIterations;
+        for (int i = 0; i < numBodies; ++i) most = std::max(most, bodies[i]->getUserIndex3());
+        if (most == info.m_numIterations) {
+            return btSequentialImpulseConstraintSolver::solveGroup(
+                bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer, dispatcher);
+        }
+        btContactSolverInfo more = info;
+        more.m_numIterations = most;
+        return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
+                                                               numConstraints, more, debugDrawer, dispatcher);
+    }
+};
+
 struct PhysicsJointRecord {
     Ref<Joint> joint;
     // The bodies the constraint binds while it is in Bullet (other null: the world).
@@ -1095,6 +1116,7 @@ struct PhysicsWorld::Impl {
         rb.setUserPointer(&b);
         rb.setUserIndex(kBodyObject);
         rb.setUserIndex2(LayerOf(body));
+        rb.setUserIndex3(body.solverIterations_);
         int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
         if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         rb.setCollisionFlags(flags);
@@ -1636,7 +1658,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
     NarrowPhase dispatcher;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    BodyIterationsSolver solver;
     btDiscreteDynamicsWorld world;
     LayerFilter filter;
     uint32_t ignored[32] = {};
@@ -2513,6 +2535,10 @@ bool Joint::IsInWorld() const { return record_ != nullptr && record_->constraint
 void PhysicsWorld::Dirty(Rigidbody& body) {
     impl_->pending = true;
     if (body.record_ != nullptr) body.record_->dirty = true;
+}
+
+void PhysicsWorld::SolverIterationsChanged(Rigidbody& body) {
+    if (body.record_ != nullptr && body.record_->rb != nullptr) body.record_->rb->setUserIndex3(body.solverIterations_);
 }
 
 void PhysicsWorld::Dirty(Collider& collider) {

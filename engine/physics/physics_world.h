@@ -75,6 +75,8 @@ public:
     // A field of the body or collider changed: rebuilt at the next step.
     void Dirty(Rigidbody& body);
     void Dirty(Collider& collider);
+    // A body's solver iteration count changed: it counts from the next step, no rebuild.
+    void SolverIterationsChanged(Rigidbody& body);
     // A body's position or rotation was set: taken at the next step or query.
     void Placed(Rigidbody& body);
 

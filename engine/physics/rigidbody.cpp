@@ -83,6 +83,7 @@ void Rigidbody::OnFieldsSet() {
     if (!Finite(drag_) || drag_ < 0.0f) drag_ = 0.0f;
     if (!Finite(angularDrag_) || angularDrag_ < 0.0f) angularDrag_ = 0.05f;
     if (!Finite(maxAngularVelocity_) || maxAngularVelocity_ < 0.0f) maxAngularVelocity_ = 7.0f;
+    solverIterations_ = std::max(solverIterations_, 0);
     Changed();
 }
 
@@ -116,6 +117,13 @@ void Rigidbody::set_constraints(RigidbodyConstraints value) {
 void Rigidbody::set_maxAngularVelocity(float value) {
     if (Refuse(Finite(value), kMaxAngularVelocity, "maxAngularVelocity")) return;
     maxAngularVelocity_ = std::max(value, 0.0f);
+}
+
+void Rigidbody::set_solverIterations(int32_t value) {
+    value = std::max(value, 0);
+    if (solverIterations_ == value) return;
+    solverIterations_ = value;
+    if (record_ != nullptr) PhysicsWorld::Of(sceneNode().context()).SolverIterationsChanged(*this);
 }
 
 void Rigidbody::set_collisionDetectionMode(CollisionDetectionMode value) {
@@ -335,6 +343,8 @@ void Rigidbody::DescribeType(Reflect::Module& module) {
         .Field("interpolation", &Rigidbody::interpolation_, stored)
         .Field("collisionDetectionMode", &Rigidbody::collisionDetectionMode_, stored)
         .AfterSet(&Rigidbody::Changed)
+        .Field("solverIterations", &Rigidbody::solverIterations_, stored)
+        .AfterSet(&Rigidbody::OnFieldsSet)
         .Field("centerOfMass", &Rigidbody::explicitCenterOfMass_, stored)
         .AfterSet(&Rigidbody::Changed)
         .Field("inertiaTensor", &Rigidbody::explicitInertia_, stored)

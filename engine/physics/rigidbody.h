@@ -83,6 +83,12 @@ public:
     void set_interpolation(RigidbodyInterpolation value) { interpolation_ = value; }
     CollisionDetectionMode collisionDetectionMode() const { return collisionDetectionMode_; }
     void set_collisionDetectionMode(CollisionDetectionMode value);
+    // The solver passes this body's contacts and joints get at least, from the next step on;
+    // 0 (the default) leaves it to the physics settings. Bodies solved together (one island,
+    // or islands Bullet batches) share the largest count among them. Setting it rebuilds
+    // nothing.
+    int32_t solverIterations() const { return solverIterations_; }
+    void set_solverIterations(int32_t value);
 
     // In the body's local axes, relative to its node.
     Vector3 centerOfMass() const;
@@ -154,6 +160,7 @@ private:
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
     float maxAngularVelocity_ = 7.0f;
     CollisionDetectionMode collisionDetectionMode_ = CollisionDetectionMode::Discrete;
+    int32_t solverIterations_ = 0;
     RigidbodyInterpolation interpolation_ = RigidbodyInterpolation::None;
     std::optional<Vector3> explicitCenterOfMass_;
     std::optional<Vector3> explicitInertia_;

@@ -35,7 +35,8 @@ struct RideStep {
 
 constexpr int32_t kNitroStep = 280;
 constexpr int32_t kBrakeStep = 360;
-constexpr int32_t kRideSteps = 460;
+// Long enough after the brakes for the rider's spring to settle too.
+constexpr int32_t kRideSteps = 620;
 
 // The controller bike on the test track under a scripted log: full throttle from the start
 // over the ramp, one nitro request once it has landed, then brakes (and the finish's
@@ -120,10 +121,15 @@ TEST(BikeRide, RidesTheTestTrackOverTheRampBoostsAndBrakesToAStop) {
     EXPECT_FALSE(after.usingNitro);
     EXPECT_GT(after.velocity.z, before.velocity.z + 5);
 
-    // Braking stops it, still on its wheels.
+    // Braking stops it, still on its wheels, and it comes to rest rather than shaking.
     const RideStep& last = ride.back();
-    EXPECT_LT(last.velocity.magnitude(), 0.1f);
-    EXPECT_NEAR(last.position.z, ride[ride.size() - 20].position.z, 0.01f);
+    for (size_t i = ride.size() - 20; i < ride.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(ride[i].velocity.magnitude(), 0.001f);
+        EXPECT_LT(Vector3::Distance(ride[i].riderPosition, last.riderPosition), 0.001f);
+    }
+    EXPECT_NEAR(last.position.z, ride[ride.size() - 20].position.z, 0.001f);
+    EXPECT_NEAR(last.position.y, ride[ride.size() - 20].position.y, 0.001f);
     EXPECT_LT(std::abs(Pitch(last.rotation)), 10);
     EXPECT_TRUE(last.frontGrounded && last.rearGrounded);
 }

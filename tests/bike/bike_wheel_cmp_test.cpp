@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bike/bike_data.h"
+#include "bike/dynamics/bike_dynamic_controller.h"
 #include "bike/dynamics/bike_dynamic_wheel_cmp.h"
 #include "bike/dynamics/moto_wheel_custom.h"
 #include "bike/support/dynamics_parts.h"
@@ -26,9 +27,10 @@ using Engine::Vector3;
 // fraction q, the brake always half.
 class BikeWheelCMPTest : public DynamicsPartsTest {
 protected:
-    void Make(float backTorque = 1, bool withPower = true) {
+    // The JSON object of a wheel node named `name`.
+    std::string WheelNode(const std::string& name, float backTorque = 1, bool withPower = true) {
         const std::string power = withPower ? R"("powerAttribute": ")" + Stat("Power", 40) + R"(", )" : "";
-        Engine::SceneNode& node = Spawn(R"({"name": "Wheel", "components": [
+        return R"({"name": ")" + name + R"(", "components": [
             {"type": "Engine.Rigidbody,Engine", "fields": {"useGravity": false}},
             {"type": "Corvel.MotoPhysics.MotoWheelCustom,Corvel.Brolt"},
             {"type": "Corvel.Brolt.BikeWheelCMP,Corvel.Brolt", "fields": {
@@ -38,9 +40,12 @@ protected:
               "brakeAttenuationCurve": {"keys": [{"time": 0, "value": 0.5, "inTangent": 0, "outTangent": 0},
                                                  {"time": 1, "value": 0.5, "inTangent": 0, "outTangent": 0}]}}},
             {"type": "Corvel.Brolt.BikeDynamicWheelCMP,Corvel.Brolt", "fields": {
-              "speedAttribute": ")" + Stat("Speed", 10) +
-                                        R"(", )" + power + R"("smoothBackTorqueTimeInfo": ")" +
-                                        Stat("BackTorque", backTorque) + R"("}}]})");
+              "speedAttribute": ")" +
+               Stat("Speed", 10) + R"(", )" + power + R"("smoothBackTorqueTimeInfo": ")" +
+               Stat("BackTorque", backTorque) + R"("}}]})";
+    }
+    void Make(float backTorque = 1, bool withPower = true) {
+        Engine::SceneNode& node = Spawn(WheelNode("Wheel", backTorque, withPower));
         wheel_ = node.GetComponent<BikeWheelCMP>();
         feeder_ = node.GetComponent<BikeDynamicWheelCMP>();
         contact_ = node.GetComponent<MotoWheelCustom>();
@@ -136,6 +141,28 @@ TEST_F(BikeWheelCMPTest, AMissingStatIsReportedOnceAndReadsAsZero) {
     EXPECT_EQ(feeder_->maxPower, 0);
     EXPECT_FLOAT_EQ(feeder_->maxSpeed, 10);
     EXPECT_EQ(Count(Engine::LogType::Error, "BikeDynamicWheelCMP: powerAttribute is not set"), 1);
+}
+
+TEST_F(BikeWheelCMPTest, AWheelThatDiedIsSkippedAndTheOtherWheelStillGetsTheInput) {
+    // The dead wheel comes first in the controller's parts, so that a throw from it would
+    // keep the input from the live one.
+    Engine::SceneNode& bike = Spawn(R"({"name": "Bike", "components": [
+        {"type": "Engine.Rigidbody,Engine", "fields": {"useGravity": false}},
+        {"type": "Corvel.Brolt.BikeDynamicController,Corvel.Brolt"}], "children": [)" +
+                                    WheelNode("Rear") + ", " + WheelNode("Front") + "]}");
+    auto& controller = *bike.GetComponent<Corvel::Brolt::BikeDynamicController>();
+    controller.CalculateStats(BikeData());
+    controller.UpdateInput({0, 0, 1, 0});
+    auto* front = Child(bike, "Front").GetComponent<MotoWheelCustom>();
+    ASSERT_GT(front->_throttle, 0);
+
+    Child(bike, "Rear").GetComponent<BikeWheelCMP>()->Die();
+    Steps(1);
+    ASSERT_EQ(Child(bike, "Rear").GetComponent<BikeWheelCMP>(), nullptr);
+    EXPECT_NO_THROW(controller.UpdateInput({0, 0, 0, 1}));
+    EXPECT_EQ(front->_throttle, 0);
+    EXPECT_NEAR(front->_brake, 0.5f * 10, 1e-4f);
+    EXPECT_NO_THROW(controller.CalculateStats(BikeData()));
 }
 
 }  // namespace

@@ -26,11 +26,17 @@ void BikeDynamicWheelCMP::CalculateStats(const BikeData& bikeData) {
 }
 
 void BikeDynamicWheelCMP::ReleaseStats() {
-    _wheel->maxSpeed = maxSpeed;
-    _wheel->motorForce = maxPower;
+    // A wheel that died (or never was) has nothing to take the stats.
+    BikeWheelCMP* wheel = _wheel.get();
+    if (wheel == nullptr) return;
+    wheel->maxSpeed = maxSpeed;
+    wheel->motorForce = maxPower;
 }
 
 void BikeDynamicWheelCMP::DynamicUpdate(const BikeDynamicInput& input) {
+    // A wheel that died is skipped, so that the bike's other parts still get the input.
+    BikeWheelCMP* wheel = _wheel.get();
+    if (wheel == nullptr) return;
     float torque = input.torque;
     if (torque < 0) {
         _backTorqueTime += Engine::Time::fixedDeltaTime();
@@ -39,10 +45,9 @@ void BikeDynamicWheelCMP::DynamicUpdate(const BikeDynamicInput& input) {
     } else {
         _backTorqueTime = 0.0f;
     }
-    BikeWheelCMP& wheel = *_wheel.operator->();
-    wheel.motorInput = torque;
-    wheel.brakeInput = input.brakes;
-    wheel.UpdateWheel();
+    wheel->motorInput = torque;
+    wheel->brakeInput = input.brakes;
+    wheel->UpdateWheel();
 }
 
 void BikeDynamicWheelCMP::DescribeType(Engine::Reflect::Module& module) {

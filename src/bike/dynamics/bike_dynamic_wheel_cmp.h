@@ -32,7 +32,8 @@ public:
     // A missing stat reads as 0 (logged once).
     void CalculateStats(const BikeData& bikeData) override;
     void ReleaseStats() override;
-    // The throttle and brake written here act in the next physics step.
+    // The throttle and brake written here act in the next physics step. Both calls skip a
+    // wheel that is gone.
     void DynamicUpdate(const BikeDynamicInput& input) override;
 
     float backTorqueTime() const { return _backTorqueTime; }

@@ -126,6 +126,7 @@ void MotoWheelCustom::Step() {
     Engine::Vector3 push;
     for (const ForcePoint& point : _forcePoints) push += point.point * point.force / total;
     _throttleVector = push.magnitude() > 0.00001f ? push.normalized() : Engine::Vector3::zero;
+    const Engine::Vector3 ground = _throttleVector;
 
     const float now = Engine::Time::time();
     const bool held = Engine::Vector3::Distance(wheel, _stuckPos) < kStuckDistance;
@@ -145,7 +146,14 @@ void MotoWheelCustom::Step() {
     Engine::Vector3 velocity = _rigidbody->velocity();
     const float speed = velocity.magnitude();
     const Engine::Vector3 along = speed > 0.00001f ? velocity / speed : Engine::Vector3::zero;
-    ApplyForce(-along * (2.0f * std::pow(speed, 0.1f) + 0.1f * speed) * _brake * Clamp01(1.0f - std::sqrt(_slide)));
+    float brake = (2.0f * std::pow(speed, 0.1f) + 0.1f * speed) * _brake * Clamp01(1.0f - std::sqrt(_slide));
+    // The force above hardly shrinks as the wheel slows: near rest one step of it would
+    // reverse the wheel, and the bike would shake back and forth for ever. Its impulse goes
+    // no further than stopping the wheel's motion along the ground.
+    const float stop =
+        _rigidbody->mass() * std::abs(Engine::Vector3::Dot(velocity, ground)) / Engine::Time::fixedDeltaTime();
+    brake = std::min(brake, stop);
+    ApplyForce(-along * brake);
     velocity = _rigidbody->velocity();
     ApplyForce(-velocity * _drag);
 }

@@ -31,6 +31,10 @@ constexpr float kClimbPush = -2.5f;
 constexpr float kClimbLean = 1.25f;
 constexpr float kMaxClimbAngle = 45.0f;
 constexpr float kDegreesPerRadian = 57.29578f;
+// Solver passes for the bike's bodies while it brakes: at the settings' 6 the contacts of
+// held wheels do not converge, and a fully braked bike creeps along flat ground by
+// millimetres a second. Riding keeps the settings' count (and its cost).
+constexpr int32_t kBrakingSolverIterations = 30;
 
 enum Reported : uint32_t { kPower = 1, kSpeed = 2, kCenter = 4, kFront = 8, kRear = 16 };
 
@@ -97,6 +101,10 @@ void BikeDynamic::UpdateInput(bool jump, float tilt, float torque, float brakes)
     _tilt = tilt;
     _torque = torque;
     _jump = jump;
+    const int32_t iterations = brakes > 0.0f ? kBrakingSolverIterations : 0;
+    for (const Engine::Ref<Engine::Rigidbody>& ref : _bodies) {
+        if (Engine::Rigidbody* body = ref.get()) body->set_solverIterations(iterations);
+    }
     for (const Engine::Ref<BikePhysicalWheel>& ref : _wheels) {
         if (BikePhysicalWheel* wheel = ref.get()) {
             wheel->motorInput = torque;
@@ -176,6 +184,9 @@ void BikeDynamic::Kill() {
     StopAllRoutines();
     _torque = 0.0f;
     _brakes = 0.0f;
+    for (const Engine::Ref<Engine::Rigidbody>& ref : _bodies) {
+        if (Engine::Rigidbody* body = ref.get()) body->set_solverIterations(0);
+    }
     std::vector<Engine::Rigidbody*> found;
     sceneNode().GetComponentsInChildren<Engine::Rigidbody>(false, found);
     for (Engine::Rigidbody* body : found) body->set_constraints(Engine::RigidbodyConstraints::None);

@@ -29,7 +29,8 @@ class StatInfo;
 // 1.25 times harder; the rider's joint target follows the lean along `_riderY`.
 //
 // Driven once per physics step after the step, by the drivers' routines: what it adds acts
-// in the next integration.
+// in the next integration. While the driver brakes, the bike's bodies get more solver passes
+// (held wheels need them to stand still).
 class BikeDynamic : public Engine::Behaviour, public IBikeDynamic {
 public:
     static constexpr float brakeForce = 100.0f;

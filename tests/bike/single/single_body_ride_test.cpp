@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -132,6 +133,41 @@ TEST_F(SingleBodyRideTest, ClimbsTheStepWithThePushLeansInTheAirAndReplaysBitIde
         ASSERT_EQ(again[i].velocity, ride[i].velocity) << "step " << i;
         ASSERT_EQ(again[i].angularVelocity, ride[i].angularVelocity) << "step " << i;
         ASSERT_EQ(again[i].push, ride[i].push) << "step " << i;
+    }
+}
+
+TEST_F(SingleBodyRideTest, AFullyBrakedBikeStaysPutOnFlatGround) {
+    // Braked from the start: it lands on its wheels, settles for a second, then must not
+    // creep for the next ten. A stronger brake holds the wheels no better: they are held
+    // already, and what gives is the contacts.
+    const struct {
+        const char* name;
+        float brakeFactor;  // 0: the template's
+    } cases[] = {{"the template's brake", 0}, {"a thousandfold brake", 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::TestPlayer run;
+        run.context().resources().set_dataRoot(DataRoot());
+        Engine::Object::Instantiate(*Engine::Resources::Load<Engine::SceneNode>("Tracks/Test/TestTrack").operator->());
+        Engine::SceneNode& bike = Engine::Object::Instantiate(
+            *Engine::Resources::Load<Engine::SceneNode>("Bikes/Test/SingleBodyBike").operator->(),
+            Vector3(0, kRideHeight, 0), Engine::Quaternion::identity);
+        BikeDynamic& dynamic = *bike.GetComponent<BikeDynamic>();
+        dynamic.CalculateStats(Corvel::Brolt::BikeData());
+        if (c.brakeFactor > 0) {
+            for (const auto& wheel : dynamic.wheels()) wheel->brakeFactor = c.brakeFactor;
+        }
+        bike.AddComponent<ScriptedBikeDriver>().script = {{0, BikeDynamicInput{0, 0, 0, 1}}};
+        const Engine::Rigidbody& body = *bike.GetComponent<Engine::Rigidbody>();
+        run.Frames(50, kStep);
+        const Vector3 settled = body.position();
+        float farthest = 0.0f;
+        for (int32_t i = 0; i < 500; ++i) {
+            run.Frames(1, kStep);
+            farthest = std::max(farthest, Vector3::Distance(body.position(), settled));
+        }
+        EXPECT_LT(farthest, 0.001f);
+        EXPECT_TRUE(dynamic._frontWheel->isGrounded() && dynamic._rearWheel->isGrounded());
     }
 }
 

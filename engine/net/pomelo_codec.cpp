@@ -97,7 +97,9 @@ DecodeError DecodeMessage(std::string_view bytes, Message& out) {
     return DecodeError::None;
 }
 
-PackageReader::PackageReader(size_t maxBody) : maxBody_(maxBody < kMaxPackageBody ? maxBody : kMaxPackageBody) {}
+PackageReader::PackageReader(size_t maxBody) { set_maxBody(maxBody); }
+
+void PackageReader::set_maxBody(size_t maxBody) { maxBody_ = maxBody < kMaxPackageBody ? maxBody : kMaxPackageBody; }
 
 void PackageReader::Append(std::string_view bytes) {
     if (error_ != Error::None) return;
@@ -125,6 +127,12 @@ bool PackageReader::Next(PackageType& type, std::string& body) {
     type = static_cast<PackageType>(header[0]);
     body.assign(buffer_, start_ + kHeaderSize, length);
     start_ += kHeaderSize + length;
+    if (start_ == buffer_.size()) {
+        // A large package's room is given back once it is used.
+        buffer_.clear();
+        if (buffer_.capacity() > 64 * 1024) buffer_.shrink_to_fit();
+        start_ = 0;
+    }
     return true;
 }
 

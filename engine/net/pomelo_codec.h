@@ -88,6 +88,8 @@ public:
     bool Next(PackageType& type, std::string& body);
     Error error() const { return error_; }
     size_t maxBody() const { return maxBody_; }
+    // The limit for the packages still to come (a server keeps it small until the handshake).
+    void set_maxBody(size_t maxBody);
     // Bytes held that no whole package used yet.
     size_t pending() const { return buffer_.size() - start_; }
 

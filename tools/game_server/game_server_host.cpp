@@ -34,53 +34,6 @@ constexpr size_t kMaxHandshakeBody = 4096;
 
 std::string Dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-// Splits the byte stream into packages. The buffer grows only by the bytes received (a
-// claimed length is never reserved), and the largest body taken is given per call, so it
-// can stay small until the handshake is done.
-class PackageFramer {
-public:
-    enum class Error { None, UnknownType, TooLarge };
-
-    void Append(std::string_view bytes) {
-        if (start_ > 0 && (start_ == buffer_.size() || start_ > 64 * 1024)) {
-            buffer_.erase(0, start_);
-            start_ = 0;
-        }
-        buffer_.append(bytes);
-    }
-    bool Next(Pomelo::PackageType& type, std::string& body, size_t maxBody) {
-        if (error_ != Error::None || pending() < Pomelo::kHeaderSize) return false;
-        const auto* header = reinterpret_cast<const uint8_t*>(buffer_.data() + start_);
-        if (!Pomelo::IsPackageType(header[0])) {
-            error_ = Error::UnknownType;
-            return false;
-        }
-        const size_t length = (size_t{header[1]} << 16) | (size_t{header[2]} << 8) | header[3];
-        if (length > maxBody) {
-            error_ = Error::TooLarge;
-            return false;
-        }
-        if (pending() - Pomelo::kHeaderSize < length) return false;
-        type = static_cast<Pomelo::PackageType>(header[0]);
-        body.assign(buffer_, start_ + Pomelo::kHeaderSize, length);
-        start_ += Pomelo::kHeaderSize + length;
-        if (start_ == buffer_.size()) {
-            // A large package's room is given back once it is used.
-            buffer_.clear();
-            if (buffer_.capacity() > 64 * 1024) buffer_.shrink_to_fit();
-            start_ = 0;
-        }
-        return true;
-    }
-    Error error() const { return error_; }
-    size_t pending() const { return buffer_.size() - start_; }
-
-private:
-    std::string buffer_;
-    size_t start_ = 0;
-    Error error_ = Error::None;
-};
-
 // A route as the log shows it: client text, so control bytes are masked (no forged lines)
 // and the length is bounded by the protocol's 255 bytes.
 std::string LoggedRoute(const std::string& route) {
@@ -402,14 +355,17 @@ private:
         std::string body;
         // Hold this connection across packages: a handler may close it.
         auto self = shared_from_this();
-        while (!closed() && !closeAfterWrites_ &&
-               framer_.Next(type, body, state_ == State::Open ? host_.config_.maxBodySize : kMaxHandshakeBody))
-            OnPackage(type, body);
+        // The limit is taken before each package: a handshake in this read lifts it.
+        auto next = [&] {
+            framer_.set_maxBody(state_ == State::Open ? host_.config_.maxBodySize : kMaxHandshakeBody);
+            return framer_.Next(type, body);
+        };
+        while (!closed() && !closeAfterWrites_ && next()) OnPackage(type, body);
         if (closed()) return;
         RecountBuffered();
-        if (framer_.error() != PackageFramer::Error::None) {
-            Close(framer_.error() == PackageFramer::Error::TooLarge ? "package longer than the limit"
-                                                                    : "unknown package type");
+        if (framer_.error() != Pomelo::PackageReader::Error::None) {
+            Close(framer_.error() == Pomelo::PackageReader::Error::TooLarge ? "package longer than the limit"
+                                                                            : "unknown package type");
             return;
         }
         Read();
@@ -473,7 +429,8 @@ private:
     bool watching_ = false;
     Listener listener_;
     Session session_;
-    PackageFramer framer_;
+    // Grows only by the bytes received: a claimed length is never reserved.
+    Pomelo::PackageReader framer_{kMaxHandshakeBody};
     size_t countedBytes_ = 0;  // this connection's part of the host's unauthenticatedBytes_
     State state_ = State::AwaitHandshake;
     std::array<char, 16384> buffer_{};

@@ -45,7 +45,37 @@ protected:
         if (receiverEnabled()) this->UpdateReceiverWith([&self] { CopyAs(self); });
     }
 
+    bool BindLinkPass(LinkPass& pass) override { return BindLinkPassAs<DataReceiverLinkProperty>(pass); }
+    // The record of `Self`, this link as its final class: its copy calls Self's FilterValue
+    // directly.
+    template <typename Self>
+    bool BindLinkPassAs(LinkPass& pass) {
+        bool sameType = false;
+        if (!_sourceProperty.template TryGetDirectRead<T>(pass.read, sameType) ||
+            !_targetProperty.template TryGetDirectWrite<T>(pass.write)) {
+            return true;
+        }
+        pass.readHold = _sourceProperty.bindingHold();
+        pass.writeHold = _targetProperty.bindingHold();
+        pass.copy = sameType ? &CopyRecord<Self, true> : &CopyRecord<Self, false>;
+        return true;
+    }
+
 private:
+    // What CopyAs does, through the record's copies of the bindings.
+    template <typename Self, bool SameType>
+    static void CopyRecord(const LinkPass& pass, DataReceiver& link) {
+        using Delegates::PropertyDelegateBase;
+        T value = [&] {
+            if constexpr (SameType) {
+                return PropertyDelegateBase::ReadDirect<T>(pass.read);
+            } else {
+                return PropertyDelegateBase::ReadDirectConverted<T>(pass.read);
+            }
+        }();
+        PropertyDelegateBase::WriteDirect<T>(pass.write, static_cast<Self&>(link).FilterValue(std::move(value)));
+    }
+
     template <typename Self>
     static void CopyAs(Self& self) {
         Delegates::PropertyDelegateUtils::Set<T>(
@@ -59,6 +89,7 @@ public:
     bool _inverse = false;
 
     void UpdateIfEnabled() final { PassAs(*this); }
+    bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkBool>(pass); }
 
     static void DescribeType(Engine::Reflect::Module& module);
 
@@ -72,42 +103,49 @@ protected:
 class DataReceiverLinkColor final : public DataReceiverLinkProperty<Engine::Color> {
 public:
     void UpdateIfEnabled() final { PassAs(*this); }
+    bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkColor>(pass); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkFloat final : public DataReceiverLinkProperty<float> {
 public:
     void UpdateIfEnabled() final { PassAs(*this); }
+    bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkFloat>(pass); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkInt final : public DataReceiverLinkProperty<int32_t> {
 public:
     void UpdateIfEnabled() final { PassAs(*this); }
+    bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkInt>(pass); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkObject final : public DataReceiverLinkProperty<Engine::Any> {
 public:
     void UpdateIfEnabled() final { PassAs(*this); }
+    bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkObject>(pass); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkString final : public DataReceiverLinkProperty<std::string> {
 public:
     void UpdateIfEnabled() final { PassAs(*this); }
+    bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkString>(pass); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkVector2 final : public DataReceiverLinkProperty<Engine::Vector2> {
 public:
     void UpdateIfEnabled() final { PassAs(*this); }
+    bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkVector2>(pass); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkVector3 final : public DataReceiverLinkProperty<Engine::Vector3> {
 public:
     void UpdateIfEnabled() final { PassAs(*this); }
+    bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkVector3>(pass); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 

@@ -124,19 +124,17 @@ void DataEventReceivers::RunPass(const CallWatch& watch) {
     for (size_t i = 0; i < count; ++i) {
         Record& record = records[i];
         try {
-            if (record.member != nullptr && record.link.copy != nullptr) {
-                if (!record.enabled) continue;
-                if (record.link.source.IsAssigned()) {
-                    const IDataSource* source = record.link.source.get();
-                    if (source == nullptr || !source->sourceEnabled()) continue;
+            if (record.run == Run::Link) {
+                if (const Engine::detail::ObjectControl* source = record.link.sourceLiveness) {
+                    if (source->object == nullptr || !record.link.sourceRead->sourceEnabled()) continue;
                 }
                 DataReceiver& link = *record.member;
                 record.link.copy(record.link, link);
                 if (watch.destroyed()) return;
                 // Cleared when the copy destroyed the link.
-                if (record.member == nullptr) continue;
+                if (record.member == nullptr || link.receiverUpdated.empty()) continue;
                 link.receiverUpdated.Invoke();
-            } else {
+            } else if (record.run == Run::Receiver) {
                 IDataReceiver* receiver = record.receiver.get();
                 if (receiver == nullptr) continue;
                 receiver->UpdateIfEnabled();
@@ -170,6 +168,7 @@ void DataEventReceivers::ApplyChanges() {
 DataEventReceivers::Record DataEventReceivers::MakeRecord(const Engine::Ref<IDataReceiver>& receiver) {
     Record record;
     record.receiver = receiver;
+    record.id = receiver.instanceId();
     auto* member = dynamic_cast<DataReceiver*>(receiver.get());
     LinkPass probe;
     if (member != nullptr && member->BindLinkPass(probe)) {
@@ -182,7 +181,6 @@ DataEventReceivers::Record DataEventReceivers::MakeRecord(const Engine::Ref<IDat
 
 void DataEventReceivers::Fill(Record& record) {
     DataReceiver& member = *record.member;
-    record.enabled = member._passEnabled && member._initialized;
     if (_invoking) {
         // A copy running now may still be reading through these.
         if (record.link.readHold) _released.push_back(std::move(record.link.readHold));
@@ -194,9 +192,26 @@ void DataEventReceivers::Fill(Record& record) {
     const bool collected = member._initialized && member._dataSources.has_value() && member._dataSources->size() <= 1;
     if (collected && member.BindLinkPass(pass) && pass.copy != nullptr) {
         pass.source = member._soleSource;
+        if (IDataSource* live = pass.source.get()) {
+            pass.sourceRead = live;
+            pass.sourceLiveness = pass.read.liveness;
+            // The copy reads the source itself (it always does: a link's only source is
+            // what it reads), so the source check before it tells whether the read lives.
+            const Engine::detail::ObjectControl* read = pass.read.liveness;
+            if (read == nullptr || read->object == nullptr || read->object != pass.source.object()) {
+                pass = LinkPass{};
+            } else if (pass.copyUnchecked != nullptr) {
+                pass.copy = pass.copyUnchecked;
+            }
+        } else if (pass.source.IsAssigned()) {
+            // A destroyed source: the receiver's own checks skip it.
+            pass = LinkPass{};
+        }
+        record.run = member._passEnabled && member._initialized ? Run::Link : Run::Skip;
     } else {
         pass = LinkPass{};
     }
+    if (pass.copy == nullptr) record.run = Run::Receiver;
     record.link = std::move(pass);
 }
 
@@ -216,7 +231,7 @@ void DataEventReceivers::Insert(Record&& record, int32_t priority) {
 
 bool DataEventReceivers::Erase(int32_t id) {
     for (auto it = _records.begin(); it != _records.end(); ++it) {
-        if (it->receiver.instanceId() != id) continue;
+        if (it->id != id) continue;
         if (it->member != nullptr) DropMembership(it->member->_passLists, this);
         _records.erase(it);
         return true;
@@ -226,10 +241,10 @@ bool DataEventReceivers::Erase(int32_t id) {
 
 bool DataEventReceivers::Holds(int32_t id) const {
     int32_t held = 0;
-    for (const Record& record : _records) held += record.receiver.instanceId() == id ? 1 : 0;
+    for (const Record& record : _records) held += record.id == id ? 1 : 0;
     for (const Change& change : _changes) {
         if (change.add) {
-            held += change.record.receiver.instanceId() == id ? 1 : 0;
+            held += change.record.id == id ? 1 : 0;
         } else if (change.id == id) {
             --held;
         }
@@ -265,7 +280,7 @@ void DataEventReceivers::ForgetMember(DataReceiver& member) {
     // The records stay as entries of a destroyed receiver, as a handle to it would.
     auto forget = [](Record& record) {
         record.member = nullptr;
-        record.enabled = false;
+        record.run = Run::Receiver;
     };
     for (Change& change : _changes) {
         if (change.add && change.record.member == &member) forget(change.record);

@@ -20,12 +20,20 @@ class DataReceiver;
 // by the link (DataReceiver::BindLinkPass); without `copy` the pass goes through the
 // receiver.
 struct LinkPass {
+    using Copy = void (*)(const LinkPass& pass, DataReceiver& link);
+
     // Reads the source, passes the value through the link's filter and writes the target.
-    void (*copy)(const LinkPass& pass, DataReceiver& link) = nullptr;
-    Engine::Ref<IDataSource> source;
+    Copy copy = nullptr;
+    // The link's only source, checked before the copy: alive (its liveness block, null when
+    // the link has no source) and enabled.
+    const Engine::detail::ObjectControl* sourceLiveness = nullptr;
+    const IDataSource* sourceRead = nullptr;
     Delegates::DirectAccess read;
     Delegates::DirectAccess write;
-    // What `read` and `write` point into, kept as long as the copies are.
+    // The copy without the read's liveness check, for a record whose source check covers it.
+    Copy copyUnchecked = nullptr;
+    // What the fields above point into, kept as long as the copies are.
+    Engine::Ref<IDataSource> source;
     std::shared_ptr<const void> readHold;
     std::shared_ptr<const void> writeHold;
 };
@@ -86,10 +94,15 @@ public:
 private:
     friend class DataReceiver;
 
+    // How a pass treats a record: through the receiver, or by the link's record, which the
+    // pass runs or skips as the link is enabled or not.
+    enum class Run : uint8_t { Receiver, Link, Skip };
     struct Record {
-        // What a pass reads comes first. A link's own record: `enabled` and `link` are
-        // kept current by it, and `member` is cleared when it is destroyed.
-        bool enabled = false;
+        // What a pass reads comes first. A link's own record: `run` and `link` are kept
+        // current by it, and `member` is cleared (and `run` set to Receiver, whose handle
+        // then reads as none) when it is destroyed.
+        Run run = Run::Receiver;
+        int32_t id = 0;
         DataReceiver* member = nullptr;
         LinkPass link;
         Engine::Ref<IDataReceiver> receiver;

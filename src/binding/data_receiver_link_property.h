@@ -57,20 +57,22 @@ protected:
         }
         pass.readHold = _sourceProperty.bindingHold();
         pass.writeHold = _targetProperty.bindingHold();
-        pass.copy = sameType ? &CopyRecord<Self, true> : &CopyRecord<Self, false>;
+        pass.copy = sameType ? &CopyRecord<Self, true, true> : &CopyRecord<Self, false, true>;
+        pass.copyUnchecked = sameType ? &CopyRecord<Self, true, false> : &CopyRecord<Self, false, false>;
         return true;
     }
 
 private:
     // What CopyAs does, through the record's copies of the bindings.
-    template <typename Self, bool SameType>
+    // `CheckRead`: whether the read's target is checked here (else the pass's source check did).
+    template <typename Self, bool SameType, bool CheckRead>
     static void CopyRecord(const LinkPass& pass, DataReceiver& link) {
         using Delegates::PropertyDelegateBase;
         T value = [&] {
             if constexpr (SameType) {
-                return PropertyDelegateBase::ReadDirect<T>(pass.read);
+                return PropertyDelegateBase::ReadDirect<T, CheckRead>(pass.read);
             } else {
-                return PropertyDelegateBase::ReadDirectConverted<T>(pass.read);
+                return PropertyDelegateBase::ReadDirectConverted<T, CheckRead>(pass.read);
             }
         }();
         PropertyDelegateBase::WriteDirect<T>(pass.write, static_cast<Self&>(link).FilterValue(std::move(value)));

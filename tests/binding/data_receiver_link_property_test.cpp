@@ -185,12 +185,16 @@ TEST(DataReceiverLinkProperty, ALinkAddedToAnotherSourcesListFollowsItsOwnStateT
     other.MarkAsChanged();
     EXPECT_EQ(scene.view.writes, 4);
 
+    // Its own source destroyed, the link waits for it: passes of the other list skip it.
+    Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&scene.model));
+    other.MarkAsChanged();
+    EXPECT_EQ(scene.view.writes, 4);
+
     // Destroyed, it stays an entry of the other list that passes skip.
     Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&link));
     other.MarkAsChanged();
     EXPECT_EQ(scene.view.writes, 4);
     EXPECT_EQ(other.receivers().count(), 1);
-    EXPECT_EQ(scene.model.receivers().count(), 0);
     EXPECT_TRUE(scene.player.log().entries().empty());
 }
 

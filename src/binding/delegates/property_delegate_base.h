@@ -130,25 +130,23 @@ public:
     std::shared_ptr<const void> bindingHold() const { return _target; }
 
     // Run the copies TryGetDirectRead and TryGetDirectWrite gave, with the checks and
-    // errors of GetValue and SetValue. Each runs a copy of the accessor taken first, so a
-    // call that rebinds the source of `access` does not pull it from under the call.
-    template <typename T>
+    // errors of GetValue and SetValue. The accessor is read before the call it makes, so a
+    // call that rebinds the source of `access` does not pull it from under itself.
+    // Without `Check`, the caller has made sure the target lives.
+    template <typename T, bool Check = true>
     static T ReadDirect(const DirectAccess& access) {
-        const DirectAccess held = access;
-        CheckLiveness(held.liveness);
-        return (*std::launder(reinterpret_cast<const Engine::Reflect::Getter<T>*>(held.bound)))();
+        if constexpr (Check) CheckLiveness(access.liveness);
+        return (*std::launder(reinterpret_cast<const Engine::Reflect::Getter<T>*>(access.bound)))();
     }
-    template <typename T>
+    template <typename T, bool Check = true>
     static T ReadDirectConverted(const DirectAccess& access) {
-        const DirectAccess held = access;
-        CheckLiveness(held.liveness);
-        return reinterpret_cast<T (*)(const std::byte*)>(held.call)(held.bound);
+        if constexpr (Check) CheckLiveness(access.liveness);
+        return reinterpret_cast<T (*)(const std::byte*)>(access.call)(access.bound);
     }
     template <typename T>
     static void WriteDirect(const DirectAccess& access, T value) {
-        const DirectAccess held = access;
-        CheckLiveness(held.liveness);
-        (*std::launder(reinterpret_cast<const Engine::Reflect::Setter<T>*>(held.bound)))(std::move(value));
+        CheckLiveness(access.liveness);
+        (*std::launder(reinterpret_cast<const Engine::Reflect::Setter<T>*>(access.bound)))(std::move(value));
     }
 
     // The first public property named `name` walking from `type` through its base types,

@@ -134,6 +134,8 @@ void DataEventReceivers::RunPass(const CallWatch& watch) {
                 // Cleared when the copy destroyed the link.
                 if (record.member == nullptr || link.receiverUpdated.empty()) continue;
                 link.receiverUpdated.Invoke();
+            } else if (record.run == Run::Member) {
+                record.member->UpdateReceiver();
             } else if (record.run == Run::Receiver) {
                 IDataReceiver* receiver = record.receiver.get();
                 if (receiver == nullptr) continue;
@@ -204,14 +206,17 @@ void DataEventReceivers::Fill(Record& record) {
                 pass.copy = pass.copyUnchecked;
             }
         } else if (pass.source.IsAssigned()) {
-            // A destroyed source: the receiver's own checks skip it.
+            // A destroyed source: the link's own update finds it so and skips.
             pass = LinkPass{};
         }
-        record.run = member._passEnabled && member._initialized ? Run::Link : Run::Skip;
     } else {
         pass = LinkPass{};
     }
-    if (pass.copy == nullptr) record.run = Run::Receiver;
+    if (!member._passEnabled || !member._initialized) {
+        record.run = Run::Skip;
+    } else {
+        record.run = pass.copy != nullptr ? Run::Link : Run::Member;
+    }
     record.link = std::move(pass);
 }
 

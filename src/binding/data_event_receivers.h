@@ -94,9 +94,10 @@ public:
 private:
     friend class DataReceiver;
 
-    // How a pass treats a record: through the receiver, or by the link's record, which the
-    // pass runs or skips as the link is enabled or not.
-    enum class Run : uint8_t { Receiver, Link, Skip };
+    // How a pass treats a record: through the receiver (UpdateIfEnabled); for a link, by
+    // its record (Link), by its own update where its bindings have no direct form
+    // (Member), or not at all while it is off (Skip).
+    enum class Run : uint8_t { Receiver, Link, Member, Skip };
     struct Record {
         // What a pass reads comes first. A link's own record: `run` and `link` are kept
         // current by it, and `member` is cleared (and `run` set to Receiver, whose handle

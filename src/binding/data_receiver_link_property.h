@@ -14,7 +14,11 @@ namespace Corvel::Binding {
 // Copies one property into another: on every pass of the source property's owner (and on
 // enable) it reads the source as T and writes it to the target, changed or not. Only the
 // source's owner is a source; the target's owner is just written to. Initializing needs
-// both properties bound as T and a writable target.
+// both properties bound as T and a writable target. A pass runs the link from its record
+// in the source's list, which copies the bindings as they were when the link last
+// initialized, was enabled or was disabled (a property reference assigned anew takes
+// effect with ForceInit), and counts the link as enabled from its enable hook to its
+// disable hook.
 template <typename T>
 class DataReceiverLinkProperty : public DataReceiver {
 public:
@@ -25,7 +29,8 @@ public:
     bool isEnabledInEditor() const override { return true; }
     // A link waits for its source; final, so its pass need not ask.
     bool canUpdateDisabled() const final { return DataReceiver::canUpdateDisabled(); }
-    // The pass runs the copy in place, without the calls through UpdateReceiver.
+    // The copy in place, without the calls through UpdateReceiver. A source's pass runs a
+    // link from the record it keeps in the source's list instead (BindLinkPass).
     void UpdateIfEnabled() override { PassAs(*this); }
 
 protected:

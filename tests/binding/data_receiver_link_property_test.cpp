@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <utility>
 
 #include "binding/binding_fixture.h"
@@ -151,20 +152,35 @@ TEST(DataReceiverLinkProperty, APassSkipsALinkWhileItOrItsSourceIsOff) {
 }
 
 TEST(DataReceiverLinkProperty, ALinkCountsAsEnabledForPassesFromItsEnableHookToItsDisableHook) {
-    Scene scene;
-    auto& announcer = scene.node.AddComponent<Announcer>();
-    announcer.model = &scene.model;
-    scene.AddLink<Corvel::Binding::DataReceiverLinkFloat>("level", "value");
-    scene.node.SetActive(true);
-    EXPECT_EQ(scene.view.writes, 1);
+    // A link whose bindings the pass runs from its record, and one it runs through the
+    // link (a colour read as an untyped value has no direct form): both count alike.
+    const std::function<int(Scene&)> links[] = {
+        [](Scene& scene) {
+            scene.AddLink<Corvel::Binding::DataReceiverLinkFloat>("level", "value");
+            return scene.view.writes;
+        },
+        [](Scene& scene) {
+            scene.AddLink<Corvel::Binding::DataReceiverLinkObject>("tint", "payload");
+            return scene.view.writes;
+        },
+    };
+    for (size_t kind = 0; kind < std::size(links); ++kind) {
+        Scene scene;
+        auto& announcer = scene.node.AddComponent<Announcer>();
+        announcer.model = &scene.model;
+        links[kind](scene);
+        scene.node.SetActive(true);
+        EXPECT_EQ(scene.view.writes, 1) << kind;
 
-    // The announcer's hooks run before the link's: deactivating, the node is already
-    // inactive but the link has not been disabled yet, so the pass still writes.
-    scene.node.SetActive(false);
-    EXPECT_EQ(scene.view.writes, 2);
-    // Activating, the link is skipped until its own enable hook, which writes.
-    scene.node.SetActive(true);
-    EXPECT_EQ(scene.view.writes, 3);
+        // The announcer's hooks run before the link's: deactivating, the node is already
+        // inactive but the link has not been disabled yet, so the pass still writes.
+        scene.node.SetActive(false);
+        EXPECT_EQ(scene.view.writes, 2) << kind;
+        // Activating, the link is skipped until its own enable hook, which writes.
+        scene.node.SetActive(true);
+        EXPECT_EQ(scene.view.writes, 3) << kind;
+        EXPECT_TRUE(scene.player.log().entries().empty()) << kind;
+    }
 }
 
 TEST(DataReceiverLinkProperty, ALinkAddedToAnotherSourcesListFollowsItsOwnStateThere) {

@@ -54,7 +54,7 @@ void DataEventReceivers::AddReceiver(const Engine::Ref<IDataReceiver>& receiver)
     const int32_t priority = added->priority();
     Record record = MakeRecord(receiver);
     ++_count;
-    if (_invoking) {
+    if (_chain.invoking) {
         _changes.push_back(Change{true, 0, priority, std::move(record)});
         return;
     }
@@ -64,7 +64,7 @@ void DataEventReceivers::AddReceiver(const Engine::Ref<IDataReceiver>& receiver)
 void DataEventReceivers::RemoverReceiver(const Engine::Ref<IDataReceiver>& receiver) {
     const int32_t id = receiver.instanceId();
     if (id == 0) return;
-    if (_invoking) {
+    if (_chain.invoking) {
         if (!Holds(id)) return;
         --_count;
         _changes.push_back(Change{false, id, 0, Record{}});
@@ -75,34 +75,13 @@ void DataEventReceivers::RemoverReceiver(const Engine::Ref<IDataReceiver>& recei
 
 void DataEventReceivers::Invoke() {
     if (_count == 0) return;
-    if (_invoking) {
-        _repeat = true;
+    if (_chain.invoking) {
+        _chain.repeat = true;
         return;
     }
     CallWatch watch(_running);
-    // Ends the chain however it ends (done, dropped, or an error on its way out), unless
-    // the list is gone.
-    struct ChainGuard {
-        DataEventReceivers& list;
-        const CallWatch& watch;
-        ~ChainGuard() {
-            if (watch.destroyed()) return;
-            list._invoking = false;
-            list._repeat = false;
-            list._deep = 0;
-        }
-    } chain{*this, watch};
-    for (;;) {
-        RunPass(watch);
-        if (watch.destroyed()) return;
-        if (!_repeat) break;
-        _repeat = false;
-        if (++_deep > maxDeep) {
-            Detail::ReportInvokingStackOverflow(maxDeep);
-            break;
-        }
-        if (_count == 0) break;
-    }
+    _chain.Run(
+        watch, maxDeep, [&] { RunPass(watch); }, [&] { return _count == 0; });
 }
 
 void DataEventReceivers::RunPass(const CallWatch& watch) {
@@ -112,11 +91,11 @@ void DataEventReceivers::RunPass(const CallWatch& watch) {
         const CallWatch& watch;
         ~PassEnd() {
             if (watch.destroyed()) return;
-            list._invoking = false;
+            list._chain.invoking = false;
             list.ApplyChanges();
         }
     } end{*this, watch};
-    _invoking = true;
+    _chain.invoking = true;
     // Records are only inserted or erased between passes, so the array and its bounds hold
     // for the whole pass; a receiver's calls may change its fields in place.
     Record* const records = _records.data();
@@ -183,7 +162,7 @@ DataEventReceivers::Record DataEventReceivers::MakeRecord(const Engine::Ref<IDat
 
 void DataEventReceivers::Fill(Record& record) {
     DataReceiver& member = *record.member;
-    if (_invoking) {
+    if (_chain.invoking) {
         // A copy running now may still be reading through these.
         if (record.link.readHold) _released.push_back(std::move(record.link.readHold));
         if (record.link.writeHold) _released.push_back(std::move(record.link.writeHold));

@@ -7,6 +7,7 @@
 
 #include "binding/call_watch.h"
 #include "binding/delegates/direct_access.h"
+#include "binding/event_receivers.h"
 #include "binding/i_data_receiver.h"
 #include "binding/i_data_source.h"
 #include "engine/core/ref.h"
@@ -89,7 +90,7 @@ public:
     void Invoke();
 
     int32_t count() const { return _count; }
-    bool invoking() const { return _invoking; }
+    bool invoking() const { return _chain.invoking; }
 
 private:
     friend class DataReceiver;
@@ -135,10 +136,8 @@ private:
     std::vector<std::shared_ptr<const void>> _released;
     // The running chain of passes, told when the list is destroyed under it.
     CallWatch* _running = nullptr;
+    Detail::PassChain _chain;
     int32_t _count = 0;
-    bool _invoking = false;
-    bool _repeat = false;
-    int32_t _deep = 0;
 };
 
 }  // namespace Corvel::Binding

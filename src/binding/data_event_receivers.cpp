@@ -131,7 +131,7 @@ void DataEventReceivers::RunPass(const CallWatch& watch) {
 void DataEventReceivers::ApplyChanges() {
     _released.clear();
     if (_changes.empty()) return;
-    // Taken out first: nothing below calls out, but the array must not be walked while it grows.
+    // Taken out first, so the walk below never runs over an array that grows under it.
     std::vector<Change> changes = std::move(_changes);
     _changes.clear();
     for (Change& change : changes) {

@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +23,8 @@
 // property of the requested type (direct accessors) and with an int read as float
 // (converted accessors), against a hand-written loop doing the same reads and writes
 // through the same out-of-line accessors. The accessors are opaque to the optimiser
-// (noipa), so the loop cannot hoist the read or learn what the write touches. Every benchmark reports its heap
+// (noipa), so the loop cannot hoist the read or learn what the write touches; before
+// timing, a pass must be seen writing every view. Every benchmark reports its heap
 // allocations per pass ("allocs"), counted by the replaced global operator new.
 
 namespace {
@@ -68,7 +71,8 @@ struct Screen {
     Model* model = nullptr;
     std::vector<View*> views;
 
-    // Links read `property` of the model; none for the hand-written loops.
+    // Links read `property` of the model. The hand-written loops run over a screen with the
+    // same links (never passed), so that both sides touch the same views laid out alike.
     explicit Screen(const char* property) {
         RegisterBenchTypes();
         Engine::SceneNode& root = Engine::SceneNode::Create("Screen");
@@ -79,15 +83,26 @@ struct Screen {
             node.transform().SetParent(&root.transform());
             View& view = node.AddComponent<View>();
             views.push_back(&view);
-            if (property != nullptr) {
-                auto& link = node.AddComponent<Corvel::Binding::DataReceiverLinkFloat>();
-                link._sourceProperty = Corvel::Delegates::PropertyDelegate::Create(Engine::Ref<Model>(model), property);
-                link._targetProperty = Corvel::Delegates::PropertyDelegate::Create(Engine::Ref<View>(&view), "value");
-            }
+            auto& link = node.AddComponent<Corvel::Binding::DataReceiverLinkFloat>();
+            link._sourceProperty = Corvel::Delegates::PropertyDelegate::Create(Engine::Ref<Model>(model), property);
+            link._targetProperty = Corvel::Delegates::PropertyDelegate::Create(Engine::Ref<View>(&view), "value");
             node.SetActive(true);
         }
     }
 };
+
+// A pass that skipped receivers would look fast: before timing, one pass must write every
+// view with a fresh value, or the benchmark stops.
+void CheckEveryViewIsWritten(Screen& screen, float expected) {
+    screen.model->MarkAsChanged();
+    for (const View* view : screen.views) {
+        if (view->value() != expected) {
+            std::fprintf(stderr, "binding bench: a pass left a view at %g instead of %g\n",
+                         static_cast<double>(view->value()), static_cast<double>(expected));
+            std::abort();
+        }
+    }
+}
 
 void ReportAllocations(benchmark::State& state, int64_t before) {
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(BenchSupport::AllocationCount() - before),
@@ -97,7 +112,8 @@ void ReportAllocations(benchmark::State& state, int64_t before) {
 
 void BM_BindingPassDirect(benchmark::State& state) {
     Screen screen("level");
-    screen.model->MarkAsChanged();
+    screen.model->set_level(0.75f);
+    CheckEveryViewIsWritten(screen, 0.75f);
     const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) screen.model->MarkAsChanged();
     ReportAllocations(state, before);
@@ -106,7 +122,7 @@ void BM_BindingPassDirect(benchmark::State& state) {
 BENCHMARK(BM_BindingPassDirect);
 
 void BM_HandWrittenDirect(benchmark::State& state) {
-    Screen screen(nullptr);
+    Screen screen("level");
     Model& model = *screen.model;
     const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) {
@@ -119,7 +135,8 @@ BENCHMARK(BM_HandWrittenDirect);
 
 void BM_BindingPassConverted(benchmark::State& state) {
     Screen screen("score");
-    screen.model->MarkAsChanged();
+    screen.model->set_score(7);
+    CheckEveryViewIsWritten(screen, 7.0f);
     const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) screen.model->MarkAsChanged();
     ReportAllocations(state, before);
@@ -128,7 +145,7 @@ void BM_BindingPassConverted(benchmark::State& state) {
 BENCHMARK(BM_BindingPassConverted);
 
 void BM_HandWrittenConverted(benchmark::State& state) {
-    Screen screen(nullptr);
+    Screen screen("score");
     Model& model = *screen.model;
     const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) {

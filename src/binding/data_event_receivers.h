@@ -1,18 +1,143 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "binding/call_watch.h"
+#include "binding/delegates/direct_access.h"
 #include "binding/event_receivers.h"
 #include "binding/i_data_receiver.h"
+#include "binding/i_data_source.h"
+#include "engine/core/ref.h"
 
 namespace Corvel::Binding {
 
-// The receiver list of a data source: ordered by each receiver's priority; a pass
-// updates the receivers that are enabled now and skips the others.
-class DataEventReceivers final : public EventReceivers<IDataReceiver> {
-protected:
-    int32_t GetPriority(IDataReceiver& receiver) override { return receiver.priority(); }
-    void InvokeReceiver(IDataReceiver& receiver) override { receiver.UpdateIfEnabled(); }
+class DataReceiver;
+
+// What a pass needs to run a link's copy from the list itself: the link's only source
+// (unset when it has none), its bound read and write, and the copy that runs them. Made
+// by the link (DataReceiver::BindLinkPass); without `copy` the pass goes through the
+// receiver.
+struct LinkPass {
+    using Copy = void (*)(const LinkPass& pass, DataReceiver& link);
+
+    // Reads the source, passes the value through the link's filter and writes the target.
+    Copy copy = nullptr;
+    // The link's only source, checked before the copy: alive (its liveness block, null when
+    // the link has no source) and enabled.
+    const Engine::detail::ObjectControl* sourceLiveness = nullptr;
+    const IDataSource* sourceRead = nullptr;
+    Delegates::DirectAccess read;
+    Delegates::DirectAccess write;
+    // The copy without the read's liveness check, for a record whose source check covers it.
+    Copy copyUnchecked = nullptr;
+    // What the fields above point into, kept as long as the copies are.
+    Engine::Ref<IDataSource> source;
+    std::shared_ptr<const void> readHold;
+    std::shared_ptr<const void> writeHold;
+};
+
+// The receiver list of a data source: ordered by each receiver's priority (ascending,
+// equal ones in the order they were added); a pass updates the receivers that are
+// enabled now and skips the others.
+//
+// The list is a dense array of records, one per entry. A link's record carries what its
+// update needs (LinkPass) and whether the link is enabled; the link keeps every record of
+// it current: on enable, on disable, when it initializes or re-subscribes, and when it is
+// destroyed. So a pass runs a link by its record, touching the link only to raise its
+// receiverUpdated. Any other receiver's record holds just its handle, and the pass asks
+// the receiver itself (UpdateIfEnabled). A link counts as enabled for passes from its
+// OnEnable to its OnDisable: while its node is being activated, from its own turn on
+// (not from the moment the node became active), and while being deactivated, until its
+// own turn.
+//
+// Re-entrancy: a pass runs over the records as they were when it started; receivers
+// added or removed during it are added and removed, in the order asked, when it ends,
+// so they change only later passes (count() tells the list as it will be). A pass asked
+// for while one is running (a receiver changing the source it reads) does not nest: it
+// sets a flag, and the running pass, when done, runs one further full pass however many
+// requests came in. Further requests during that pass chain on, up to `maxDeep` repeat
+// passes; the next request is then dropped with an error. A chain always ends with its
+// counter at zero, so every later chain has the whole allowance. A receiver that throws
+// is logged with itself as context and the pass goes on with the next one.
+//
+// Receivers are never owned. One destroyed while a pass holds its record is skipped; one
+// a link's copy destroyed raises nothing more. A receiver may also destroy the list's
+// owner, and with it the list: the pass then stops at once without touching the list.
+class DataEventReceivers final {
+public:
+    // The most repeat passes of one chain.
+    int32_t maxDeep = 100;
+
+    DataEventReceivers() = default;
+    DataEventReceivers(const DataEventReceivers&) = delete;
+    DataEventReceivers& operator=(const DataEventReceivers&) = delete;
+    ~DataEventReceivers();
+
+    // Goes after the last receiver of lower or equal priority; the search runs from the
+    // back, so adding in ascending order costs one step. Adding a receiver twice puts it
+    // in twice.
+    void AddReceiver(const Engine::Ref<IDataReceiver>& receiver);
+    void AddReceiver(IDataReceiver& receiver) { AddReceiver(Engine::Ref<IDataReceiver>(&receiver)); }
+
+    // Takes out the first entry of that receiver; nothing when it is not in the list.
+    void RemoverReceiver(const Engine::Ref<IDataReceiver>& receiver);
+    void RemoverReceiver(IDataReceiver& receiver) { RemoverReceiver(Engine::Ref<IDataReceiver>(&receiver)); }
+
+    // Runs a pass over the receivers, or asks the running pass for one more.
+    void Invoke();
+
+    int32_t count() const { return _count; }
+    bool invoking() const { return _chain.invoking; }
+
+private:
+    friend class DataReceiver;
+
+    // How a pass treats a record: through the receiver (UpdateIfEnabled); for a link, by
+    // its record (Link), by its own update where its bindings have no direct form
+    // (Member), or not at all while it is off (Skip).
+    enum class Run : uint8_t { Receiver, Link, Member, Skip };
+    struct Record {
+        // What a pass reads comes first. A link's own record: `run` and `link` are kept
+        // current by it, and `member` is cleared (and `run` set to Receiver, whose handle
+        // then reads as none) when it is destroyed.
+        Run run = Run::Receiver;
+        int32_t id = 0;
+        DataReceiver* member = nullptr;
+        LinkPass link;
+        Engine::Ref<IDataReceiver> receiver;
+    };
+    // An addition or removal asked for during a pass, applied when it ends.
+    struct Change {
+        bool add = false;
+        int32_t id = 0;
+        int32_t priority = 0;
+        Record record;
+    };
+
+    Record MakeRecord(const Engine::Ref<IDataReceiver>& receiver);
+    void Insert(Record&& record, int32_t priority);
+    bool Erase(int32_t id);
+    // Whether the list as it will be after the running pass holds the receiver.
+    bool Holds(int32_t id) const;
+    void RunPass(const CallWatch& watch);
+    void ApplyChanges();
+    // Sets `record` from its link's present state.
+    void Fill(Record& record);
+    // Called by a link: rewrites its records, or (when destroyed) detaches them.
+    void RefreshMember(DataReceiver& member);
+    void ForgetMember(DataReceiver& member);
+
+    std::vector<Record> _records;
+    std::vector<Change> _changes;
+    // Holds a refresh dropped while a pass ran: a copy running then may still use them.
+    std::vector<std::shared_ptr<const void>> _released;
+    // The running chain of passes, told when the list is destroyed under it.
+    CallWatch* _running = nullptr;
+    Detail::PassChain _chain;
+    int32_t _count = 0;
 };
 
 }  // namespace Corvel::Binding

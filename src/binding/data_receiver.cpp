@@ -66,6 +66,25 @@ void DataReceiver::InternalDataSourceApplierPool::Release(const std::shared_ptr<
     Appliers().Release(applier);
 }
 
+DataReceiver::~DataReceiver() {
+    CallWatch::MarkDestroyed(_updating);
+    const std::vector<PassMembership> memberships = std::move(_passLists);
+    _passLists.clear();
+    for (size_t i = 0; i < memberships.size(); ++i) {
+        bool seen = false;
+        for (size_t j = 0; j < i && !seen; ++j) seen = memberships[j].list == memberships[i].list;
+        if (!seen) memberships[i].list->ForgetMember(*this);
+    }
+}
+
+void DataReceiver::RefreshPassRecords() {
+    for (size_t i = 0; i < _passLists.size(); ++i) {
+        bool seen = false;
+        for (size_t j = 0; j < i && !seen; ++j) seen = _passLists[j].list == _passLists[i].list;
+        if (!seen) _passLists[i].list->RefreshMember(*this);
+    }
+}
+
 void DataReceiver::UpdateReceiver() {
     UpdateReceiverWith([this] { OnUpdateReceiver(); });
 }
@@ -91,6 +110,7 @@ void DataReceiver::Initialize() {
         UpdateDataSourceList();
         return;
     }
+    RefreshPassRecords();
     // A receiver that fails after an earlier success must not stay in its old lists.
     ClearDataSourceList();
     Engine::Log::Error("Cant initialize receiver " + Detail::RuntimeClassName(*this) + "\n" +
@@ -116,6 +136,8 @@ void DataReceiver::UpdateDataSourceList() {
     for (const auto& source : *_dataSources) {
         if (IDataSource* live = source.get()) DataBindingUtils::AddReceiver(*live, *this);
     }
+    // Lists this link was added to directly, not through its sources, see it anew.
+    RefreshPassRecords();
 }
 
 void DataReceiver::ClearDataSourceList() {
@@ -125,6 +147,7 @@ void DataReceiver::ClearDataSourceList() {
     }
     _dataSources.reset();
     _soleSource.reset();
+    RefreshPassRecords();
 }
 
 void DataReceiver::DescribeType(Engine::Reflect::Module& module) {

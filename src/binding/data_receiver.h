@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "binding/call_watch.h"
+#include "binding/data_event_receivers.h"
 #include "binding/i_data_receiver.h"
 #include "binding/i_data_source.h"
 #include "binding/i_editor_script.h"
@@ -72,7 +74,14 @@ public:
         static void Release(const std::shared_ptr<InternalDataSourceApplier>& applier);
     };
 
-    ~DataReceiver() override { CallWatch::MarkDestroyed(_updating); }
+    // A list that holds a record of this link, once per record, and where the record was
+    // last found in it.
+    struct PassMembership {
+        DataEventReceivers* list = nullptr;
+        size_t hint = 0;
+    };
+
+    ~DataReceiver() override;
 
     int32_t priority() const final { return priority_; }
     // Initialized, active and enabled; read inline, as a pass asks it of every receiver.
@@ -138,17 +147,38 @@ protected:
         receiverUpdated.Invoke();
     }
 
+    // For a link: fills `pass` (its bound read and write and the copy that runs them; the
+    // copy stays null when the bindings have no direct form) and answers true, so that the
+    // lists holding it run it from their records and it keeps those records current.
+    // Other receivers answer false and are asked by the pass (UpdateIfEnabled).
+    virtual bool BindLinkPass(LinkPass& pass) {
+        (void)pass;
+        return false;
+    }
+
     // Leaves every list it joined and subscribes anew to what GetDataSources reports.
     void UpdateDataSourceList();
     void ClearDataSourceList();
 
-    void OnEnable() final { HandleEnabled(); }
-    void OnDisable() final { HandleDisabled(); }
+    void OnEnable() final {
+        _passEnabled = true;
+        RefreshPassRecords();
+        HandleEnabled();
+    }
+    void OnDisable() final {
+        _passEnabled = false;
+        RefreshPassRecords();
+        HandleDisabled();
+    }
     void OnDestroy() final { HandleDestroyed(); }
 
 private:
+    friend class DataEventReceivers;
+
     // Init once, with the error for a failure; answers nothing, sets _initialized.
     void Initialize();
+    // Tells every list holding a record of this link to rewrite it.
+    void RefreshPassRecords();
 
     // What a pass touches comes first, together.
     // The updates running on this receiver, told when it is destroyed inside one.
@@ -159,6 +189,9 @@ private:
     // pass checks it here, without reaching into the list or its storage.
     Engine::Ref<IDataSource> _soleSource;
     std::optional<std::vector<Engine::Ref<IDataSource>>> _dataSources;
+    // Between OnEnable and OnDisable: what a link's records count as enabled (with _initialized).
+    bool _passEnabled = false;
+    std::vector<PassMembership> _passLists;
 };
 
 }  // namespace Corvel::Binding

@@ -14,7 +14,11 @@ namespace Corvel::Binding {
 // Copies one property into another: on every pass of the source property's owner (and on
 // enable) it reads the source as T and writes it to the target, changed or not. Only the
 // source's owner is a source; the target's owner is just written to. Initializing needs
-// both properties bound as T and a writable target.
+// both properties bound as T and a writable target. A pass runs the link from its record
+// in the source's list, which copies the bindings as they were when the link last
+// initialized, was enabled or was disabled (a property reference assigned anew takes
+// effect with ForceInit), and counts the link as enabled from its enable hook to its
+// disable hook.
 template <typename T>
 class DataReceiverLinkProperty : public DataReceiver {
 public:
@@ -25,7 +29,8 @@ public:
     bool isEnabledInEditor() const override { return true; }
     // A link waits for its source; final, so its pass need not ask.
     bool canUpdateDisabled() const final { return DataReceiver::canUpdateDisabled(); }
-    // The pass runs the copy in place, without the calls through UpdateReceiver.
+    // The copy in place, without the calls through UpdateReceiver. A source's pass runs a
+    // link from the record it keeps in the source's list instead (BindLinkPass).
     void UpdateIfEnabled() override { PassAs(*this); }
 
 protected:
@@ -45,7 +50,39 @@ protected:
         if (receiverEnabled()) this->UpdateReceiverWith([&self] { CopyAs(self); });
     }
 
+    bool BindLinkPass(LinkPass& pass) override { return BindLinkPassAs<DataReceiverLinkProperty>(pass); }
+    // The record of `Self`, this link as its final class: its copy calls Self's FilterValue
+    // directly.
+    template <typename Self>
+    bool BindLinkPassAs(LinkPass& pass) {
+        bool sameType = false;
+        if (!_sourceProperty.template TryGetDirectRead<T>(pass.read, sameType) ||
+            !_targetProperty.template TryGetDirectWrite<T>(pass.write)) {
+            return true;
+        }
+        pass.readHold = _sourceProperty.bindingHold();
+        pass.writeHold = _targetProperty.bindingHold();
+        pass.copy = sameType ? &CopyRecord<Self, true, true> : &CopyRecord<Self, false, true>;
+        pass.copyUnchecked = sameType ? &CopyRecord<Self, true, false> : &CopyRecord<Self, false, false>;
+        return true;
+    }
+
 private:
+    // What CopyAs does, through the record's copies of the bindings.
+    // `CheckRead`: whether the read's target is checked here (else the pass's source check did).
+    template <typename Self, bool SameType, bool CheckRead>
+    static void CopyRecord(const LinkPass& pass, DataReceiver& link) {
+        using Delegates::PropertyDelegateBase;
+        T value = [&] {
+            if constexpr (SameType) {
+                return PropertyDelegateBase::ReadDirect<T, CheckRead>(pass.read);
+            } else {
+                return PropertyDelegateBase::ReadDirectConverted<T, CheckRead>(pass.read);
+            }
+        }();
+        PropertyDelegateBase::WriteDirect<T>(pass.write, static_cast<Self&>(link).FilterValue(std::move(value)));
+    }
+
     template <typename Self>
     static void CopyAs(Self& self) {
         Delegates::PropertyDelegateUtils::Set<T>(
@@ -59,6 +96,7 @@ public:
     bool _inverse = false;
 
     void UpdateIfEnabled() final { PassAs(*this); }
+    bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkBool>(pass); }
 
     static void DescribeType(Engine::Reflect::Module& module);
 
@@ -72,42 +110,49 @@ protected:
 class DataReceiverLinkColor final : public DataReceiverLinkProperty<Engine::Color> {
 public:
     void UpdateIfEnabled() final { PassAs(*this); }
+    bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkColor>(pass); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkFloat final : public DataReceiverLinkProperty<float> {
 public:
     void UpdateIfEnabled() final { PassAs(*this); }
+    bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkFloat>(pass); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkInt final : public DataReceiverLinkProperty<int32_t> {
 public:
     void UpdateIfEnabled() final { PassAs(*this); }
+    bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkInt>(pass); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkObject final : public DataReceiverLinkProperty<Engine::Any> {
 public:
     void UpdateIfEnabled() final { PassAs(*this); }
+    bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkObject>(pass); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkString final : public DataReceiverLinkProperty<std::string> {
 public:
     void UpdateIfEnabled() final { PassAs(*this); }
+    bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkString>(pass); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkVector2 final : public DataReceiverLinkProperty<Engine::Vector2> {
 public:
     void UpdateIfEnabled() final { PassAs(*this); }
+    bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkVector2>(pass); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkVector3 final : public DataReceiverLinkProperty<Engine::Vector3> {
 public:
     void UpdateIfEnabled() final { PassAs(*this); }
+    bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkVector3>(pass); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 

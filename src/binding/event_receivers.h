@@ -17,6 +17,42 @@ namespace Detail {
 void ReportInvokingStackOverflow(int32_t maxDeep);
 // Logs the error a receiver raised, with the receiver (when it still lives) as context.
 void ReportReceiverError(const std::exception& error, Engine::Object* receiver);
+
+// The chain of passes of a receiver list (the rules are EventReceivers'), kept by the list.
+struct PassChain {
+    bool invoking = false;
+    bool repeat = false;
+    int32_t deep = 0;
+
+    // Runs `pass` (which sets and clears `invoking`), then one further pass as long as one
+    // was asked for during the last, up to `maxDeep` of them, unless `empty()`. Once
+    // `watch` tells the list is gone nothing of it, this chain included, is touched.
+    template <typename Pass, typename Empty>
+    void Run(const CallWatch& watch, int32_t maxDeep, Pass&& pass, Empty&& empty) {
+        // Ends the chain however it ends (done, dropped, or an error on its way out).
+        struct Guard {
+            PassChain& chain;
+            const CallWatch& watch;
+            ~Guard() {
+                if (watch.destroyed()) return;
+                chain.invoking = false;
+                chain.repeat = false;
+                chain.deep = 0;
+            }
+        } guard{*this, watch};
+        for (;;) {
+            pass();
+            if (watch.destroyed()) return;
+            if (!repeat) break;
+            repeat = false;
+            if (++deep > maxDeep) {
+                ReportInvokingStackOverflow(maxDeep);
+                break;
+            }
+            if (empty()) break;
+        }
+    }
+};
 }  // namespace Detail
 
 // A list of receivers kept in ascending priority, receivers of equal priority in the
@@ -83,27 +119,17 @@ public:
     // Runs a pass over the receivers, or asks the running pass for one more.
     void Invoke() {
         if (_receivers.empty()) return;
-        if (_invoking) {
-            _repeat = true;
+        if (_chain.invoking) {
+            _chain.repeat = true;
             return;
         }
         CallWatch watch(_running);
-        ChainGuard chain(*this, watch);
-        for (;;) {
-            RunPass(watch);
-            if (watch.destroyed()) return;
-            if (!_repeat) break;
-            _repeat = false;
-            if (++_deep > maxDeep) {
-                Detail::ReportInvokingStackOverflow(maxDeep);
-                break;
-            }
-            if (_receivers.empty()) break;
-        }
+        _chain.Run(
+            watch, maxDeep, [&] { RunPass(watch); }, [&] { return _receivers.empty(); });
     }
 
     int32_t count() const { return static_cast<int32_t>(_receivers.size()); }
-    bool invoking() const { return _invoking; }
+    bool invoking() const { return _chain.invoking; }
     // The receivers in list order; destroyed ones read as none.
     const std::list<Engine::Ref<T>>& items() const { return _receivers; }
 
@@ -115,22 +141,8 @@ protected:
     virtual void InvokeReceiver(T& receiver) = 0;
 
 private:
-    // Ends a chain however it ends (done, dropped, or an error on its way out), unless the
-    // list is gone.
-    struct ChainGuard {
-        EventReceivers& list;
-        const CallWatch& watch;
-        ChainGuard(EventReceivers& owner, const CallWatch& running) : list(owner), watch(running) {}
-        ~ChainGuard() {
-            if (watch.destroyed()) return;
-            list._invoking = false;
-            list._repeat = false;
-            list._deep = 0;
-        }
-    };
-
     void RunPass(const CallWatch& watch) {
-        _invoking = true;
+        _chain.invoking = true;
         if (_invokeVersion != _version) {
             _invoke.clear();
             _invoke.insert(_invoke.end(), _receivers.begin(), _receivers.end());
@@ -151,16 +163,14 @@ private:
             }
             if (watch.destroyed()) return;
         }
-        _invoking = false;
+        _chain.invoking = false;
     }
 
     std::list<Engine::Ref<T>> _receivers;
     std::vector<Engine::Ref<T>> _invoke;
     // The running chain of passes, told when the list is destroyed under it.
     CallWatch* _running = nullptr;
-    bool _invoking = false;
-    bool _repeat = false;
-    int32_t _deep = 0;
+    Detail::PassChain _chain;
     // Changes of the list, and the list as the snapshot last saw it.
     uint64_t _version = 0;
     uint64_t _invokeVersion = 0;

@@ -14,7 +14,8 @@ public:
     // Whether a pass may update it now.
     virtual bool receiverEnabled() const = 0;
     virtual void UpdateReceiver() = 0;
-    // What a source's pass runs on each receiver: UpdateReceiver when receiverEnabled.
+    // What a source's pass runs on a receiver that keeps no record of its own in the list
+    // (links do): UpdateReceiver when receiverEnabled.
     virtual void UpdateIfEnabled() {
         if (receiverEnabled()) UpdateReceiver();
     }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "binding/delegates/delegate_cache.h"
+#include "binding/delegates/direct_access.h"
 #include "binding/delegates/member_delegate_base.h"
 #include "binding/delegates/member_target.h"
 #include "binding/delegates/property_delegate_converter.h"
@@ -108,6 +110,45 @@ public:
         return true;
     }
 
+    // The direct forms of the binding made for T, for a caller that keeps copies: false
+    // when the binding has none (unbound, made for another type, or in the general form).
+    // `sameType` tells a read of the property's own type (ReadDirect) from a converted one
+    // (ReadDirectConverted). The copies stay valid while bindingHold() is kept.
+    template <typename T>
+    bool TryGetDirectRead(DirectAccess& read, bool& sameType) const {
+        if (_getter.type != RequestTag<T>() || _getter.call == nullptr) return false;
+        read = Export(_getter);
+        sameType = _getter.call == reinterpret_cast<Thunk>(&PropertyDelegateDetail::ReadThrough<T, T>);
+        return true;
+    }
+    template <typename T>
+    bool TryGetDirectWrite(DirectAccess& write) const {
+        if (_setter.type != RequestTag<T>() || _setter.call == nullptr) return false;
+        write = Export(_setter);
+        return true;
+    }
+    std::shared_ptr<const void> bindingHold() const { return _target; }
+
+    // Run the copies TryGetDirectRead and TryGetDirectWrite gave, with the checks and
+    // errors of GetValue and SetValue. The accessor is read before the call it makes, so a
+    // call that rebinds the source of `access` does not pull it from under itself.
+    // Without `Check`, the caller has made sure the target lives.
+    template <typename T, bool Check = true>
+    static T ReadDirect(const DirectAccess& access) {
+        if constexpr (Check) CheckLiveness(access.liveness);
+        return (*std::launder(reinterpret_cast<const Engine::Reflect::Getter<T>*>(access.bound)))();
+    }
+    template <typename T, bool Check = true>
+    static T ReadDirectConverted(const DirectAccess& access) {
+        if constexpr (Check) CheckLiveness(access.liveness);
+        return reinterpret_cast<T (*)(const std::byte*)>(access.call)(access.bound);
+    }
+    template <typename T>
+    static void WriteDirect(const DirectAccess& access, T value) {
+        CheckLiveness(access.liveness);
+        (*std::launder(reinterpret_cast<const Engine::Reflect::Setter<T>*>(access.bound)))(std::move(value));
+    }
+
     // The first public property named `name` walking from `type` through its base types,
     // stopping before the root object type.
     static const Engine::Reflect::PropertyInfo* GetPropertyInfo(const Engine::Reflect::Type* type,
@@ -183,8 +224,9 @@ private:
     [[noreturn]] static void ThrowUnusable(bool unbound);
     [[noreturn]] static void ThrowDestroyed();
     // As MemberTarget::Check, from the control block kept beside the accessors.
-    void CheckTarget() const {
-        if (_liveness != nullptr && _liveness->object == nullptr) [[unlikely]]
+    void CheckTarget() const { CheckLiveness(_liveness); }
+    static void CheckLiveness(const Engine::detail::ObjectControl* liveness) {
+        if (liveness != nullptr && liveness->object == nullptr) [[unlikely]]
             ThrowDestroyed();
     }
     template <typename T>
@@ -202,6 +244,13 @@ private:
         accessor.callable = held.get();
         hold = std::move(held);
         return accessor;
+    }
+    DirectAccess Export(const Accessor& accessor) const {
+        DirectAccess access;
+        access.call = accessor.call;
+        std::memcpy(access.bound, accessor.bound, sizeof(access.bound));
+        access.liveness = _liveness;
+        return access;
     }
     template <typename Bound>
     static void Place(Accessor& accessor, const Bound& bound, Thunk call, const void* type) {

@@ -1,0 +1,277 @@
+#include "binding/data_event_receivers.h"
+
+#include <exception>
+#include <utility>
+
+#include "binding/data_receiver.h"
+#include "binding/event_receivers.h"
+
+namespace Corvel::Binding {
+
+namespace {
+
+constexpr size_t kNoHint = static_cast<size_t>(-1);
+
+// The first membership `member` keeps of `list`; null when it keeps none.
+DataReceiver::PassMembership* FirstMembership(std::vector<DataReceiver::PassMembership>& memberships,
+                                              const DataEventReceivers* list) {
+    for (auto& membership : memberships) {
+        if (membership.list == list) return &membership;
+    }
+    return nullptr;
+}
+
+void DropMembership(std::vector<DataReceiver::PassMembership>& memberships, const DataEventReceivers* list) {
+    for (auto it = memberships.begin(); it != memberships.end(); ++it) {
+        if (it->list == list) {
+            memberships.erase(it);
+            return;
+        }
+    }
+}
+
+size_t CountMemberships(const std::vector<DataReceiver::PassMembership>& memberships, const DataEventReceivers* list) {
+    size_t count = 0;
+    for (const auto& membership : memberships) count += membership.list == list ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+DataEventReceivers::~DataEventReceivers() {
+    CallWatch::MarkDestroyed(_running);
+    for (const Record& record : _records) {
+        if (record.member != nullptr) DropMembership(record.member->_passLists, this);
+    }
+    for (const Change& change : _changes) {
+        if (change.add && change.record.member != nullptr) DropMembership(change.record.member->_passLists, this);
+    }
+}
+
+void DataEventReceivers::AddReceiver(const Engine::Ref<IDataReceiver>& receiver) {
+    IDataReceiver* added = receiver.get();
+    if (added == nullptr) return;
+    const int32_t priority = added->priority();
+    Record record = MakeRecord(receiver);
+    ++_count;
+    if (_chain.invoking) {
+        _changes.push_back(Change{true, 0, priority, std::move(record)});
+        return;
+    }
+    Insert(std::move(record), priority);
+}
+
+void DataEventReceivers::RemoverReceiver(const Engine::Ref<IDataReceiver>& receiver) {
+    const int32_t id = receiver.instanceId();
+    if (id == 0) return;
+    if (_chain.invoking) {
+        if (!Holds(id)) return;
+        --_count;
+        _changes.push_back(Change{false, id, 0, Record{}});
+        return;
+    }
+    if (Erase(id)) --_count;
+}
+
+void DataEventReceivers::Invoke() {
+    if (_count == 0) return;
+    if (_chain.invoking) {
+        _chain.repeat = true;
+        return;
+    }
+    CallWatch watch(_running);
+    _chain.Run(
+        watch, maxDeep, [&] { RunPass(watch); }, [&] { return _count == 0; });
+}
+
+void DataEventReceivers::RunPass(const CallWatch& watch) {
+    // Applies what the pass was asked to add or remove, however it ends, unless the list is gone.
+    struct PassEnd {
+        DataEventReceivers& list;
+        const CallWatch& watch;
+        ~PassEnd() {
+            if (watch.destroyed()) return;
+            list._chain.invoking = false;
+            list.ApplyChanges();
+        }
+    } end{*this, watch};
+    _chain.invoking = true;
+    // Records are only inserted or erased between passes, so the array and its bounds hold
+    // for the whole pass; a receiver's calls may change its fields in place.
+    Record* const records = _records.data();
+    const size_t count = _records.size();
+    for (size_t i = 0; i < count; ++i) {
+        Record& record = records[i];
+        try {
+            if (record.run == Run::Link) {
+                if (const Engine::detail::ObjectControl* source = record.link.sourceLiveness) {
+                    if (source->object == nullptr || !record.link.sourceRead->sourceEnabled()) continue;
+                }
+                DataReceiver& link = *record.member;
+                record.link.copy(record.link, link);
+                if (watch.destroyed()) return;
+                // Cleared when the copy destroyed the link.
+                if (record.member == nullptr || link.receiverUpdated.empty()) continue;
+                link.receiverUpdated.Invoke();
+            } else if (record.run == Run::Member) {
+                record.member->UpdateReceiver();
+            } else if (record.run == Run::Receiver) {
+                IDataReceiver* receiver = record.receiver.get();
+                if (receiver == nullptr) continue;
+                receiver->UpdateIfEnabled();
+            }
+        } catch (const std::exception& error) {
+            if (watch.destroyed()) return;
+            Detail::ReportReceiverError(error, record.receiver.object());
+        }
+        if (watch.destroyed()) return;
+    }
+}
+
+void DataEventReceivers::ApplyChanges() {
+    _released.clear();
+    if (_changes.empty()) return;
+    // Taken out first, so the walk below never runs over an array that grows under it.
+    std::vector<Change> changes = std::move(_changes);
+    _changes.clear();
+    for (Change& change : changes) {
+        if (change.add) {
+            Insert(std::move(change.record), change.priority);
+        } else {
+            Erase(change.id);
+        }
+    }
+    // Keep the storage for the next pass.
+    changes.clear();
+    if (_changes.empty()) _changes = std::move(changes);
+}
+
+DataEventReceivers::Record DataEventReceivers::MakeRecord(const Engine::Ref<IDataReceiver>& receiver) {
+    Record record;
+    record.receiver = receiver;
+    record.id = receiver.instanceId();
+    auto* member = dynamic_cast<DataReceiver*>(receiver.get());
+    LinkPass probe;
+    if (member != nullptr && member->BindLinkPass(probe)) {
+        record.member = member;
+        member->_passLists.push_back({this, kNoHint});
+        Fill(record);
+    }
+    return record;
+}
+
+void DataEventReceivers::Fill(Record& record) {
+    DataReceiver& member = *record.member;
+    if (_chain.invoking) {
+        // A copy running now may still be reading through these.
+        if (record.link.readHold) _released.push_back(std::move(record.link.readHold));
+        if (record.link.writeHold) _released.push_back(std::move(record.link.writeHold));
+    }
+    LinkPass pass;
+    // The record runs the copy only while the link's sources are what it checks: collected,
+    // and at most one.
+    const bool collected = member._initialized && member._dataSources.has_value() && member._dataSources->size() <= 1;
+    if (collected && member.BindLinkPass(pass) && pass.copy != nullptr) {
+        pass.source = member._soleSource;
+        if (IDataSource* live = pass.source.get()) {
+            pass.sourceRead = live;
+            pass.sourceLiveness = pass.read.liveness;
+            // The copy reads the source itself (it always does: a link's only source is
+            // what it reads), so the source check before it tells whether the read lives.
+            const Engine::detail::ObjectControl* read = pass.read.liveness;
+            if (read == nullptr || read->object == nullptr || read->object != pass.source.object()) {
+                pass = LinkPass{};
+            } else if (pass.copyUnchecked != nullptr) {
+                pass.copy = pass.copyUnchecked;
+            }
+        } else if (pass.source.IsAssigned()) {
+            // A destroyed source: the link's own update finds it so and skips.
+            pass = LinkPass{};
+        }
+    } else {
+        pass = LinkPass{};
+    }
+    if (!member._passEnabled || !member._initialized) {
+        record.run = Run::Skip;
+    } else {
+        record.run = pass.copy != nullptr ? Run::Link : Run::Member;
+    }
+    record.link = std::move(pass);
+}
+
+void DataEventReceivers::Insert(Record&& record, int32_t priority) {
+    size_t at = _records.size();
+    while (at > 0) {
+        const IDataReceiver* held = _records[at - 1].receiver.get();
+        if (held != nullptr && held->priority() <= priority) break;
+        --at;
+    }
+    DataReceiver* member = record.member;
+    _records.insert(_records.begin() + static_cast<std::ptrdiff_t>(at), std::move(record));
+    if (member != nullptr) {
+        if (auto* membership = FirstMembership(member->_passLists, this)) membership->hint = at;
+    }
+}
+
+bool DataEventReceivers::Erase(int32_t id) {
+    for (auto it = _records.begin(); it != _records.end(); ++it) {
+        if (it->id != id) continue;
+        if (it->member != nullptr) DropMembership(it->member->_passLists, this);
+        _records.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool DataEventReceivers::Holds(int32_t id) const {
+    int32_t held = 0;
+    for (const Record& record : _records) held += record.id == id ? 1 : 0;
+    for (const Change& change : _changes) {
+        if (change.add) {
+            held += change.record.id == id ? 1 : 0;
+        } else if (change.id == id) {
+            --held;
+        }
+    }
+    return held > 0;
+}
+
+void DataEventReceivers::RefreshMember(DataReceiver& member) {
+    size_t left = CountMemberships(member._passLists, this);
+    for (Change& change : _changes) {
+        if (left == 0) return;
+        if (change.add && change.record.member == &member) {
+            Fill(change.record);
+            --left;
+        }
+    }
+    if (left == 0) return;
+    DataReceiver::PassMembership* membership = FirstMembership(member._passLists, this);
+    // Most links sit in a list once, where they were last found.
+    if (left == 1 && membership->hint < _records.size() && _records[membership->hint].member == &member) {
+        Fill(_records[membership->hint]);
+        return;
+    }
+    for (size_t i = _records.size(); i-- > 0 && left > 0;) {
+        if (_records[i].member != &member) continue;
+        Fill(_records[i]);
+        membership->hint = i;
+        --left;
+    }
+}
+
+void DataEventReceivers::ForgetMember(DataReceiver& member) {
+    // The records stay as entries of a destroyed receiver, as a handle to it would.
+    auto forget = [](Record& record) {
+        record.member = nullptr;
+        record.run = Run::Receiver;
+    };
+    for (Change& change : _changes) {
+        if (change.add && change.record.member == &member) forget(change.record);
+    }
+    for (Record& record : _records) {
+        if (record.member == &member) forget(record);
+    }
+}
+
+}  // namespace Corvel::Binding

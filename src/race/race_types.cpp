@@ -4,6 +4,7 @@
 #include "race/actions/ride_action_by_level_type.h"
 #include "race/actions/ride_action_exit.h"
 #include "race/actions/ride_action_pause.h"
+#include "race/game_scene_info.h"
 #include "race/ride.h"
 #include "race/ride_camera_module.h"
 #include "race/ride_info.h"

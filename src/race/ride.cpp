@@ -18,6 +18,7 @@
 #include "forms/gui_extra_utils.h"
 #include "forms/gui_form_manager_utils.h"
 #include "forms/gui_popup_info.h"
+#include "race/game_scene_info.h"
 #include "race/i_player_respawn_provider.h"
 #include "race/i_ride_custom_params_handler.h"
 #include "race/i_ride_player.h"

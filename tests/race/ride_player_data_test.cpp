@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bike/bike_data.h"
+#include "bike/profile_bike.h"
 #include "bike/rider/rider_data.h"
 #include "core/json/hash.h"
 #include "race/ride_custom_params.h"
@@ -15,6 +16,7 @@
 #include "server/country_info.h"
 #include "server/profile.h"
 #include "server/profile_cosmetics.h"
+#include "server/profile_data.h"
 #include "social/clan_data.h"
 
 namespace {
@@ -152,6 +154,38 @@ TEST_F(RidePlayerDataTest, GeneratedRacersHaveARandomNameAndTheDefaultCountry) {
         EXPECT_EQ(data->id(), "");
         EXPECT_EQ(data->customParams, nullptr);
     }
+    Profile::Reset();
+}
+
+// The local player's record from the profile modules: the profile's look, rating and
+// country, and the current bike. What the social code gives later stays empty.
+TEST_F(RidePlayerDataTest, TheLocalRecordTakesTheProfilesLookAndCurrentBike) {
+    Engine::SceneNode& node = Engine::SceneNode::Create("Profile");
+    node.SetActive(false);
+    Profile& profile = node.AddComponent<Profile>();
+    profile.defaultCountry = Corvel::DB::DBList::GetItem<CountryInfo>("World");
+    node.SetActive(true);
+    profile.PostInitialize();
+    const auto server = std::make_shared<ServerProfileData>(
+        Hash::FromString(R"({"userName": "Me", "countryCode": "FR", "globalRating": 990,
+            "userBackground": "B2", "userAnimation": "N1", "userSmiles": "S2"})"),
+        "u7");
+    profile.Reload(ProfileReloadData(server));
+    ProfileBike& bikes = Engine::SceneNode::Create("Bikes").AddComponent<ProfileBike>();
+    bikes.currentBikeData = std::make_shared<BikeData>();
+
+    const auto data = RidePlayerDataUtils::ToRidePlayerData();
+    EXPECT_EQ(data->name(), "Me");
+    EXPECT_EQ(Name(data->country()), "FR");
+    EXPECT_EQ(data->rating(), 990);
+    EXPECT_EQ(data->avatar(), AvatarInfoUtils::GetAvatarById("u7"));
+    EXPECT_EQ(Name(data->profileBackground()), "B2");
+    EXPECT_EQ(Name(data->profileAnimation()), "N1");
+    EXPECT_EQ(Name(data->smilesPack()), "S2");
+    EXPECT_EQ(data->bikeData(), bikes.currentBikeData);
+    EXPECT_EQ(data->customParams, nullptr);
+    EXPECT_EQ(data->avatarUrl(), "");
+    EXPECT_EQ(data->clanData(), nullptr);
     Profile::Reset();
 }
 

@@ -331,6 +331,8 @@ TEST_F(RideTest, UnitsWakeOwnedAndARecreationReplacesThem) {
                                 "unit twin owned yes linked yes", "cameras me", "unitsCreated"}));
     EXPECT_EQ(ride.localPlayer(), me);
     EXPECT_EQ(ride.players(), ride.participants);
+    ride.ResetCamera();
+    EXPECT_EQ(Journal().back(), "ResetCameras");
     EXPECT_EQ(ride.playersByPosition().size(), 3u);
     for (const auto& p : ride.participants) {
         EXPECT_NE(std::find(ride.playersByPosition().begin(), ride.playersByPosition().end(), p),

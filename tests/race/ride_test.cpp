@@ -130,13 +130,20 @@ TEST_F(RideTest, ModulesServingThisRaceAreClonedByPriorityThenRegistryOrder) {
         {"Tie", R"("priority": 0)", true},
     };
     for (const Case& c : cases) AddModule(c.name, kProbe, c.fields);
+    // Enough ties that an unstable sort would reorder them.
+    Names expected{"Early", "Open", "Mine", "Tie"};
+    for (int i = 0; i < 20; ++i) {
+        AddModule("Same" + std::to_string(i), kProbe);
+        expected.push_back("Same" + std::to_string(i));
+    }
+    expected.push_back("Late");
     WriteItems();
     TestRide& ride = MakeRide();
     ride.transform().set_position({10, 0, 0});
     ride.InitModules(true);
     EXPECT_TRUE(ride.hasRideModules());
-    EXPECT_EQ(Children(ride), (Names{"Early", "Open", "Mine", "Tie", "Late"}));
-    EXPECT_EQ(Journal().size(), 5u);
+    EXPECT_EQ(Children(ride), expected);
+    EXPECT_EQ(Journal().size(), expected.size());
     for (int32_t i = 0; i < ride.transform().childCount(); ++i) {
         SCOPED_TRACE(i);
         ExpectResetUnder(ride.transform().GetChild(i), ride);
@@ -145,7 +152,8 @@ TEST_F(RideTest, ModulesServingThisRaceAreClonedByPriorityThenRegistryOrder) {
     Ride::ResetStatics();
     TestRide& other = MakeRide("Other");
     other.InitModules(true);
-    EXPECT_EQ(Children(other), (Names{"Early", "Open", "Mine", "Foreign", "Tie", "Late"}));
+    expected.insert(expected.begin() + 3, "Foreign");
+    EXPECT_EQ(Children(other), expected);
 }
 
 TEST_F(RideTest, ModulesSpreadOverFramesWithinTheBudget) {

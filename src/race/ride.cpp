@@ -291,6 +291,8 @@ void Ride::StartRide(double startTime) {
     const Engine::Ref<Ride> self(this);
     ridePreStart.Invoke();
     if (!self) return;
+    // A countdown left over from before a ClearRideState must not start the race twice.
+    if (_startRoutine) StopRoutine(_startRoutine);
     // The first test runs inside this call: a countdown already over starts the race now.
     _startRoutine = StartRoutine(C_StartRide());
 }

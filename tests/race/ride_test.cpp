@@ -436,6 +436,16 @@ TEST_F(RideTest, AStartAheadHoldsTheCountdownAndOneLongPastStartsAtOnce) {
     ride.ClearRideState();
     ride.StartRide(ride.timer() - 6);
     EXPECT_EQ(Journal(), (Names{"clearState", "ridePreStart", "OnStartRide", "rideStart"}));
+
+    // A countdown cleared before its end and begun again starts the race once.
+    Journal().clear();
+    ride.ClearRideState();
+    ride.StartRide(ride.timer() - 4);
+    ride.ClearRideState();
+    ride.StartRide(ride.timer() - 4);
+    player.Frames(60, 0.02f);
+    EXPECT_EQ(Journal(),
+              (Names{"clearState", "ridePreStart", "clearState", "ridePreStart", "OnStartRide", "rideStart"}));
 }
 
 TEST_F(RideTest, ReadyOnceAndClearingTheStateKeepsQuitAndReady) {

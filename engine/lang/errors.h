@@ -36,6 +36,8 @@ ENGINE_DECLARE_ERROR(OverflowException, Exception, "Arithmetic operation resulte
 ENGINE_DECLARE_ERROR(NotSupportedException, Exception, "Specified method is not supported.")
 ENGINE_DECLARE_ERROR(NotImplementedException, Exception, "The method or operation is not implemented.")
 ENGINE_DECLARE_ERROR(AmbiguousMatchException, Exception, "Ambiguous match found.")
+// Raised by binary readers asked for more bytes than remain.
+ENGINE_DECLARE_ERROR(EndOfStreamException, Exception, "Unable to read beyond the end of the stream.")
 // Raised by deep copies that go deeper than their limit; callers may catch it and go on.
 ENGINE_DECLARE_ERROR(DepthLimitException, Exception, "Insufficient stack to continue executing the program safely.")
 

@@ -1,40 +1,257 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/component.h"
+#include "engine/core/log.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/core/routine_handle.h"
+#include "engine/core/scene_node.h"
+#include "engine/core/wait_instruction.h"
+#include "engine/lang/any.h"
 #include "engine/lang/event.h"
+#include "engine/lang/generator.h"
 #include "race/ride_player_state_data.h"
+
+namespace Engine::Reflect {
+class Module;
+}
+
+namespace Corvel {
+class SceneInfo;
+}
 
 namespace Corvel::Brolt {
 
+class IPlayableInfo;
+class IPlayerRespawnProvider;
 class IRidePlayer;
+class RideCameraModule;
+class RideCustomParams;
+class RideInfo;
+class RideTimer;
+class RideUnit;
+class RideUnitInfo;
 
-// The race controller of a running race. The race subsystem gives the concrete controller;
-// the bikes and riders only ask whether a race runs and who takes part.
+// The race controller: one per race scene, on the node cloned from the race kind's
+// template. It owns the participant lists and the race's flags and times, creates the
+// race modules and the racer units, runs the countdown and the exit, and announces every
+// step through the static events below. The concrete race (offline or networked) supplies
+// the participants and orders the set-up from Initialize.
+//
+// Everything runs on the main thread. Events are raised on a snapshot of their
+// subscribers, so a subscriber may subscribe or unsubscribe others (or itself) meanwhile.
 class Ride : public Engine::Behaviour {
 public:
-    // Raised when the local player finishes, with that player's state record.
-    static inline Engine::Event<const RidePlayerStateData&> localPlayerFinished;
+    using PlayerPtr = std::shared_ptr<IRidePlayer>;
+    using PlayerList = std::vector<PlayerPtr>;
 
-    // The controller of the running race scene; none outside a race (also once it is destroyed).
+    // --- Static events, for the whole run (components subscribe while enabled) ---
+    static inline Engine::Event<> unitsInited;
+    static inline Engine::Event<> unitsCreated;
+    static inline Engine::Event<> playersChanged;
+    static inline Engine::Event<> clearState;
+    static inline Engine::Event<> ridePreStart;
+    static inline Engine::Event<> rideStart;
+    static inline Engine::Event<> trackCreated;
+    static inline Engine::Event<> ridePreFinish;
+    static inline Engine::Event<> rideFinish;
+    static inline Engine::Event<> localPlayerRespawn;
+    // With the local player's state record (its place is the finishing place).
+    static inline Engine::Event<const RidePlayerStateData&> localPlayerFinished;
+    static inline Engine::Event<> rideReady;
+    static inline Engine::Event<const PlayerPtr&> playerDie;
+    static inline Engine::Event<const PlayerPtr&> playerRespawn;
+    static inline Engine::Event<const PlayerPtr&> playerFinished;
+    static inline Engine::Event<> rideQuit;
+    static inline Engine::Event<const PlayerPtr&> playerBikeCreated;
+    static inline Engine::Event<const PlayerPtr&> playerRiderCreated;
+    static inline Engine::Event<const PlayerPtr&> playerRagdollCreated;
+
+    // --- Settings, from the controller's template ---
+    // Seconds between the start time and the moment the race runs.
+    float waitStartTime = 5.0f;
+    // Finish grace period after the first other finisher; negative for none.
+    float waitFinishTime = -1.0f;
+    // A checkpoint at every track piece whose index is a multiple of this (positive).
+    int32_t itemsPerCheckpoint = 1;
+
+    // The registered controller of the current scene; none without one (also once it has
+    // been destroyed).
     static Ride* instance() { return instance_.get(); }
 
-    // The race's participants in the race's order.
-    virtual const std::vector<std::shared_ptr<IRidePlayer>>& players() const = 0;
+    // The race module of kind T (a component type or an interface of components) on the
+    // controller's node or its active descendants. The warning "No ride" and none without
+    // a race; none, without caching, until the module set-up has finished. Each kind is
+    // searched once per set-up, a miss included.
+    template <typename T>
+    static T* GetModule() {
+        Ride* ride = instance();
+        if (ride == nullptr) {
+            Engine::Log::Warning("No ride");
+            return nullptr;
+        }
+        return dynamic_cast<T*>(ride->FindModule(typeid(T), [](const Engine::SceneNode& node) -> Engine::Component* {
+            return dynamic_cast<Engine::Component*>(node.GetComponentInChildren<T>(false));
+        }));
+    }
+
+    // --- Clock ---
+    // The clock module's reading in seconds; 0 without a clock module.
+    double timer() const;
+    // Seconds since the countdown ended.
+    float rideTime() const;
+    // Seconds left in the countdown, within [0, waitStartTime].
+    float timeBeforeStart() const;
+
+    // --- State ---
+    float respawnTime() const { return respawnTime_; }
+    void set_respawnTime(float value) { respawnTime_ = value; }
+    const Engine::Ref<RideUnitInfo>& unitInfo() const { return unitInfo_; }
+    void set_unitInfo(const Engine::Ref<RideUnitInfo>& value) { unitInfo_ = value; }
+    RideCameraModule* rideCameraModule() const;
+    // The first respawn provider under the controller when the modules were set up.
+    IPlayerRespawnProvider* spawnProvider() const;
+    bool hasRideModules() const { return hasRideModules_; }
+
+    // The participants in participant order.
+    const PlayerList& players() const { return players_; }
+    // The same participants in result order.
+    const PlayerList& playersByPosition() const { return playersByPosition_; }
+    const PlayerPtr& localPlayer() const { return localPlayer_; }
+
+    bool isRideStarted() const { return isRideStarted_; }
+    bool isRideFinished() const { return isRideFinished_; }
+    void set_isRideFinished(bool value) { isRideFinished_ = value; }
+    bool isRideQuited() const { return isRideQuited_; }
+    void set_isRideQuited(bool value) { isRideQuited_ = value; }
+    bool isRiderRestarted() const { return isRiderRestarted_; }
+    void set_isRiderRestarted(bool value) { isRiderRestarted_ = value; }
+    bool isRideReady() const { return isRideReady_; }
+    void set_isRideReady(bool value) { isRideReady_ = value; }
+    double rideStartedTime() const { return rideStartedTime_; }
+    double rideFinishedTime() const { return rideFinishedTime_; }
+
+    // A participant's state record, for the controller's steps, the networked race and
+    // the race components that write one field of it.
+    static RidePlayerStateData& EditStateData(IRidePlayer& player);
+
+    // --- Overridable answers ---
+    virtual bool canRestart() const { return false; }
+    // The level being raced; none in the base.
+    virtual const IPlayableInfo* levelInfo() const { return nullptr; }
+    virtual PlayerList GetAllPlayers() = 0;
+    // Uniform in [0, 1] from the engine's random source.
+    virtual float GetBotDifficult(const PlayerPtr& player);
+    // Starts the race's set-up; called once, when the controller registers.
+    virtual void Initialize() = 0;
+    // The RideInfo item the controller's node was made for, or none.
+    virtual Engine::Ref<RideInfo> GetRideInfo();
+    // Called when the countdown is over, just before rideStart.
+    virtual void OnStartRide() {}
+    // The participants the cameras follow: only the local one.
+    virtual PlayerList GetCameraPlayers();
+    virtual void SetLocalPlayerCheckpointId(const PlayerPtr& player, int32_t pointId);
+    virtual void LocalPlayerDie(const PlayerPtr& player) = 0;
+    virtual void LocalPlayerFinished(const PlayerPtr& player) = 0;
+    // Goes back to the previous scene.
+    virtual void OnExit();
+    // NotImplementedException: the base race cannot restart (see canRestart).
+    virtual void Restart();
+    // The local participant gets lane 0, the others 1, 2, ... in participant order.
+    virtual void UpdatePlayerWays();
+    virtual Engine::Routine C_ScenePreHide(Engine::Ref<SceneInfo> sceneInfo);
+    virtual Engine::Routine C_ScenePreReady(Engine::Ref<SceneInfo> sceneInfo);
+
+    // --- Set-up, called by the concrete race ---
+    // Clones every enabled module item that serves this race, by ascending priority (ties
+    // in registry order), under the controller; immediate makes them all within the call,
+    // otherwise within the job loop's frame budget. The wait ends after the last clone.
+    std::shared_ptr<Engine::WaitInstruction> InitModules(bool immediate);
+    // Hands the parameters to every custom-parameter handler on the controller's node and
+    // its active descendants.
+    void SetCustomParams(const std::shared_ptr<RideCustomParams>& customParams);
+    // Replaces the participants and their units, numbers them and gives them lanes.
+    void CreateUnits();
+    void ClearRideState();
+    // Begins the countdown to `startTime` + waitStartTime on the race clock.
+    void StartRide(double startTime);
+    void OnRideReady();
+    void PlayersChanged();
+    void ResetCamera();
+
+    // --- Result order ---
+    // Negative when p1 ranks before p2: finished first (by time), then by progress, then
+    // by the previous place.
+    static int32_t ComparePlayersResultPosition(const IRidePlayer& p1, const IRidePlayer& p2);
+    // Sorts playersByPosition stably and writes places 1..n.
+    void UpdatePlayersResultPosition();
+
+    // --- Leaving ---
+    // Open (close) the loading popup of the game scene `sceneInfo` and end once its form
+    // is ready (gone); they end at once without a popup or a form layer.
+    static Engine::Routine ShowLoadingScreen(Engine::Ref<SceneInfo> sceneInfo);
+    static Engine::Routine HideLoadingScreen(Engine::Ref<SceneInfo> sceneInfo);
+    void Exit();
+    void LoadPrevScene();
 
     // Tests: no race running.
     static void ResetStatics() { instance_ = {}; }
 
+    static void DescribeType(Engine::Reflect::Module& module);
+
 protected:
     Ride() = default;
-    // The concrete controller names itself the running race (none: the race is over).
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Names the running race (none: the race is over).
     static void set_instance(Ride* value) { instance_ = Engine::Ref<Ride>(value); }
 
+    // CreateUnits fills them; a concrete race whose player slots change keeps them current.
+    PlayerList players_;
+    PlayerList playersByPosition_;
+    PlayerPtr localPlayer_;
+
 private:
+    using ModuleSearch = Engine::Component* (*)(const Engine::SceneNode&);
+
+    Engine::Component* FindModule(std::type_index kind, ModuleSearch search);
+    Engine::Generator<Engine::Any> C_InitModules();
+    void FinishModules();
+    Engine::Routine C_StartRide();
+    Engine::Routine C_UpdateResultPositions();
+    void BeginRide();
+
     static inline Engine::Ref<Ride> instance_;
+
+    float respawnTime_ = 3.0f;
+    Engine::Ref<RideUnitInfo> unitInfo_;
+
+    Engine::Ref<RideTimer> _rideTimer;
+    Engine::Ref<RideCameraModule> _rideCameraModule;
+    Engine::Ref<Engine::Component> _spawnProvider;
+    bool hasRideModules_ = false;
+    std::unordered_map<std::type_index, Engine::Ref<Engine::Component>> modulesCache;
+
+    bool isRideStarted_ = false;
+    bool isRideFinished_ = false;
+    bool isRideQuited_ = false;
+    bool isRiderRestarted_ = false;
+    bool isRideReady_ = false;
+    double rideStartedTime_ = -1.0;
+    double rideFinishedTime_ = -1.0;
+
+    Engine::RoutineHandle _startRoutine;
+    Engine::RoutineHandle _resultRoutine;
 };
 
 }  // namespace Corvel::Brolt

@@ -10,6 +10,16 @@ bool RidePlayerUtils::IsLocalPlayer(const IRidePlayer& player) {
     return player.playerType() == RidePlayerType::LocalPlayer;
 }
 
+bool RidePlayerUtils::IsOtherPlayer(const IRidePlayer& player) {
+    return player.playerType() == RidePlayerType::OtherPlayer;
+}
+
+bool RidePlayerUtils::IsBot(const IRidePlayer& player) { return player.playerType() == RidePlayerType::Bot; }
+
+bool RidePlayerUtils::IsGhost(const IRidePlayer& player) { return player.playerType() == RidePlayerType::Ghost; }
+
+int32_t RidePlayerUtils::GetPlayerRideId(const IRidePlayer& player) { return player.stateData().playerRideId; }
+
 void RidePlayerUtils::DescribeType(Engine::Reflect::Module& module) {
     module.Enum<RidePlayerType>("Corvel.Brolt.RidePlayerType")
         .Value("None", RidePlayerType::None)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Engine::Reflect {
 class Module;
 }
@@ -13,8 +15,13 @@ class RidePlayerUtils {
 public:
     RidePlayerUtils() = delete;
 
-    // The participant's kind is LocalPlayer.
+    // The participant's kind is LocalPlayer (OtherPlayer, Bot, Ghost).
     static bool IsLocalPlayer(const IRidePlayer& player);
+    static bool IsOtherPlayer(const IRidePlayer& player);
+    static bool IsBot(const IRidePlayer& player);
+    static bool IsGhost(const IRidePlayer& player);
+    // The participant's id within the race, 1..n.
+    static int32_t GetPlayerRideId(const IRidePlayer& player);
 
     // Also registers RidePlayerType.
     static void DescribeType(Engine::Reflect::Module& module);

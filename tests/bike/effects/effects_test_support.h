@@ -55,10 +55,16 @@ public:
 class FakeRidePlayer : public Corvel::Brolt::IRidePlayer {
 public:
     explicit FakeRidePlayer(Corvel::Brolt::RidePlayerType type) : type_(type) {}
+    std::shared_ptr<Corvel::Brolt::RidePlayerData> playerData() const override { return nullptr; }
+    std::string playerId() const override { return {}; }
     bool isLocal() const override { return type_ == Corvel::Brolt::RidePlayerType::LocalPlayer; }
     Corvel::Brolt::RidePlayerType playerType() const override { return type_; }
     const Corvel::Brolt::RidePlayerStateData& stateData() const override { return state_; }
     Corvel::Brolt::RideUnit* unit() const override { return nullptr; }
+    void set_unit(Corvel::Brolt::RideUnit*) override {}
+
+protected:
+    Corvel::Brolt::RidePlayerStateData& mutableStateData() override { return state_; }
 
 private:
     Corvel::Brolt::RidePlayerType type_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/scene_node.h"
@@ -13,6 +14,8 @@ namespace BikeTests {
 // A participant whose unit owns a given bike node.
 class FakeRidePlayer : public Corvel::Brolt::IRidePlayer {
 public:
+    std::shared_ptr<Corvel::Brolt::RidePlayerData> playerData() const override { return nullptr; }
+    std::string playerId() const override { return {}; }
     bool isLocal() const override { return local; }
     // The local participant is the local player; any other one another player.
     Corvel::Brolt::RidePlayerType playerType() const override {
@@ -20,10 +23,14 @@ public:
     }
     const Corvel::Brolt::RidePlayerStateData& stateData() const override { return state; }
     Corvel::Brolt::RideUnit* unit() const override { return unit_.get(); }
+    void set_unit(Corvel::Brolt::RideUnit* value) override { unit_ = value; }
 
     bool local = false;
     Corvel::Brolt::RidePlayerStateData state;
     Engine::Ref<Corvel::Brolt::RideUnit> unit_;
+
+protected:
+    Corvel::Brolt::RidePlayerStateData& mutableStateData() override { return state; }
 };
 
 // The running race of a test: its node names it the race while it lives.
@@ -32,17 +39,13 @@ public:
     // A new race on its own node, running from now on.
     static FakeRace& Begin();
 
-    const std::vector<std::shared_ptr<Corvel::Brolt::IRidePlayer>>& players() const override { return players_; }
     // A participant at the end of the race order, with a unit whose bike is `bike`.
     std::shared_ptr<FakeRidePlayer> Add(bool local, Engine::SceneNode* bike);
 
-    std::vector<std::shared_ptr<Corvel::Brolt::IRidePlayer>> players_;
-
-protected:
-    void Awake() override { set_instance(this); }
-    void OnDestroy() override {
-        if (instance() == this) set_instance(nullptr);
-    }
+    PlayerList GetAllPlayers() override { return players_; }
+    void Initialize() override {}
+    void LocalPlayerDie(const PlayerPtr&) override {}
+    void LocalPlayerFinished(const PlayerPtr&) override {}
 };
 
 }  // namespace BikeTests

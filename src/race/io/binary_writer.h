@@ -1,0 +1,41 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace Corvel::Brolt {
+
+// Writes numbers little-endian, whatever the host's byte order, onto a growing byte
+// buffer or into a fixed span. Floats are written as their IEEE bits, so NaN payloads and
+// -0 survive. A fixed span that is full raises EndOfStreamException and writes nothing of
+// the value that did not fit.
+class BinaryWriter {
+public:
+    // Appends to `buffer`.
+    explicit BinaryWriter(std::vector<uint8_t>& buffer) : buffer_(&buffer) {}
+    // Fills `target` from its start.
+    explicit BinaryWriter(std::span<uint8_t> target) : span_(target) {}
+
+    void Write(uint8_t value) { WriteBits(value, 1); }
+    void Write(int32_t value) { WriteBits(static_cast<uint32_t>(value), 4); }
+    void Write(uint32_t value) { WriteBits(value, 4); }
+    void Write(int64_t value) { WriteBits(static_cast<uint64_t>(value), 8); }
+    void Write(uint64_t value) { WriteBits(value, 8); }
+    void Write(float value) { WriteBits(std::bit_cast<uint32_t>(value), 4); }
+    void Write(double value) { WriteBits(std::bit_cast<uint64_t>(value), 8); }
+
+    // Bytes written so far.
+    size_t position() const { return position_; }
+
+private:
+    void WriteBits(uint64_t bits, size_t size);
+
+    std::vector<uint8_t>* buffer_ = nullptr;
+    std::span<uint8_t> span_;
+    size_t position_ = 0;
+};
+
+}  // namespace Corvel::Brolt

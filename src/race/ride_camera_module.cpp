@@ -1,0 +1,18 @@
+#include "race/ride_camera_module.h"
+
+#include "engine/core/component_factory.h"
+#include "engine/reflect/module.h"
+
+namespace Corvel::Brolt {
+
+void RideCameraModule::SetPlayers(const std::vector<std::shared_ptr<IRidePlayer>>& players) { (void)players; }
+
+void RideCameraModule::ResetCameras() {}
+
+void RideCameraModule::DescribeType(Engine::Reflect::Module& module) {
+    Engine::ComponentClass<RideCameraModule>(module, "Corvel.Brolt.RideCameraModule")
+        .Base<Engine::Behaviour>()
+        .Method("ResetCameras", &RideCameraModule::ResetCameras);
+}
+
+}  // namespace Corvel::Brolt

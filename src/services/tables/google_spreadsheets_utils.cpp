@@ -80,10 +80,10 @@ bool IsGoodId(std::string_view id) {
     return std::all_of(id.begin(), id.end(), [](char c) { return IsAsciiAlnum(c) || c == '_' || c == '-'; });
 }
 
-// Collects the fields of every record in one list and stops once the page they make
-// passes the cell limit.
+// Makes the cells of every record as they are read, row after row, and stops once the page
+// they make passes the cell limit.
 struct PageSink {
-    std::vector<std::string> texts;
+    std::vector<TableCellEntry> cells;
     std::vector<int64_t> lengths;  // fields per record
     int64_t current = 0;           // fields of the record being read
     int64_t maxCols = 0;
@@ -93,7 +93,8 @@ struct PageSink {
     int64_t rows() const { return static_cast<int64_t>(lengths.size()) + (current > 0 ? 1 : 0); }
 
     bool Field(const std::string& text) {
-        texts.emplace_back(text);
+        // Both fit in 32 bits while the page is within the limit.
+        cells.emplace_back(static_cast<int32_t>(current), static_cast<int32_t>(lengths.size()), text);
         ++current;
         if (cols() * rows() > PageData::kMaxCells) {
             tooLarge = true;
@@ -109,8 +110,16 @@ struct PageSink {
     }
 };
 
+// At most one cell per delimiter or line feed, and never more than the limit allows.
+size_t EstimateCells(std::string_view csv) {
+    size_t marks = 1;
+    for (const char c : csv) marks += (c == ',' || c == '\n') ? 1 : 0;
+    return std::min<size_t>(marks, PageData::kMaxCells + 1);
+}
+
 std::shared_ptr<PageData> Import(std::string_view csv, CSV::CsvDiagnostics* diagnostics, std::string& error) {
     PageSink sink;
+    sink.cells.reserve(EstimateCells(csv));
     CSV::CsvMachine<PageSink> machine(U',', U'"', sink, diagnostics);
     machine.FeedText(csv);
     machine.Finish();
@@ -119,17 +128,20 @@ std::shared_ptr<PageData> Import(std::string_view csv, CSV::CsvDiagnostics* diag
         Engine::Log::Error(error);
         return nullptr;
     }
-    // Both fit in 32 bits: their product is at most kMaxCells and neither is 0 unless both are.
     const auto cols = static_cast<int32_t>(sink.maxCols);
     const auto rows = static_cast<int32_t>(sink.lengths.size());
+    if (sink.cells.size() == static_cast<size_t>(cols) * static_cast<size_t>(rows)) {
+        return PageData::Create(cols, rows, std::move(sink.cells));
+    }
+    // Short records: pad each to the longest.
     std::vector<TableCellEntry> cells(static_cast<size_t>(cols) * static_cast<size_t>(rows));
     size_t next = 0;
     for (int32_t r = 0; r < rows; ++r) {
         const int64_t length = sink.lengths[static_cast<size_t>(r)];
         for (int32_t c = 0; c < cols; ++c) {
-            TableCellEntry& cell = cells[static_cast<size_t>(c) * static_cast<size_t>(rows) + static_cast<size_t>(r)];
+            TableCellEntry& cell = cells[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)];
             if (c < length) {
-                cell = TableCellEntry(c, r, std::move(sink.texts[next++]));
+                cell = std::move(sink.cells[next++]);
             } else {
                 cell.column = c;
                 cell.row = r;

@@ -13,21 +13,21 @@ namespace Corvel::Tables {
 class TableData;
 
 // A whole exported page: every position holds a cell (short records were padded with
-// empty ones). The cells lie in one array, column after column. Pages are shared: the
+// empty ones). The cells lie in one array, row after row. Pages are shared: the
 // tables cut out of one keep it alive.
 class PageData : public ITable, public std::enable_shared_from_this<PageData> {
 public:
     // At most this many cells (columns × rows) in a page.
     static constexpr int64_t kMaxCells = 1000000;
 
-    // `cells` holds colCount × rowCount cells, column after column.
+    // `cells` holds colCount × rowCount cells, row after row.
     static std::shared_ptr<PageData> Create(int32_t colCount, int32_t rowCount, std::vector<TableCellEntry> cells);
 
     // The page's name for messages; empty unless its owner sets one.
     const std::string& name() const { return name_; }
     void set_name(std::string value) { name_ = std::move(value); }
 
-    CellGrid cells() const { return CellGrid(cells_.data(), colCount_, rowCount_, rowCount_); }
+    CellGrid cells() const { return CellGrid(cells_.data(), colCount_, rowCount_, colCount_); }
     int32_t colCount() const override { return colCount_; }
     int32_t rowCount() const override { return rowCount_; }
     // None outside the page.

@@ -11,7 +11,7 @@ namespace Corvel::Tables {
 class CellGrid {
 public:
     CellGrid() = default;
-    // `origin` is the cell at [0, 0]; a column is `stride` cells further than the last.
+    // `origin` is the cell at [0, 0]; a row starts `stride` cells after the one above it.
     CellGrid(const TableCellEntry* origin, int32_t colCount, int32_t rowCount, int32_t stride)
         : origin_(origin), colCount_(colCount), rowCount_(rowCount), stride_(stride) {}
 
@@ -20,7 +20,7 @@ public:
     bool Contains(int32_t col, int32_t row) const { return col >= 0 && col < colCount_ && row >= 0 && row < rowCount_; }
     // Inside the rectangle only.
     const TableCellEntry& operator()(int32_t col, int32_t row) const {
-        return origin_[static_cast<size_t>(col) * static_cast<size_t>(stride_) + static_cast<size_t>(row)];
+        return origin_[static_cast<size_t>(row) * static_cast<size_t>(stride_) + static_cast<size_t>(col)];
     }
 
 private:

@@ -39,7 +39,9 @@ TableCellEntry::TableCellEntry(int32_t column, int32_t row, std::string value)
         _numericValue = number;
         _booleanValue = number > 0;
     } else {
-        _booleanValue = Engine::Text::EqualsIgnoreCase(TrimmedView(_value), "true");
+        // Only ASCII letters fold to those of "true", so four bytes it must be.
+        const std::string_view trimmed = TrimmedView(_value);
+        _booleanValue = trimmed.size() == 4 && Engine::Text::EqualsIgnoreCase(trimmed, "true");
     }
 }
 

@@ -34,7 +34,7 @@ TableData::TableData(std::shared_ptr<const PageData> page, int32_t col, int32_t 
 CellGrid TableData::cells() const {
     if (colCount_ == 0 || rowCount_ == 0) return CellGrid(nullptr, colCount_, rowCount_, 0);
     const CellGrid pageCells = page_->cells();
-    return CellGrid(&pageCells(col_, row_), colCount_, rowCount_, pageCells.rowCount());
+    return CellGrid(&pageCells(col_, row_), colCount_, rowCount_, pageCells.colCount());
 }
 
 std::string TableData::ParseHeader(std::string_view text) {

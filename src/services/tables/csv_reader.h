@@ -39,7 +39,7 @@ public:
                 EndLine();
                 return;
             }
-            Ordinary(U'\r', "\r");
+            LoneCarriageReturn();
             if (stopped_) return;
         }
         switch (state_) {
@@ -140,7 +140,7 @@ public:
         if (stopped_) return;
         if (crPending_) {
             crPending_ = false;
-            Ordinary(U'\r', "\r");
+            LoneCarriageReturn();
             if (stopped_) return;
         }
         if (state_ == State::QuotePending) CloseQuotes();
@@ -169,10 +169,9 @@ private:
         return pos;
     }
 
-    // A lone CR, outside quotes: white space at a field's start, text after it.
-    void Ordinary(char32_t cp, std::string_view bytes) {
-        if (state_ == State::Field) Append(bytes);
-        (void)cp;
+    // A CR that no LF follows, outside quotes: white space at a field's start, text after it.
+    void LoneCarriageReturn() {
+        if (state_ == State::Field) Append("\r");
     }
 
     void Append(std::string_view bytes) {

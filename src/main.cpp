@@ -33,6 +33,7 @@
 #include "server/country_detection.h"
 #include "server/game_server.h"
 #include "server/server_profile.h"
+#include "services/tables/google_spreadsheets_utils.h"
 #include "tools/game_server/game_server_host.h"
 #include "utility/reflection/corvel_types.h"
 
@@ -226,6 +227,10 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
     context.set_device(Engine::DeviceServices::ForDesktop("corvel", [process](std::string_view name) {
         return name == "CORVEL_DATA_DIR" ? std::nullopt : process(name);
     }));
+    // The design tables' spreadsheet service: configuration only, none built in.
+    if (const std::optional<std::string> root = process("CORVEL_SPREADSHEETS_ROOT")) {
+        Corvel::GoogleDocs::GoogleSpreadsheetsUtils::SetServiceRoot(*root);
+    }
     // A desktop has no pause: every way out (window close, SIGINT, SIGTERM, the end of a
     // run) sends the quit once, which saves the local stores.
     struct QuitOnExit {

@@ -6,6 +6,7 @@
 #include "engine/core/scene_node.h"
 #include "engine/reflect/module.h"
 #include "engine/render/camera.h"
+#include "services/tables/google_spreadsheets_utils.h"
 #include "utility/scene/engine_object_utils.h"
 #include "utility/scene/scene_node_utils.h"
 #include "utility/scene/transform_utils.h"
@@ -104,6 +105,14 @@ void AnimationRandomInteger::DescribeType(Engine::Reflect::Module& module) {
 }  // namespace Corvel::Brolt
 
 namespace Corvel::GoogleDocs {
+
+void GoogleSpreadsheetsInfo::OpenPages() const {
+    // By index, with the address built first: the opener may run code that edits the list.
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const std::string url = GoogleSpreadsheetsUtils::GetPageUrl(docKey, pages[i]);
+        Engine::Application::OpenURL(url);
+    }
+}
 
 void GoogleSpreadsheetsInfo::DescribeType(Engine::Reflect::Module& module) {
     Engine::AssetClass<GoogleSpreadsheetsInfo>(module, "Corvel.GoogleDocs.GoogleSpreadsheetsInfo")

@@ -127,6 +127,10 @@ public:
     std::string docKey;
     std::vector<std::string> pages;
 
+    // Opens each page's address in the system browser, in order. An address the opener
+    // refuses (no service root set, say) is logged by the opener, and the others still open.
+    void OpenPages() const;
+
     static void DescribeType(Engine::Reflect::Module& module);
 };
 

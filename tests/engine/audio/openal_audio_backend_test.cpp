@@ -138,4 +138,125 @@ TEST_F(OpenAlAudioBackendTest, PositionalSoundComesFromItsSideInTheListenersFram
     EXPECT_NEAR(wave.Rms(1, flat.first, flat.second), l, 0.01 * l);
 }
 
+TEST_F(OpenAlAudioBackendTest, OneShotSoundsForItsLengthAndEndsWithTheDevice) {
+    AudioClip& blip = AudioTest::SineClip("Blip", 440.0f, 0.3f);
+    AudioSource& source = Speaker(tone, {}, 0.0f, false);
+    session.RunFor(0.1);
+    source.PlayOneShot(Ref<AudioClip>(&blip));
+    EXPECT_TRUE(source.isPlaying());
+    // The frame that reads the end from the device is the one after it: the one-shot is gone
+    // by then, and not before the clip has played.
+    const double started = session.now();
+    double ended = -1.0;
+    session.RunFor(0.6, [&] {
+        if (ended < 0.0 && source.oneShotCount() == 0) {
+            ended = session.now();
+        }
+    });
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_EQ(source.oneShotCount(), 0);
+    const WaveRecording wave = session.Finish();
+    ASSERT_GT(ended, 0.0);
+    EXPECT_GT(ended - started, 0.29);
+    EXPECT_LT(ended - started, 0.45);
+    const double first = wave.FirstSound();
+    const double last = wave.LastSound();
+    EXPECT_NEAR(last - first, 0.3, 0.01);
+    EXPECT_LT(wave.LongestSilence(first, last), 0.005);
+}
+
+TEST_F(OpenAlAudioBackendTest, LoopPlaysOnWithoutAGapAcrossItsEnd) {
+    AudioClip& short_ = AudioTest::SineClip("Short", 440.0f, 0.25f);
+    AudioSource& source = Speaker(short_, {}, 0.0f);
+    source.Play();
+    float latest = 0.0f;
+    bool wrapped = false;
+    session.RunFor(1.0, [&] {
+        wrapped = wrapped || source.time() < latest;
+        latest = source.time();
+    });
+    EXPECT_TRUE(source.isPlaying());
+    EXPECT_TRUE(wrapped);
+    const WaveRecording wave = session.Finish();
+    const double first = wave.FirstSound();
+    ASSERT_GE(first, 0.0);
+    EXPECT_GT(wave.LastSound() - first, 0.8);  // three loops and more
+    EXPECT_LT(wave.LongestSilence(first, wave.LastSound()), 0.005);
+}
+
+TEST_F(OpenAlAudioBackendTest, ClipAtPointKeepsItsNodeUntilTheDevicePlayedItOut) {
+    AudioClip& blip = AudioTest::SineClip("Blip", 440.0f, 0.3f);
+    AudioSource::PlayClipAtPoint(Ref<AudioClip>(&blip), {0, 0, 2});
+    ASSERT_EQ(player.context().audio().sources().size(), 1u);
+    Ref<SceneNode> node(&player.context().audio().sources()[0]->sceneNode());
+    const double started = session.now();
+    double gone = -1.0;
+    session.RunFor(0.6, [&] {
+        if (gone < 0.0 && !node) {
+            gone = session.now();
+        }
+    });
+    const WaveRecording wave = session.Finish();
+    ASSERT_GT(gone, 0.0);
+    EXPECT_GT(gone - started, 0.29);
+    EXPECT_NEAR(wave.LastSound() - wave.FirstSound(), 0.3, 0.01);
+}
+
+TEST_F(OpenAlAudioBackendTest, ListenerVolumeScalesAndMuteSilences) {
+    AudioSource& source = Speaker(tone, {}, 0.0f);
+    source.Play();
+    const auto full = Phase(0.3);
+    Engine::AudioListener::set_volume(0.5f);
+    const auto half = Phase(0.3);
+    Engine::AudioListener::set_volume(1.0f);
+    source.set_mute(true);
+    const auto muted = Phase(0.3);
+    const WaveRecording wave = session.Finish();
+    const double reference = wave.Rms(0, full.first, full.second);
+    ASSERT_GT(reference, 0.1);
+    EXPECT_NEAR(wave.Rms(0, half.first, half.second) / reference, 0.5, 0.025);
+    EXPECT_LT(wave.Rms(0, muted.first, muted.second), 1e-4);
+}
+
+// The listener's pause holds every voice, a source's own pause that source alone; both
+// resume where they stopped.
+TEST_F(OpenAlAudioBackendTest, PauseLeavesAGapAndHoldsTheTime) {
+    AudioClip& low = AudioTest::SineClip("Low", 220.0f, 1.0f);
+    AudioSource& paused = Speaker(tone, {}, 0.0f);
+    AudioSource& other = Speaker(low, {}, 0.0f);
+    struct Case {
+        const char* name;
+        std::function<void(bool)> pause;
+        bool otherHeld;
+    };
+    const Case cases[] = {
+        {"listener", [](bool on) { Engine::AudioListener::set_pause(on); }, true},
+        {"source", [&](bool on) { on ? paused.Pause() : paused.UnPause(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        paused.Play();
+        other.Play();
+        session.RunFor(0.3);
+        c.pause(true);
+        session.RunFor(0.02);
+        const float held = paused.time();
+        const float otherHeldAt = other.time();
+        EXPECT_GT(held, 0.2f);
+        session.RunFor(0.3);
+        EXPECT_FLOAT_EQ(paused.time(), held);
+        EXPECT_EQ(other.time() == otherHeldAt, c.otherHeld);
+        c.pause(false);
+        session.RunFor(0.1);
+        EXPECT_NEAR(paused.time(), held + 0.1f, 0.04f);
+        paused.Stop();
+        other.Stop();
+    }
+    // The listener's pause silenced everything for its 0.3 s.
+    const WaveRecording wave = session.Finish();
+    const double first = wave.FirstSound();
+    EXPECT_GT(wave.LongestSilence(first, first + 0.7), 0.25);
+    EXPECT_LT(wave.LongestSilence(first, first + 0.7), 0.36);
+}
+
 }  // namespace

@@ -175,7 +175,9 @@ struct OpenAlAudioBackend::Impl {
 
     // Empties a slot's source of every buffer.
     static void Detach(Slot& slot) {
-        alSourceStop(slot.source);
+        // Rewound, not just stopped: a stopped source counts every buffer queued later as
+        // played.
+        alSourceRewind(slot.source);
         alSourcei(slot.source, AL_BUFFER, 0);
         slot.queued = 0;
         slot.clipId = 0;
@@ -208,7 +210,7 @@ struct OpenAlAudioBackend::Impl {
 
     // Starts the stream over from `time` seconds.
     void RestartStream(Slot& slot, const AudioClip& clip, float time) {
-        alSourceStop(slot.source);
+        alSourceRewind(slot.source);
         alSourcei(slot.source, AL_BUFFER, 0);
         slot.queued = 0;
         slot.ended = false;

@@ -182,6 +182,7 @@ TEST_F(OpenAlAudioBackendTest, LoopPlaysOnWithoutAGapAcrossItsEnd) {
     ASSERT_GE(first, 0.0);
     EXPECT_GT(wave.LastSound() - first, 0.8);  // three loops and more
     EXPECT_LT(wave.LongestSilence(first, wave.LastSound()), 0.005);
+    EXPECT_LT(wave.LargestStep(0, first + 0.01, wave.LastSound() - 0.01), 0.05);
 }
 
 TEST_F(OpenAlAudioBackendTest, ClipAtPointKeepsItsNodeUntilTheDevicePlayedItOut) {
@@ -257,6 +258,113 @@ TEST_F(OpenAlAudioBackendTest, PauseLeavesAGapAndHoldsTheTime) {
     const double first = wave.FirstSound();
     EXPECT_GT(wave.LongestSilence(first, first + 0.7), 0.25);
     EXPECT_LT(wave.LongestSilence(first, first + 0.7), 0.36);
+}
+
+// A 440 Hz sine at 0.5 changes by at most 2π × 440 / 44100 × 0.5 ≈ 0.031 a sample; a block
+// out of place jumps by far more.
+constexpr double kSmoothStep = 0.05;
+
+TEST_F(OpenAlAudioBackendTest, ClipIsUploadedOnceAndFreedAfterItIsDestroyed) {
+    AudioClip& blip = AudioTest::SineClip("Blip", 440.0f, 0.1f);
+    AudioSource& source = Speaker(blip, {}, 0.0f);
+    source.Play();
+    for (int i = 0; i < 5; ++i) {
+        source.PlayOneShot(Ref<AudioClip>(&blip));
+        session.RunFor(0.03);
+        EXPECT_EQ(session.backend().bufferCount(), 1);
+    }
+    blip.SetData(std::vector<float>(100, 0.25f), 1, 44100);  // new data: uploaded again, still one buffer
+    source.Play();
+    session.RunFor(0.03);
+    EXPECT_EQ(session.backend().bufferCount(), 1);
+    source.Stop();
+
+    AudioSource& looping = Speaker(tone, {}, 0.0f);
+    looping.Play();
+    session.RunFor(0.2);
+    ASSERT_TRUE(looping.isPlaying());
+    ASSERT_EQ(session.backend().bufferCount(), 2);
+    Engine::Object::DestroyImmediate(Ref<Engine::Object>(&tone));
+    const double destroyed = session.now();
+    player.Step(0.01f);
+    EXPECT_FALSE(looping.isPlaying());
+    EXPECT_EQ(session.backend().bufferCount(), 1);
+    EXPECT_EQ(session.backend().sourceCount(), 0);
+    session.RunFor(0.3);
+    const WaveRecording wave = session.Finish();
+    EXPECT_LT(wave.LastSound(), destroyed + 0.06);
+}
+
+TEST_F(OpenAlAudioBackendTest, LongClipStreamsThroughFourSmallBuffers) {
+    AudioClip& song = AudioTest::SineClip("Song", 440.0f, 20.0f);
+    AudioSource& source = Speaker(song, {}, 0.0f);
+    source.Play();
+    const int64_t fourBuffers = 4 * 22050 * 2;  // 0.5 s of 16-bit mono at 44.1 kHz each
+    int64_t most = 0;
+    session.RunFor(1.5, [&] { most = std::max(most, session.backend().bufferBytes()); });
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, fourBuffers);
+    EXPECT_NEAR(source.time(), 1.5f, 0.1f);
+    source.set_time(15.0f);  // a seek starts the stream over there
+    session.RunFor(0.1);
+    EXPECT_NEAR(source.time(), 15.1f, 0.05f);
+    const WaveRecording wave = session.Finish();
+    const double first = wave.FirstSound();
+    ASSERT_GE(first, 0.0);
+    // Across the buffer boundaries at 0.5 and 1 s: no gap, no jump.
+    EXPECT_LT(wave.LongestSilence(first, first + 1.4), 0.005);
+    EXPECT_LT(wave.LargestStep(0, first + 0.01, first + 1.4), kSmoothStep);
+    EXPECT_NEAR(wave.Frequency(0, first, first + 1.4), 440.0, 4.4);
+}
+
+TEST_F(OpenAlAudioBackendTest, QuietestVoicesGoSilentBeyondTheSourceLimit) {
+    std::vector<AudioSource*> voices;
+    for (int i = 0; i < 200; ++i) {
+        AudioSource& source = Speaker(tone, {}, 0.0f);
+        source.set_volume(0.001f * static_cast<float>(i + 1));  // the first 72 are the quietest
+        source.Play();
+        voices.push_back(&source);
+    }
+    session.RunFor(0.1);
+    EXPECT_EQ(session.backend().sourceCount(), 128);
+    EXPECT_EQ(session.backend().silentVoiceCount(), 72);
+    for (AudioSource* silent : {voices[0], voices[71]}) {
+        EXPECT_TRUE(silent->isPlaying());
+        EXPECT_GT(silent->time(), 0.05f);  // their time goes on without a source
+    }
+    for (int i = 190; i < 200; ++i) voices[static_cast<size_t>(i)]->Stop();
+    session.RunFor(0.05);
+    EXPECT_EQ(session.backend().sourceCount(), 128);
+    EXPECT_EQ(session.backend().silentVoiceCount(), 62);
+    for (int i = 0; i < 190; ++i) voices[static_cast<size_t>(i)]->Stop();
+    session.RunFor(0.05);
+    EXPECT_EQ(session.backend().sourceCount(), 0);
+    size_t warnings = 0;
+    for (const Engine::LogEntry& entry : player.log().entries()) {
+        warnings += entry.type == Engine::LogType::Warning && entry.message.find("voices at once") != std::string::npos;
+    }
+    EXPECT_EQ(warnings, 1u);
+}
+
+TEST_F(OpenAlAudioBackendTest, LostDeviceWarnsOnceAndTimesGoOn) {
+    AudioClip& blip = AudioTest::SineClip("Blip", 440.0f, 0.3f);
+    AudioSource& source = Speaker(tone, {}, 0.0f);
+    source.Play();
+    session.RunFor(0.1);
+    session.backend().SimulateDeviceLoss();
+    source.PlayOneShot(Ref<AudioClip>(&blip));
+    const float before = source.time();
+    session.RunFor(0.2);
+    EXPECT_GT(source.time(), before + 0.15f);
+    EXPECT_EQ(source.oneShotCount(), 1);
+    session.RunFor(0.2);
+    EXPECT_EQ(source.oneShotCount(), 0);  // ended on the clock, as nothing plays it
+    EXPECT_TRUE(source.isPlaying());
+    size_t warnings = 0;
+    for (const Engine::LogEntry& entry : player.log().entries()) {
+        warnings += entry.type == Engine::LogType::Warning && entry.message == "Sound device lost";
+    }
+    EXPECT_EQ(warnings, 1u);
 }
 
 }  // namespace

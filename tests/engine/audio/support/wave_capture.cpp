@@ -88,6 +88,18 @@ double WaveRecording::LongestSilence(double from, double to, float level) const 
     return static_cast<double>(longest) / rate;
 }
 
+double WaveRecording::LargestStep(int32_t channel, double from, double to) const {
+    const auto first = static_cast<size_t>(std::max(0.0, from * rate));
+    const auto last = std::min(samples.size() / static_cast<size_t>(channels), static_cast<size_t>(to * rate));
+    double largest = 0.0;
+    for (size_t i = first + 1; i < last; ++i) {
+        const float a = samples[(i - 1) * static_cast<size_t>(channels) + static_cast<size_t>(channel)];
+        const float b = samples[i * static_cast<size_t>(channels) + static_cast<size_t>(channel)];
+        largest = std::max(largest, static_cast<double>(std::fabs(b - a)));
+    }
+    return largest;
+}
+
 double WaveRecording::FirstSound(float level) const {
     for (size_t i = 0; i < samples.size(); ++i) {
         if (std::fabs(samples[i]) >= level) {

@@ -28,6 +28,9 @@ struct WaveRecording {
     double Frequency(int32_t channel, double from, double to) const;
     // The longest run (seconds) within [from, to) where every channel stays below `level`.
     double LongestSilence(double from, double to, float level = 1e-3f) const;
+    // The largest change between two neighbouring samples of one channel over [from, to): a
+    // misplaced block of samples shows as a jump.
+    double LargestStep(int32_t channel, double from, double to) const;
     // The first and the last time any channel reaches `level`; -1 when none does.
     double FirstSound(float level = 1e-3f) const;
     double LastSound(float level = 1e-3f) const;

@@ -74,7 +74,14 @@ TEST_F(OpenAlAudioBackendTest, PitchSetsTheFrequencyFromTheNextFrame) {
     const auto doubled = Phase(0.5);
     source.set_pitch(-0.5f);  // runs at |pitch|
     const auto half = Phase(0.5);
+    source.set_pitch(0.0f);  // holds the voice, silent, where it is
+    session.RunFor(0.05);
+    const float held = source.time();
+    const auto still = Phase(0.3);
+    EXPECT_FLOAT_EQ(source.time(), held);
+    EXPECT_TRUE(source.isPlaying());
     const WaveRecording wave = session.Finish();
+    EXPECT_LT(wave.Rms(0, still.first, still.second), 1e-4);
     EXPECT_NEAR(wave.Frequency(0, normal.first, normal.second), 440.0, 4.4);
     EXPECT_NEAR(wave.Frequency(0, doubled.first, doubled.second), 880.0, 8.8);
     EXPECT_NEAR(wave.Frequency(0, half.first, half.second), 220.0, 2.2);
@@ -129,8 +136,26 @@ TEST_F(OpenAlAudioBackendTest, PositionalSoundComesFromItsSideInTheListenersFram
     const auto turned = Phase(0.3);
     source.set_spatialBlend(0.0f);
     const auto flat = Phase(0.3);
+    source.set_spatialBlend(1.0f);
+    ears.GetComponent<Engine::AudioListener>()->set_enabled(false);  // no listener: centred, at its volume
+    const auto unheard = Phase(0.3);
+    // A stereo clip plays as it is: its left-only sound stays left from the right side.
+    std::vector<float> leftOnly(2 * 44100);
+    for (size_t i = 0; i < leftOnly.size(); i += 2) leftOnly[i] = 0.5f * std::sin(0.0627f * static_cast<float>(i / 2));
+    AudioClip& stereo = AudioClip::Create("Stereo", 0, 2, 44100);
+    stereo.SetData(std::move(leftOnly), 2, 44100);
+    ears.GetComponent<Engine::AudioListener>()->set_enabled(true);
+    source.Stop();
+    AudioSource& wide = Speaker(stereo, {5, 0, 0}, 1.0f);
+    wide.Play();
+    const auto kept = Phase(0.3);
     const WaveRecording wave = session.Finish();
     ASSERT_EQ(wave.channels, 2);
+    const double centred = wave.Rms(0, unheard.first, unheard.second);
+    EXPECT_GT(centred, 0.1);
+    EXPECT_NEAR(wave.Rms(1, unheard.first, unheard.second), centred, 0.01 * centred);
+    EXPECT_GT(wave.Rms(0, kept.first, kept.second), 0.1);
+    EXPECT_LT(wave.Rms(1, kept.first, kept.second), 0.1 * wave.Rms(0, kept.first, kept.second));
     EXPECT_GT(wave.Rms(0, left.first, left.second), 2.0 * wave.Rms(1, left.first, left.second));
     EXPECT_GT(wave.Rms(1, turned.first, turned.second), 2.0 * wave.Rms(0, turned.first, turned.second));
     const double l = wave.Rms(0, flat.first, flat.second);

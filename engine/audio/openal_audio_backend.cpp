@@ -163,6 +163,14 @@ struct OpenAlAudioBackend::Impl {
         }
         if (entry.buffer == 0) {
             alGenBuffers(1, &entry.buffer);
+        } else {
+            // OpenAL refuses new data for a buffer a source holds: every source still on the
+            // old data lets go (and takes the new data when its own voice comes up).
+            for (Slot& slot : slots) {
+                if (slot.source != 0 && slot.clipId == clip.GetInstanceID() && slot.clipVersion != clip.version()) {
+                    Detach(slot);
+                }
+            }
         }
         const int64_t frames = ClipFrames(clip);
         pcm.resize(static_cast<size_t>(frames * DeviceChannels(clip)));
@@ -544,6 +552,7 @@ int32_t OpenAlAudioBackend::bufferCount() const {
 }
 
 int64_t OpenAlAudioBackend::bufferBytes() const {
+    alcMakeContextCurrent(impl_->context);
     int64_t bytes = 0;
     for (const auto& [id, clip] : impl_->clips) bytes += clip.bytes;
     for (const Impl::Slot& slot : impl_->slots) {

@@ -298,9 +298,11 @@ TEST_F(OpenAlAudioBackendTest, ClipIsUploadedOnceAndFreedAfterItIsDestroyed) {
         session.RunFor(0.03);
         EXPECT_EQ(session.backend().bufferCount(), 1);
     }
-    blip.SetData(std::vector<float>(100, 0.25f), 1, 44100);  // new data: uploaded again, still one buffer
+    // New data while the clip plays: uploaded again (still one buffer), and what sounds.
+    std::vector<float> higher = AudioTest::SineClip("Higher", 880.0f, 0.1f).data();
+    blip.SetData(std::move(higher), 1, 44100);
     source.Play();
-    session.RunFor(0.03);
+    const auto changed = Phase(0.3);
     EXPECT_EQ(session.backend().bufferCount(), 1);
     source.Stop();
 
@@ -317,6 +319,7 @@ TEST_F(OpenAlAudioBackendTest, ClipIsUploadedOnceAndFreedAfterItIsDestroyed) {
     EXPECT_EQ(session.backend().sourceCount(), 0);
     session.RunFor(0.3);
     const WaveRecording wave = session.Finish();
+    EXPECT_NEAR(wave.Frequency(0, changed.first, changed.second), 880.0, 8.8);
     EXPECT_LT(wave.LastSound(), destroyed + 0.06);
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_world.h"
@@ -15,6 +17,8 @@
 #include "engine/core/transform.h"
 #include "engine/math/quaternion.h"
 #include "engine/reflect/engine_types.h"
+#include "engine/resources/resource_store.h"
+#include "engine/resources/resources.h"
 
 namespace {
 
@@ -188,6 +192,31 @@ TEST_F(OpenAlAudioBackendTest, OneShotSoundsForItsLengthAndEndsWithTheDevice) {
     const double last = wave.LastSound();
     EXPECT_NEAR(last - first, 0.3, 0.01);
     EXPECT_LT(wave.LongestSilence(first, last), 0.005);
+}
+
+TEST_F(OpenAlAudioBackendTest, ClipOfDataAloneIsSilenceForItsLength) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("audio-described-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::create_directories(root / "Sounds");
+    std::ofstream(root / "Sounds/Pause.json")
+        << R"([{"type": "Engine.AudioClip,Engine", "fields": {"length": 0.3, "frequency": 22050, "channels": 1}}])";
+    player.context().resources().set_dataRoot(root);
+    Ref<AudioClip> described = Engine::Resources::Load<AudioClip>("Sounds/Pause");
+    std::filesystem::remove_all(root);
+    ASSERT_TRUE(described);
+    ASSERT_TRUE(described->data().empty());
+    AudioSource& source = Speaker(tone, {}, 0.0f, false);
+    source.PlayOneShot(described);
+    const double started = session.now();
+    double ended = -1.0;
+    session.RunFor(0.5, [&] {
+        if (ended < 0.0 && source.oneShotCount() == 0) {
+            ended = session.now();
+        }
+    });
+    const WaveRecording wave = session.Finish();
+    EXPECT_GT(ended - started, 0.29);
+    EXPECT_LT(wave.LastSound(), 0.0);  // nothing but silence
 }
 
 TEST_F(OpenAlAudioBackendTest, LoopPlaysOnWithoutAGapAcrossItsEnd) {

@@ -56,7 +56,8 @@ struct Options {
     std::string visitScene;
     // "host:port" of a game server's gate; empty: the embedded local server.
     std::string server;
-    // Headless runs stay silent unless asked; a window run sounds unless told not to.
+    // The sound device is opened when asked for; --no-sound keeps the run silent whatever
+    // else asks.
     bool sound = false;
     bool noSound = false;
 };

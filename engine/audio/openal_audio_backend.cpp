@@ -382,11 +382,12 @@ struct OpenAlAudioBackend::Impl {
         }
     }
 
-    void Play(AudioVoice& voice, const VoicePlan& plan, const AudioListenerState& listener) {
+    // Plays one voice on its source, taking one when it has none; false when none is free.
+    bool Play(AudioVoice& voice, const VoicePlan& plan, const AudioListenerState& listener) {
         auto it = slotOfVoice.find(voice.id);
         int32_t index = it != slotOfVoice.end() ? it->second : TakeSlot(voice.id);
         if (index < 0) {
-            return;
+            return false;
         }
         Slot& slot = slots[static_cast<size_t>(index)];
         slot.seen = true;
@@ -426,14 +427,14 @@ struct OpenAlAudioBackend::Impl {
                 voice.playing = false;
                 voice.time = 0.0f;
                 slot.writtenTime = 0.0f;
-                return;
+                return true;
             }
             // A stream starved between hooks plays on from the buffers just queued.
             alSourcePlay(slot.source);
             slot.started = true;
         }
         if (!slot.started) {
-            return;  // held before it began: the time stays where the game put it
+            return true;  // held before it began: the time stays where the game put it
         }
         voice.time = slot.streaming ? StreamTime(slot) : [&] {
             ALfloat seconds = 0.0f;
@@ -441,6 +442,7 @@ struct OpenAlAudioBackend::Impl {
             return seconds;
         }();
         slot.writtenTime = voice.time;
+        return true;
     }
 };
 
@@ -494,29 +496,28 @@ void OpenAlAudioBackend::Update(std::span<AudioVoice* const> voices, const Audio
     }
     alcMakeContextCurrent(d.context);
     alListenerf(AL_GAIN, std::clamp(listener.volume, 0.0f, 1.0f));
-    for (Impl::Slot& slot : d.slots) slot.seen = false;
     d.PlanVoices(voices, listener);
-    // Sources of voices gone silent first, so the loud ones can take them.
+    // Sources of voices gone or gone silent go back first, so that new and louder voices can
+    // take them in this same update.
+    for (Impl::Slot& slot : d.slots) slot.seen = false;
     for (size_t i = 0; i < voices.size(); ++i) {
-        if (!d.plans[i].audible) {
+        if (d.plans[i].audible) {
             auto it = d.slotOfVoice.find(voices[i]->id);
             if (it != d.slotOfVoice.end()) {
-                d.GiveBack(it->second);
+                d.slots[static_cast<size_t>(it->second)].seen = true;
             }
-        }
-    }
-    for (size_t i = 0; i < voices.size(); ++i) {
-        AudioVoice& voice = *voices[i];
-        if (d.plans[i].audible) {
-            d.Play(voice, d.plans[i], listener);
-        } else {
-            RecordingAudioBackend::Advance(voice, listener, unscaledDeltaTime);
         }
     }
     for (int32_t index = 0; index < d.sourcesMade; ++index) {
         const Impl::Slot& slot = d.slots[static_cast<size_t>(index)];
         if (slot.voiceId != 0 && !slot.seen) {
             d.GiveBack(index);
+        }
+    }
+    for (size_t i = 0; i < voices.size(); ++i) {
+        AudioVoice& voice = *voices[i];
+        if (!d.plans[i].audible || !d.Play(voice, d.plans[i], listener)) {
+            RecordingAudioBackend::Advance(voice, listener, unscaledDeltaTime);
         }
     }
 }

@@ -393,6 +393,13 @@ TEST_F(OpenAlAudioBackendTest, QuietestVoicesGoSilentBeyondTheSourceLimit) {
     session.RunFor(0.05);
     EXPECT_EQ(session.backend().sourceCount(), 128);
     EXPECT_EQ(session.backend().silentVoiceCount(), 62);
+    for (int i = 0; i < 62; ++i) voices[static_cast<size_t>(i)]->Stop();
+    session.RunFor(0.02);
+    ASSERT_EQ(session.backend().sourceCount(), 128);  // every source taken, none to spare
+    voices[100]->Play();                              // a restart is a new voice: it takes the old one's source at once
+    player.Step(0.01f);
+    EXPECT_EQ(session.backend().sourceCount(), 128);
+    EXPECT_EQ(session.backend().silentVoiceCount(), 0);
     for (int i = 0; i < 190; ++i) voices[static_cast<size_t>(i)]->Stop();
     session.RunFor(0.05);
     EXPECT_EQ(session.backend().sourceCount(), 0);

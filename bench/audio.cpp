@@ -35,25 +35,27 @@ constexpr int kVoices = 64;
 constexpr int kPositional = 16;
 constexpr float kDelta = 1.0f / 60.0f;
 
-// The wave driver, so the benchmark needs no sound card (set before any device opens).
-void UseWaveDriver() {
-    static const bool done = [] {
+// The wave driver, so the benchmark needs no sound card (set before any device opens); its
+// config and output file go when the process ends.
+struct WaveDriver {
+    WaveDriver() {
         const std::filesystem::path dir = std::filesystem::temp_directory_path();
         const std::string stem = "corvel-bench-audio-" + std::to_string(::getpid());
-        const std::string conf = (dir / (stem + ".conf")).string();
-        std::ofstream(conf) << "[general]\ndrivers = wave\n\n[wave]\nfile = " << (dir / (stem + ".wav")).string()
-                            << "\n";
+        wav = (dir / (stem + ".wav")).string();
+        conf = (dir / (stem + ".conf")).string();
+        std::ofstream(conf) << "[general]\ndrivers = wave\n\n[wave]\nfile = " << wav << "\n";
         ::setenv("ALSOFT_CONF", conf.c_str(), 1);
-        return true;
-    }();
-    (void)done;
-}
+    }
+    ~WaveDriver() {
+        std::error_code ignored;
+        std::filesystem::remove(conf, ignored);
+        std::filesystem::remove(wav, ignored);
+    }
+    std::string wav;
+    std::string conf;
+};
 
-void RemoveWaveFiles() {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path();
-    const std::string stem = "corvel-bench-audio-" + std::to_string(::getpid());
-    std::filesystem::remove(dir / (stem + ".wav"));
-}
+void UseWaveDriver() { static const WaveDriver driver; }
 
 Engine::AudioClip& Loop() {
     std::vector<float> data(22050);
@@ -121,7 +123,6 @@ void BM_AudioHook64Voices(benchmark::State& state) {
     }
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     world.set_backend(nullptr);
-    RemoveWaveFiles();
 }
 BENCHMARK(BM_AudioHook64Voices);
 
@@ -199,7 +200,6 @@ void BM_AudioBareLoop64Voices(benchmark::State& state) {
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context);
     alcCloseDevice(device);
-    RemoveWaveFiles();
 }
 BENCHMARK(BM_AudioBareLoop64Voices);
 

@@ -166,16 +166,26 @@ std::optional<WaveRecording> ReadWave(const std::string& path, std::string& erro
 }
 
 const std::string& WaveFilePath() {
-    static const std::string path = [] {
-        const std::filesystem::path dir = std::filesystem::temp_directory_path();
-        const std::string stem = "corvel-audio-" + std::to_string(::getpid());
-        const std::string wav = (dir / (stem + ".wav")).string();
-        const std::string conf = (dir / (stem + ".conf")).string();
-        std::ofstream(conf) << "[general]\ndrivers = wave\n\n[wave]\nfile = " << wav << "\n";
-        ::setenv("ALSOFT_CONF", conf.c_str(), 1);
-        return wav;
-    }();
-    return path;
+    // The config names this process's output file; both go when the process ends.
+    struct Files {
+        Files() {
+            const std::filesystem::path dir = std::filesystem::temp_directory_path();
+            const std::string stem = "corvel-audio-" + std::to_string(::getpid());
+            wav = (dir / (stem + ".wav")).string();
+            conf = (dir / (stem + ".conf")).string();
+            std::ofstream(conf) << "[general]\ndrivers = wave\n\n[wave]\nfile = " << wav << "\n";
+            ::setenv("ALSOFT_CONF", conf.c_str(), 1);
+        }
+        ~Files() {
+            std::error_code ignored;
+            std::filesystem::remove(conf, ignored);
+            std::filesystem::remove(wav, ignored);
+        }
+        std::string wav;
+        std::string conf;
+    };
+    static const Files files;
+    return files.wav;
 }
 
 std::unique_ptr<Engine::OpenAlAudioBackend> OpenWaveDevice() {

@@ -16,6 +16,7 @@
 #include "app/app_modules.h"
 #include "app/scenes/scenes.h"
 #include "core/fix_culture_runtime.h"
+#include "engine/audio/sound_device.h"
 #include "engine/core/application.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/logger.h"
@@ -56,6 +57,10 @@ struct Options {
     std::string visitScene;
     // "host:port" of a game server's gate; empty: the embedded local server.
     std::string server;
+    // The sound device is opened when asked for; --no-sound keeps the run silent whatever
+    // else asks.
+    bool sound = false;
+    bool noSound = false;
 };
 
 // Where the game server's gate is, once known.
@@ -67,11 +72,15 @@ struct GateAddress {
 void PrintUsage(std::FILE* to) {
     std::fprintf(to,
                  "usage: corvel_game [--keep-running] [--startup-stats] [--server HOST:PORT] [--visit SCENE]\n"
+                 "                   [--sound] [--no-sound]\n"
                  "  --keep-running      go on running frames after the first scene is ready (until interrupted)\n"
                  "  --startup-stats     print the start-up's wall time and the peak memory at the end\n"
                  "  --server HOST:PORT  log in to the game server whose gate is there instead of starting the\n"
                  "                      embedded local server\n"
-                 "  --visit SCENE       then load the scene SCENE through the scene loader and go back\n");
+                 "  --visit SCENE       then load the scene SCENE through the scene loader and go back\n"
+                 "  --sound             play sound on the device CORVEL_AUDIO_DEVICE names (the default one\n"
+                 "                      when unset); without a device the run goes on silent\n"
+                 "  --no-sound          stay silent\n");
 }
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
@@ -231,6 +240,11 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
     if (const std::optional<std::string> root = process("CORVEL_SPREADSHEETS_ROOT")) {
         Corvel::GoogleDocs::GoogleSpreadsheetsUtils::SetServiceRoot(*root);
     }
+    if (options.sound && !options.noSound) {
+        std::printf("%s
+",
+                    Engine::OpenSoundDevice(context.audio(), process("CORVEL_AUDIO_DEVICE").value_or("")).c_str());
+    }
     // A desktop has no pause: every way out (window close, SIGINT, SIGTERM, the end of a
     // run) sends the quit once, which saves the local stores.
     struct QuitOnExit {
@@ -357,6 +371,10 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "corvel_game: --server wants HOST:PORT, not %s\n", options.server.c_str());
                 return 2;
             }
+        } else if (arg == "--sound") {
+            options.sound = true;
+        } else if (arg == "--no-sound") {
+            options.noSound = true;
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
             return 0;

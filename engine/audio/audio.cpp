@@ -28,7 +28,25 @@ AudioClip& AudioClip::Create(std::string name, int32_t lengthSamples, int32_t ch
     return result;
 }
 
+AudioClip::~AudioClip() { NoteGone(); }
+
+void AudioClip::DestroyNow() {
+    NoteGone();
+    Object::DestroyNow();
+}
+
+void AudioClip::NoteGone() {
+    if (gone_) {
+        return;
+    }
+    gone_ = true;
+    if (PlayerContext* context = PlayerContext::Current()) {
+        context->audio().ClipDestroyed(GetInstanceID());
+    }
+}
+
 void AudioClip::SetData(std::vector<float> interleaved, int32_t channels, int32_t frequency) {
+    ++version_;
     channels_ = std::max(channels, 1);
     frequency_ = std::max(frequency, 1);
     data_ = std::move(interleaved);
@@ -42,21 +60,26 @@ void RecordingAudioBackend::Update(std::span<AudioVoice* const> voices, const Au
                                    float unscaledDeltaTime) {
     lastVoices_.clear();
     for (AudioVoice* voice : voices) {
-        if (voice->playing && !voice->paused && !listener.paused && voice->clip != nullptr) {
-            const float length = voice->clip->length();
-            voice->time += unscaledDeltaTime * std::fabs(voice->pitch);
-            if (voice->time >= length) {
-                if (voice->loop && length > 0.0f) {
-                    voice->time = std::fmod(voice->time, length);
-                } else {
-                    voice->playing = false;
-                    voice->time = 0.0f;
-                }
-            }
-        }
+        Advance(*voice, listener, unscaledDeltaTime);
         lastVoices_.push_back(*voice);
     }
     lastListener_ = listener;
+}
+
+void RecordingAudioBackend::Advance(AudioVoice& voice, const AudioListenerState& listener, float unscaledDeltaTime) {
+    if (!voice.playing || voice.paused || listener.paused || voice.clip == nullptr) {
+        return;
+    }
+    const float length = voice.clip->length();
+    voice.time += unscaledDeltaTime * std::fabs(voice.pitch);
+    if (voice.time >= length) {
+        if (voice.loop && length > 0.0f) {
+            voice.time = std::fmod(voice.time, length);
+        } else {
+            voice.playing = false;
+            voice.time = 0.0f;
+        }
+    }
 }
 
 // --- world ---
@@ -125,6 +148,10 @@ void AudioWorld::Update(float unscaledDeltaTime) {
         state.position = heard->transform().position();
         state.rotation = heard->transform().rotation();
     }
+    if (!destroyedClips_.empty()) {
+        backend_->ReleaseClips(destroyedClips_);
+        destroyedClips_.clear();
+    }
     backend_->Update(voices_, state, unscaledDeltaTime);
     // Destroy is deferred, so the list does not change while it is walked.
     for (AudioSource* source : sources_) {
@@ -162,6 +189,7 @@ void AudioSource::Play() {
     if (!clip_) {
         return;
     }
+    voice_.id = AudioWorld::Current().NewVoiceId();
     voice_.clip = clip_.get();
     voice_.time = 0.0f;
     voice_.playing = true;
@@ -190,6 +218,7 @@ void AudioSource::PlayOneShot(const Ref<AudioClip>& clip, float volumeScale) {
         return;
     }
     OneShot shot;
+    shot.voice.id = AudioWorld::Current().NewVoiceId();
     shot.voice.clip = clip.get();
     shot.voice.oneShot = true;
     shot.voice.playing = true;

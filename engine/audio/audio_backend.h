@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -15,6 +16,9 @@ class AudioSource;
 // `time` on and ends the voice (`playing` false) at the clip's end unless it loops; the
 // engine side sets everything else each frame.
 struct AudioVoice {
+    // Given by the audio world when the voice starts, never reused: what a backend keys its
+    // device state by (an address may come back for another voice).
+    uint64_t id = 0;
     const AudioSource* source = nullptr;
     const AudioClip* clip = nullptr;
     float time = 0.0f;
@@ -48,6 +52,9 @@ public:
     virtual ~AudioBackend() = default;
     virtual void Update(std::span<AudioVoice* const> voices, const AudioListenerState& listener,
                         float unscaledDeltaTime) = 0;
+    // Clips destroyed since the last update (instance ids), handed over just before it: no
+    // voice handed over from now on plays them, and their device copies can go.
+    virtual void ReleaseClips(std::span<const int32_t> clipIds) { (void)clipIds; }
 };
 
 // Advances positions by unscaled time × |pitch| (nothing while paused), wraps looping
@@ -60,6 +67,10 @@ public:
     // Copies of the voices after the last update, and the listener handed over.
     const std::vector<AudioVoice>& lastVoices() const { return lastVoices_; }
     const AudioListenerState& lastListener() const { return lastListener_; }
+
+    // One voice's step of the rule above; what a device backend falls back on for voices it
+    // cannot play.
+    static void Advance(AudioVoice& voice, const AudioListenerState& listener, float unscaledDeltaTime);
 
 private:
     std::vector<AudioVoice> lastVoices_;

@@ -39,6 +39,11 @@ public:
 
     void Update(float unscaledDeltaTime);
 
+    // A new voice id: counts up from 1, never reused.
+    uint64_t NewVoiceId() { return ++lastVoiceId_; }
+    // A clip is gone; its id goes to the backend with the next update.
+    void ClipDestroyed(int32_t clipId) { destroyedClips_.push_back(clipId); }
+
     void Add(AudioSource& source);
     void Remove(AudioSource& source);
     void Add(AudioListener& listener);
@@ -48,6 +53,8 @@ private:
     std::vector<AudioSource*> sources_;
     std::vector<AudioListener*> listeners_;
     std::vector<AudioVoice*> voices_;
+    std::vector<int32_t> destroyedClips_;
+    uint64_t lastVoiceId_ = 0;
     float volume_ = 1.0f;
     bool paused_ = false;
     std::unique_ptr<AudioBackend> backend_;

@@ -178,6 +178,50 @@ TEST_F(AudioSourceTest, SecondListenerWarnsAndTheFirstIsHeard) {
     EXPECT_FLOAT_EQ(heard.volume, 0.3f);
 }
 
+// Notes what the world hands over: the voices' ids and the released clips.
+class NotingBackend final : public Engine::AudioBackend {
+public:
+    void Update(std::span<Engine::AudioVoice* const> voices, const Engine::AudioListenerState&, float) override {
+        ids.clear();
+        for (const Engine::AudioVoice* voice : voices) ids.push_back(voice->id);
+    }
+    void ReleaseClips(std::span<const int32_t> clipIds) override {
+        released.insert(released.end(), clipIds.begin(), clipIds.end());
+    }
+    std::vector<uint64_t> ids;
+    std::vector<int32_t> released;
+};
+
+TEST_F(AudioSourceTest, VoicesGetFreshIdsAndDestroyedClipsReachTheBackendOnce) {
+    auto owned = std::make_unique<NotingBackend>();
+    NotingBackend& backend = *owned;
+    player.context().audio().set_backend(std::move(owned));
+    AudioSource& source = Source(second, true);
+    source.Play();
+    source.PlayOneShot(Ref<AudioClip>(&half));
+    player.Step();
+    ASSERT_EQ(backend.ids.size(), 2u);
+    EXPECT_NE(backend.ids[0], 0u);
+    EXPECT_NE(backend.ids[0], backend.ids[1]);
+    const uint64_t first = backend.ids[0];
+    source.Play();  // a restart is a new voice
+    player.Step();
+    ASSERT_EQ(backend.ids.size(), 2u);
+    EXPECT_GT(backend.ids[0], std::max(first, backend.ids[1]));
+
+    const uint32_t version = half.version();
+    half.SetData(std::vector<float>(100, 0.0f), 1, 1000);
+    EXPECT_NE(half.version(), version);
+    const int32_t halfId = half.GetInstanceID();
+    Engine::Object::DestroyImmediate(Ref<Engine::Object>(&half));
+    EXPECT_TRUE(backend.released.empty());  // handed over with the next update, not before
+    player.Step();
+    EXPECT_EQ(backend.released, std::vector<int32_t>{halfId});
+    ASSERT_EQ(backend.ids.size(), 1u);  // the one-shot of the destroyed clip is gone
+    player.Step();
+    EXPECT_EQ(backend.released.size(), 1u);
+}
+
 TEST(WavReader, ReadsPcmAndRefusesBrokenFiles) {
     std::string error;
     const std::vector<uint8_t> good = Wav(2, 8000, 4);

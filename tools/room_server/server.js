@@ -18,6 +18,14 @@ function main(argv) {
     process.stderr.write(`room server: bad config: ${e.message}\n`);
     process.exit(2);
   }
+  // The framework's shutdown waits on its presence; should that hang (Redis gone), the
+  // process still ends.
+  for (const signal of ['SIGTERM', 'SIGINT']) {
+    process.once(signal, () => setTimeout(() => {
+      log('shutdown did not finish in 5 s, exiting');
+      process.exit(1);
+    }, 5000).unref());
+  }
   // Loaded only now, so that a bad config stops before any framework code runs.
   require('./lib/app').start(cfg).then(({ port, processId }) => {
     log(`listening on ${cfg.host}:${port}, process ${processId}, region ${cfg.region}`);

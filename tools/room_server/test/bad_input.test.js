@@ -76,10 +76,7 @@ test('one client\'s bad frames touch only its own connection', async () => {
     } else {
       assert.deepStrictEqual(await players[0].next('leave'), { n: 3 });
     }
-    if (c.logged) {
-      await sleep(1100);
-      assert.match(server.stderr(), c.logged, c.what);
-    }
+    if (c.logged) await server.logged(c.logged);
     await Promise.all(players.map((p) => p.leave()));
   }
 });
@@ -94,14 +91,15 @@ test('messages past a client\'s burst are dropped and never reach the others', a
     if (i % 200 === 199) await sleep(10);
   }
   assert.ok(Date.now() - started < 1000);
-  offender.send('t', { c: 0 }); // answered only once every event before it was handled
-  await sleep(1500);
-  const gotA = a.of('ev').filter((m) => m.c === 7).map((m) => m.d);
-  const gotB = b.of('ev').filter((m) => m.c === 7).map((m) => m.d);
-  assert.deepStrictEqual(gotA, gotB);
-  const counts = [...server.stderr().matchAll(/dropped from player 3: rate (\d+)/g)].map((m) => Number(m[1]));
-  const dropped = counts.reduce((x, y) => x + y, 0);
-  assert.strictEqual(gotA.length + dropped, sent, `${gotA.length} relayed, ${dropped} dropped`);
+  // Every message is either relayed or counted as dropped, never both.
+  const relayed = (p) => p.of('ev').filter((m) => m.c === 7).map((m) => m.d);
+  const dropped = () => [...server.stderr().matchAll(/dropped from player 3: rate (\d+)/g)].reduce((x, m) => x + Number(m[1]), 0);
+  const end = Date.now() + 5000;
+  while (relayed(a).length + dropped() < sent && Date.now() < end) await sleep(50);
+  await sleep(200);
+  const gotA = relayed(a);
+  assert.deepStrictEqual(relayed(b), gotA);
+  assert.strictEqual(gotA.length + dropped(), sent, `${gotA.length} relayed, ${dropped()} dropped`);
   assert.ok(gotA.length >= 600 && gotA.length < 900, `${gotA.length} relayed`);
   assert.deepStrictEqual(gotA.slice(0, 600), Array.from({ length: 600 }, (_, i) => i), 'the burst passes in order');
   assert.strictEqual(offender.closed, null);
@@ -139,8 +137,8 @@ test('a client that stops reading gets no relays and is closed with 4102 after 5
   await b.next('ev', () => b.of('ev').length === sentByA, { ms: 10000 });
   assert.strictEqual(a.closed, null);
   assert.strictEqual(b.closed, null);
-  assert.match(fast.stderr(), /player 3 too slow, closing/);
-  assert.match(fast.stderr(), /dropped from player 3: slow \d+/);
+  await fast.logged(/player 3 too slow, closing/);
+  await fast.logged(/dropped from player 3: slow \d+/);
   socketOf(stuck)._socket.resume();
   assert.strictEqual(await stuck.whenClosed(20000), 4102);
   await Promise.all([a.leave(), b.leave()]);

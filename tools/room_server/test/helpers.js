@@ -60,6 +60,14 @@ function runServer(config, { expectExit = false, rawConfigText } = {}) {
           proc,
           exited,
           stderr: () => stderr,
+          // Resolves once standard error matches: log lines may arrive after a socket's news.
+          async logged(pattern, ms = 5000) {
+            const end = Date.now() + ms;
+            while (!pattern.test(stderr)) {
+              if (Date.now() > end) throw new Error(`timed out waiting for ${pattern} in:\n${stderr}`);
+              await new Promise((r) => setTimeout(r, 20));
+            }
+          },
           stdout: () => stdout,
           async stop() {
             if (proc.exitCode === null && proc.signalCode === null) proc.kill('SIGTERM');

@@ -40,8 +40,9 @@ test('join tickets through the matchmaking route', async () => {
   assert.deepStrictEqual(late.of('join').map((j) => j.u), ['alice']);
   await alice.leave();
   await late.leave();
+  await server.logged(/join refused: user mismatch \(room [^,]+, profile alice\)/);
+  await server.logged(/leave room [^:]+: player 1, profile bob/);
   const log = server.stderr();
-  assert.match(log, /join refused: user mismatch \(room [^,]+, profile alice\)/);
   for (const c of cases) if (c.token) assert.ok(!log.includes(c.token), `the log holds the ticket of ${c.what}`);
   assert.ok(!log.includes(valid.split('.')[4]));
   assert.ok(!log.includes(KEY_HEX));

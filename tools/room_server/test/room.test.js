@@ -100,8 +100,7 @@ test('events reach their targets stamped with the sender, their bytes unchanged'
     const after = p.inbox.slice(marks[i]).filter((e) => e.type === 'ev' || e.type === 'rpc');
     assert.deepStrictEqual(after.map((e) => e.message.c), [201], `player ${i + 1}`);
   }
-  await sleep(1100);
-  assert.match(server.stderr(), /dropped from player 2: field 13/);
+  await server.logged(/dropped from player 2: field 13/);
   assert.strictEqual(p2.closed, null);
   await leaveAll(players);
 });
@@ -117,7 +116,7 @@ test('the master kicks by user id; itself and unknown ids are refused', async ()
   assert.deepStrictEqual(await a.next('leave'), { n: 2 });
   assert.deepStrictEqual(await c.next('leave'), { n: 2 });
   assert.strictEqual(c.of('master').length, 0);
-  assert.match(server.stderr(), /master 1 kicks player 2, profile user2/);
+  await server.logged(/master 1 kicks player 2, profile user2/);
   await leaveAll([a, c]);
 });
 
@@ -187,5 +186,5 @@ test('a room closes its clients with 4101 at the end of its lifetime', async (t)
   assert.strictEqual(await b.whenClosed(), 4101);
   const lived = Date.now() - joined;
   assert.ok(lived >= 1800 && lived < 4000, `closed after ${lived} ms`);
-  assert.match(short.stderr(), /lifetime over/);
+  await short.logged(/lifetime over/);
 });

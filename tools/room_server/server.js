@@ -21,10 +21,13 @@ function main(argv) {
   // The framework's shutdown waits on its presence; should that hang (Redis gone), the
   // process still ends.
   for (const signal of ['SIGTERM', 'SIGINT']) {
-    process.once(signal, () => setTimeout(() => {
-      log('shutdown did not finish in 5 s, exiting');
-      process.exit(1);
-    }, 5000).unref());
+    process.once(signal, () => {
+      log(`${signal}: shutting down`);
+      setTimeout(() => {
+        log('shutdown did not finish in 5 s, exiting');
+        process.exit(1);
+      }, 5000).unref();
+    });
   }
   // Loaded only now, so that a bad config stops before any framework code runs.
   require('./lib/app').start(cfg).then(({ port, processId }) => {

@@ -45,7 +45,8 @@ function runServer(config, { expectExit = false, rawConfigText } = {}) {
   const proc = spawn(process.execPath, [SERVER, '--config', file], { stdio: ['ignore', 'pipe', 'pipe'] });
   let stdout = '';
   let stderr = '';
-  const exited = new Promise((resolve) => proc.on('exit', (code, signal) => resolve({ code, signal })));
+  // 'close', not 'exit': by then standard error has been read to its end.
+  const exited = new Promise((resolve) => proc.on('close', (code, signal) => resolve({ code, signal })));
   proc.stderr.on('data', (d) => { stderr += d; });
   return withTimeout(new Promise((resolve, reject) => {
     proc.stdout.on('data', (d) => {

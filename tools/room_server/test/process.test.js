@@ -79,7 +79,7 @@ test('SIGTERM with clients connected closes them with 4000 and exits 0 within 2 
   assert.strictEqual(await b.whenClosed(), 4000);
 });
 
-test('the server files use nothing newer than Node 18 syntax checks and load one framework core', () => {
+test('the server\'s files pass node --check and the tree holds one copy of the framework core', () => {
   const files = ['server.js', ...fs.readdirSync(path.join(ROOT, 'lib')).map((f) => path.join('lib', f))];
   for (const f of files) execFileSync(process.execPath, ['--check', path.join(ROOT, f)]);
   const major = Number(process.versions.node.split('.')[0]);

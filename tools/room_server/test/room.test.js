@@ -63,8 +63,8 @@ test('events reach their targets stamped with the sender, their bytes unchanged'
     const marks = players.map((p) => p.inbox.length);
     const msg = { c: 23, d: record, s: 99, n: 7, x: 'extra', ...(c.t === undefined ? {} : { t: c.t }) };
     c.from.send('ev', { ...msg, d: Buffer.from([code, ...record.subarray(1)]) });
-    // a marker from p1 to all, after the event, shows every client has had its chance
-    p1.send('ev', { c: 200, t: 1, d: code });
+    // a marker from the same sender to all, after the event, shows every client has had its chance
+    c.from.send('ev', { c: 200, t: 1, d: code });
     await Promise.all(players.map((p, i) => p.next('ev', (m) => m.c === 200 && m.d === code, { from: marks[i] })));
     const got = players.map((p, i) => p.inbox.slice(marks[i]).filter((e) => e.type === 'ev' && e.message.c === 23).map((e) => e.message));
     const reached = got.map((g, i) => (g.length ? i + 1 : 0)).filter(Boolean);

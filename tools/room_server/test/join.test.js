@@ -122,3 +122,24 @@ test('bad options are refused before any seat', async () => {
   assert.deepStrictEqual(ok.welcome.pl, [{ n: 1, u: 'u', p: { car: 3 } }]);
   await ok.leave();
 });
+
+test('a reserved seat not taken in time is freed', async (t) => {
+  const quick = await startServer({ seatReservationSeconds: 1 });
+  t.after(() => quick.stop());
+  const name = uniqueName();
+  const first = await join(quick, name, 'first', { maxPlayers: 2 });
+  // A seat reserved over HTTP whose socket never comes.
+  const r = await fetch(`${quick.url}/matchmake/joinOrCreate/race`, {
+    method: 'POST',
+    headers: { Authorization: `Bearer ${ticketFor(name, 'ghost')}`, 'Content-Type': 'application/json' },
+    body: JSON.stringify({ room: name, userId: 'ghost' }),
+  });
+  const reservation = await r.json();
+  assert.strictEqual(reservation.room.roomId, first.room.roomId);
+  assert.deepStrictEqual(await refusal(join(quick, name, 'third')), { code: 4216, message: 'room full' });
+  await sleep(1500);
+  const third = await join(quick, name, 'third');
+  assert.strictEqual(third.room.roomId, first.room.roomId);
+  assert.strictEqual(third.welcome.n, 2);
+  await Promise.all([first.leave(), third.leave()]);
+});

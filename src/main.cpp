@@ -241,8 +241,7 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
         Corvel::GoogleDocs::GoogleSpreadsheetsUtils::SetServiceRoot(*root);
     }
     if (options.sound && !options.noSound) {
-        std::printf("%s
-",
+        std::printf("%s\n",
                     Engine::OpenSoundDevice(context.audio(), process("CORVEL_AUDIO_DEVICE").value_or("")).c_str());
     }
     // A desktop has no pause: every way out (window close, SIGINT, SIGTERM, the end of a

@@ -69,7 +69,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         return nullptr;
     }
     auto handles = std::make_unique<Handles>();
-    // The game keeps its own key repeat rules and wants SDL's text input only when asked.
+    // A window that loses the focus stays as it is (frames go on), and the screen saver
+    // keeps the system's setting until the game asks to keep the screen awake.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -84,9 +84,7 @@ TEST_F(WindowPlayerTest, TheScreenFollowsTheDrawableFromTheNextFrame) {
 TEST_F(WindowPlayerTest, CloseQuitsOnceAndSavesThePreferences) {
     Listener& listener = Engine::SceneNode::Create("Listener").AddComponent<Listener>();
     ASSERT_TRUE(Frame());
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    PushWindowEvent(*window, SDL_WINDOWEVENT_CLOSE);
     EXPECT_FALSE(Frame());
     EXPECT_FALSE(Frame());
     EXPECT_TRUE(Engine::Application::isQuitRequested());
@@ -94,6 +92,27 @@ TEST_F(WindowPlayerTest, CloseQuitsOnceAndSavesThePreferences) {
     EXPECT_TRUE(player->context().device().preferences().HasKey("quit"));
     EXPECT_FALSE(player->context().device().preferences().hasUnsavedChanges());
     EXPECT_EQ(windowPlayer->framesRun(), 1);
+}
+
+TEST_F(WindowPlayerTest, SdlsQuitAndTheApplicationsQuitEndTheRunToo) {
+    Listener& listener = Engine::SceneNode::Create("Listener").AddComponent<Listener>();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_FALSE(Frame());
+    EXPECT_EQ(listener.heard, std::vector<std::string>{"quit"});
+    EXPECT_EQ(windowPlayer->framesRun(), 0);
+
+    // A fresh player that quits from game code, inside a frame: that frame ends first.
+    windowPlayer.reset();
+    player.reset();  // players nest: the old one goes first
+    player = std::make_unique<Engine::TestPlayer>();
+    windowPlayer = std::make_unique<Engine::WindowPlayer>(*window, player->context());
+    Listener& other = Engine::SceneNode::Create("Listener").AddComponent<Listener>();
+    player->context().AddPhaseHook(Engine::FramePhase::Render, [] { Engine::Application::Quit(); });
+    EXPECT_FALSE(Frame());
+    EXPECT_EQ(windowPlayer->framesRun(), 1);
+    EXPECT_EQ(other.heard, std::vector<std::string>{"quit"});
 }
 
 TEST_F(WindowPlayerTest, FocusAndMinimisingPauseAndResumeOncePerChange) {
@@ -129,6 +148,11 @@ TEST_F(WindowPlayerTest, FramesStartAtTheTargetRateOnTheWindowsClock) {
     player->context().application().set_targetFrameRate(0);  // the desktop's 60
     ASSERT_TRUE(Frame());
     EXPECT_NEAR(starts[3] - starts[2], 1.0 / 60, 1e-9);
+    // Minimised, at most 10 a second; the frame that sees the minimise is paced as before.
+    PushWindowEvent(*window, SDL_WINDOWEVENT_MINIMIZED);
+    ASSERT_TRUE(Frame());
+    ASSERT_TRUE(Frame());
+    EXPECT_NEAR(starts[5] - starts[4], 0.1, 1e-9);
 }
 
 TEST(FramePacer, PacesToTheTargetWithoutBurstsAndSlowsWhenMinimised) {

@@ -141,8 +141,8 @@ TEST_F(SdlInputTest, MouseButtonsAndThePositionFromTheBottomLeft) {
 
 TEST_F(SdlInputTest, AFingerIsATouchAndThePrimaryButtonOnceOnly) {
     PushFinger(SDL_FINGERDOWN, 5, 0.25f, 0.5f);
-    // What SDL makes up for the finger: no second press.
-    PushButton(SDL_BUTTON_LEFT, true, 80, 120, SDL_TOUCH_MOUSEID);
+    // What SDL makes up for the finger is dropped: no second press, no position of its own.
+    PushButton(SDL_BUTTON_LEFT, true, 1, 1, SDL_TOUCH_MOUSEID);
     ASSERT_TRUE(Frame());
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).fingerId, 5);
@@ -151,6 +151,7 @@ TEST_F(SdlInputTest, AFingerIsATouchAndThePrimaryButtonOnceOnly) {
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
     EXPECT_TRUE(player->input().mouseFromTouch());
     EXPECT_EQ(player->input().keysDown().size(), 1u);
+    EXPECT_EQ(Input::mousePosition(), Engine::Vector3(80, 120, 0));
 
     PushFinger(SDL_FINGERMOTION, 5, 0.5f, 0.25f);
     ASSERT_TRUE(Frame());
@@ -162,12 +163,15 @@ TEST_F(SdlInputTest, AFingerIsATouchAndThePrimaryButtonOnceOnly) {
 
     PushFinger(SDL_FINGERUP, 5, 0.5f, 0.25f);
     PushButton(SDL_BUTTON_LEFT, false, 160, 60, SDL_TOUCH_MOUSEID);
+    PushButton(SDL_BUTTON_LEFT, true, 160, 60, SDL_TOUCH_MOUSEID);  // would press it again
     ASSERT_TRUE(Frame());
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
     EXPECT_TRUE(player->input().mouseFromTouch());
+    EXPECT_FALSE(Input::GetMouseButton(0));
     ASSERT_TRUE(Frame());
     EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_FALSE(Input::GetMouseButton(0));
 }
 
 TEST_F(SdlInputTest, TextArrivesWholeAndTextInputFollowsTheAsk) {

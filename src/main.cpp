@@ -243,7 +243,10 @@ bool VisitScene(const std::string& name, Frame frame) {
 // or returned as the failure for --window) otherwise.
 std::unique_ptr<Engine::Window> OpenWindow(const Options& options, const Engine::DeviceInfo& screen,
                                            std::string& failure) {
-    if (options.window == WindowChoice::Never) return nullptr;
+    if (options.window == WindowChoice::Never) {
+        std::printf("Window: none (--headless)\n");
+        return nullptr;
+    }
     std::string reason;
     std::unique_ptr<Engine::Window> window;
     if (Engine::Window::VideoAvailable(reason)) {

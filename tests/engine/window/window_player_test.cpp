@@ -179,3 +179,15 @@ TEST(FramePacer, PacesToTheTargetWithoutBurstsAndSlowsWhenMinimised) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowPlayerTest, ASecondWindowIsRefusedAndTheFirstDrawsOn) {
+    std::string error;
+    EXPECT_EQ(Engine::Window::Create({}, error), nullptr);
+    EXPECT_EQ(error, "a window is already open (there is one per process)");
+    EXPECT_TRUE(Frame());
+    EXPECT_FALSE(window->glVersion().empty());
+}
+
+}  // namespace

@@ -53,6 +53,7 @@ using Corvel::Brolt::AppEnterPoint;
 constexpr std::string_view kStartScene = "Start";
 
 volatile std::sig_atomic_t stopRequested = 0;
+Engine::Window* keptWindow = nullptr;
 void RequestStop(int) { stopRequested = 1; }
 
 enum class WindowChoice { Auto, Required, Never };
@@ -283,6 +284,7 @@ bool WriteScreenshot(Engine::WindowPlayer& player, const std::string& path) {
         return false;
     }
     std::printf("Screenshot: %s (%dx%d)\n", path.c_str(), shot.width(), shot.height());
+    std::fflush(stdout);
     return true;
 }
 
@@ -312,8 +314,15 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
     }
     std::string noWindow;
     // Made after the context and gone before it: the player hands the render world back first.
-    const std::unique_ptr<Engine::Window> window = OpenWindow(options, context.device().info(), noWindow);
+    std::unique_ptr<Engine::Window> window = OpenWindow(options, context.device().info(), noWindow);
     if (!noWindow.empty()) return Fail(progress, noWindow);
+    // The window (with SDL's video and the OpenGL driver) stays until the process exits, so
+    // that the driver's own allocations are still reachable and named when the sanitizers'
+    // leak check runs at exit; the operating system closes it with the process.
+    struct KeepWindow {
+        std::unique_ptr<Engine::Window>& window;
+        ~KeepWindow() { keptWindow = window.release(); }
+    } keepWindow{window};
     std::unique_ptr<Engine::WindowPlayer> windowPlayer;
     if (window) {
         windowPlayer = std::make_unique<Engine::WindowPlayer>(*window, context);

@@ -191,3 +191,23 @@ TEST_F(WindowPlayerTest, ASecondWindowIsRefusedAndTheFirstDrawsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowPlayerTest, KeepingTheScreenAwakeTurnsTheScreenSaverOffUntilTheSystemSettingIsBack) {
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    Engine::Device::set_sleepTimeout(Engine::DeviceServices::kNeverSleep);
+    ASSERT_TRUE(Frame());
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    Engine::Device::set_sleepTimeout(Engine::DeviceServices::kSystemSetting);
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    // The window player's end gives the screen back too.
+    Engine::Device::set_sleepTimeout(Engine::DeviceServices::kNeverSleep);
+    ASSERT_TRUE(Frame());
+    windowPlayer.reset();
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
+}  // namespace

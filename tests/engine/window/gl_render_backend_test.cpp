@@ -1,5 +1,6 @@
 #include "engine/render/gl/gl_render_backend.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/log_entry.h"
@@ -81,6 +82,20 @@ TEST_F(GlClearTest, AFrameWithoutCamerasIsBlack) {
     camera.set_enabled(true);
     camera.Render();
     EXPECT_EQ(windowPlayer->backend().recording().cameraRenders().size(), 1u);
+}
+
+TEST_F(GlClearTest, OpenGLErrorsAreLoggedNamingThePass) {
+    AddCamera(0, CameraClearFlags::SolidColor, Color(0, 0, 0, 1));
+    ASSERT_TRUE(Frame());
+    EXPECT_FALSE(player->log().Contains(Engine::LogType::Error, "OpenGL"));
+    glEnable(0x1234);  // no such capability: an invalid enum, left for the backend to find
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(player->log().Contains(Engine::LogType::Error, "OpenGL error in camera 0's clear: invalid enum"))
+        << (player->log().entries().empty() ? std::string("no log") : player->log().entries().back().message);
+    // Reported once: the next frame is clean.
+    player->log().Clear();
+    ASSERT_TRUE(Frame());
+    EXPECT_FALSE(player->log().Contains(Engine::LogType::Error, "OpenGL"));
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ corvel_xvfb_start() {
   local number=
   if ! read -r -t 20 number <"$dir/display" || [[ -z "$number" ]]; then
     corvel_xvfb_stop
-    echo "$what skipped: Xvfb did not start ($(tail -1 "$dir/log" 2>/dev/null || echo "no output"))"
+    local reason
+    reason=$(tail -n 1 "$dir/log" 2>/dev/null || true)
+    echo "$what skipped: Xvfb did not start (${reason:-it reported no display number})"
     rm -rf "$dir"
     return 0
   fi

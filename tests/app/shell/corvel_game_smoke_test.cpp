@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/shell/window_closer.h"
 #include "engine/device/preference_store.h"
 #include "engine/render/png_codec.h"
 #include "support/item_data_test.h"
@@ -283,6 +284,39 @@ TEST(CorvelGame, InAWindowLogsInRunsItsFramesAndWritesTheScreenshot) {
     // The main scene has no camera yet: all black.
     EXPECT_TRUE(std::all_of(image->pixels.begin(), image->pixels.end(),
                             [](const Engine::Color32& p) { return p.r == 0 && p.g == 0 && p.b == 0 && p.a == 255; }));
+}
+
+TEST(CorvelGame, ClosingTheWindowEndsTheRunBeforeOrAfterTheLogin) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr) GTEST_SKIP() << "no display: scripts/test starts Xvfb; or set DISPLAY";
+    struct Case {
+        const char* when;  // the line after which the window is closed
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"Window: ", 1, "Window closed"},
+        {"Game server: logged in", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        bool closed = false;
+        const GameRun run =
+            RunGame({"--window"}, {std::string("DISPLAY=") + display}, [&](pid_t pid, const std::string& out) {
+                if (!closed && out.find(std::string("\n") + c.when) != std::string::npos) {
+                    closed = TestSupport::CloseWindowOf(display, pid);
+                }
+            });
+        ASSERT_TRUE(closed) << run.err;
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.says[0] != '\0') {
+            EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        }
+        // Past the start-up the game's quit callbacks are there to go out (and save).
+        if (c.exitCode == 0) {
+            EXPECT_NE(run.err.find("Log: Quit\n"), std::string::npos) << run.err;
+        }
+    }
 }
 
 }  // namespace

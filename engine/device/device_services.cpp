@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "engine/core/log.h"
 #include "engine/device/device.h"
 #include "engine/device/file_utils.h"
 #include "engine/device/key_store.h"
@@ -77,7 +78,16 @@ void DeviceServices::ReportScreenChange() {
     const bool changed = screenSeen_ && (screenSeen_->width != now.width || screenSeen_->height != now.height ||
                                          screenSeen_->safeArea != now.safeArea);
     screenSeen_ = now;
-    if (changed) Device::screenChanged.Invoke();
+    if (!changed) return;
+    // One handler's error is logged and the others still hear of the change, as with every
+    // other callback of the frame.
+    for (const auto& handler : Device::screenChanged.GetInvocationList()) {
+        try {
+            handler.Invoke();
+        } catch (const std::exception& error) {
+            Log::Exception(error);
+        }
+    }
 }
 
 }  // namespace Engine

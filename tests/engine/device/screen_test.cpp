@@ -2,7 +2,9 @@
 
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/log_entry.h"
@@ -90,6 +92,24 @@ TEST(ScreenChanged, RaisedOnceInTheEarlyUpdateOfTheFrameThatSeesAChange) {
     info.screenWidth = 400;
     player.Step();
     EXPECT_EQ(heard, std::vector<std::string>{"early"});
+}
+
+TEST(ScreenChanged, AFailingHandlerIsLoggedAndTheOthersStillHear) {
+    Engine::TestPlayer player;
+    int32_t heard = 0;
+    struct Hooked {
+        std::vector<decltype(Engine::Device::screenChanged)::Handler> handlers;
+        ~Hooked() {
+            for (const auto& handler : handlers) Engine::Device::screenChanged.Remove(handler);
+        }
+    } hooked;
+    hooked.handlers.push_back(Engine::Device::screenChanged.Add([] { throw std::runtime_error("layout failed"); }));
+    hooked.handlers.push_back(Engine::Device::screenChanged.Add([&heard] { ++heard; }));
+    player.Step();
+    player.context().device().info().screenWidth = 800;
+    player.Step();
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(player.log().Contains(Engine::LogType::Exception, "layout failed"));
 }
 
 }  // namespace

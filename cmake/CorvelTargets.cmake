@@ -20,8 +20,13 @@ function(corvel_target_options target)
 endfunction()
 
 # One GoogleTest binary per folder under tests/ (engine, utility, core, ...).
+# EXCLUDE_DIR: a sub-folder whose tests form a binary of their own.
 function(corvel_test_binary name dir lib)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "EXCLUDE_DIR;LABELS" "")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(arg_EXCLUDE_DIR)
+    list(FILTER sources EXCLUDE REGEX "^${dir}/${arg_EXCLUDE_DIR}/")
+  endif()
   if(NOT sources)
     return()
   endif()
@@ -29,11 +34,16 @@ function(corvel_test_binary name dir lib)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${lib} GTest::gtest GTest::gmock GTest::gtest_main)
   corvel_target_options(${name})
+  set(labels)
+  if(arg_LABELS)
+    set(labels LABELS ${arg_LABELS})
+  endif()
   # A non-UTC zone with daylight saving (a POSIX rule, so no zone database is needed)
   # makes local-time mistakes show.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     # One value per property: a list here would be split into property names.
     PROPERTIES ENVIRONMENT "TZ=CET-1CEST,M3.5.0,M10.5.0/3"
-               ENVIRONMENT_MODIFICATION "CORVEL_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
+               ENVIRONMENT_MODIFICATION "CORVEL_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}"
+               ${labels})
 endfunction()

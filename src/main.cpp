@@ -18,6 +18,7 @@
 #include "core/fix_culture_runtime.h"
 #include "engine/audio/sound_device.h"
 #include "engine/core/application.h"
+#include "engine/core/application_state.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/logger.h"
 #include "engine/core/player_context.h"
@@ -25,12 +26,19 @@
 #include "engine/core/routine_handle.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/scripted_input_backend.h"
 #include "engine/core/time_source.h"
 #include "engine/device/device_info.h"
 #include "engine/device/device_services.h"
 #include "engine/engine.h"
 #include "engine/lang/format.h"
+#include "engine/render/gl/gl_render_backend.h"
+#include "engine/render/png_codec.h"
+#include "engine/render/texture2d.h"
 #include "engine/resources/scene_load_operation.h"
+#include "engine/window/frame_pacer.h"
+#include "engine/window/window.h"
+#include "engine/window/window_player.h"
 #include "server/country_detection.h"
 #include "server/game_server.h"
 #include "server/server_profile.h"
@@ -45,19 +53,29 @@ using Corvel::Brolt::AppEnterPoint;
 
 // The scene that holds the entry point and its start-up steps.
 constexpr std::string_view kStartScene = "Start";
-constexpr int32_t kDefaultFrameRate = 60;
 
 volatile std::sig_atomic_t stopRequested = 0;
+Engine::Window* keptWindow = nullptr;
 void RequestStop(int) { stopRequested = 1; }
+
+enum class WindowChoice { Auto, Required, Never };
 
 struct Options {
     bool keepRunning = false;
+    WindowChoice window = WindowChoice::Auto;
+    // After the login, run this many frames and exit (0: as --keep-running or not).
+    int32_t frames = 0;
+    // Where to write the last drawn frame as a PNG at exit (a window's only).
+    std::string screenshot;
+    // A script of input events to play instead of the window's own input.
+    std::string inputScript;
     bool startupStats = false;
     // A scene to load after the first one and then go back from (smoke runs).
     std::string visitScene;
     // "host:port" of a game server's gate; empty: the embedded local server.
     std::string server;
-    // The sound device is opened when asked for; --no-sound keeps the run silent whatever
+    // The sound device is opened in a window or when asked for; --no-sound keeps the run
+    // silent whatever else asks.
     // else asks.
     bool sound = false;
     bool noSound = false;
@@ -73,13 +91,21 @@ void PrintUsage(std::FILE* to) {
     std::fprintf(to,
                  "usage: corvel_game [--keep-running] [--startup-stats] [--server HOST:PORT] [--visit SCENE]\n"
                  "                   [--sound] [--no-sound]\n"
+                 "                   [--window | --headless] [--frames N] [--screenshot FILE] [--input-script FILE]\n"
                  "  --keep-running      go on running frames after the first scene is ready (until interrupted)\n"
+                 "  --window            require a window (exit 1 when no display answers); by default a window\n"
+                 "                      opens when one does, and the game then runs until it is closed\n"
+                 "  --headless          never open a window\n"
+                 "  --frames N          after the login, run N frames and exit (smoke runs)\n"
+                 "  --screenshot FILE   write the window's last drawn frame to FILE as a PNG before exiting\n"
+                 "  --input-script FILE play the input events of FILE (a JSON array) instead of the window's\n"
                  "  --startup-stats     print the start-up's wall time and the peak memory at the end\n"
                  "  --server HOST:PORT  log in to the game server whose gate is there instead of starting the\n"
                  "                      embedded local server\n"
                  "  --visit SCENE       then load the scene SCENE through the scene loader and go back\n"
-                 "  --sound             play sound on the device CORVEL_AUDIO_DEVICE names (the default one\n"
-                 "                      when unset); without a device the run goes on silent\n"
+                 "  --sound             play sound headless too (a window plays it unless --no-sound), on the\n"
+                 "                      device CORVEL_AUDIO_DEVICE names (the default one when unset);\n"
+                 "                      without a device the run goes on silent\n"
                  "  --no-sound          stay silent\n");
 }
 
@@ -199,7 +225,8 @@ template <typename Frame>
 bool VisitScene(const std::string& name, Frame frame) {
     auto waitForLoader = [&frame](const char* what) {
         Corvel::Scenes* loader = Corvel::Scenes::instance();
-        while (stopRequested == 0 && loader != nullptr && loader->sceneLoading()) {
+        while (stopRequested == 0 && !Engine::Application::isQuitRequested() && loader != nullptr &&
+               loader->sceneLoading()) {
             frame();
             loader = Corvel::Scenes::instance();
         }
@@ -225,8 +252,56 @@ bool VisitScene(const std::string& name, Frame frame) {
     return waitForLoader("the back load");
 }
 
-// Runs frames on the machine's clock at the target frame rate until the first scene is
-// ready (or, when asked, until interrupted).
+// Opens the window when one is wanted and a display answers; none (with the reason printed,
+// or returned as the failure for --window) otherwise.
+std::unique_ptr<Engine::Window> OpenWindow(const Options& options, const Engine::DeviceInfo& screen,
+                                           std::string& failure) {
+    if (options.window == WindowChoice::Never) {
+        std::printf("Window: none (--headless)\n");
+        return nullptr;
+    }
+    std::string reason;
+    std::unique_ptr<Engine::Window> window;
+    if (Engine::Window::VideoAvailable(reason)) {
+        Engine::WindowOptions made;
+        made.width = screen.screenWidth;
+        made.height = screen.screenHeight;
+        window = Engine::Window::Create(made, reason);
+    }
+    if (!window) {
+        if (options.window == WindowChoice::Required) {
+            failure = "no window: " + reason;
+        } else {
+            std::printf("Window: none (%s)\n", reason.c_str());
+        }
+        return nullptr;
+    }
+    std::printf("Window: %dx%d, OpenGL %s, %s\n", window->drawableWidth(), window->drawableHeight(),
+                window->glVersion().c_str(), window->glRenderer().c_str());
+    std::fflush(stdout);
+    return window;
+}
+
+bool WriteScreenshot(Engine::WindowPlayer& player, const std::string& path) {
+    Engine::Window& window = player.window();
+    Engine::Texture2D shot(window.drawableWidth(), window.drawableHeight());
+    player.backend().ReadScreen(shot);
+    const std::vector<uint8_t> png = shot.EncodeToPNG();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const bool written =
+        file != nullptr && std::fwrite(png.data(), 1, png.size(), file) == png.size() && std::fclose(file) == 0;
+    if (!written) {
+        if (file != nullptr) std::fclose(file);
+        std::fprintf(stderr, "Screenshot: %s could not be written\n", path.c_str());
+        return false;
+    }
+    std::printf("Screenshot: %s (%dx%d)\n", path.c_str(), shot.width(), shot.height());
+    std::fflush(stdout);
+    return true;
+}
+
+// Runs frames at the target frame rate, from the window when there is one, until the first
+// scene is ready (or, when asked, until interrupted or the window is closed).
 int Run(const Options& options, const GateAddress& gate, ProgressLine& progress, Clock::time_point launched) {
     Engine::PlayerContext context;
     context.logger().set_sink(std::make_shared<ConsoleSinkAfterProgress>(progress));
@@ -240,38 +315,84 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
     if (const std::optional<std::string> root = process("CORVEL_SPREADSHEETS_ROOT")) {
         Corvel::GoogleDocs::GoogleSpreadsheetsUtils::SetServiceRoot(*root);
     }
-    if (options.sound && !options.noSound) {
-        std::printf("%s\n",
-                    Engine::OpenSoundDevice(context.audio(), process("CORVEL_AUDIO_DEVICE").value_or("")).c_str());
-    }
     // A desktop has no pause: every way out (window close, SIGINT, SIGTERM, the end of a
     // run) sends the quit once, which saves the local stores.
     struct QuitOnExit {
         Engine::PlayerContext& context;
         ~QuitOnExit() { context.SendQuit(); }
     } quitOnExit{context};
-    const int32_t rate =
-        Engine::Application::targetFrameRate() > 0 ? Engine::Application::targetFrameRate() : kDefaultFrameRate;
-    const auto frameLength = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+
+    std::shared_ptr<Engine::ScriptedInputBackend> script;
+    if (!options.inputScript.empty()) {
+        script = std::make_shared<Engine::ScriptedInputBackend>();
+        std::string error;
+        if (!script->LoadFile(options.inputScript, error)) return Fail(progress, error);
+    }
+    std::string noWindow;
+    // Made after the context and gone before it: the player hands the render world back first.
+    std::unique_ptr<Engine::Window> window = OpenWindow(options, context.device().info(), noWindow);
+    if (!noWindow.empty()) return Fail(progress, noWindow);
+    // A window plays sound unless told not to; headless runs only when asked.
+    if ((options.sound || window) && !options.noSound) {
+        std::printf("%s\n",
+                    Engine::OpenSoundDevice(context.audio(), process("CORVEL_AUDIO_DEVICE").value_or("")).c_str());
+    }
+    // The window (with SDL's video and the OpenGL driver) stays until the process exits, so
+    // that the driver's own allocations are still reachable and named when the sanitizers'
+    // leak check runs at exit; the operating system closes it with the process.
+    struct KeepWindow {
+        std::unique_ptr<Engine::Window>& window;
+        ~KeepWindow() { keptWindow = window.release(); }
+    } keepWindow{window};
+    std::unique_ptr<Engine::WindowPlayer> windowPlayer;
+    if (window) {
+        windowPlayer = std::make_unique<Engine::WindowPlayer>(*window, context);
+        if (script) windowPlayer->set_inputBackend(script);
+    }
+    struct Shot {
+        Engine::WindowPlayer* player;
+        const std::string& path;
+        ~Shot() {
+            if (player != nullptr && !path.empty() && player->framesRun() > 0) WriteScreenshot(*player, path);
+        }
+    } shot{windowPlayer.get(), options.screenshot};
+    if (!window && !options.screenshot.empty()) {
+        std::fprintf(stderr, "Screenshot: none without a window\n");
+    }
+    // In a window the game runs until the window is closed.
+    const bool keepRunning = options.keepRunning || window != nullptr;
 
     const std::shared_ptr<Engine::SceneLoadOperation> load = Engine::SceneManager::LoadSceneAsync(kStartScene);
     Engine::Ref<AppEnterPoint> enterPoint;
     bool sawEnterPoint = false;
     int32_t steps = 0;
-    auto nextFrame = Clock::now();
-    // Waits for the next frame's time; behind time, runs it at once (no burst to catch up).
-    auto pace = [&nextFrame, frameLength] {
-        nextFrame += frameLength;
-        const auto now = Clock::now();
-        if (nextFrame > now) {
-            std::this_thread::sleep_until(nextFrame);
-        } else {
-            nextFrame = now;
+    // Headless: wait for the next frame's time, read anew from the target frame rate each
+    // frame; behind time, run it at once (no burst to catch up). The window paces its own.
+    auto seconds = [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); };
+    double lastBegan = seconds();
+    bool firstFrame = true;
+    // One frame; false once the window was closed (or the game asked to quit).
+    auto frame = [&]() -> bool {
+        if (windowPlayer) return windowPlayer->Frame();
+        if (!firstFrame) {
+            const double next = Engine::FramePacer::NextFrameStart(lastBegan, seconds(),
+                                                                   context.application().targetFrameRate(), false);
+            std::this_thread::sleep_for(std::chrono::duration<double>(next - seconds()));
         }
-    };
-    for (bool first = true; stopRequested == 0; first = false) {
-        if (!first) pace();
+        firstFrame = false;
+        lastBegan = seconds();
+        if (script) script->Pump(context.input());
         context.RunFrame();
+        return true;
+    };
+    auto closed = [&progress] {
+        progress.Close();
+        std::fflush(stdout);
+        std::fprintf(stderr, "Window closed\n");
+        return 1;
+    };
+    while (stopRequested == 0) {
+        if (!frame()) return closed();
 
         if (load->failed()) return Fail(progress, load->error());
         if (!load->isDone()) continue;
@@ -316,8 +437,7 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
         }
         const Engine::RoutineHandle reconnect = server->Reconnect();
         while (stopRequested == 0 && !reconnect.isDone()) {
-            pace();
-            context.RunFrame();
+            if (!frame()) return closed();
         }
         const std::optional<std::string> notLoggedIn = PrintLogin(Corvel::Brolt::GameServer::instance(), gate);
         if (stopRequested != 0) {
@@ -334,17 +454,18 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
     }
     std::fflush(stdout);
 
+    // From here on a closed window is an ordinary way out.
     if (!options.visitScene.empty()) {
-        if (!VisitScene(options.visitScene, [&] {
-                pace();
-                context.RunFrame();
-            }))
-            return 1;
+        bool open = true;
+        if (!VisitScene(options.visitScene, [&] { open = open && frame(); })) return open ? 1 : 0;
     }
-    if (options.keepRunning) {
+    if (options.frames > 0) {
+        for (int32_t i = 0; i < options.frames && stopRequested == 0; ++i) {
+            if (!frame()) break;
+        }
+    } else if (keepRunning) {
         while (stopRequested == 0 && !Engine::Application::isQuitRequested()) {
-            pace();
-            context.RunFrame();
+            if (!frame()) break;
         }
     }
     return 0;
@@ -361,6 +482,29 @@ int main(int argc, char** argv) {
             options.keepRunning = true;
         } else if (arg == "--startup-stats") {
             options.startupStats = true;
+        } else if (arg == "--window") {
+            options.window = WindowChoice::Required;
+        } else if (arg == "--headless") {
+            options.window = WindowChoice::Never;
+        } else if (arg == "--frames" && i + 1 < argc) {
+            const std::string_view count = argv[++i];
+            int32_t frames = 0;
+            for (const char c : count) {
+                if (c < '0' || c > '9' || frames > 100000000) {
+                    frames = 0;
+                    break;
+                }
+                frames = frames * 10 + (c - '0');
+            }
+            if (frames <= 0) {
+                std::fprintf(stderr, "corvel_game: --frames wants a count above 0, not %s\n", argv[i]);
+                return 2;
+            }
+            options.frames = frames;
+        } else if (arg == "--screenshot" && i + 1 < argc) {
+            options.screenshot = argv[++i];
+        } else if (arg == "--input-script" && i + 1 < argc) {
+            options.inputScript = argv[++i];
         } else if (arg == "--visit" && i + 1 < argc) {
             options.visitScene = argv[++i];
         } else if (arg == "--server" && i + 1 < argc) {

@@ -5,6 +5,7 @@
 #include "engine/core/animator.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/component_factory.h"
+#include "engine/core/key_code.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_node.h"
@@ -72,6 +73,9 @@ void RegisterCoreTypes(Reflect::Module& engine) {
         const auto language = static_cast<SystemLanguage>(i);
         languages.Value(std::string(SystemLanguageName(language)), language);
     }
+    // Input items name their keys ("keyCode": "Escape").
+    auto keys = engine.Enum<KeyCode>("Engine.KeyCode").DefinedValuesOnly();
+    for (const KeyCodeEntry& entry : KeyCodeEntries()) keys.Value(std::string(entry.name), entry.key);
     Reflect::Instance::SetHandleAccess(&HandleTarget);
 }
 

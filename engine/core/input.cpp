@@ -8,7 +8,7 @@ namespace Engine {
 
 namespace {
 
-const InputState& State() { return PlayerContext::Require().input(); }
+InputState& State() { return PlayerContext::Require().input(); }
 
 }  // namespace
 
@@ -24,6 +24,11 @@ Vector3 Input::mousePosition() { return State().mousePosition(); }
 int32_t Input::touchCount() { return static_cast<int32_t>(State().touches().size()); }
 std::vector<Touch> Input::touches() { return State().touches(); }
 Vector3 Input::acceleration() { return State().acceleration(); }
+bool Input::accelerometerAvailable() { return State().accelerometerAvailable(); }
+std::string Input::inputString() { return State().inputString(); }
+bool Input::textEntryWanted() { return State().textEntryWanted(); }
+void Input::set_textEntryWanted(bool value) { State().set_textEntryWanted(value); }
+void Input::ResetInputAxes() { State().ResetInputAxes(); }
 
 Touch Input::GetTouch(int32_t index) {
     const auto& touches = State().touches();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/key_code.h"
@@ -27,7 +28,17 @@ public:
     // ArgumentOutOfRangeException outside 0 to touchCount() - 1.
     static Touch GetTouch(int32_t index);
     static std::vector<Touch> touches();
+    // Zero, and not available, on a device without an accelerometer (the desktop).
     static Vector3 acceleration();
+    static bool accelerometerAvailable();
+    // The UTF-8 text typed since the last frame.
+    static std::string inputString();
+    // A text field asks for typing while it has the focus (a window shows the input
+    // method's window then).
+    static bool textEntryWanted();
+    static void set_textEntryWanted(bool value);
+    // Clears the input: held keys and buttons read as released until pressed again.
+    static void ResetInputAxes();
 };
 
 }  // namespace Engine

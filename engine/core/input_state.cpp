@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
+#include "engine/lang/format.h"
+#include "engine/lang/text.h"
+
 namespace Engine {
 
 namespace {
@@ -24,16 +28,41 @@ bool InputState::Test(const std::bitset<kKeySlots>& set, KeyCode key) {
     return InRange(key) && set.test(static_cast<size_t>(key));
 }
 
-void InputState::PressKey(KeyCode key) {
+void InputState::Push(KeyCode key, bool press, bool fromTouch) {
     if (InRange(key)) {
-        pending_.push_back({key, true});
+        pending_.push_back({key, press, fromTouch});
     }
 }
 
-void InputState::ReleaseKey(KeyCode key) {
-    if (InRange(key)) {
-        pending_.push_back({key, false});
+void InputState::PressKey(KeyCode key) { Push(key, true, false); }
+
+void InputState::ReleaseKey(KeyCode key) { Push(key, false, false); }
+
+void InputState::AddText(std::string_view utf8) {
+    if (!Text::IsWellFormed(utf8)) {
+        Log::Warning("Input: typed text that is not UTF-8 was dropped");
+        return;
     }
+    if (textDropped_) return;  // once full, the rest of the frame's text goes
+    const size_t room = kMaxTextBytes - pendingText_.size();
+    if (utf8.size() <= room) {
+        pendingText_ += utf8;
+        return;
+    }
+    // Cut at a code point's start so that what is kept stays UTF-8.
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+    pendingText_ += utf8.substr(0, cut);
+    textDropped_ = true;
+    Log::Warning(Format("Input: more than {0} bytes of text in one frame; the rest was dropped",
+                        static_cast<int32_t>(kMaxTextBytes)));
+}
+
+void InputState::ResetInputAxes() {
+    held_.reset();
+    down_.reset();
+    up_.reset();
+    keysDown_.clear();
 }
 
 void InputState::BeginFrame() {
@@ -44,6 +73,7 @@ void InputState::BeginFrame() {
         const auto slot = static_cast<size_t>(e.key);
         if (e.press && !held_.test(slot)) {
             held_.set(slot);
+            if (e.key == KeyCode::Mouse0) mouseFromTouch_ = e.fromTouch;
             if (!down_.test(slot)) {
                 keysDown_.push_back(e.key);
             }
@@ -54,6 +84,9 @@ void InputState::BeginFrame() {
         }
     }
     pending_.clear();
+    inputString_.swap(pendingText_);
+    pendingText_.clear();
+    textDropped_ = false;
     ApplyTouches();
 }
 

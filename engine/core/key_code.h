@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
 
 namespace Engine {
 
@@ -120,5 +123,17 @@ constexpr bool IsMouseButton(KeyCode key) {
     return static_cast<int32_t>(key) >= static_cast<int32_t>(KeyCode::Mouse0) &&
            static_cast<int32_t>(key) <= static_cast<int32_t>(KeyCode::Mouse6);
 }
+
+// A code's name as data writes it ("Alpha1", "Escape"); empty for a value that is no code.
+std::string_view KeyCodeName(KeyCode key);
+// The code of a name; none for a name that is no code.
+std::optional<KeyCode> KeyCodeFromName(std::string_view name);
+
+struct KeyCodeEntry {
+    std::string_view name;
+    KeyCode key;
+};
+// Every defined code with its name, in code order.
+std::span<const KeyCodeEntry> KeyCodeEntries();
 
 }  // namespace Engine

@@ -164,6 +164,7 @@ void PlayerContext::RunFrame() {
 
     time_->BeginFrame();
     input_->BeginFrame();
+    device_->ReportScreenChange();
     RunHooks(FramePhase::EarlyUpdate);
     schedule_->RunStarts();
 

@@ -1,6 +1,7 @@
 #include "engine/core/test_player.h"
 
 #include "engine/core/application_state.h"
+#include "engine/core/input_backend.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/logger.h"
 #include "engine/core/time_source.h"
@@ -20,6 +21,7 @@ InputState& TestPlayer::input() { return context_->input(); }
 
 void TestPlayer::Step(float delta) {
     clock_->Advance(delta);
+    if (inputBackend_) inputBackend_->Pump(context_->input());
     context_->RunFrame();
     if (context_->application().quitRequested()) {
         context_->SendQuit();

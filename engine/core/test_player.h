@@ -8,6 +8,7 @@
 namespace Engine {
 
 class CaptureLogSink;
+class InputBackend;
 class InputState;
 class ManualTimeSource;
 
@@ -28,6 +29,9 @@ public:
     CaptureLogSink& log() { return *log_; }
     InputState& input();
 
+    // A feeder pumped before each frame (a scripted one, say); none by default.
+    void set_inputBackend(std::shared_ptr<InputBackend> backend) { inputBackend_ = std::move(backend); }
+
     // Moves the clock by `delta` seconds and runs one frame. A quit requested during the
     // frame sends the quit callbacks after it.
     void Step(float delta = kDefaultDelta);
@@ -39,6 +43,7 @@ private:
     ManualTimeSource* clock_;
     std::shared_ptr<CaptureLogSink> log_;
     std::unique_ptr<PlayerContext> context_;
+    std::shared_ptr<InputBackend> inputBackend_;
 };
 
 }  // namespace Engine

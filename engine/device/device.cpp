@@ -54,6 +54,7 @@ SystemLanguage Device::systemLanguage() { return Services().info().systemLanguag
 int32_t Device::screenWidth() { return Services().info().screenWidth; }
 int32_t Device::screenHeight() { return Services().info().screenHeight; }
 float Device::screenDpi() { return Services().info().screenDpi; }
+Rect Device::safeArea() { return Services().info().safeArea(); }
 int32_t Device::sleepTimeout() { return Services().sleepTimeout(); }
 void Device::set_sleepTimeout(int32_t value) { Services().set_sleepTimeout(value); }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "engine/device/device_info.h"
+#include "engine/lang/event.h"
+#include "engine/math/rect.h"
 
 namespace Engine {
 
@@ -60,6 +62,12 @@ public:
     static int32_t screenWidth();
     static int32_t screenHeight();
     static float screenDpi();
+    // The part of the screen that nothing of the system covers, in screen pixels from the
+    // bottom left.
+    static Rect safeArea();
+    // Raised once per change of the screen's size or safe area, in the early-update pass of
+    // the frame that first sees the change.
+    static inline Event<> screenChanged;
     // DeviceServices::kNeverSleep keeps the screen awake; the window makes it real.
     static int32_t sleepTimeout();
     static void set_sleepTimeout(int32_t value);

@@ -3,11 +3,13 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
 
+#include "engine/core/log.h"
 #include "engine/device/file_utils.h"
 
 namespace Engine {
@@ -81,7 +83,34 @@ bool ParseInt(std::string_view text, int32_t& value) {
     return result.ec == std::errc{} && result.ptr == text.data() + text.size() && value > 0;
 }
 
+bool ParseInset(std::string_view text, int32_t& value) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && result.ec == std::errc{} && result.ptr == text.data() + text.size() && value >= 0;
+}
+
 }  // namespace
+
+std::optional<SafeAreaInsets> SafeAreaInsets::Parse(std::string_view text) {
+    int32_t values[4] = {};
+    for (int32_t i = 0; i < 4; ++i) {
+        const size_t comma = i < 3 ? text.find(',') : std::string_view::npos;
+        if (i < 3 && comma == std::string_view::npos) return std::nullopt;
+        if (!ParseInset(text.substr(0, comma), values[i])) return std::nullopt;
+        text = i < 3 ? text.substr(comma + 1) : std::string_view{};
+    }
+    return SafeAreaInsets{values[0], values[1], values[2], values[3]};
+}
+
+Rect DeviceInfo::safeArea() const {
+    const int32_t left = std::min(safeAreaInsets.left, screenWidth);
+    const int32_t right = std::min(safeAreaInsets.right, screenWidth - left);
+    const int32_t top = std::min(safeAreaInsets.top, screenHeight);
+    const int32_t bottom = std::min(safeAreaInsets.bottom, screenHeight - top);
+    return Rect(static_cast<float>(left), static_cast<float>(bottom), static_cast<float>(screenWidth - left - right),
+                static_cast<float>(screenHeight - top - bottom));
+}
 
 std::string_view RuntimePlatformName(RuntimePlatform platform) {
     const auto index = static_cast<size_t>(platform);
@@ -167,6 +196,14 @@ DeviceInfo DeviceInfo::Read(const EnvironmentReader& environment, std::string_vi
     if (const auto dpi = environment("CORVEL_SCREEN_DPI")) {
         int32_t value = 0;
         if (ParseInt(*dpi, value)) info.screenDpi = static_cast<float>(value);
+    }
+    if (const auto insets = environment("CORVEL_SAFE_AREA")) {
+        if (const auto parsed = SafeAreaInsets::Parse(*insets)) {
+            info.safeAreaInsets = *parsed;
+        } else {
+            Log::Warning("CORVEL_SAFE_AREA \"" + *insets +
+                         "\" is not left,right,top,bottom in pixels; the whole screen is the safe area");
+        }
     }
     return info;
 }

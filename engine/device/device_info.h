@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/math/rect.h"
+
 namespace Engine {
 
 // The platforms the game runs on, as its data names them. The desktop build is a platform
@@ -74,6 +76,18 @@ SystemLanguage SystemLanguageFromLocale(std::string_view locale);
 using EnvironmentReader = std::function<std::optional<std::string>(std::string_view name)>;
 EnvironmentReader ProcessEnvironment();
 
+// Pixels off each edge of the screen that the system covers (a notch, rounded corners).
+struct SafeAreaInsets {
+    int32_t left = 0;
+    int32_t right = 0;
+    int32_t top = 0;
+    int32_t bottom = 0;
+
+    // "left,right,top,bottom", each a whole number of pixels, none negative; none otherwise.
+    static std::optional<SafeAreaInsets> Parse(std::string_view text);
+    bool operator==(const SafeAreaInsets&) const = default;
+};
+
 // What the device is. Screen size and DPI come from configuration until a window exists.
 struct DeviceInfo {
     std::string deviceModel = "Linux PC";
@@ -85,10 +99,17 @@ struct DeviceInfo {
     int32_t screenWidth = 1280;
     int32_t screenHeight = 720;
     float screenDpi = 96.0f;
+    SafeAreaInsets safeAreaInsets;
+
+    // The part of the screen the system leaves free, in screen pixels from the bottom left:
+    // the screen less the insets, which are clamped to it.
+    Rect safeArea() const;
 
     // Reads the machine: model from the firmware's product name, name from the host name,
     // the identifier from the machine id, the language from LC_ALL, LC_MESSAGES or LANG, and
-    // the screen from CORVEL_SCREEN ("1920x1080") and CORVEL_SCREEN_DPI.
+    // the screen from CORVEL_SCREEN ("1920x1080") and CORVEL_SCREEN_DPI, and the safe area's
+    // insets from CORVEL_SAFE_AREA (for trying phone layouts on the desktop; a malformed value
+    // is refused with a warning and the whole screen is safe).
     static DeviceInfo Read(const EnvironmentReader& environment, std::string_view application);
 };
 

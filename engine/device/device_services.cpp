@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "engine/core/log.h"
+#include "engine/device/device.h"
 #include "engine/device/file_utils.h"
 #include "engine/device/key_store.h"
 #include "engine/device/persistent_data_folder.h"
@@ -69,6 +71,23 @@ void DeviceServices::set_dataFolder(std::unique_ptr<PersistentDataFolder> folder
 void DeviceServices::set_keyStore(std::unique_ptr<KeyStore> store) {
     if (store == nullptr) throw ArgumentNullException("store");
     keyStore_ = std::move(store);
+}
+
+void DeviceServices::ReportScreenChange() {
+    const ScreenSeen now{info_.screenWidth, info_.screenHeight, info_.safeArea()};
+    const bool changed = screenSeen_ && (screenSeen_->width != now.width || screenSeen_->height != now.height ||
+                                         screenSeen_->safeArea != now.safeArea);
+    screenSeen_ = now;
+    if (!changed) return;
+    // One handler's error is logged and the others still hear of the change, as with every
+    // other callback of the frame.
+    for (const auto& handler : Device::screenChanged.GetInvocationList()) {
+        try {
+            handler.Invoke();
+        } catch (const std::exception& error) {
+            Log::Exception(error);
+        }
+    }
 }
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,11 @@ public:
     void set_keyStore(std::unique_ptr<KeyStore> store);
     DeviceInfo& info() { return info_; }
 
+    // Called by the frame loop in the early-update pass: raises Device::screenChanged when
+    // the screen's size or safe area differs from what the last call saw (the first call
+    // only takes note).
+    void ReportScreenChange();
+
     int32_t sleepTimeout() const { return sleepTimeout_; }
     void set_sleepTimeout(int32_t value) { sleepTimeout_ = value; }
 
@@ -56,6 +62,12 @@ private:
     std::filesystem::path temporaryFolder_;
     DeviceInfo info_;
     int32_t sleepTimeout_ = kSystemSetting;
+    struct ScreenSeen {
+        int32_t width;
+        int32_t height;
+        Rect safeArea;
+    };
+    std::optional<ScreenSeen> screenSeen_;
 };
 
 }  // namespace Engine

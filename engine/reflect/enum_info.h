@@ -25,6 +25,8 @@ public:
 
     const Type* UnderlyingType() const { return underlying_; }
     bool IsFlags() const { return flags_; }
+    // Whether data may hold only single defined members (EnumBuilder::DefinedValuesOnly).
+    bool DefinedValuesOnly() const { return definedOnly_; }
 
     // In the order the registration block gave them.
     std::span<const Member> Members() const { return members_; }
@@ -66,6 +68,7 @@ private:
     uint32_t size_ = 4;  // bytes of the underlying type
     bool signed_ = true;
     bool flags_ = false;
+    bool definedOnly_ = false;
     std::vector<Member> members_;
     std::vector<Member> byValue_;
     Any (*box_)(int64_t) = nullptr;

@@ -496,6 +496,11 @@ void RegistryWriter::SetFlagsEnum(Type& type) {
     type.enum_->flags_ = true;
 }
 
+void RegistryWriter::SetDefinedValuesOnly(Type& type) {
+    RequireOpen();
+    type.enum_->definedOnly_ = true;
+}
+
 void RegistryWriter::IndexPointer(const std::type_info& pointerType, const void* bytes, size_t size,
                                   const MemberInfo* member) {
     RequireOpen();

@@ -62,6 +62,7 @@ public:
                               bool (*unbox)(const Any&, int64_t&));
     static void AddEnumValue(Type& type, std::string name, int64_t value);
     static void SetFlagsEnum(Type& type);
+    static void SetDefinedValuesOnly(Type& type);
     // Remembers which member a member pointer (its C++ type and bytes) was registered as.
     static void IndexPointer(const std::type_info& pointerType, const void* bytes, size_t size,
                              const MemberInfo* member);

@@ -291,6 +291,12 @@ public:
         RegistryWriter::SetFlagsEnum(type_);
         return *this;
     }
+    // Data may hold only one member's name or value: numbers that name no member and or-ed
+    // lists of names are refused (for codes that other code switches on, such as keys).
+    EnumBuilder& DefinedValuesOnly() {
+        RegistryWriter::SetDefinedValuesOnly(type_);
+        return *this;
+    }
     EnumBuilder& Marker(std::shared_ptr<const Attribute> attribute) {
         RegistryWriter::AddAttribute(type_, std::move(attribute));
         return *this;

@@ -249,11 +249,18 @@ Any ValueReader::Read(const Type* type, const Json& v, int depth) {
     if (type->IsPrimitive()) return Primitive(type, v);
     if (const Reflect::EnumInfo* values = type->Enumeration()) {
         if (v.IsString()) {
-            std::optional<int64_t> parsed = values->TryParse(StringOf(v));
-            if (!parsed) Fail("\"" + std::string(StringOf(v)) + "\" is no value of " + std::string(type->Name()));
+            const std::string_view text = StringOf(v);
+            std::optional<int64_t> parsed = values->TryParse(text);
+            if (!parsed || (values->DefinedValuesOnly() &&
+                            (!values->IsDefined(*parsed) || text.find(',') != std::string_view::npos)))
+                Fail("\"" + std::string(StringOf(v)) + "\" is no value of " + std::string(type->Name()));
             return values->Box(*parsed);
         }
-        if (v.IsInt64()) return values->Box(v.GetInt64());
+        if (v.IsInt64()) {
+            if (values->DefinedValuesOnly() && !values->IsDefined(v.GetInt64()))
+                Fail(std::to_string(v.GetInt64()) + " is no value of " + std::string(type->Name()));
+            return values->Box(v.GetInt64());
+        }
         WrongKind("a value name", v);
     }
     if (type->Identity() == TypeOf<Guid>()) {

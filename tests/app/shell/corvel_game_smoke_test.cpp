@@ -1,4 +1,5 @@
-// The built game as a child process, headless, on the shipped data.
+// The built game as a child process, headless unless a test hands it a display, on the
+// shipped data.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -13,13 +14,18 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/shell/window_closer.h"
 #include "engine/device/preference_store.h"
+#include "engine/render/png_codec.h"
 #include "support/item_data_test.h"
 
 extern char** environ;
@@ -45,7 +51,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // Runs the game with `arguments` and `extraEnvironment` ("NAME=value"), killing it after
-// a minute; both outputs are read as they come so neither pipe fills. `onOutput` sees the
+// a minute; both outputs are read as they come so neither pipe fills. The test's own
+// display is not passed on (the game would open a window there), only one given here. `onOutput` sees the
 // standard output so far after each read, with the child's id. The player's data goes to
 // a temporary folder unless the environment names one.
 GameRun RunGame(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment = {},
@@ -58,7 +65,11 @@ GameRun RunGame(const std::vector<std::string>& arguments, const std::vector<std
     argv.push_back(nullptr);
     std::vector<std::string> envText;
     for (char** e = environ; *e != nullptr; ++e) {
-        if (std::string_view(*e).rfind("XDG_DATA_HOME=", 0) != 0) envText.emplace_back(*e);
+        const std::string_view entry(*e);
+        if (entry.rfind("XDG_DATA_HOME=", 0) == 0 || entry.rfind("DISPLAY=", 0) == 0 ||
+            entry.rfind("WAYLAND_DISPLAY=", 0) == 0)
+            continue;
+        envText.emplace_back(entry);
     }
     envText.insert(envText.end(), extraEnvironment.begin(), extraEnvironment.end());
     if (std::none_of(extraEnvironment.begin(), extraEnvironment.end(),
@@ -234,6 +245,78 @@ TEST(CorvelGame, VisitsASceneAndQuitsOnSigtermWithItsStoresSaved) {
     EXPECT_EQ(run.err.find("Error: "), std::string::npos) << run.err;
     Engine::PreferenceStore stored(playerData.path() / "corvel" / "preferences.db");
     EXPECT_TRUE(stored.HasKey("Settings"));
+}
+
+TEST(CorvelGame, WithoutADisplayRunsHeadlessAndAWindowOnRequestFails) {
+    const GameRun headless = RunGame({});
+    ASSERT_EQ(headless.exitCode, 0) << headless.err;
+    EXPECT_TRUE(std::any_of(headless.out.begin(), headless.out.end(),
+                            [](const std::string& line) { return line.rfind("Window: none (", 0) == 0; }));
+    EXPECT_TRUE(std::any_of(headless.out.begin(), headless.out.end(),
+                            [](const std::string& line) { return line.rfind("Game server: logged in", 0) == 0; }));
+
+    const GameRun required = RunGame({"--window"});
+    EXPECT_EQ(required.exitCode, 1);
+    EXPECT_NE(required.err.find("Start-up failed: no window: "), std::string::npos) << required.err;
+    EXPECT_TRUE(std::none_of(required.out.begin(), required.out.end(),
+                             [](const std::string& line) { return line.rfind("Game server: logged in", 0) == 0; }));
+}
+
+TEST(CorvelGame, InAWindowLogsInRunsItsFramesAndWritesTheScreenshot) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr) GTEST_SKIP() << "no display: scripts/test starts Xvfb; or set DISPLAY";
+    TestSupport::TempFolder folder;
+    const std::filesystem::path shot = folder.path() / "out.png";
+    const GameRun run =
+        RunGame({"--window", "--frames", "120", "--screenshot", shot.string()}, {std::string("DISPLAY=") + display});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(std::any_of(run.out.begin(), run.out.end(),
+                            [](const std::string& line) { return line.rfind("Window: 1280x720, OpenGL ", 0) == 0; }));
+    EXPECT_TRUE(std::any_of(run.out.begin(), run.out.end(),
+                            [](const std::string& line) { return line.rfind("Game server: logged in", 0) == 0; }));
+    std::ifstream file(shot, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string error;
+    const auto image = Engine::PngCodec::Decode(bytes, error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->width, 1280);
+    EXPECT_EQ(image->height, 720);
+    // The main scene has no camera yet: all black.
+    EXPECT_TRUE(std::all_of(image->pixels.begin(), image->pixels.end(),
+                            [](const Engine::Color32& p) { return p.r == 0 && p.g == 0 && p.b == 0 && p.a == 255; }));
+}
+
+TEST(CorvelGame, ClosingTheWindowEndsTheRunBeforeOrAfterTheLogin) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr) GTEST_SKIP() << "no display: scripts/test starts Xvfb; or set DISPLAY";
+    struct Case {
+        const char* when;  // the line after which the window is closed
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"Window: ", 1, "Window closed"},
+        {"Game server: logged in", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        bool closed = false;
+        const GameRun run =
+            RunGame({"--window"}, {std::string("DISPLAY=") + display}, [&](pid_t pid, const std::string& out) {
+                if (!closed && out.find(std::string("\n") + c.when) != std::string::npos) {
+                    closed = TestSupport::CloseWindowOf(display, pid);
+                }
+            });
+        ASSERT_TRUE(closed) << run.err;
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.says[0] != '\0') {
+            EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        }
+        // Past the start-up the game's quit callbacks are there to go out (and save).
+        if (c.exitCode == 0) {
+            EXPECT_NE(run.err.find("Log: Quit\n"), std::string::npos) << run.err;
+        }
+    }
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/input.h"
+#include "engine/core/log_entry.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/test_player.h"
 #include "engine/lang/errors.h"
 
@@ -127,6 +131,75 @@ TEST(InputState, MouseAndAccelerometer) {
     EXPECT_EQ(Engine::Input::touchCount(), 1);
     EXPECT_EQ(Engine::Input::GetTouch(0).position.y, 2.0f);
     EXPECT_THROW(Engine::Input::GetTouch(1), Engine::ArgumentOutOfRangeException);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InputState, ResetInputAxesReleasesHeldKeysUntilPressedAgain) {
+    Engine::TestPlayer player;
+    InputState& input = player.input();
+    input.PressKey(KeyCode::UpArrow);
+    input.PressMouseButton(0);
+    player.Step();
+    ASSERT_TRUE(Engine::Input::GetKeyDown(KeyCode::UpArrow));
+    Engine::Input::ResetInputAxes();
+    EXPECT_FALSE(Engine::Input::GetKey(KeyCode::UpArrow));
+    EXPECT_FALSE(Engine::Input::GetKeyDown(KeyCode::UpArrow));
+    EXPECT_FALSE(Engine::Input::GetMouseButton(0));
+    EXPECT_FALSE(Engine::Input::anyKey());
+    EXPECT_FALSE(Engine::Input::anyKeyDown());
+    EXPECT_TRUE(input.keysDown().empty());
+    player.Step();
+    EXPECT_FALSE(Engine::Input::GetKey(KeyCode::UpArrow));
+    // The key physically goes up (no up to read: it was not held) and is pressed again.
+    input.ReleaseKey(KeyCode::UpArrow);
+    player.Step();
+    EXPECT_FALSE(Engine::Input::GetKeyUp(KeyCode::UpArrow));
+    input.PressKey(KeyCode::UpArrow);
+    player.Step();
+    EXPECT_TRUE(Engine::Input::GetKey(KeyCode::UpArrow));
+    EXPECT_TRUE(Engine::Input::GetKeyDown(KeyCode::UpArrow));
+}
+
+TEST(InputState, TextIsCheckedAndBoundedPerFrame) {
+    Engine::TestPlayer player;
+    InputState& input = player.input();
+    input.AddText("a");
+    input.AddText("\xC3\xB1");      // ñ
+    input.AddText("b\xC3");         // cut inside a code point: refused whole
+    input.AddText("\xED\xA0\x80");  // an encoded surrogate: refused
+    player.Step();
+    EXPECT_EQ(Engine::Input::inputString(), "añ");
+    EXPECT_EQ(player.log().entries().size(), 2u);
+    EXPECT_TRUE(player.log().Contains(Engine::LogType::Warning, "not UTF-8"));
+    player.Step();
+    EXPECT_EQ(Engine::Input::inputString(), "");
+
+    // 255 bytes then a two-byte letter: the letter does not fit and goes, one warning.
+    player.log().Clear();
+    input.AddText(std::string(255, 'x'));
+    input.AddText("\xC3\xB1");
+    input.AddText("more");
+    player.Step();
+    EXPECT_EQ(Engine::Input::inputString(), std::string(255, 'x'));
+    EXPECT_EQ(player.log().entries().size(), 1u);
+    input.AddText(std::string(300, 'y'));
+    player.Step();
+    EXPECT_EQ(Engine::Input::inputString(), std::string(InputState::kMaxTextBytes, 'y'));
+    EXPECT_EQ(player.log().entries().size(), 2u);
+}
+
+TEST(InputState, TheDesktopHasNoAccelerometerAndTextEntryIsAskedFor) {
+    Engine::TestPlayer player;
+    player.input().SetAcceleration({0, -1, 0});
+    player.Step();
+    EXPECT_FALSE(Engine::Input::accelerometerAvailable());
+    EXPECT_EQ(Engine::Input::acceleration(), Engine::Vector3());
+    EXPECT_FALSE(Engine::Input::textEntryWanted());
+    Engine::Input::set_textEntryWanted(true);
+    EXPECT_TRUE(player.input().textEntryWanted());
 }
 
 }  // namespace

@@ -76,7 +76,6 @@ struct Options {
     std::string server;
     // The sound device is opened in a window or when asked for; --no-sound keeps the run
     // silent whatever else asks.
-    // else asks.
     bool sound = false;
     bool noSound = false;
 };

@@ -19,8 +19,11 @@ struct GameOutput {
 };
 
 // Through the shell so the environment can be given inline; the paths are ours (no quotes).
+// Headless whatever display the tests have: a window run would play sound and run until
+// its window closed.
 GameOutput RunGame(const std::string& environment, const std::string& arguments) {
-    const std::string command = environment + " " + CORVEL_GAME_EXECUTABLE + " " + arguments + " 2>&1 </dev/null";
+    const std::string command =
+        environment + " " + CORVEL_GAME_EXECUTABLE + " --headless " + arguments + " 2>&1 </dev/null";
     GameOutput run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return run;

@@ -56,9 +56,8 @@ Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(const btTransform& t) {
-    const btVector3& o = t.getOrigin();
-    const btQuaternion q = t.getRotation();
+// A pose, given as its origin and the rotation of its basis.
+bool Finite(const btVector3& o, const btQuaternion& q) {
     return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) && std::isfinite(q.x()) &&
            std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
 }
@@ -307,6 +306,11 @@ struct PhysicsBodyRecord {
     bool shown = false;
     int64_t physicsSteps = 0;
     btTransform lastFinite;
+    // The Bullet body's basis at the last write-back and its rotation: the next step's
+    // integration starts from that basis unless something placed the body since.
+    btMatrix3x3 basisWritten;
+    btQuaternion rotationWritten;
+    bool rotationKnown = false;
     bool dirty = true;
     bool teleport = false;
     bool inBullet = false;
@@ -330,6 +334,45 @@ struct BodyIterationsSolver final : btSequentialImpulseConstraintSolver {
         more.m_numIterations = most;
         return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
                                                                numConstraints, more, debugDrawer, dispatcher);
+    }
+
+    // The layer reads only the force and torque on a joint's own body (Bullet's first), so
+    // its constraints hand Bullet no feedback record, which would also sum those on the
+    // connected body, and the solver sums the own body's here instead, with Bullet's very
+    // operations in its row order: the same bits, half the work.
+    static constexpr int kOwnBodyFeedback = 0x636f7276;
+    static void KeepOwnBodyFeedback(btTypedConstraint& c, btJointFeedback* feedback) {
+        c.setUserConstraintType(kOwnBodyFeedback);
+        c.setUserConstraintPtr(feedback);
+    }
+    static btJointFeedback* OwnBodyFeedback(btTypedConstraint& c) {
+        return c.getUserConstraintType() == kOwnBodyFeedback ? static_cast<btJointFeedback*>(c.getUserConstraintPtr())
+                                                             : nullptr;
+    }
+    // Bullet clears a solved constraint's feedback as it converts it.
+    void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override {
+        for (int i = 0; i < numConstraints; ++i) {
+            if (btJointFeedback* fb = OwnBodyFeedback(*constraints[i])) {
+                fb->m_appliedForceBodyA.setZero();
+                fb->m_appliedTorqueBodyA.setZero();
+            }
+        }
+        btSequentialImpulseConstraintSolver::convertJoints(constraints, numConstraints, info);
+    }
+    btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
+                                           const btContactSolverInfo& info) override {
+        for (int k = 0; k < m_tmpSolverNonContactConstraintPool.size(); ++k) {
+            const btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[k];
+            auto* c = static_cast<btTypedConstraint*>(row.m_originalContactPoint);
+            if (btJointFeedback* fb = OwnBodyFeedback(*c)) {
+                const btRigidBody& own = c->getRigidBodyA();
+                fb->m_appliedForceBodyA +=
+                    row.m_contactNormal1 * row.m_appliedImpulse * own.getLinearFactor() / info.m_timeStep;
+                fb->m_appliedTorqueBodyA +=
+                    row.m_relpos1CrossNormal * own.getAngularFactor() * row.m_appliedImpulse / info.m_timeStep;
+            }
+        }
+        return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, info);
     }
 };
 
@@ -741,7 +784,7 @@ struct PhysicsWorld::Impl {
         const btTransform frameOwn = FrameOf(f.ownPosition, f.ownRotation, own.appliedCenter);
         btRigidBody& rbOther = other != nullptr ? *other->rb : btTypedConstraint::getFixedBody();
         j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*own.rb, rbOther, frameOwn, frameOther, RO_XYZ);
-        j.constraint->setJointFeedback(&j.feedback);
+        BodyIterationsSolver::KeepOwnBodyFeedback(*j.constraint, &j.feedback);
         j.constraint->enableFeedback(true);
         j.feedback = btJointFeedback();
         j.pushed[0] = j.pushed[1] = j.pushed[2] = j.pushed[3] = j.pushed[4] = j.pushed[5] = {};
@@ -1260,7 +1303,7 @@ struct PhysicsWorld::Impl {
             rb.setAngularVelocity(btVector3(0, 0, 0));
             return;
         }
-        const RotationMatrix turn(FromBt(pose.getRotation()));
+        const RotationMatrix turn(FromBt(RotationOf(b, pose.getBasis())));
         const Vector3 inertia = body.inertiaTensor();
         auto inverseOf = [](float i) { return std::isfinite(i) && i > 0.0f ? 1.0f / i : 0.0f; };
         const Vector3 invI(inverseOf(inertia.x), inverseOf(inertia.y), inverseOf(inertia.z));
@@ -1321,19 +1364,38 @@ struct PhysicsWorld::Impl {
         rb.setAngularVelocity(ToBt(w));
     }
 
+    // The rotation of a body's basis, taken from the last write-back while the basis is
+    // that one to the last bit.
+    static btQuaternion RotationOf(const PhysicsBodyRecord& b, const btMatrix3x3& basis) {
+        if (b.rotationKnown) {
+            const btMatrix3x3& w = b.basisWritten;
+            bool same = true;
+            for (int r = 0; r < 3; ++r) {
+                same = same && SameBits(w[r].x(), basis[r].x()) && SameBits(w[r].y(), basis[r].y()) &&
+                       SameBits(w[r].z(), basis[r].z());
+            }
+            if (same) return b.rotationWritten;
+        }
+        btQuaternion q;
+        basis.getRotation(q);
+        return q;
+    }
+
     // --- step 5: poses back to the nodes ---
     void WriteBack(PhysicsBodyRecord& b, float dt, const btMatrix3x3& basisBefore) {
         Rigidbody& body = *b.body;
         btRigidBody& rb = *b.rb;
         btTransform pose = rb.getWorldTransform();
+        btQuaternion q = pose.getRotation();
         const btVector3 w = rb.getAngularVelocity();
         const bool finiteVelocity = Finite(FromBt(rb.getLinearVelocity())) && Finite(FromBt(w));
-        if (!Finite(pose) || !finiteVelocity) {
+        if (!Finite(pose.getOrigin(), q) || !finiteVelocity) {
             Log::Error(
                 "Rigidbody: the physics step produced a non-finite state; the body is put back at its last "
                 "finite pose at rest",
                 Ref<Object>(&body));
             pose = b.lastFinite;
+            q = pose.getRotation();
             rb.setWorldTransform(pose);
             rb.setInterpolationWorldTransform(pose);
             rb.setLinearVelocity(btVector3(0, 0, 0));
@@ -1347,14 +1409,18 @@ struct PhysicsWorld::Impl {
                 basisBefore.getRotation(before);
                 const btQuaternion turned = (btQuaternion(w / w.length(), angle) * before).normalized();
                 pose.setRotation(turned);
+                q = pose.getRotation();
                 rb.setWorldTransform(pose);
                 rb.setInterpolationWorldTransform(pose);
             }
         }
         b.lastFinite = pose;
+        b.basisWritten = pose.getBasis();
+        b.rotationWritten = q;
+        b.rotationKnown = true;
         body.velocity_ = FromBt(rb.getLinearVelocity());
         body.angularVelocity_ = FromBt(rb.getAngularVelocity());
-        const Quaternion rot = FromBt(pose.getRotation()).normalized();
+        const Quaternion rot = FromBt(q).normalized();
         const Vector3 pos = FromBt(pose.getOrigin()) - rot * b.appliedCenter;
         // The node is at its pose from before the step (its last physics pose, or where code
         // put it).

@@ -361,15 +361,17 @@ struct BodyIterationsSolver final : btSequentialImpulseConstraintSolver {
     }
     btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
                                            const btContactSolverInfo& info) override {
-        for (int k = 0; k < m_tmpSolverNonContactConstraintPool.size(); ++k) {
+        // Bullet divides a vector by a scalar as a product with the scalar's inverse.
+        const btScalar perSecond = btScalar(1.0) / info.m_timeStep;
+        const int rows = m_tmpSolverNonContactConstraintPool.size();
+        for (int k = 0; k < rows; ++k) {
             const btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[k];
             auto* c = static_cast<btTypedConstraint*>(row.m_originalContactPoint);
             if (btJointFeedback* fb = OwnBodyFeedback(*c)) {
                 const btRigidBody& own = c->getRigidBodyA();
-                fb->m_appliedForceBodyA +=
-                    row.m_contactNormal1 * row.m_appliedImpulse * own.getLinearFactor() / info.m_timeStep;
-                fb->m_appliedTorqueBodyA +=
-                    row.m_relpos1CrossNormal * own.getAngularFactor() * row.m_appliedImpulse / info.m_timeStep;
+                const btScalar impulse = row.m_appliedImpulse;
+                fb->m_appliedForceBodyA += row.m_contactNormal1 * impulse * own.getLinearFactor() * perSecond;
+                fb->m_appliedTorqueBodyA += row.m_relpos1CrossNormal * own.getAngularFactor() * impulse * perSecond;
             }
         }
         return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, info);

@@ -311,6 +311,17 @@ struct PhysicsBodyRecord {
     btMatrix3x3 basisWritten;
     btQuaternion rotationWritten;
     bool rotationKnown = false;
+    // What the integration derives from the body's inertia and mass, while they stay the
+    // same to the last bit.
+    struct MassTerms {
+        Vector3 inertia;
+        float mass = 0.0f;
+        Vector3 inverseInertia;
+        Vector3 turnable;  // 1 about an axis of finite inertia, else 0
+        float inverseMass = 0.0f;
+        bool known = false;
+    };
+    MassTerms massTerms;
     bool dirty = true;
     bool teleport = false;
     bool inBullet = false;
@@ -1306,16 +1317,14 @@ struct PhysicsWorld::Impl {
             return;
         }
         const RotationMatrix turn(FromBt(RotationOf(b, pose.getBasis())));
-        const Vector3 inertia = body.inertiaTensor();
-        auto inverseOf = [](float i) { return std::isfinite(i) && i > 0.0f ? 1.0f / i : 0.0f; };
-        const Vector3 invI(inverseOf(inertia.x), inverseOf(inertia.y), inverseOf(inertia.z));
-        const Vector3 turnable(std::isfinite(inertia.x) ? 1.0f : 0.0f, std::isfinite(inertia.y) ? 1.0f : 0.0f,
-                               std::isfinite(inertia.z) ? 1.0f : 0.0f);
+        const PhysicsBodyRecord::MassTerms& terms = MassTermsOf(b, body.inertiaTensor(), body.mass_);
+        const Vector3& invI = terms.inverseInertia;
+        const Vector3& turnable = terms.turnable;
         auto worldInverseInertia = [&](const Vector3& x) {
             return turn * Vector3::Scale(invI, turn.TransposeTimes(x));
         };
         auto turnableOnly = [&](const Vector3& x) { return turn * Vector3::Scale(turnable, turn.TransposeTimes(x)); };
-        const float invMass = 1.0f / body.mass_;
+        const float invMass = terms.inverseMass;
 
         Vector3 v = body.velocity_;
         Vector3 w = body.angularVelocity_;
@@ -1334,17 +1343,22 @@ struct PhysicsWorld::Impl {
 
         v = v * std::max(0.0f, 1.0f - body.drag_ * dt);
         w = w * std::max(0.0f, 1.0f - body.angularDrag_ * dt);
+        // A cap's square is exact in double (a float's square needs 48 bits), and a rounded
+        // root never passes a bound its square stays within: the roots are taken only near
+        // or over a cap.
         const double maxW = body.maxAngularVelocity_;
-        const double spin =
-            std::sqrt(static_cast<double>(w.x) * w.x + static_cast<double>(w.y) * w.y + static_cast<double>(w.z) * w.z);
+        const double spin2 =
+            static_cast<double>(w.x) * w.x + static_cast<double>(w.y) * w.y + static_cast<double>(w.z) * w.z;
+        const double spin = maxW >= 0.0 && spin2 <= maxW * maxW ? 0.0 : std::sqrt(spin2);
         if (spin > maxW) {
             w = Vector3(static_cast<float>(w.x * (maxW / spin)), static_cast<float>(w.y * (maxW / spin)),
                         static_cast<float>(w.z * (maxW / spin)));
         }
         const double maxV = settings.maxLinearSpeed;
         // In double: the square of a finite float speed may not be finite.
-        const double speed =
-            std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y + static_cast<double>(v.z) * v.z);
+        const double speed2 =
+            static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y + static_cast<double>(v.z) * v.z;
+        const double speed = maxV >= 0.0 && speed2 <= maxV * maxV ? 0.0 : std::sqrt(speed2);
         if (speed > maxV) {
             v = Vector3(static_cast<float>(v.x * (maxV / speed)), static_cast<float>(v.y * (maxV / speed)),
                         static_cast<float>(v.z * (maxV / speed)));
@@ -1364,6 +1378,23 @@ struct PhysicsWorld::Impl {
         body.angularVelocity_ = w;
         rb.setLinearVelocity(ToBt(v));
         rb.setAngularVelocity(ToBt(w));
+    }
+
+    static const PhysicsBodyRecord::MassTerms& MassTermsOf(PhysicsBodyRecord& b, const Vector3& inertia, float mass) {
+        PhysicsBodyRecord::MassTerms& t = b.massTerms;
+        if (t.known && SameBits(t.mass, mass) && SameBits(t.inertia.x, inertia.x) && SameBits(t.inertia.y, inertia.y) &&
+            SameBits(t.inertia.z, inertia.z)) {
+            return t;
+        }
+        auto inverseOf = [](float i) { return std::isfinite(i) && i > 0.0f ? 1.0f / i : 0.0f; };
+        t.inertia = inertia;
+        t.mass = mass;
+        t.inverseInertia = Vector3(inverseOf(inertia.x), inverseOf(inertia.y), inverseOf(inertia.z));
+        t.turnable = Vector3(std::isfinite(inertia.x) ? 1.0f : 0.0f, std::isfinite(inertia.y) ? 1.0f : 0.0f,
+                             std::isfinite(inertia.z) ? 1.0f : 0.0f);
+        t.inverseMass = 1.0f / mass;
+        t.known = true;
+        return t;
     }
 
     // The rotation of a body's basis, taken from the last write-back while the basis is
@@ -1405,8 +1436,13 @@ struct PhysicsWorld::Impl {
         } else if (!body.isKinematic_) {
             // Bullet turns a body by at most a quarter turn per step; faster spinners get
             // their orientation from ω so that poses keep up.
-            const float angle = w.length() * dt;
-            if (angle > 0.785398f) {
+            // The root only for a turn near that bound: a square a thousandth within it
+            // keeps the rounded angle under it.
+            constexpr float kQuarterTurn = 0.785398f;
+            const double turn2 = static_cast<double>(w.length2()) * dt * dt;
+            const float angle =
+                turn2 <= static_cast<double>(kQuarterTurn) * kQuarterTurn * 0.999 ? 0.0f : w.length() * dt;
+            if (angle > kQuarterTurn) {
                 btQuaternion before;
                 basisBefore.getRotation(before);
                 const btQuaternion turned = (btQuaternion(w / w.length(), angle) * before).normalized();

@@ -640,7 +640,7 @@ private:
         return e.trigger ? e.thisCollider.IsAlive() : (e.thisBody.IsAlive() || e.thisCollider.IsAlive());
     }
     static uint8_t BitsOf(bool trigger, Kind kind);
-    bool Listens(const Item* first, const Item* last, uint8_t bits);
+    bool Listens(const Entry& e, const Item& head, uint8_t bits) const;
     void Build(const Item* first, const Item* last, Entry& e, Entry* before);
     void Grow(std::vector<Entry>& entries) const;
     void Send(Entry& e, Kind kind);
@@ -1872,11 +1872,13 @@ bool NodeListens(const SceneNode& node, uint8_t bits) {
 
 }  // namespace
 
-bool PhysicsDelivery::Listens(const Item* first, const Item* last, uint8_t bits) {
-    for (const Item* it = first; it != last; ++it) {
-        if (NodeListens(it->thisCollider->collider->sceneNode(), bits)) return true;
+// Over the record's touching colliders, each once, however many points it has.
+bool PhysicsDelivery::Listens(const Entry& e, const Item& head, uint8_t bits) const {
+    const std::vector<Ref<Collider>>& touching = touching_[e.pool];
+    for (uint32_t i = 0; i < e.touchingCount; ++i) {
+        if (NodeListens(touching[e.touchingBegin + i]->sceneNode(), bits)) return true;
     }
-    if (first->thisBody != nullptr) return NodeListens(first->thisBody->body->sceneNode(), bits);
+    if (head.thisBody != nullptr) return NodeListens(head.thisBody->body->sceneNode(), bits);
     return false;
 }
 
@@ -2049,7 +2051,7 @@ void PhysicsDelivery::Build(const Item* first, const Item* last, Entry& e, Entry
     };
     collision.relativeVelocity_ = velocityOf(head.otherBody) - velocityOf(head.thisBody);
     // Points only for a side that listens (the impulse needs them too).
-    if (!Listens(first, last, Behaviour::kCollisionEnter | Behaviour::kCollisionStay)) {
+    if (!Listens(e, head, Behaviour::kCollisionEnter | Behaviour::kCollisionStay)) {
         collision.contacts_.clear();
         return;
     }

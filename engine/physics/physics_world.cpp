@@ -375,15 +375,27 @@ struct BodyIterationsSolver final : btSequentialImpulseConstraintSolver {
         // Bullet divides a vector by a scalar as a product with the scalar's inverse.
         const btScalar perSecond = btScalar(1.0) / info.m_timeStep;
         const int rows = m_tmpSolverNonContactConstraintPool.size();
-        for (int k = 0; k < rows; ++k) {
-            const btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[k];
-            auto* c = static_cast<btTypedConstraint*>(row.m_originalContactPoint);
+        // A constraint's rows lie together: each run of them is summed in registers.
+        for (int k = 0; k < rows;) {
+            auto* c = static_cast<btTypedConstraint*>(m_tmpSolverNonContactConstraintPool[k].m_originalContactPoint);
+            int end = k + 1;
+            while (end < rows && m_tmpSolverNonContactConstraintPool[end].m_originalContactPoint == c) ++end;
             if (btJointFeedback* fb = OwnBodyFeedback(*c)) {
                 const btRigidBody& own = c->getRigidBodyA();
-                const btScalar impulse = row.m_appliedImpulse;
-                fb->m_appliedForceBodyA += row.m_contactNormal1 * impulse * own.getLinearFactor() * perSecond;
-                fb->m_appliedTorqueBodyA += row.m_relpos1CrossNormal * own.getAngularFactor() * impulse * perSecond;
+                const btVector3 linear = own.getLinearFactor();
+                const btVector3 angular = own.getAngularFactor();
+                btVector3 force = fb->m_appliedForceBodyA;
+                btVector3 torque = fb->m_appliedTorqueBodyA;
+                for (int r = k; r < end; ++r) {
+                    const btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[r];
+                    const btScalar impulse = row.m_appliedImpulse;
+                    force += row.m_contactNormal1 * impulse * linear * perSecond;
+                    torque += row.m_relpos1CrossNormal * angular * impulse * perSecond;
+                }
+                fb->m_appliedForceBodyA = force;
+                fb->m_appliedTorqueBodyA = torque;
             }
+            k = end;
         }
         return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, info);
     }

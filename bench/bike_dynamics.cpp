@@ -228,6 +228,8 @@ struct BareRide {
             info.m_startWorldTransform = recording.starts[i];
             info.m_friction = kFriction;
             auto rb = std::make_unique<btRigidBody>(info);
+            // As the physics layer's bodies: Bullet's gyroscopic terms off.
+            rb->setFlags(BT_DISABLE_WORLD_GRAVITY);
             rb->forceActivationState(DISABLE_DEACTIVATION);
             const auto c = body->constraints();
             auto keep = [&](Engine::RigidbodyConstraints f) { return Engine::HasFlag(c, f) ? 0.0f : 1.0f; };

@@ -56,9 +56,8 @@ Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(const btTransform& t) {
-    const btVector3& o = t.getOrigin();
-    const btQuaternion q = t.getRotation();
+// A pose, given as its origin and the rotation of its basis.
+bool Finite(const btVector3& o, const btQuaternion& q) {
     return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) && std::isfinite(q.x()) &&
            std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
 }
@@ -307,6 +306,22 @@ struct PhysicsBodyRecord {
     bool shown = false;
     int64_t physicsSteps = 0;
     btTransform lastFinite;
+    // The Bullet body's basis at the last write-back and its rotation: the next step's
+    // integration starts from that basis unless something placed the body since.
+    btMatrix3x3 basisWritten;
+    btQuaternion rotationWritten;
+    bool rotationKnown = false;
+    // What the integration derives from the body's inertia and mass, while they stay the
+    // same to the last bit.
+    struct MassTerms {
+        Vector3 inertia;
+        float mass = 0.0f;
+        Vector3 inverseInertia;
+        Vector3 turnable;  // 1 about an axis of finite inertia, else 0
+        float inverseMass = 0.0f;
+        bool known = false;
+    };
+    MassTerms massTerms;
     bool dirty = true;
     bool teleport = false;
     bool inBullet = false;
@@ -330,6 +345,59 @@ struct BodyIterationsSolver final : btSequentialImpulseConstraintSolver {
         more.m_numIterations = most;
         return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
                                                                numConstraints, more, debugDrawer, dispatcher);
+    }
+
+    // The layer reads only the force and torque on a joint's own body (Bullet's first), so
+    // its constraints hand Bullet no feedback record, which would also sum those on the
+    // connected body, and the solver sums the own body's here instead, with Bullet's very
+    // operations in its row order: the same bits, half the work.
+    static constexpr int kOwnBodyFeedback = 0x636f7276;
+    static void KeepOwnBodyFeedback(btTypedConstraint& c, btJointFeedback* feedback) {
+        c.setUserConstraintType(kOwnBodyFeedback);
+        c.setUserConstraintPtr(feedback);
+    }
+    static btJointFeedback* OwnBodyFeedback(btTypedConstraint& c) {
+        return c.getUserConstraintType() == kOwnBodyFeedback ? static_cast<btJointFeedback*>(c.getUserConstraintPtr())
+                                                             : nullptr;
+    }
+    // Bullet clears a solved constraint's feedback as it converts it.
+    void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override {
+        for (int i = 0; i < numConstraints; ++i) {
+            if (btJointFeedback* fb = OwnBodyFeedback(*constraints[i])) {
+                fb->m_appliedForceBodyA.setZero();
+                fb->m_appliedTorqueBodyA.setZero();
+            }
+        }
+        btSequentialImpulseConstraintSolver::convertJoints(constraints, numConstraints, info);
+    }
+    btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
+                                           const btContactSolverInfo& info) override {
+        // Bullet divides a vector by a scalar as a product with the scalar's inverse.
+        const btScalar perSecond = btScalar(1.0) / info.m_timeStep;
+        const int rows = m_tmpSolverNonContactConstraintPool.size();
+        // A constraint's rows lie together: each run of them is summed in registers.
+        for (int k = 0; k < rows;) {
+            auto* c = static_cast<btTypedConstraint*>(m_tmpSolverNonContactConstraintPool[k].m_originalContactPoint);
+            int end = k + 1;
+            while (end < rows && m_tmpSolverNonContactConstraintPool[end].m_originalContactPoint == c) ++end;
+            if (btJointFeedback* fb = OwnBodyFeedback(*c)) {
+                const btRigidBody& own = c->getRigidBodyA();
+                const btVector3 linear = own.getLinearFactor();
+                const btVector3 angular = own.getAngularFactor();
+                btVector3 force = fb->m_appliedForceBodyA;
+                btVector3 torque = fb->m_appliedTorqueBodyA;
+                for (int r = k; r < end; ++r) {
+                    const btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[r];
+                    const btScalar impulse = row.m_appliedImpulse;
+                    force += row.m_contactNormal1 * impulse * linear * perSecond;
+                    torque += row.m_relpos1CrossNormal * angular * impulse * perSecond;
+                }
+                fb->m_appliedForceBodyA = force;
+                fb->m_appliedTorqueBodyA = torque;
+            }
+            k = end;
+        }
+        return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, info);
     }
 };
 
@@ -584,7 +652,7 @@ private:
         return e.trigger ? e.thisCollider.IsAlive() : (e.thisBody.IsAlive() || e.thisCollider.IsAlive());
     }
     static uint8_t BitsOf(bool trigger, Kind kind);
-    bool Listens(const Item* first, const Item* last, uint8_t bits);
+    bool Listens(const Entry& e, const Item& head, uint8_t bits) const;
     void Build(const Item* first, const Item* last, Entry& e, Entry* before);
     void Grow(std::vector<Entry>& entries) const;
     void Send(Entry& e, Kind kind);
@@ -741,7 +809,7 @@ struct PhysicsWorld::Impl {
         const btTransform frameOwn = FrameOf(f.ownPosition, f.ownRotation, own.appliedCenter);
         btRigidBody& rbOther = other != nullptr ? *other->rb : btTypedConstraint::getFixedBody();
         j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*own.rb, rbOther, frameOwn, frameOther, RO_XYZ);
-        j.constraint->setJointFeedback(&j.feedback);
+        BodyIterationsSolver::KeepOwnBodyFeedback(*j.constraint, &j.feedback);
         j.constraint->enableFeedback(true);
         j.feedback = btJointFeedback();
         j.pushed[0] = j.pushed[1] = j.pushed[2] = j.pushed[3] = j.pushed[4] = j.pushed[5] = {};
@@ -1260,17 +1328,15 @@ struct PhysicsWorld::Impl {
             rb.setAngularVelocity(btVector3(0, 0, 0));
             return;
         }
-        const RotationMatrix turn(FromBt(pose.getRotation()));
-        const Vector3 inertia = body.inertiaTensor();
-        auto inverseOf = [](float i) { return std::isfinite(i) && i > 0.0f ? 1.0f / i : 0.0f; };
-        const Vector3 invI(inverseOf(inertia.x), inverseOf(inertia.y), inverseOf(inertia.z));
-        const Vector3 turnable(std::isfinite(inertia.x) ? 1.0f : 0.0f, std::isfinite(inertia.y) ? 1.0f : 0.0f,
-                               std::isfinite(inertia.z) ? 1.0f : 0.0f);
+        const RotationMatrix turn(FromBt(RotationOf(b, pose.getBasis())));
+        const PhysicsBodyRecord::MassTerms& terms = MassTermsOf(b, body.inertiaTensor(), body.mass_);
+        const Vector3& invI = terms.inverseInertia;
+        const Vector3& turnable = terms.turnable;
         auto worldInverseInertia = [&](const Vector3& x) {
             return turn * Vector3::Scale(invI, turn.TransposeTimes(x));
         };
         auto turnableOnly = [&](const Vector3& x) { return turn * Vector3::Scale(turnable, turn.TransposeTimes(x)); };
-        const float invMass = 1.0f / body.mass_;
+        const float invMass = terms.inverseMass;
 
         Vector3 v = body.velocity_;
         Vector3 w = body.angularVelocity_;
@@ -1289,17 +1355,22 @@ struct PhysicsWorld::Impl {
 
         v = v * std::max(0.0f, 1.0f - body.drag_ * dt);
         w = w * std::max(0.0f, 1.0f - body.angularDrag_ * dt);
+        // A cap's square is exact in double (a float's square needs 48 bits), and a rounded
+        // root never passes a bound its square stays within: the roots are taken only near
+        // or over a cap.
         const double maxW = body.maxAngularVelocity_;
-        const double spin =
-            std::sqrt(static_cast<double>(w.x) * w.x + static_cast<double>(w.y) * w.y + static_cast<double>(w.z) * w.z);
+        const double spin2 =
+            static_cast<double>(w.x) * w.x + static_cast<double>(w.y) * w.y + static_cast<double>(w.z) * w.z;
+        const double spin = maxW >= 0.0 && spin2 <= maxW * maxW ? 0.0 : std::sqrt(spin2);
         if (spin > maxW) {
             w = Vector3(static_cast<float>(w.x * (maxW / spin)), static_cast<float>(w.y * (maxW / spin)),
                         static_cast<float>(w.z * (maxW / spin)));
         }
         const double maxV = settings.maxLinearSpeed;
         // In double: the square of a finite float speed may not be finite.
-        const double speed =
-            std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y + static_cast<double>(v.z) * v.z);
+        const double speed2 =
+            static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y + static_cast<double>(v.z) * v.z;
+        const double speed = maxV >= 0.0 && speed2 <= maxV * maxV ? 0.0 : std::sqrt(speed2);
         if (speed > maxV) {
             v = Vector3(static_cast<float>(v.x * (maxV / speed)), static_cast<float>(v.y * (maxV / speed)),
                         static_cast<float>(v.z * (maxV / speed)));
@@ -1321,19 +1392,55 @@ struct PhysicsWorld::Impl {
         rb.setAngularVelocity(ToBt(w));
     }
 
+    static const PhysicsBodyRecord::MassTerms& MassTermsOf(PhysicsBodyRecord& b, const Vector3& inertia, float mass) {
+        PhysicsBodyRecord::MassTerms& t = b.massTerms;
+        if (t.known && SameBits(t.mass, mass) && SameBits(t.inertia.x, inertia.x) && SameBits(t.inertia.y, inertia.y) &&
+            SameBits(t.inertia.z, inertia.z)) {
+            return t;
+        }
+        auto inverseOf = [](float i) { return std::isfinite(i) && i > 0.0f ? 1.0f / i : 0.0f; };
+        t.inertia = inertia;
+        t.mass = mass;
+        t.inverseInertia = Vector3(inverseOf(inertia.x), inverseOf(inertia.y), inverseOf(inertia.z));
+        t.turnable = Vector3(std::isfinite(inertia.x) ? 1.0f : 0.0f, std::isfinite(inertia.y) ? 1.0f : 0.0f,
+                             std::isfinite(inertia.z) ? 1.0f : 0.0f);
+        t.inverseMass = 1.0f / mass;
+        t.known = true;
+        return t;
+    }
+
+    // The rotation of a body's basis, taken from the last write-back while the basis is
+    // that one to the last bit.
+    static btQuaternion RotationOf(const PhysicsBodyRecord& b, const btMatrix3x3& basis) {
+        if (b.rotationKnown) {
+            const btMatrix3x3& w = b.basisWritten;
+            bool same = true;
+            for (int r = 0; r < 3; ++r) {
+                same = same && SameBits(w[r].x(), basis[r].x()) && SameBits(w[r].y(), basis[r].y()) &&
+                       SameBits(w[r].z(), basis[r].z());
+            }
+            if (same) return b.rotationWritten;
+        }
+        btQuaternion q;
+        basis.getRotation(q);
+        return q;
+    }
+
     // --- step 5: poses back to the nodes ---
     void WriteBack(PhysicsBodyRecord& b, float dt, const btMatrix3x3& basisBefore) {
         Rigidbody& body = *b.body;
         btRigidBody& rb = *b.rb;
         btTransform pose = rb.getWorldTransform();
+        btQuaternion q = pose.getRotation();
         const btVector3 w = rb.getAngularVelocity();
         const bool finiteVelocity = Finite(FromBt(rb.getLinearVelocity())) && Finite(FromBt(w));
-        if (!Finite(pose) || !finiteVelocity) {
+        if (!Finite(pose.getOrigin(), q) || !finiteVelocity) {
             Log::Error(
                 "Rigidbody: the physics step produced a non-finite state; the body is put back at its last "
                 "finite pose at rest",
                 Ref<Object>(&body));
             pose = b.lastFinite;
+            q = pose.getRotation();
             rb.setWorldTransform(pose);
             rb.setInterpolationWorldTransform(pose);
             rb.setLinearVelocity(btVector3(0, 0, 0));
@@ -1341,20 +1448,29 @@ struct PhysicsWorld::Impl {
         } else if (!body.isKinematic_) {
             // Bullet turns a body by at most a quarter turn per step; faster spinners get
             // their orientation from ω so that poses keep up.
-            const float angle = w.length() * dt;
-            if (angle > 0.785398f) {
+            // The root only for a turn near that bound: a square a thousandth within it
+            // keeps the rounded angle under it.
+            constexpr float kQuarterTurn = 0.785398f;
+            const double turn2 = static_cast<double>(w.length2()) * dt * dt;
+            const float angle =
+                turn2 <= static_cast<double>(kQuarterTurn) * kQuarterTurn * 0.999 ? 0.0f : w.length() * dt;
+            if (angle > kQuarterTurn) {
                 btQuaternion before;
                 basisBefore.getRotation(before);
                 const btQuaternion turned = (btQuaternion(w / w.length(), angle) * before).normalized();
                 pose.setRotation(turned);
+                q = pose.getRotation();
                 rb.setWorldTransform(pose);
                 rb.setInterpolationWorldTransform(pose);
             }
         }
         b.lastFinite = pose;
+        b.basisWritten = pose.getBasis();
+        b.rotationWritten = q;
+        b.rotationKnown = true;
         body.velocity_ = FromBt(rb.getLinearVelocity());
         body.angularVelocity_ = FromBt(rb.getAngularVelocity());
-        const Quaternion rot = FromBt(pose.getRotation()).normalized();
+        const Quaternion rot = FromBt(q).normalized();
         const Vector3 pos = FromBt(pose.getOrigin()) - rot * b.appliedCenter;
         // The node is at its pose from before the step (its last physics pose, or where code
         // put it).
@@ -1768,11 +1884,13 @@ bool NodeListens(const SceneNode& node, uint8_t bits) {
 
 }  // namespace
 
-bool PhysicsDelivery::Listens(const Item* first, const Item* last, uint8_t bits) {
-    for (const Item* it = first; it != last; ++it) {
-        if (NodeListens(it->thisCollider->collider->sceneNode(), bits)) return true;
+// Over the record's touching colliders, each once, however many points it has.
+bool PhysicsDelivery::Listens(const Entry& e, const Item& head, uint8_t bits) const {
+    const std::vector<Ref<Collider>>& touching = touching_[e.pool];
+    for (uint32_t i = 0; i < e.touchingCount; ++i) {
+        if (NodeListens(touching[e.touchingBegin + i]->sceneNode(), bits)) return true;
     }
-    if (first->thisBody != nullptr) return NodeListens(first->thisBody->body->sceneNode(), bits);
+    if (head.thisBody != nullptr) return NodeListens(head.thisBody->body->sceneNode(), bits);
     return false;
 }
 
@@ -1945,7 +2063,7 @@ void PhysicsDelivery::Build(const Item* first, const Item* last, Entry& e, Entry
     };
     collision.relativeVelocity_ = velocityOf(head.otherBody) - velocityOf(head.thisBody);
     // Points only for a side that listens (the impulse needs them too).
-    if (!Listens(first, last, Behaviour::kCollisionEnter | Behaviour::kCollisionStay)) {
+    if (!Listens(e, head, Behaviour::kCollisionEnter | Behaviour::kCollisionStay)) {
         collision.contacts_.clear();
         return;
     }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <asio/error.hpp>
 
 #include <chrono>
 #include <functional>
@@ -178,6 +179,13 @@ TEST_F(HostileClients, RunningOutOfDescriptorsDoesNotSpin) {
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
     std::vector<std::unique_ptr<RawPeer>> peers;
+    // The sanitizers check an object's dynamic type the first time through a pipe of their
+    // own, which cannot open once descriptors run out (a false "invalid vptr"): the error
+    // kinds the server and the clients print meanwhile are named once while they still can.
+    for (const asio::error_code& code :
+         {asio::error_code(asio::error::eof), asio::error_code(asio::error::no_descriptors),
+          asio::error_code(asio::error::host_not_found), asio::error_code(asio::error::service_not_found)})
+        EXPECT_FALSE(code.message().empty());
     {
         // Room for a few descriptors more than are open now: the test's sockets and the
         // server's accepted ones use them up, and further connections wait in the backlog.

@@ -254,7 +254,9 @@ std::string GoogleSpreadsheetsUtils::GetImportUrl(std::string_view documentId, s
 bool GoogleSpreadsheetsUtils::TryParseUrl(std::string_view url, std::string& documentId, std::string& pageId) {
     static constexpr std::string_view kPagePrefix = "edit#gid=";
     documentId.clear();
-    pageId = "0";
+    // Filled rather than assigned from a literal: g++ 12 warns (-Wrestrict, wrongly) on the
+    // inlined assignment here.
+    pageId.assign(1, '0');
     if (url.empty()) return false;
     bool afterD = false;
     size_t start = 0;

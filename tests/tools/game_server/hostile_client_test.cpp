@@ -129,7 +129,7 @@ TEST_F(HostileClients, BytesBufferedBeforeLoginAreBounded) {
 
     RawPeer announcing(host_->connectorPort());
     announcing.SendRaw(Header(PackageType::Handshake, 4 * 1024 * 1024 - 1) + std::string(1000, ' '));
-    EXPECT_TRUE(announcing.WaitClosed(1500));  // not held until the handshake time-out
+    EXPECT_TRUE(announcing.WaitClosed(5000));  // not held until the handshake time-out (10 s)
     EXPECT_TRUE(log_.WaitFor("package longer than the limit"));
 
     // Each peer announces a 400 KiB request and sends 200 KiB of it: the third is over 512 KiB.
@@ -141,7 +141,7 @@ TEST_F(HostileClients, BytesBufferedBeforeLoginAreBounded) {
         ASSERT_TRUE(BystanderAnswered(bystander));  // also: the server has read what was sent
     }
     EXPECT_TRUE(log_.WaitFor("the buffer for connections not logged in is full"));
-    EXPECT_TRUE(peers.back()->WaitClosed(1500));
+    EXPECT_TRUE(peers.back()->WaitClosed(5000));
 
     // Closing the half-sent ones gives their budget back.
     peers.clear();

@@ -5,10 +5,14 @@
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
 #include "engine/resources/data_asset.h"
+#include "forms/gui_base_layer.h"
+#include "forms/gui_default_layer.h"
+#include "forms/gui_form.h"
 #include "forms/gui_form_info.h"
 #include "forms/gui_form_manager.h"
 #include "forms/gui_layer_form_state.h"
 #include "forms/gui_popup_info.h"
+#include "forms/gui_view.h"
 
 namespace Corvel {
 
@@ -35,6 +39,37 @@ void GUIFormManager::DescribeType(Reflect::Module& module) {
     Engine::ComponentClass<GUIFormManager>(module, "Corvel.Forms.GUIFormManager").Base<Engine::Behaviour>();
 }
 
+void GUIView::DescribeType(Reflect::Module& module) {
+    Engine::ComponentClass<GUIView>(module, "Corvel.Forms.GUIView")
+        .Base<Engine::Behaviour>()
+        .Interface<IGUIView>()
+        .Field("priority", &GUIView::priority_);
+}
+
+void BaseGUIForm::DescribeType(Reflect::Module& module) {
+    Engine::ComponentClass<BaseGUIForm>(module, "Corvel.Forms.BaseGUIForm")
+        .Base<Engine::Behaviour>()
+        .Interface<IGUIForm>()
+        .Field("dynamicGroup", &BaseGUIForm::dynamicGroup);
+}
+
+void GUIForm::DescribeType(Reflect::Module& module) {
+    Engine::ComponentClass<GUIForm>(module, "Corvel.Forms.GUIForm").Base<BaseGUIForm>();
+}
+
+void GUIBaseLayer::DescribeType(Reflect::Module& module) {
+    Engine::ComponentClass<GUIBaseLayer>(module, "Corvel.Forms.GUIBaseLayer")
+        .Base<Engine::Behaviour>()
+        .Interface<IGUILayer>()
+        .Field("layerReference", &GUIBaseLayer::layerReference);
+}
+
+void GUIDefaultLayer::DescribeType(Reflect::Module& module) {
+    Engine::ComponentClass<GUIDefaultLayer>(module, "Corvel.Forms.GUIDefaultLayer")
+        .Base<GUIBaseLayer>()
+        .Field("loadTemplateImmediate", &GUIDefaultLayer::loadTemplateImmediate);
+}
+
 void RegisterFormTypes() {
     Reflect::RegisterEngineTypes();
     Reflect::Registry::RegisterLibrary("Corvel.Forms", [] {
@@ -44,11 +79,25 @@ void RegisterFormTypes() {
             .Value("Hiding", GUILayerFormState::Hiding)
             .Value("Showing", GUILayerFormState::Showing)
             .Value("Ready", GUILayerFormState::Ready);
+        brolt.Enum<GUIFormState>("Corvel.Forms.GUIFormState")
+            .Value("None", GUIFormState::None)
+            .Value("Showed", GUIFormState::Showed)
+            .Value("Hided", GUIFormState::Hided)
+            .Value("Showing", GUIFormState::Showing)
+            .Value("Hiding", GUIFormState::Hiding);
+        brolt.Interface<IGUIView>("Corvel.Forms.IGUIView");
+        brolt.Interface<IGUIForm>("Corvel.Forms.IGUIForm");
+        brolt.Interface<IGUILayer>("Corvel.Forms.IGUILayer");
         GUILayerInfo::DescribeType(brolt);
         BaseGUIFormInfo::DescribeType(brolt);
         GUIFormInfo::DescribeType(brolt);
         GUIPopupInfo::DescribeType(brolt);
         GUIFormManager::DescribeType(brolt);
+        GUIView::DescribeType(brolt);
+        BaseGUIForm::DescribeType(brolt);
+        GUIForm::DescribeType(brolt);
+        GUIBaseLayer::DescribeType(brolt);
+        GUIDefaultLayer::DescribeType(brolt);
     });
 }
 

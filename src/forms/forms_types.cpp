@@ -5,13 +5,17 @@
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
 #include "engine/resources/data_asset.h"
+#include "forms/extended/gui_back_component.h"
 #include "forms/gui_base_layer.h"
 #include "forms/gui_default_layer.h"
+#include "forms/gui_events.h"
 #include "forms/gui_form.h"
 #include "forms/gui_form_info.h"
 #include "forms/gui_form_manager.h"
+#include "forms/gui_form_relation_manager.h"
 #include "forms/gui_layer_form_state.h"
 #include "forms/gui_popup_info.h"
+#include "forms/gui_stack_layer.h"
 #include "forms/gui_view.h"
 
 namespace Corvel {
@@ -70,6 +74,19 @@ void GUIDefaultLayer::DescribeType(Reflect::Module& module) {
         .Field("loadTemplateImmediate", &GUIDefaultLayer::loadTemplateImmediate);
 }
 
+void GUIStackLayer::DescribeType(Reflect::Module& module) {
+    Engine::ComponentClass<GUIStackLayer>(module, "Corvel.Forms.GUIStackLayer").Base<GUIDefaultLayer>();
+}
+
+void GUISimpleLayer::DescribeType(Reflect::Module& module) {
+    Engine::ComponentClass<GUISimpleLayer>(module, "Corvel.Forms.GUISimpleLayer").Base<GUIBaseLayer>();
+}
+
+void GUIFormRelationManager::DescribeType(Reflect::Module& module) {
+    Engine::ComponentClass<GUIFormRelationManager>(module, "Corvel.Forms.GUIFormRelationManager")
+        .Base<Engine::Behaviour>();
+}
+
 void RegisterFormTypes() {
     Reflect::RegisterEngineTypes();
     Reflect::Registry::RegisterLibrary("Corvel.Forms", [] {
@@ -98,10 +115,56 @@ void RegisterFormTypes() {
         GUIForm::DescribeType(brolt);
         GUIBaseLayer::DescribeType(brolt);
         GUIDefaultLayer::DescribeType(brolt);
+        GUIStackLayer::DescribeType(brolt);
+        GUISimpleLayer::DescribeType(brolt);
+        GUIFormRelationManager::DescribeType(brolt);
+        Brolt::GUIEvents::DescribeType(brolt);
+        Extended::GUIBackComponent::DescribeType(brolt);
+        Extended::BackFormMessage::DescribeType(brolt);
+        Extended::CloseFormMessage::DescribeType(brolt);
+        Extended::GUICloseRootFormButton::DescribeType(brolt);
+        Extended::AppExitButton::DescribeType(brolt);
     });
 }
 
 }  // namespace Forms
+
+void Brolt::GUIEvents::DescribeType(Reflect::Module& module) {
+    Engine::ComponentClass<GUIEvents>(module, "Corvel.Brolt.GUIEvents").Base<Engine::Behaviour>();
+}
+
+namespace Extended {
+
+void GUIBackComponent::DescribeType(Reflect::Module& module) {
+    Engine::ComponentClass<GUIBackComponent>(module, "Corvel.Extended.GUIBackComponent").Base<Engine::Behaviour>();
+}
+
+void BackFormMessage::DescribeType(Reflect::Module& module) {
+    Engine::ComponentClass<BackFormMessage>(module, "Corvel.Extended.BackFormMessage")
+        .Base<Engine::Behaviour>()
+        .Field("messages", &BackFormMessage::messages);
+}
+
+void CloseFormMessage::DescribeType(Reflect::Module& module) {
+    Engine::ComponentClass<CloseFormMessage>(module, "Corvel.Extended.CloseFormMessage")
+        .Base<Engine::Behaviour>()
+        .Field("messages", &CloseFormMessage::messages);
+}
+
+void GUICloseRootFormButton::DescribeType(Reflect::Module& module) {
+    Engine::ComponentClass<GUICloseRootFormButton>(module, "Corvel.Extended.GUICloseRootFormButton")
+        .Base<Engine::Behaviour>()
+        .Method("Close", &GUICloseRootFormButton::Close)
+        .Method("Back", &GUICloseRootFormButton::Back);
+}
+
+void AppExitButton::DescribeType(Reflect::Module& module) {
+    Engine::ComponentClass<AppExitButton>(module, "Corvel.Extended.AppExitButton")
+        .Base<Engine::Behaviour>()
+        .Method("Exit", &AppExitButton::Exit);
+}
+
+}  // namespace Extended
 
 void GUIPopupInfo::DescribeType(Reflect::Module& module) {
     Engine::AssetClass<GUIPopupInfo>(module, "Corvel.GUIPopupInfo").Base<Forms::GUIFormInfo>();

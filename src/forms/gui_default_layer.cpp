@@ -368,7 +368,9 @@ void GUIDefaultLayer::FailOpen(const std::shared_ptr<FormRecordProcess>& entry) 
     if (open != nullptr) open->Finish({}, OpenGUIFormResultCode::Failed);
     if (!Unchanged(token)) return;
     OnFormStateChanged(record);
-    if (token.layer) OnFormListChanged();
+    if (!Unchanged(token)) return;
+    OnFormListChanged();
+    if (Unchanged(token)) OnOpenFailed(record);
 }
 
 Engine::Routine GUIDefaultLayer::C_HideElement(std::shared_ptr<FormCloseProcess> process) {

@@ -93,6 +93,8 @@ public:
 
 protected:
     virtual void OnClear() {}
+    // After an open ended Failed and everyone was told (the stack layer mends its stack).
+    virtual void OnOpenFailed(const std::shared_ptr<GUIFormRecord>& record) { (void)record; }
 
     void OnDisable() override;
     void OnDestroy() override;

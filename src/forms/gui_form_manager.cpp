@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/scene_node.h"
 #include "engine/lang/format.h"
+#include "forms/gui_base_layer.h"
+#include "utility/scene/transform_utils.h"
 
 namespace Corvel::Forms {
 
@@ -24,7 +27,12 @@ std::vector<GUIFormManager::Entry>& GUIFormManager::Registry() {
 bool GUIFormManager::AddLayer(const Engine::Ref<IGUIFormLayerInfo>& layerInfo, const Engine::Ref<IGUILayer>& layer) {
     std::vector<Entry>& registry = Registry();
     if (!layerInfo) return false;
-    if (FindEntry(registry, layerInfo.get()) != registry.end()) {
+    if (auto found = FindEntry(registry, layerInfo.get()); found != registry.end()) {
+        if (!found->second) {
+            // A layer that went with its scene: a new scene's layer for the same info.
+            found->second = layer;
+            return true;
+        }
         const Engine::Ref<IGUIFormLayerInfo> own = layer ? layer->layerInfo() : Engine::Ref<IGUIFormLayerInfo>();
         Engine::Log::Error(Engine::Format("Duplicate layer {0}", own ? own->name() : std::string()));
         return false;
@@ -45,13 +53,41 @@ Engine::Ref<IGUILayer> GUIFormManager::GetLayer(const Engine::Ref<IGUIFormLayerI
     if (!layerInfo) return {};
     std::vector<Entry>& registry = Registry();
     auto found = FindEntry(registry, layerInfo.get());
-    return found == registry.end() ? Engine::Ref<IGUILayer>() : found->second;
+    return found == registry.end() || !found->second ? Engine::Ref<IGUILayer>() : found->second;
 }
 
 std::vector<Engine::Ref<IGUILayer>> GUIFormManager::layers() {
     std::vector<Engine::Ref<IGUILayer>> result;
-    for (const Entry& entry : Registry()) result.push_back(entry.second);
+    for (const Entry& entry : Registry()) {
+        if (entry.second) result.push_back(entry.second);
+    }
     return result;
+}
+
+void GUIFormManager::Awake() {
+    std::vector<GUIBaseLayer*> found;
+    sceneNode().GetComponentsInChildren<GUIBaseLayer>(false, found);
+    for (GUIBaseLayer* layer : found) {
+        const Engine::Ref<IGUIFormLayerInfo> info = layer->layerInfo();
+        if (!info) {
+            Engine::Log::Error(Engine::Format("Empty layer at {0}", Utils::TransformUtils::GetPath(layer->transform())),
+                               Engine::Ref<Engine::Object>(layer));
+            continue;
+        }
+        const Engine::Ref<IGUILayer> entry(layer);
+        if (AddLayer(info, entry)) _added.emplace_back(info, entry);
+    }
+}
+
+void GUIFormManager::OnDestroy() {
+    std::vector<Entry>& registry = Registry();
+    std::erase_if(registry, [this](const Entry& entry) {
+        if (!entry.second) return true;
+        return std::any_of(_added.begin(), _added.end(), [&entry](const Entry& own) {
+            return own.first.get() == entry.first.get() && own.second.get() == entry.second.get();
+        });
+    });
+    _added.clear();
 }
 
 }  // namespace Corvel::Forms

@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include "core/pooling/list_pool_utils.h"
+#include "forms/gui_form.h"
 #include "forms/gui_form_manager.h"
+#include "forms/gui_form_utils.h"
 
 namespace Corvel::Forms {
 
@@ -24,7 +27,12 @@ void GUIFormManagerUtils::SimpleOpen(const Engine::Ref<IGUIFormInfo>& formInfo, 
 
 void GUIFormManagerUtils::SimpleOpen(const SimpleOpenParams& params) {
     const Engine::Ref<IGUILayer> layer = LayerOf(params.guiLayer, params.formInfo);
-    if (!layer) return;
+    if (!layer || !params.formInfo) {
+        // Nothing to open into: answered as a cancelled open is, without a log, since a
+        // game without screens opens such forms on purpose.
+        if (params.callback) params.callback({});
+        return;
+    }
     const GUIFormRecordPtr record = FindRecord(*layer, params.formInfo);
     if (record == nullptr ||
         (record->formState() != GUILayerFormState::Showing && record->formState() != GUILayerFormState::Ready)) {
@@ -38,9 +46,13 @@ void GUIFormManagerUtils::SimpleOpen(const SimpleOpenParams& params) {
         });
         return;
     }
-    // Already opening or open: the new arguments go to the form's views, which come with
-    // the form classes; the record keeps its own arguments.
-    if (params.callback) params.callback(record->formInstance());
+    // Already opening or open: the new arguments go to the instance's views; the record
+    // keeps its own arguments.
+    const Engine::Ref<GUIForm> form = record->formInstance();
+    if (params.argArray != nullptr && form) GUIFormUtils::SetViewsParams(*form, params.argArray);
+    if (params.restartAppearanceOnRefresh && form) RestartAppearance(*form, params.immediate);
+    if (params.restartViews && form) RestartViews(*form);
+    if (params.callback) params.callback(form);
 }
 
 void GUIFormManagerUtils::SimpleClose(const Engine::Ref<IGUIFormInfo>& formInfo, bool immediate) {
@@ -73,9 +85,9 @@ GUIFormRecordPtr GUIFormManagerUtils::FindRecord(const IGUILayer& layer, const E
 
 GUIFormRecordPtr GUIFormManagerUtils::FindRecord(const IGUILayer& layer,
                                                  const std::function<bool(const IGUIFormRecord&)>& predicate) {
-    std::vector<GUIFormRecordPtr> records;
-    layer.GetRecords(records);
-    for (const GUIFormRecordPtr& record : records) {
+    auto records = Pooling::ListPoolUtils::Get<GUIFormRecordPtr>();
+    layer.GetRecords(*records);
+    for (const GUIFormRecordPtr& record : *records) {
         if (record != nullptr && predicate(*record)) return record;
     }
     return nullptr;
@@ -84,6 +96,34 @@ GUIFormRecordPtr GUIFormManagerUtils::FindRecord(const IGUILayer& layer,
 GUIFormRecordPtr GUIFormManagerUtils::FindRecord(const Engine::Ref<IGUIFormInfo>& formInfo) {
     const Engine::Ref<IGUILayer> layer = LayerOf({}, formInfo);
     return layer ? FindRecord(*layer, formInfo) : nullptr;
+}
+
+Engine::Ref<GUIForm> GUIFormManagerUtils::FindFormInstance(const IGUILayer& layer,
+                                                           const Engine::Ref<IGUIFormInfo>& formInfo) {
+    const GUIFormRecordPtr record = FindRecord(layer, formInfo);
+    return record != nullptr ? record->formInstance() : Engine::Ref<GUIForm>();
+}
+
+Engine::Ref<GUIForm> GUIFormManagerUtils::FindFormInstance(const Engine::Ref<IGUIFormInfo>& formInfo) {
+    const GUIFormRecordPtr record = FindRecord(formInfo);
+    return record != nullptr ? record->formInstance() : Engine::Ref<GUIForm>();
+}
+
+bool GUIFormManagerUtils::IsActiveForm(const Engine::Ref<IGUIFormInfo>& formInfo) {
+    const GUIFormRecordPtr record = FindRecord(formInfo);
+    return record != nullptr && record->formState() != GUILayerFormState::None;
+}
+
+void GUIFormManagerUtils::RestartAppearance(GUIForm& form, bool immediate) {
+    const Engine::Ref<GUIForm> live(&form);
+    form.Hide(true);
+    if (live) form.Show(immediate);
+}
+
+void GUIFormManagerUtils::RestartViews(GUIForm& form) {
+    const Engine::Ref<GUIForm> live(&form);
+    GUIFormUtils::HideViews(form);
+    if (live) GUIFormUtils::ShowViews(form);
 }
 
 }  // namespace Corvel::Forms

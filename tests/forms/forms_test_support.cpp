@@ -4,6 +4,7 @@
 #include "engine/core/component_factory.h"
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
+#include "engine/resources/data_asset.h"
 #include "forms/forms_types.h"
 #include "forms/gui_form_manager.h"
 
@@ -30,6 +31,10 @@ void TestView::OnSaveData(const Corvel::Json::HashPtr& data) {
     data->SetValue("value", Engine::Any(value));
     Journal().push_back("save " + name() + " " + value);
 }
+
+void TestView::OnRefresh() { Journal().push_back("refresh " + name()); }
+void TestBackHandler::Back() { Journal().push_back("back " + name()); }
+void TestBackHandler::Ping() { Journal().push_back("ping " + name()); }
 
 void TestView::OnShow() { Journal().push_back("show " + name()); }
 void TestView::OnHide() { Journal().push_back("hide " + name()); }
@@ -89,6 +94,12 @@ void RegisterTestTypes() {
         Engine::ComponentClass<TestAppearance>(module, "FormsTests.TestAppearance")
             .Base<Engine::Behaviour>()
             .Field("ready", &TestAppearance::ready);
+        Engine::ComponentClass<TestBackHandler>(module, "FormsTests.TestBackHandler")
+            .Base<Engine::Behaviour>()
+            .Method("Ping", &TestBackHandler::Ping);
+        Engine::AssetClass<RelatedFormInfo>(module, "FormsTests.RelatedFormInfo")
+            .Base<Forms::GUIFormInfo>()
+            .Field("related", &RelatedFormInfo::related);
     });
 }
 
@@ -99,6 +110,15 @@ std::string FormTemplate(const std::string& name, bool appearance) {
            R"(], "children": [
         {"name": "A", "components": [{"type": "FormsTests.TestView,FormsTests", "fields": {"priority": 1}}]},
         {"name": "B", "components": [{"type": "FormsTests.TestView,FormsTests"}]}]}])";
+}
+
+std::string PopupTemplate(const std::string& name, bool handler) {
+    std::string children = handler ? R"(, "children": [{"name": "Handler", "components": [
+        {"type": "FormsTests.TestBackHandler,FormsTests"}]}])"
+                                   : "";
+    return R"([{"type": "Engine.SceneNode,Engine", "name": ")" + name + R"(", "components": [
+        {"type": "Corvel.Forms.GUIForm,Corvel.Brolt"}, {"type": "FormsTests.TestAppearance,FormsTests"}])" +
+           children + "}]";
 }
 
 }  // namespace
@@ -115,6 +135,22 @@ void FormsFixture::SetUp() {
     WriteItem("Items/Plain", form, "Plain", R"({"layer": "Items/Layer"})");
     WriteItem("Items/Loose", form, "Loose", R"({"layer": "Items/Layer", "pool": false})");
     WriteItem("Items/Missing", form, "Missing", R"({"layer": "Items/Layer"})");
+    WriteItem("Items/Popups", "Corvel.Forms.GUILayerInfo,Corvel.Brolt", "Popups");
+    WriteItem("Items/Nowhere", "Corvel.Forms.GUILayerInfo,Corvel.Brolt", "Nowhere");
+    WriteItem("Items/PopA", form, "PopA", R"({"layer": "Items/Popups"})");
+    WriteItem("Items/PopB", form, "PopB", R"({"layer": "Items/Popups"})");
+    WriteItem("Items/PopBare", form, "PopBare", R"({"layer": "Items/Popups"})");
+    WriteItem("Items/Lost", form, "Lost", R"({"layer": "Items/Nowhere"})");
+    const std::string related = "FormsTests.RelatedFormInfo,FormsTests";
+    WriteItem("Items/WantsA", related, "WantsA", R"({"layer": "Items/Layer", "related": ["Items/PopA"]})");
+    WriteItem("Items/WantsAB", related, "WantsAB",
+              R"({"layer": "Items/Layer", "related": ["Items/PopA", "Items/PopB", "Items/Lost"]})");
+    Write("Items/PopA@Prefab.json", PopupTemplate("PopATemplate", true));
+    Write("Items/PopB@Prefab.json", PopupTemplate("PopBTemplate", true));
+    Write("Items/PopBare@Prefab.json", PopupTemplate("PopBareTemplate", false));
+    Write("Items/WantsA@Prefab.json", FormTemplate("WantsATemplate", false));
+    Write("Items/WantsAB@Prefab.json", FormTemplate("WantsABTemplate", false));
+    Write("Items/Lost@Prefab.json", FormTemplate("LostTemplate", false));
     Write("Items/Page@Prefab.json", FormTemplate("PageTemplate", true));
     Write("Items/Plain@Prefab.json", FormTemplate("PlainTemplate", false));
     Write("Items/Loose@Prefab.json", FormTemplate("LooseTemplate", false));
@@ -122,7 +158,15 @@ void FormsFixture::SetUp() {
                     {"name": "Page", "path": "Items/Page", "guid": "f1"},
                     {"name": "Plain", "path": "Items/Plain", "guid": "f2"},
                     {"name": "Loose", "path": "Items/Loose", "guid": "f3"},
-                    {"name": "Missing", "path": "Items/Missing", "guid": "f4"}])");
+                    {"name": "Missing", "path": "Items/Missing", "guid": "f4"},
+                    {"name": "Popups", "path": "Items/Popups", "guid": "l2"},
+                    {"name": "Nowhere", "path": "Items/Nowhere", "guid": "l3"},
+                    {"name": "PopA", "path": "Items/PopA", "guid": "p1"},
+                    {"name": "PopB", "path": "Items/PopB", "guid": "p2"},
+                    {"name": "PopBare", "path": "Items/PopBare", "guid": "p3"},
+                    {"name": "Lost", "path": "Items/Lost", "guid": "p4"},
+                    {"name": "WantsA", "path": "Items/WantsA", "guid": "r1"},
+                    {"name": "WantsAB", "path": "Items/WantsAB", "guid": "r2"}])");
     Corvel::DB::DBList::Clear();
     layerInfo_ = Corvel::DB::DBList::GetItem<Forms::GUILayerInfo>("Layer");
 }

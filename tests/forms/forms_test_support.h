@@ -10,9 +10,11 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_node.h"
+#include "forms/extended/gui_back_component.h"
 #include "forms/gui_default_layer.h"
 #include "forms/gui_form.h"
 #include "forms/gui_form_info.h"
+#include "forms/gui_form_relation_manager.h"
 #include "forms/gui_view.h"
 #include "forms/layer_event_handlers.h"
 #include "support/item_data_test.h"
@@ -40,6 +42,23 @@ public:
 protected:
     void OnShow() override;
     void OnHide() override;
+    void OnRefresh() override;
+};
+
+// A back handler that notes "back <node name>"; Ping notes "ping <node name>".
+class TestBackHandler : public Engine::Behaviour, public Corvel::Extended::IBackButtonHandler {
+public:
+    void Back() override;
+    void Ping();
+};
+
+// A form info that wants other forms open.
+class RelatedFormInfo : public Forms::GUIFormInfo, public Forms::IGUIRelations {
+public:
+    std::vector<Ref<Forms::GUIFormInfo>> related;
+    std::vector<Ref<Forms::IGUIFormInfo>> relations() const override {
+        return std::vector<Ref<Forms::IGUIFormInfo>>(related.begin(), related.end());
+    }
 };
 
 // A second savable view class, so two views of one name save apart.
@@ -90,7 +109,10 @@ const char* StateName(Forms::GUILayerFormState state);
 
 // Items: the layer "Items/Layer"; forms "Items/Page" (template: a form with views A and B
 // and an appearance), "Items/Plain" (no appearance), "Items/Loose" (not pooled, no
-// appearance) and "Items/Missing" (no template), all in that layer.
+// appearance) and "Items/Missing" (no template), all in that layer. A second layer
+// "Items/Popups" with "PopA" and "PopB" (an appearance, and a back handler on a child),
+// "PopBare" (no handler), and the related-form infos "WantsA" and "WantsAB" of "Layer".
+// "Items/Nowhere" is a layer no test registers, with the form "Lost".
 class FormsFixture : public TestSupport::ItemDataTest {
 protected:
     void SetUp() override;
@@ -98,6 +120,16 @@ protected:
 
     // A default layer on a new node named "Layer" for the layer item.
     Forms::GUIDefaultLayer& MakeLayer(bool loadTemplateImmediate);
+    // A layer of type L on a new node, for the named layer item, optionally under `parent`.
+    template <typename L>
+    L& MakeLayerOf(const std::string& layerName, Engine::Transform* parent = nullptr) {
+        auto& node = Engine::SceneNode::Create(layerName);
+        if (parent != nullptr) node.transform().SetParent(parent, false);
+        auto& layer = node.AddComponent<L>();
+        layer.layerReference =
+            Corvel::DB::DBItemReference::Create(Corvel::DB::DBList::GetItem<Forms::GUILayerInfo>(layerName).get());
+        return layer;
+    }
     Ref<Forms::IGUIFormInfo> Info(const std::string& name) const;
     // The recording handler, registered on the layer.
     std::shared_ptr<RecordingHandler> Watch(Forms::GUIBaseLayer& layer);

@@ -120,7 +120,7 @@ TEST_F(FormsTest, SimpleOpenAndCloseAskTheLayerOnlyWhenNeeded) {
     auto args = std::make_shared<GUIFormArgArray>();
     int32_t calls = 0;
     auto open = [&] {
-        GUIFormManagerUtils::SimpleOpen({{}, message_, true, args, [&calls](const auto&) { ++calls; }});
+        GUIFormManagerUtils::SimpleOpen({{}, message_, true, args, false, false, [&calls](const auto&) { ++calls; }});
     };
     auto close = [&] { GUIFormManagerUtils::SimpleClose({{}, message_, true, [&calls] { ++calls; }}); };
 
@@ -180,7 +180,7 @@ TEST_F(FormsTest, WaitForStatePollsTheRecordFoundAtTheStart) {
     EXPECT_TRUE(wait.isDone());
 }
 
-TEST_F(FormsTest, FormManagerRegistryRefusesDuplicatesAndEmptiesWithAnyManager) {
+TEST_F(FormsTest, FormManagerRegistryRefusesDuplicates) {
     RecordingLayer& layer = RegisterLayer();
     auto& second = Engine::SceneNode::Create("Second").AddComponent<RecordingLayer>();
     second.info = layer.info;
@@ -189,10 +189,6 @@ TEST_F(FormsTest, FormManagerRegistryRefusesDuplicatesAndEmptiesWithAnyManager) 
     EXPECT_EQ(GUIFormManager::GetLayer(layer.info).get(), &layer);
     EXPECT_EQ(GUIFormManager::layers().size(), 1u);
 
-    auto& manager = Engine::SceneNode::Create("Manager").AddComponent<GUIFormManager>();
-    Engine::Object::DestroyImmediate(Ref<Engine::Object>(&manager.sceneNode()));
-    EXPECT_FALSE(GUIFormManager::GetLayer(layer.info));
-    EXPECT_TRUE(GUIFormManager::AddLayer(layer.info, Ref<IGUILayer>(&layer)));
     EXPECT_TRUE(GUIFormManager::RemoveLayer(layer.info));
     EXPECT_FALSE(GUIFormManager::RemoveLayer(layer.info));
 }

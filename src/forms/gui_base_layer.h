@@ -127,22 +127,29 @@ private:
 
 template <typename T, typename F>
 bool GUIBaseLayer::InvokeEventHandler(const F& call) {
-    const Engine::Ref<GUIBaseLayer> self(this);
-    size_t next = 0;
-    _walks.push_back(&next);
-    while (next < eventHandlers.size()) {
-        const HandlerPtr handler = eventHandlers[next];
-        ++next;
+    // The cursor leaves the list on every way out, unless the layer itself went away.
+    struct Walk {
+        Engine::Ref<GUIBaseLayer> layer;
+        size_t next = 0;
+        explicit Walk(GUIBaseLayer* owner) : layer(owner) { owner->_walks.push_back(&next); }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+        ~Walk() {
+            if (GUIBaseLayer* owner = layer.get()) std::erase(owner->_walks, &next);
+        }
+    } walk(this);
+    while (walk.next < eventHandlers.size()) {
+        const HandlerPtr handler = eventHandlers[walk.next];
+        ++walk.next;
         if (auto* typed = dynamic_cast<T*>(handler.get())) {
             try {
                 call(*typed);
             } catch (const std::exception& error) {
                 Engine::Log::Exception(error);
             }
-            if (!self) return false;
+            if (!walk.layer) return false;
         }
     }
-    std::erase(_walks, &next);
     return true;
 }
 

@@ -222,6 +222,8 @@ TEST_F(DefaultLayerTest, DeactivatingTheLayerFinishesEveryProcess) {
     plainAppearance.ready = false;
     layer.FindRecord(Info("Plain"))->formInstance_->hasAppearanceComponents = false;
     Close(layer, IdOf(layer, "Plain"), "plain");
+    Open(layer, "PopBare");  // a fourth form, left Ready
+    ASSERT_EQ(StateOf(layer, "PopBare"), GUILayerFormState::Ready);
     ASSERT_EQ(StateOf(layer, "Page"), GUILayerFormState::Showing);
     ASSERT_EQ(StateOf(layer, "Loose"), GUILayerFormState::Showing);
     ASSERT_EQ(StateOf(layer, "Plain"), GUILayerFormState::Hiding);
@@ -231,6 +233,7 @@ TEST_F(DefaultLayerTest, DeactivatingTheLayerFinishesEveryProcess) {
     EXPECT_EQ(StateOf(layer, "Page"), GUILayerFormState::Ready);
     EXPECT_EQ(StateOf(layer, "Loose"), GUILayerFormState::None);
     EXPECT_EQ(StateOf(layer, "Plain"), GUILayerFormState::None);
+    EXPECT_EQ(StateOf(layer, "PopBare"), GUILayerFormState::Ready);
     EXPECT_EQ(Journaled("open"), (Strings{"open Page Success form", "open Loose Canceled"}));
     EXPECT_EQ(Journaled("plain"), Strings{"plain Success"});
 

@@ -123,6 +123,23 @@ TEST_F(FormTest, ViewsSortStablyByPriorityAndNestedFormsKeepTheirOwn) {
     EXPECT_EQ(nestedForm_->appearanceComponents.size(), 1u);
 }
 
+TEST_F(FormTest, ManyViewsOfEqualPriorityKeepTheirHierarchyOrder) {
+    auto& many = Engine::SceneNode::Create("Many");
+    auto& form = many.AddComponent<GUIForm>();
+    for (int32_t i = 0; i < 40; ++i) {
+        auto& node = Engine::SceneNode::Create(std::to_string(i));
+        node.transform().SetParent(&many.transform(), false);
+        node.AddComponent<TestView>().priority_ = (i * 7) % 3;
+    }
+    std::vector<std::string> expected;
+    for (int32_t priority = 0; priority < 3; ++priority) {
+        for (int32_t i = 0; i < 40; ++i) {
+            if ((i * 7) % 3 == priority) expected.push_back(std::to_string(i));
+        }
+    }
+    EXPECT_EQ(ViewNames(form), expected);
+}
+
 TEST_F(FormTest, OnlyADynamicGroupSeesViewsAddedOrMovedLater) {
     for (bool dynamic : {false, true}) {
         SCOPED_TRACE(dynamic);

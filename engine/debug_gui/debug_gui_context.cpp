@@ -6,6 +6,7 @@
 #include "engine/debug_gui/recording_debug_gui.h"
 #include "engine/device/device_info.h"
 #include "engine/device/device_services.h"
+#include "engine/lang/errors.h"
 
 namespace Engine {
 
@@ -14,6 +15,8 @@ DebugGuiContext::DebugGuiContext(PlayerContext& context) : context_(context) { s
 DebugGuiContext::~DebugGuiContext() = default;
 
 void DebugGuiContext::set_backend(std::unique_ptr<DebugGuiBackend> backend) {
+    // The backend in use may be deep in a call (a window's content) during the pass.
+    if (inPass_) throw InvalidOperationException("The debug GUI's backend cannot change during the GUI pass");
     if (backend) {
         recording_ = nullptr;
         backend_ = std::move(backend);

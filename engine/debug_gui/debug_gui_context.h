@@ -27,6 +27,7 @@ public:
     void set_enabled(bool value) { enabled_ = value; }
 
     // The backend; a RecordingDebugGui until another is set (null sets it back).
+    // InvalidOperationException during the GUI pass.
     DebugGuiBackend& backend() { return *backend_; }
     void set_backend(std::unique_ptr<DebugGuiBackend> backend);
     // The recording backend while it is the one in use, else null.

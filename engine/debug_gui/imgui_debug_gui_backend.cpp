@@ -217,8 +217,9 @@ void ImGuiDebugGuiBackend::DrawText(const Rect& rect, std::string_view text, con
 void ImGuiDebugGuiBackend::Box(const Rect& rect, std::string_view text, const DebugGuiStyle& style) {
     if (style.framed) {
         ImDrawList* list = InWindow() ? ImGui::GetWindowDrawList() : ImGui::GetBackgroundDrawList();
-        list->AddRectFilled(Min(rect), Max(rect), Packed(kBoxFill, color_), 3.0f);
-        list->AddRect(Min(rect), Max(rect), Packed(kBoxBorder, color_), 3.0f);
+        // Square corners: the box covers its whole rectangle.
+        list->AddRectFilled(Min(rect), Max(rect), Packed(kBoxFill, color_));
+        list->AddRect(Min(rect), Max(rect), Packed(kBoxBorder, color_));
     }
     DrawText(rect, text, style, true);
 }
@@ -420,7 +421,7 @@ void ImGuiDebugGuiBackend::CloseLevel(Open kind) {
         case Open::FramedVertical:
             ImGui::EndGroup();
             ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
-                                                Packed(kBoxBorder, color_), 3.0f);
+                                                Packed(kBoxBorder, color_));
             break;
     }
 }

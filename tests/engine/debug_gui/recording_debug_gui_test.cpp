@@ -307,6 +307,28 @@ TEST_F(RecordingDebugGuiTest, CallsOutsideThePassDoNothingAndWarnOncePerFrame) {
     EXPECT_TRUE(player.log().Contains(LogType::Warning, "outside the GUI pass"));
 }
 
+TEST_F(RecordingDebugGuiTest, TheBackendStaysWhileAWindowsContentRuns) {
+    RecordingDebugGui* before = &recording();
+    bool swap = true;
+    probe->onGui = [&] {
+        DebugGui::Window(
+            2, Rect(0, 0, 100, 100),
+            [&](int32_t) {
+                // Replacing the backend here would free the one whose Window is running.
+                if (swap) gui().set_backend(nullptr);
+                DebugGui::Label("after");
+            },
+            "W");
+    };
+    player.Step();
+    EXPECT_EQ(player.log().Count(LogType::Exception), 1u);
+    EXPECT_EQ(gui().recording(), before);
+    swap = false;
+    player.Step();
+    ASSERT_EQ(calls().size(), 2u);
+    EXPECT_EQ(calls()[1].rect, Rect(0, 20, 100, 17));
+}
+
 TEST(WhiteTexture, IsFourByFourWhiteMadeOncePerPlayer) {
     TestPlayer player;
     Texture2D& white = Texture2D::whiteTexture();

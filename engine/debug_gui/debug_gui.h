@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
-#include <utility>
+#include <type_traits>
 
 #include "engine/debug_gui/debug_gui_backend.h"
 #include "engine/debug_gui/debug_gui_style.h"

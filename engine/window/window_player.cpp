@@ -45,11 +45,11 @@ WindowPlayer::WindowPlayer(Window& window, PlayerContext& context)
     auto debugGui = std::make_unique<ImGuiDebugGuiBackend>();
     debugGui_ = debugGui.get();
     context_.debugGui().set_backend(std::move(debugGui));
-    debugGuiRenderer_ = std::make_unique<GlDebugGuiRenderer>();
+    // The debug GUI's renderer (its shaders) is made when the GUI first has something to show.
     backend_->set_overlay([this] {
-        if (context_.debugGui().enabled()) {
-            debugGuiRenderer_->Draw(debugGui_->drawList(), window_.drawableWidth(), window_.drawableHeight());
-        }
+        if (!context_.debugGui().enabled() || debugGui_->drawList().batches.empty()) return;
+        if (!debugGuiRenderer_) debugGuiRenderer_ = std::make_unique<GlDebugGuiRenderer>();
+        debugGuiRenderer_->Draw(debugGui_->drawList(), window_.drawableWidth(), window_.drawableHeight());
     });
 }
 

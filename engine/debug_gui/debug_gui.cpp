@@ -71,12 +71,8 @@ void DebugGui::EndArea() {
     if (DebugGuiContext* gui = Admitted()) gui->backend().EndArea();
 }
 
-void DebugGui::BeginVertical() {
-    if (DebugGuiContext* gui = Admitted()) gui->backend().BeginVertical(nullptr);
-}
-
 void DebugGui::BeginVertical(const DebugGuiStyle& style) {
-    if (DebugGuiContext* gui = Admitted()) gui->backend().BeginVertical(&style);
+    if (DebugGuiContext* gui = Admitted()) gui->backend().BeginVertical(style);
 }
 
 void DebugGui::EndVertical() {

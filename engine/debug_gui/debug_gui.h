@@ -51,7 +51,6 @@ public:
 
     static void BeginArea(const Rect& rect);
     static void EndArea();
-    static void BeginVertical();
     static void BeginVertical(const DebugGuiStyle& style);
     static void EndVertical();
     static void BeginHorizontal();

@@ -66,7 +66,7 @@ public:
 
     virtual void BeginArea(const Rect& rect) = 0;
     virtual void EndArea() = 0;
-    virtual void BeginVertical(const DebugGuiStyle* style) = 0;
+    virtual void BeginVertical(const DebugGuiStyle& style) = 0;
     virtual void EndVertical() = 0;
     virtual void BeginHorizontal() = 0;
     virtual void EndHorizontal() = 0;

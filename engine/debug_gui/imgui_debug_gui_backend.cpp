@@ -324,10 +324,10 @@ void ImGuiDebugGuiBackend::EndArea() {
     }
 }
 
-void ImGuiDebugGuiBackend::BeginVertical(const DebugGuiStyle* style) {
+void ImGuiDebugGuiBackend::BeginVertical(const DebugGuiStyle& style) {
     NextItem();
     ImGui::BeginGroup();
-    levels_.push_back({style != nullptr && style->framed ? Open::FramedVertical : Open::Vertical});
+    levels_.push_back({style.framed ? Open::FramedVertical : Open::Vertical});
 }
 
 void ImGuiDebugGuiBackend::EndVertical() {

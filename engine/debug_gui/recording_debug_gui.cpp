@@ -122,7 +122,7 @@ void RecordingDebugGui::EndArea() {
     groups_.pop_back();
 }
 
-void RecordingDebugGui::BeginVertical(const DebugGuiStyle* style) { BeginGroup(Kind::BeginVertical, style); }
+void RecordingDebugGui::BeginVertical(const DebugGuiStyle& style) { BeginGroup(Kind::BeginVertical, &style); }
 void RecordingDebugGui::EndVertical() { EndGroup(Kind::BeginVertical); }
 void RecordingDebugGui::BeginHorizontal() { BeginGroup(Kind::BeginHorizontal, nullptr); }
 void RecordingDebugGui::EndHorizontal() { EndGroup(Kind::BeginHorizontal); }

@@ -85,7 +85,7 @@ public:
     void DragWindow() override;
     void BeginArea(const Rect& rect) override;
     void EndArea() override;
-    void BeginVertical(const DebugGuiStyle* style) override;
+    void BeginVertical(const DebugGuiStyle& style) override;
     void EndVertical() override;
     void BeginHorizontal() override;
     void EndHorizontal() override;

@@ -18,8 +18,8 @@ class Window;
 // (close quits; losing focus or being minimised pauses, and the reverse resumes, each
 // change once), let the screen follow the drawable's size, pump the input, run the frame
 // (the OpenGL backend draws each camera's clear), draw the debug GUI over it when it is on,
-// and swap. Frames go on while the window
-// has no focus, so that the network and timers stay live.
+// and swap. Frames go on while the window has no focus, so that the network and timers
+// stay live.
 class WindowPlayer {
 public:
     // Installs an OpenGL backend in the context's render world, Dear ImGui as its debug GUI

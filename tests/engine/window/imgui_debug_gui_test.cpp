@@ -158,9 +158,15 @@ TEST_F(ImGuiDebugGuiTest, AClickHitsTheButtonWhereItIsShownScaledOrNot) {
 TEST_F(ImGuiDebugGuiTest, DraggingTheTitleBarMovesTheReturnedRectangle) {
     Rect where(20, 20, 200, 100);
     std::vector<Rect> seen;
+    bool wholeWindow = false;
     probe->onGui = [&] {
         where = DebugGui::Window(
-            4, where, [](int32_t) { DebugGui::Label("drag me"); }, "Title");
+            4, where,
+            [&](int32_t) {
+                DebugGui::Label("drag me");
+                if (wholeWindow) DebugGui::DragWindow();
+            },
+            "Title");
         seen.push_back(where);
     };
     auto script = Script();
@@ -179,6 +185,15 @@ TEST_F(ImGuiDebugGuiTest, DraggingTheTitleBarMovesTheReturnedRectangle) {
     script->AddMouseButton(3, 0, false);
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
     EXPECT_EQ(seen.back(), Rect(70, 20, 200, 100));
+    // With DragWindow in the content, the same drag moves the whole window.
+    wholeWindow = true;
+    script = Script();
+    script->AddMousePosition(0, FromTop(150, 100));
+    script->AddMouseButton(1, 0, true);
+    script->AddMousePosition(2, FromTop(200, 110));
+    script->AddMouseButton(3, 0, false);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    EXPECT_EQ(seen.back(), Rect(120, 30, 200, 100));
 }
 
 TEST_F(ImGuiDebugGuiTest, ALargeBoldLabelIsTallerThanAPlainOne) {

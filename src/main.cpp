@@ -28,6 +28,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/scripted_input_backend.h"
 #include "engine/core/time_source.h"
+#include "engine/debug_gui/debug_gui_context.h"
 #include "engine/device/device_info.h"
 #include "engine/device/device_services.h"
 #include "engine/engine.h"
@@ -78,6 +79,8 @@ struct Options {
     // silent whatever else asks.
     bool sound = false;
     bool noSound = false;
+    // The developers' debug GUI (the start-up timings, tool windows); off for players.
+    bool debugGui = false;
 };
 
 // Where the game server's gate is, once known.
@@ -89,7 +92,7 @@ struct GateAddress {
 void PrintUsage(std::FILE* to) {
     std::fprintf(to,
                  "usage: corvel_game [--keep-running] [--startup-stats] [--server HOST:PORT] [--visit SCENE]\n"
-                 "                   [--sound] [--no-sound]\n"
+                 "                   [--sound] [--no-sound] [--debug-gui]\n"
                  "                   [--window | --headless] [--frames N] [--screenshot FILE] [--input-script FILE]\n"
                  "  --keep-running      go on running frames after the first scene is ready (until interrupted)\n"
                  "  --window            require a window (exit 1 when no display answers); by default a window\n"
@@ -105,7 +108,9 @@ void PrintUsage(std::FILE* to) {
                  "  --sound             play sound headless too (a window plays it unless --no-sound), on the\n"
                  "                      device CORVEL_AUDIO_DEVICE names (the default one when unset);\n"
                  "                      without a device the run goes on silent\n"
-                 "  --no-sound          stay silent\n");
+                 "  --no-sound          stay silent\n"
+                 "  --debug-gui         draw the developers' debug GUI (the start-up timings); so does\n"
+                 "                      CORVEL_DEBUG_GUI=1\n");
 }
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
@@ -314,6 +319,7 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
     if (const std::optional<std::string> root = process("CORVEL_SPREADSHEETS_ROOT")) {
         Corvel::GoogleDocs::GoogleSpreadsheetsUtils::SetServiceRoot(*root);
     }
+    context.debugGui().set_enabled(options.debugGui || process("CORVEL_DEBUG_GUI") == std::optional<std::string>("1"));
     // A desktop has no pause: every way out (window close, SIGINT, SIGTERM, the end of a
     // run) sends the quit once, which saves the local stores.
     struct QuitOnExit {
@@ -517,6 +523,8 @@ int main(int argc, char** argv) {
             options.sound = true;
         } else if (arg == "--no-sound") {
             options.noSound = true;
+        } else if (arg == "--debug-gui") {
+            options.debugGui = true;
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
             return 0;

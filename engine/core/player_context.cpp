@@ -18,6 +18,7 @@
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_runtime.h"
 #include "engine/core/time_source.h"
+#include "engine/debug_gui/debug_gui_context.h"
 #include "engine/device/device_services.h"
 #include "engine/lang/clock.h"
 #include "engine/lang/errors.h"
@@ -62,6 +63,7 @@ PlayerContext::PlayerContext(std::unique_ptr<TimeSource> timeSource, int32_t see
     particles_ = std::make_unique<ParticleWorld>(*this);
     audio_ = std::make_unique<AudioWorld>(*this);
     render_ = std::make_unique<RenderWorld>(*this);
+    debugGui_ = std::make_unique<DebugGuiContext>(*this);
 }
 
 void PlayerContext::set_device(std::unique_ptr<DeviceServices> device) {
@@ -183,7 +185,9 @@ void PlayerContext::RunFrame() {
     routines_->ResumeFrameWaits();
     schedule_->RunLateUpdate();
     RunHooks(FramePhase::Render);
+    debugGui_->BeginPass();
     schedule_->RunGUI();
+    debugGui_->EndPass();
     routines_->ResumeEndOfFrameWaits();
     destroyQueue_->RunDue(time_->frameTime());
     schedule_->Compact();

@@ -10,6 +10,7 @@ namespace Engine {
 class ApplicationState;
 class AudioWorld;
 class BehaviourSchedule;
+class DebugGuiContext;
 class DestroyQueue;
 class DeviceServices;
 class FrameTime;
@@ -72,6 +73,8 @@ public:
     RenderWorld& render() { return *render_; }
     AudioWorld& audio() { return *audio_; }
     ParticleWorld& particles() { return *particles_; }
+    // The debug GUI (off until switched on); its pass is the GUI pass.
+    DebugGuiContext& debugGui() { return *debugGui_; }
 
     // Runs one frame of the loop (docs/frame_loop.md gives the order).
     void RunFrame();
@@ -110,6 +113,7 @@ private:
     std::unique_ptr<RenderWorld> render_;
     std::unique_ptr<AudioWorld> audio_;
     std::unique_ptr<ParticleWorld> particles_;
+    std::unique_ptr<DebugGuiContext> debugGui_;
     std::unique_ptr<BehaviourSchedule> schedule_;
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<DestroyQueue> destroyQueue_;

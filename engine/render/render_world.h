@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/lang/event.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/render_settings.h"
@@ -15,6 +16,7 @@ class Camera;
 class Light;
 class PlayerContext;
 class Renderer;
+class Texture2D;
 
 // One player's rendering state: the render and lightmap settings, the cameras, renderers
 // and lights on active nodes (registered by the components themselves), the static
@@ -78,6 +80,9 @@ private:
     std::unique_ptr<RenderBackend> backend_;
     RecordingRenderBackend* recording_ = nullptr;
     RenderFrame frame_;
+    // Texture2D::whiteTexture's, once made.
+    Ref<Texture2D> whiteTexture_;
+    friend class Texture2D;
 };
 
 }  // namespace Engine

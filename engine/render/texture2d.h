@@ -22,6 +22,9 @@ public:
 
     // Owned by the current player until destroyed.
     static Texture2D& Create(int32_t width, int32_t height, TextureFormat format = TextureFormat::RGBA32);
+    // The engine's plain white texture, 4 x 4, made once per player (made again only if
+    // someone destroyed it).
+    static Texture2D& whiteTexture();
 
     TextureFormat format() const { return format_; }
 

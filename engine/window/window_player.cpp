@@ -5,8 +5,11 @@
 
 #include "engine/core/application_state.h"
 #include "engine/core/player_context.h"
+#include "engine/debug_gui/debug_gui_context.h"
+#include "engine/debug_gui/imgui_debug_gui_backend.h"
 #include "engine/device/device_services.h"
 #include "engine/device/preference_store.h"
+#include "engine/render/gl/gl_debug_gui_renderer.h"
 #include "engine/render/gl/gl_render_backend.h"
 #include "engine/render/render_world.h"
 #include "engine/window/frame_pacer.h"
@@ -39,10 +42,21 @@ WindowPlayer::WindowPlayer(Window& window, PlayerContext& context)
     auto backend = std::make_unique<GlRenderBackend>();
     backend_ = backend.get();
     context_.render().set_backend(std::move(backend));
+    auto debugGui = std::make_unique<ImGuiDebugGuiBackend>();
+    debugGui_ = debugGui.get();
+    context_.debugGui().set_backend(std::move(debugGui));
+    // The debug GUI's renderer (its shaders) is made when the GUI first has something to show.
+    backend_->set_overlay([this] {
+        if (!context_.debugGui().enabled() || debugGui_->drawList().batches.empty()) return;
+        if (!debugGuiRenderer_) debugGuiRenderer_ = std::make_unique<GlDebugGuiRenderer>();
+        debugGuiRenderer_->Draw(debugGui_->drawList(), window_.drawableWidth(), window_.drawableHeight());
+    });
 }
 
 WindowPlayer::~WindowPlayer() {
     window_.KeepScreenAwake(false);
+    backend_->set_overlay(nullptr);
+    context_.debugGui().set_backend(nullptr);
     context_.render().set_backend(nullptr);
 }
 
@@ -90,6 +104,7 @@ bool WindowPlayer::Frame() {
     input_->Pump(context_.input());
     if (!context_.application().quitRequested()) {
         context_.RunFrame();
+        backend_->DrawOverlay();
         window_.SwapBuffers();
         ++frames_;
     }

@@ -6,7 +6,9 @@
 
 namespace Engine {
 
+class GlDebugGuiRenderer;
 class GlRenderBackend;
+class ImGuiDebugGuiBackend;
 class InputBackend;
 class PlayerContext;
 class Window;
@@ -15,12 +17,13 @@ class Window;
 // application's target frame rate, read anew every frame), take the window's events
 // (close quits; losing focus or being minimised pauses, and the reverse resumes, each
 // change once), let the screen follow the drawable's size, pump the input, run the frame
-// (the OpenGL backend draws each camera's clear) and swap. Frames go on while the window
-// has no focus, so that the network and timers stay live.
+// (the OpenGL backend draws each camera's clear), draw the debug GUI over it when it is on,
+// and swap. Frames go on while the window has no focus, so that the network and timers
+// stay live.
 class WindowPlayer {
 public:
-    // Installs an OpenGL backend in the context's render world and the window's input;
-    // the window and the context must outlive the player.
+    // Installs an OpenGL backend in the context's render world, Dear ImGui as its debug GUI
+    // and the window's input; the window and the context must outlive the player.
     WindowPlayer(Window& window, PlayerContext& context);
     ~WindowPlayer();
     WindowPlayer(const WindowPlayer&) = delete;
@@ -47,6 +50,8 @@ private:
     Window& window_;
     PlayerContext& context_;
     GlRenderBackend* backend_;
+    ImGuiDebugGuiBackend* debugGui_;
+    std::unique_ptr<GlDebugGuiRenderer> debugGuiRenderer_;
     std::shared_ptr<InputBackend> windowInput_;
     std::shared_ptr<InputBackend> input_;
     std::function<double()> now_;

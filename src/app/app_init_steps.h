@@ -10,8 +10,9 @@ namespace Corvel::Brolt {
 
 // The start-up timing log: records of what happened when, kept for the whole run and
 // written to the engine log as they come. Where an AppInitSteps component is placed it
-// keeps its node across scene loads; its overlay, one box with a line per record, is
-// drawn by the debug GUI once the engine has one.
+// keeps its node across scene loads, and draws its overlay in the debug GUI (when that is
+// switched on): a box at the screen's top left with the seconds since start-up and one line
+// per record, as the records stand in that frame.
 class AppInitSteps : public Engine::Behaviour {
 public:
     class TimeStep {
@@ -37,6 +38,7 @@ public:
 
 protected:
     void Start() override;
+    void OnGUI() override;
 
 private:
     static inline std::vector<TimeStep> _timeSteps;

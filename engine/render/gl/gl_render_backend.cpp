@@ -142,6 +142,7 @@ void GlRenderBackend::Draw(const std::vector<Clear>& clears) {
 void GlRenderBackend::ReadScreen(Texture2D& destination) {
     if (width_ <= 0 || height_ <= 0) return;
     Draw(last_);
+    DrawOverlay();
     std::vector<Color32> screen(static_cast<size_t>(width_) * static_cast<size_t>(height_));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,13 @@ public:
     void ReadScreen(Texture2D& destination);
 
     int32_t frameCount() const { return frames_; }
+
+    // What is drawn over each frame after the GUI pass (the debug GUI): the window calls
+    // DrawOverlay before it swaps, and ReadScreen draws it again over the frame it reads.
+    void set_overlay(std::function<void()> draw) { overlay_ = std::move(draw); }
+    void DrawOverlay() {
+        if (overlay_) overlay_();
+    }
     const RecordingRenderBackend& recording() const { return recording_; }
 
 private:
@@ -54,6 +62,7 @@ private:
 
     RecordingRenderBackend recording_;
     std::vector<Clear> last_;
+    std::function<void()> overlay_;
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t frames_ = 0;

@@ -67,7 +67,7 @@ GameRun RunGame(const std::vector<std::string>& arguments, const std::vector<std
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string_view entry(*e);
         if (entry.rfind("XDG_DATA_HOME=", 0) == 0 || entry.rfind("DISPLAY=", 0) == 0 ||
-            entry.rfind("WAYLAND_DISPLAY=", 0) == 0)
+            entry.rfind("WAYLAND_DISPLAY=", 0) == 0 || entry.rfind("CORVEL_DEBUG_GUI=", 0) == 0)
             continue;
         envText.emplace_back(entry);
     }
@@ -284,6 +284,48 @@ TEST(CorvelGame, InAWindowLogsInRunsItsFramesAndWritesTheScreenshot) {
     // The main scene has no camera yet: all black.
     EXPECT_TRUE(std::all_of(image->pixels.begin(), image->pixels.end(),
                             [](const Engine::Color32& p) { return p.r == 0 && p.g == 0 && p.b == 0 && p.a == 255; }));
+}
+
+TEST(CorvelGame, TheDebugGuiSwitchShowsTheStartUpTimingsAtTheTopLeft) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr) GTEST_SKIP() << "no display: scripts/test starts Xvfb; or set DISPLAY";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string environment;
+    };
+    const Case cases[] = {{{"--debug-gui"}, ""}, {{}, "CORVEL_DEBUG_GUI=1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? c.environment : c.arguments[0]);
+        TestSupport::TempFolder folder;
+        const std::filesystem::path shot = folder.path() / "out.png";
+        std::vector<std::string> arguments = {"--window", "--frames", "30", "--screenshot", shot.string()};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<std::string> environment = {std::string("DISPLAY=") + display};
+        if (!c.environment.empty()) environment.push_back(c.environment);
+        const GameRun run = RunGame(arguments, environment);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::ifstream file(shot, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::string error;
+        const auto image = Engine::PngCodec::Decode(bytes, error);
+        ASSERT_TRUE(image) << error;
+        ASSERT_EQ(image->width, 1280);
+        // Rows bottom first; the box is 510 wide and at least 40 high from the top left, over
+        // the black of a scene without a camera, and nothing else is drawn.
+        int32_t blackInBox = 0;
+        int32_t drawnBeside = 0;
+        for (int32_t top = 0; top < image->height; ++top) {
+            for (int32_t x = 0; x < image->width; ++x) {
+                const Engine::Color32 p =
+                    image->pixels[static_cast<size_t>(image->height - 1 - top) * 1280u + static_cast<size_t>(x)];
+                const bool black = p.r == 0 && p.g == 0 && p.b == 0;
+                if (x < 510 && top < 40 && black) ++blackInBox;
+                if (x >= 511 && !black) ++drawnBeside;
+            }
+        }
+        EXPECT_EQ(blackInBox, 0);
+        EXPECT_EQ(drawnBeside, 0);
+    }
 }
 
 TEST(CorvelGame, ClosingTheWindowEndsTheRunBeforeOrAfterTheLogin) {

@@ -598,9 +598,13 @@ void SocketClient::Connect(std::string host, uint16_t port, std::function<void()
 }
 
 void SocketClient::Handshake(BodyCallback onAnswer) {
-    if (!connection_) {
-        Log::Error("Socket client: handshake without a connection");
-        return;
+    {
+        // A dropped connection's loop has ended: work posted to it would never run.
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->closed || shared_->dropped || !connection_) {
+            Log::Error("Socket client: handshake without a connection");
+            return;
+        }
     }
     connection_->Post(
         [cb = std::move(onAnswer)](Connection& connection) mutable { connection.BeginHandshake(std::move(cb)); });

@@ -61,7 +61,8 @@ public:
     // listener that disconnects from the CONNECTING report stops the connection being made.
     void Connect(std::string host, uint16_t port, std::function<void()> onConnected);
     // Sends the handshake; `onAnswer` gets the server's answer text once it accepted it (code
-    // 200) and the acknowledgement went out. A refusal reports ERROR and drops `onAnswer`.
+    // 200) and the acknowledgement went out. A refusal reports ERROR and drops `onAnswer`;
+    // without a connection (never made, disconnected, or ended) it is logged and dropped.
     void Handshake(BodyCallback onAnswer);
     // Queues a request; `onReply` gets the reply body once. False (logged, callback dropped)
     // when the route is longer than 255 bytes, the message would exceed the size limit, or

@@ -47,7 +47,7 @@ std::string CurrentPlatformHelper::FormatSupportEmail(std::string_view profileId
     return EmailUtils::FormatEmailUrl(EmailUtils::EscapeUrl(supportEmail), EmailUtils::EscapeUrl(subject));
 }
 
-std::string CurrentPlatformHelper::GetReportErrorEmailUrl(const Server::ServerCommand& command) const {
+std::string CurrentPlatformHelper::GetReportErrorEmailUrl(const Corvel::Server::ServerCommand& command) const {
     const uint32_t code = static_cast<uint32_t>(ServerCommandUtils::GetErrorCode(command));
     const std::string subject = Engine::Format("Error report from {0} with code 0x{1:X8}", profileId(), code);
 

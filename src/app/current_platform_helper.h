@@ -33,7 +33,7 @@ public:
     std::string FormatSupportEmail(std::string_view profileId, std::string_view subjectKey) const;
     // The mail link reporting a failed command: its name, the reply's "error", its error
     // code and its input without "messageGuid" and the secret keys, as base64 of JSON.
-    std::string GetReportErrorEmailUrl(const Server::ServerCommand& command) const;
+    std::string GetReportErrorEmailUrl(const Corvel::Server::ServerCommand& command) const;
 
     // Input keys never put into a report: the message id and the player's secrets.
     static bool IsDroppedReportKey(std::string_view key);

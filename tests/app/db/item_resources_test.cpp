@@ -12,7 +12,7 @@
 #include "engine/core/player_context.h"
 #include "engine/resources/resource_store.h"
 
-namespace {
+namespace ItemResourcesTests {
 
 using AppTests::AlphaInfo;
 using AppTests::BetaInfo;
@@ -226,4 +226,4 @@ TEST_F(ItemResourcesTest, LoadRequestsImmediateAndOverFrames) {
     EXPECT_TRUE(loader->result().As<Corvel::DB::DBLoaderResources>());
 }
 
-}  // namespace
+}  // namespace ItemResourcesTests

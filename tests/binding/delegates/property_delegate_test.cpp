@@ -45,7 +45,7 @@ using Engine::Vector2;
 using Engine::Vector3;
 namespace Reflect = Engine::Reflect;
 
-const Reflect::Type* MeterType() { return Reflect::Type::Of<Meter>(); }
+const Reflect::Type* PropertyMeterType() { return Reflect::Type::Of<Meter>(); }
 
 // A value as a table cell: text quoted, none as "none".
 std::string Show(const Any& value) {
@@ -102,7 +102,7 @@ protected:
 
     // The property's own value, read past the delegate.
     std::string Raw(const std::string& name) {
-        return Show(MeterType()->GetProperty(name)->GetValue(Reflect::Instance::Of(meter.get())));
+        return Show(PropertyMeterType()->GetProperty(name)->GetValue(Reflect::Instance::Of(meter.get())));
     }
 
     template <typename T>
@@ -208,7 +208,7 @@ TEST_F(PropertyDelegateTest, IntPropertyBoundAsFloatRoundsHalvesToEven) {
 TEST_F(PropertyDelegateTest, TextPropertyBoundAsObjectReadsDirectlyAndConvertsWrites) {
     PropertyDelegate reference = PropertyDelegate::Create(Any(meter), "label");
     ASSERT_TRUE(reference.Initialize<Any>());
-    const auto& entry = PropertyDelegateBase::GetOrCreateDelegaetCache<Any>(*MeterType()->GetProperty("label"));
+    const auto& entry = PropertyDelegateBase::GetOrCreateDelegaetCache<Any>(*PropertyMeterType()->GetProperty("label"));
     EXPECT_EQ(entry.getterConverter, nullptr);
     EXPECT_NE(entry.setterConverter, nullptr);
     EXPECT_EQ(reference.GetValue<Any>().As<std::string>(), "7");
@@ -298,7 +298,7 @@ TEST_F(PropertyDelegateTest, ReadingAsAnotherTypeThanBoundIsAnInvalidCast) {
 }
 
 TEST_F(PropertyDelegateTest, OneSharedEntryPerPropertyAndRequestedType) {
-    const Reflect::PropertyInfo& level = *MeterType()->GetProperty("level");
+    const Reflect::PropertyInfo& level = *PropertyMeterType()->GetProperty("level");
     auto other = std::make_shared<Meter>();
     other->set_level(9.0f);
     PropertyDelegate first = PropertyDelegate::Create(Any(meter), "level");
@@ -334,7 +334,7 @@ TEST_F(PropertyDelegateTest, CacheKeysWithEqualHashesStayApart) {
     using DelegateSample::TagrpXBhIw;
     ASSERT_EQ(Engine::Hashing::String(Engine::TypeOf<TaghUoQIPd>()->name),
               Engine::Hashing::String(Engine::TypeOf<TagrpXBhIw>()->name));
-    const Reflect::PropertyInfo& payload = *MeterType()->GetProperty("payload");
+    const Reflect::PropertyInfo& payload = *PropertyMeterType()->GetProperty("payload");
     const auto& first = PropertyDelegateBase::GetOrCreateDelegaetCache<TaghUoQIPd>(payload);
     const auto& second = PropertyDelegateBase::GetOrCreateDelegaetCache<TagrpXBhIw>(payload);
     EXPECT_NE(&first, &second);
@@ -349,9 +349,9 @@ TEST_F(PropertyDelegateTest, CacheKeysWithEqualHashesStayApart) {
 
 TEST_F(PropertyDelegateTest, StaticPropertyReadsAndWritesWithoutTarget) {
     Meter::set_total(3);
-    PropertyDelegate reference = PropertyDelegate::Create(MeterType(), "total");
+    PropertyDelegate reference = PropertyDelegate::Create(PropertyMeterType(), "total");
     EXPECT_EQ(PropertyDelegateUtils::Get<int32_t>(reference), 3);
-    PropertyDelegate asText = PropertyDelegate::Create(MeterType(), "total");
+    PropertyDelegate asText = PropertyDelegate::Create(PropertyMeterType(), "total");
     PropertyDelegateUtils::Set<std::string>(asText, "12");
     EXPECT_EQ(Meter::total(), 12);
     EXPECT_EQ(PropertyDelegateUtils::Get<int32_t>(reference), 12);

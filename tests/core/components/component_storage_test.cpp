@@ -10,7 +10,7 @@
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
 
-namespace {
+namespace ComponentStorageTests {
 
 using Corvel::Components::ComponentStorage;
 
@@ -194,4 +194,4 @@ TEST(ComponentStorage, InsertComponentsToMergesByPriority) {
     EXPECT_EQ(Order(from), "XX");
 }
 
-}  // namespace
+}  // namespace ComponentStorageTests

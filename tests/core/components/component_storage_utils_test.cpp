@@ -13,7 +13,7 @@
 #include "engine/core/test_player.h"
 #include "utility/debugging/profiler_utils.h"
 
-namespace {
+namespace ComponentStorageUtilsTests {
 
 using Corvel::Components::ComponentStorage;
 using Corvel::Components::ComponentStorageUtils;
@@ -145,4 +145,4 @@ TEST_F(ComponentStorageUtilsTest, AFailingProfiledCallEndsItsSampleAndGivesEvery
     EXPECT_EQ(HandlerPool::pool().countInactive(), freeHandlers);
 }
 
-}  // namespace
+}  // namespace ComponentStorageUtilsTests

@@ -47,7 +47,7 @@ Routine Deep(std::shared_ptr<Engine::WaitInstruction> wait) {
 }
 
 // The kinds a routine yields when stepped by hand, as letters.
-std::string Kinds(Routine routine) {
+std::string YieldKinds(Routine routine) {
     std::string kinds;
     while (routine.MoveNext()) {
         switch (routine.Current().kind()) {
@@ -80,17 +80,18 @@ public:
 };
 
 TEST(GameAsyncJobUtils, SmartRoutineRunsNestedRoutinesInline) {
-    EXPECT_EQ(Kinds(Outer()), "rr") << "unflattened, the nested routines show";
-    EXPECT_EQ(Kinds(AsyncJobUtils::C_SmartRoutine(Outer())), "nn");
-    EXPECT_EQ(Kinds(AsyncJobUtils::C_SmartRoutine(Deep(std::make_shared<Never>()))), "sien");
-    EXPECT_EQ(Kinds(AsyncJobUtils::C_SmartRoutine(Empty())), "");
+    EXPECT_EQ(YieldKinds(Outer()), "rr") << "unflattened, the nested routines show";
+    EXPECT_EQ(YieldKinds(AsyncJobUtils::C_SmartRoutine(Outer())), "nn");
+    EXPECT_EQ(YieldKinds(AsyncJobUtils::C_SmartRoutine(Deep(std::make_shared<Never>()))), "sien");
+    EXPECT_EQ(YieldKinds(AsyncJobUtils::C_SmartRoutine(Empty())), "");
 }
 
 TEST(GameAsyncJobUtils, CheckRoutineObjectYieldsOtherValuesOnce) {
-    EXPECT_EQ(Kinds(AsyncJobUtils::C_CheckRoutineObject(Yield())), "n");
-    EXPECT_EQ(Kinds(AsyncJobUtils::C_CheckRoutineObject(std::shared_ptr<Engine::WaitInstruction>(new Never))), "i");
-    EXPECT_EQ(Kinds(AsyncJobUtils::C_CheckRoutineObject(Yield::Seconds(2.0f))), "s");
-    EXPECT_EQ(Kinds(AsyncJobUtils::C_CheckRoutineObject(Outer())), "nn");
+    EXPECT_EQ(YieldKinds(AsyncJobUtils::C_CheckRoutineObject(Yield())), "n");
+    EXPECT_EQ(YieldKinds(AsyncJobUtils::C_CheckRoutineObject(std::shared_ptr<Engine::WaitInstruction>(new Never))),
+              "i");
+    EXPECT_EQ(YieldKinds(AsyncJobUtils::C_CheckRoutineObject(Yield::Seconds(2.0f))), "s");
+    EXPECT_EQ(YieldKinds(AsyncJobUtils::C_CheckRoutineObject(Outer())), "nn");
 }
 
 TEST(GameAsyncJobUtils, FlattenedRoutineTakesAFramePerNull) {

@@ -14,7 +14,7 @@ namespace {
 using Corvel::SyncTime;
 using Engine::DateTime;
 
-constexpr int64_t kSecond = Engine::TimeSpan::TicksPerSecond;
+constexpr int64_t kTicksPerSecond = Engine::TimeSpan::TicksPerSecond;
 constexpr int64_t kHour = Engine::TimeSpan::TicksPerHour;
 
 // The test player's manual clock is also the wall clock that DateTime reads.
@@ -48,15 +48,15 @@ TEST_F(SyncTimeTest, ServerTimeStaysSteadyWhenTheWallClockJumps) {
 
     player.clock().SetUtcTicks(player.clock().UtcTicks() - 2 * kHour);
     player.clock().Advance(1.5);
-    EXPECT_EQ(SyncTime::serverTimer().now(), server.AddTicks(15 * kSecond / 10));
-    EXPECT_EQ(SyncTime::utcTimer().now(), utcBefore.AddTicks(15 * kSecond / 10));
+    EXPECT_EQ(SyncTime::serverTimer().now(), server.AddTicks(15 * kTicksPerSecond / 10));
+    EXPECT_EQ(SyncTime::utcTimer().now(), utcBefore.AddTicks(15 * kTicksPerSecond / 10));
     EXPECT_FLOAT_EQ(SyncTime::GetElapsedSeconds(server), 1.5f);
 }
 
 TEST_F(SyncTimeTest, LocalClockIsTheRealTimeSinceStartUp) {
     player.clock().Advance(2.25);
-    EXPECT_EQ(SyncTime::localTimer().now(), 225 * kSecond / 100);
-    EXPECT_EQ(Corvel::Security::SystemLocalTimer::GetTime(), 225 * kSecond / 100);
+    EXPECT_EQ(SyncTime::localTimer().now(), 225 * kTicksPerSecond / 100);
+    EXPECT_EQ(Corvel::Security::SystemLocalTimer::GetTime(), 225 * kTicksPerSecond / 100);
     EXPECT_FLOAT_EQ(SyncTime::GetLocalTime(), 2.25f);
 }
 
@@ -73,13 +73,13 @@ TEST_F(SyncTimeTest, TimersMadeLaterAreTheirOwn) {
 // Players coming and going: the local clock keeps its reading (no jump back to a new
 // player's zero, none forward to the machine's clock) and runs on the player's clock.
 TEST(SystemLocalTimer, APlayerAppearingOrGoingNeverMovesTheReading) {
-    constexpr int64_t kMinute = 60 * kSecond;
+    constexpr int64_t kMinute = 60 * kTicksPerSecond;
     int64_t before = 0;
     {
         Engine::TestPlayer first;
         SyncTime::Reset();
         first.clock().Advance(5.0);
-        EXPECT_EQ(Corvel::Security::SystemLocalTimer::GetTime(), 5 * kSecond);
+        EXPECT_EQ(Corvel::Security::SystemLocalTimer::GetTime(), 5 * kTicksPerSecond);
         before = Corvel::Security::SystemLocalTimer::GetTime();
     }
     const int64_t alone = Corvel::Security::SystemLocalTimer::GetTime();
@@ -91,7 +91,7 @@ TEST(SystemLocalTimer, APlayerAppearingOrGoingNeverMovesTheReading) {
         EXPECT_GE(appeared, alone);
         EXPECT_LT(appeared - alone, kMinute);
         second.clock().Advance(2.0);
-        EXPECT_EQ(Corvel::Security::SystemLocalTimer::GetTime(), appeared + 2 * kSecond);
+        EXPECT_EQ(Corvel::Security::SystemLocalTimer::GetTime(), appeared + 2 * kTicksPerSecond);
     }
     SyncTime::Reset();
 }

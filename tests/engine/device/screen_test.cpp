@@ -16,7 +16,7 @@
 
 namespace {
 
-Engine::EnvironmentReader Fixed(std::map<std::string, std::string> values) {
+Engine::EnvironmentReader FixedScreenEnv(std::map<std::string, std::string> values) {
     return [values](std::string_view name) -> std::optional<std::string> {
         const auto it = values.find(std::string(name));
         if (it == values.end()) return std::nullopt;
@@ -44,15 +44,15 @@ TEST(SafeArea, ConfiguredInsetsComeOffTheScreenAndBadOnesAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.insets);
         Engine::TestPlayer player;
-        const auto info =
-            Engine::DeviceInfo::Read(Fixed({{"CORVEL_SCREEN", "1920x1080"}, {"CORVEL_SAFE_AREA", c.insets}}), "corvel");
+        const auto info = Engine::DeviceInfo::Read(
+            FixedScreenEnv({{"CORVEL_SCREEN", "1920x1080"}, {"CORVEL_SAFE_AREA", c.insets}}), "corvel");
         EXPECT_EQ(info.safeArea(), c.area);
         EXPECT_EQ(player.log().entries().size(), c.warned ? 1u : 0u);
         if (c.warned) {
             EXPECT_TRUE(player.log().Contains(Engine::LogType::Warning, "CORVEL_SAFE_AREA"));
         }
     }
-    EXPECT_EQ(Engine::DeviceInfo::Read(Fixed({}), "corvel").safeArea(), Engine::Rect(0, 0, 1280, 720));
+    EXPECT_EQ(Engine::DeviceInfo::Read(FixedScreenEnv({}), "corvel").safeArea(), Engine::Rect(0, 0, 1280, 720));
 }
 
 TEST(SafeArea, TheFacadeReadsThePlayersScreen) {

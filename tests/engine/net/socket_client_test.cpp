@@ -455,7 +455,7 @@ TEST(SocketClient, TheConnectingListenerMayRemoveItselfOrDisconnect) {
 
 // Once the peer dropped the connection its loop has ended: calls that would post work to it
 // are refused at once, and their callbacks released.
-TEST(SocketClient, RequestsAfterThePeerDroppedAreRefused) {
+TEST(SocketClient, RequestsAndHandshakesAfterThePeerDroppedAreRefused) {
     Engine::TestPlayer player;
     TestSupport::ScriptedPeer peer;
     peer.Run([](TestSupport::ScriptedPeer& p) {
@@ -475,6 +475,12 @@ TEST(SocketClient, RequestsAfterThePeerDroppedAreRefused) {
     held.reset();
     EXPECT_TRUE(watch.expired());  // released, not kept until the next Disconnect
     EXPECT_TRUE(player.log().Contains(Engine::LogType::Error, "a request without a connection"));
+    auto heldAnswer = std::make_shared<int>(0);
+    watch = heldAnswer;
+    client.Handshake([heldAnswer](const std::string&) { ++*heldAnswer; });
+    heldAnswer.reset();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_TRUE(player.log().Contains(Engine::LogType::Error, "handshake without a connection"));
     client.Disconnect();
 }
 

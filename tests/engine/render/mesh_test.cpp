@@ -28,7 +28,7 @@ Mesh& Quad(const char* name) {
     return mesh;
 }
 
-void ExpectNear(const Vector3& actual, const Vector3& expected) {
+void ExpectVertexNear(const Vector3& actual, const Vector3& expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-5f);
     EXPECT_NEAR(actual.y, expected.y, 1e-5f);
     EXPECT_NEAR(actual.z, expected.z, 1e-5f);
@@ -66,15 +66,15 @@ TEST_F(MeshTest, CombiningAppliesMatricesGroupsSubMeshesAndRecomputesNormals) {
     ASSERT_EQ(combined.vertexCount(), 12);
     ASSERT_EQ(combined.subMeshCount(), 2);
     EXPECT_EQ(combined.GetTriangles(1), (std::vector<int32_t>{8, 9, 10, 8, 10, 11}));
-    ExpectNear(combined.vertices()[2], {11, 1, 0});  // A's (1, 1, 0) moved by 10 in x
-    ExpectNear(combined.vertices()[6], {1, 1, 3});   // C's moved by 3 in z
+    ExpectVertexNear(combined.vertices()[2], {11, 1, 0});  // A's (1, 1, 0) moved by 10 in x
+    ExpectVertexNear(combined.vertices()[6], {1, 1, 3});   // C's moved by 3 in z
     // B scaled by 2 and turned 90° about y: (1, 1, 0) → (0, 2, -2), then lifted by 5.
-    ExpectNear(combined.vertices()[10], {0, 7, -2});
-    for (int32_t i = 0; i < 8; ++i) ExpectNear(combined.normals()[static_cast<size_t>(i)], {0, 0, -1});
-    for (int32_t i = 8; i < 12; ++i) ExpectNear(combined.normals()[static_cast<size_t>(i)], {-1, 0, 0});
+    ExpectVertexNear(combined.vertices()[10], {0, 7, -2});
+    for (int32_t i = 0; i < 8; ++i) ExpectVertexNear(combined.normals()[static_cast<size_t>(i)], {0, 0, -1});
+    for (int32_t i = 8; i < 12; ++i) ExpectVertexNear(combined.normals()[static_cast<size_t>(i)], {-1, 0, 0});
     EXPECT_EQ(combined.uv().size(), 12u);
-    ExpectNear(combined.bounds().min(), {0, 0, -2});
-    ExpectNear(combined.bounds().max(), {11, 7, 3});
+    ExpectVertexNear(combined.bounds().min(), {0, 0, -2});
+    ExpectVertexNear(combined.bounds().max(), {11, 7, 3});
     EXPECT_EQ(combined.indexFormat(), Engine::IndexFormat::UInt16);
 }
 

@@ -30,7 +30,7 @@ using CorvelTest::ProbeLog;
 using Ints = std::vector<int32_t>;
 using Strings = std::vector<std::string>;
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kFloatNaN = std::numeric_limits<float>::quiet_NaN();
 
 // ---------------------------------------------------------------- lazy operators
 
@@ -204,7 +204,7 @@ TEST(LinqReplacement, DistinctKeepsFirstAppearances) {
     EXPECT_EQ(Drain(seq), (Strings{"a", "b", "c"}));
     // Each enumeration builds its own seen list.
     EXPECT_EQ(Drain(seq), (Strings{"a", "b", "c"}));
-    EXPECT_EQ(Drain(LinqReplacement::Distinct(std::vector<float>{kNaN, 1, kNaN})).size(), 2u);
+    EXPECT_EQ(Drain(LinqReplacement::Distinct(std::vector<float>{kFloatNaN, 1, kFloatNaN})).size(), 2u);
 }
 
 TEST(LinqReplacement, ExceptKeepsRepeatsAndSnapshotsSecondPerEnumeration) {
@@ -447,8 +447,8 @@ TEST(LinqReplacement, MaxAndMinNaNRules) {
     };
     // A comparison with NaN is false: NaN stays only when it comes first.
     const Case cases[] = {
-        {{kNaN, 5}, kNaN, kNaN}, {{5, kNaN}, 5, 5},      {{3, kNaN, 7, 1}, 7, 1},
-        {{kNaN}, kNaN, kNaN},    {{-0.0f, 2}, 2, -0.0f},
+        {{kFloatNaN, 5}, kFloatNaN, kFloatNaN}, {{5, kFloatNaN}, 5, 5}, {{3, kFloatNaN, 7, 1}, 7, 1},
+        {{kFloatNaN}, kFloatNaN, kFloatNaN},    {{-0.0f, 2}, 2, -0.0f},
     };
     const auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
     for (const Case& c : cases) {

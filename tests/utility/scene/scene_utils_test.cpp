@@ -13,7 +13,7 @@
 #include "engine/core/test_player.h"
 #include "engine/core/transform.h"
 
-namespace {
+namespace SceneUtilsTests {
 
 using Corvel::SceneManagement::SceneUtils;
 using Engine::SceneNode;
@@ -125,4 +125,4 @@ TEST_F(SceneUtilsTest, AComponentDestroyedDuringTheWalkIsSkipped) {
     EXPECT_EQ(seen, "Root Kept ");
 }
 
-}  // namespace
+}  // namespace SceneUtilsTests

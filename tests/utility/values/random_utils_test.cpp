@@ -19,8 +19,8 @@ namespace {
 
 using Corvel::Utils::RandomUtils;
 using Ints = std::vector<int32_t>;
-constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kInt32Min = std::numeric_limits<int32_t>::min();
+constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
 
 Ints Iota(int n) {
     Ints v(static_cast<size_t>(n));
@@ -41,8 +41,8 @@ TEST(RandomUtils, SeededValuesAreGolden) {
     EXPECT_EQ(RandomUtils::RandomValueBySeed(100003620), 0.99999994f);
     EXPECT_EQ(RandomUtils::RandomValueBySeed(12345), 12345.0f / 100003624.0f);
     EXPECT_EQ(RandomUtils::RandomValueBySeed(123456789), 0.23452317714691162f);
-    EXPECT_EQ(RandomUtils::RandomValueBySeed(kMin), RandomUtils::RandomValueBySeed(kMin % 100003621));
-    for (int32_t seed : {kMin, kMax, -1, 1, 100003622, -100003620}) {
+    EXPECT_EQ(RandomUtils::RandomValueBySeed(kInt32Min), RandomUtils::RandomValueBySeed(kInt32Min % 100003621));
+    for (int32_t seed : {kInt32Min, kInt32Max, -1, 1, 100003622, -100003620}) {
         const float v = RandomUtils::RandomValueBySeed(seed);
         EXPECT_GE(v, 0.0f) << seed;
         EXPECT_LT(v, 1.0f) << seed;
@@ -55,12 +55,12 @@ TEST(RandomUtils, RangeBySeedIsGolden) {
     EXPECT_FLOAT_EQ(RandomUtils::RangeBySeed(0.0f, 10.0f, 123456789), 2.3452318f);
     EXPECT_EQ(RandomUtils::RangeBySeed(5, 5, 77), 5);
     // The widest range stays in int32 instead of overflowing the conversion.
-    const int32_t wide = RandomUtils::RangeBySeed(kMin, kMax, 100003620);
+    const int32_t wide = RandomUtils::RangeBySeed(kInt32Min, kInt32Max, 100003620);
     EXPECT_GT(wide, 2147483000);
 }
 
 TEST(RandomUtils, SeededChance) {
-    for (int32_t seed : {0, 1, -1, 12345, 100003620, kMin, kMax}) {
+    for (int32_t seed : {0, 1, -1, 12345, 100003620, kInt32Min, kInt32Max}) {
         EXPECT_FALSE(RandomUtils::IsChance(0.0f, seed)) << seed;
         EXPECT_TRUE(RandomUtils::IsChance(1.0f, seed)) << seed;
     }
@@ -74,8 +74,8 @@ TEST(RandomUtils, RandomItemBySeedUsesTheMagnitude) {
     EXPECT_EQ(RandomUtils::RandomItem(five, -7), 2);
     EXPECT_EQ(RandomUtils::RandomItem(five, 0), 0);
     // 2^31 mod 5 is 3: the int32 minimum has a magnitude here.
-    EXPECT_EQ(RandomUtils::RandomItem(five, kMin), 3);
-    EXPECT_EQ(RandomUtils::RandomItem(five, kMax), 2);
+    EXPECT_EQ(RandomUtils::RandomItem(five, kInt32Min), 3);
+    EXPECT_EQ(RandomUtils::RandomItem(five, kInt32Max), 2);
     EXPECT_THROW(RandomUtils::RandomItem(Ints{}, 3), Engine::ArgumentOutOfRangeException);
 }
 
@@ -229,7 +229,7 @@ TEST(RandomUtils, EngineWeightedPick) {
 TEST(RandomUtils, GetSeedDrawsFromTheWholeRange) {
     Engine::TestPlayer player(7);
     player.context().random().Script({-2147483648.0, 12.0});
-    EXPECT_EQ(RandomUtils::GetSeed(), kMin);
+    EXPECT_EQ(RandomUtils::GetSeed(), kInt32Min);
     EXPECT_EQ(RandomUtils::GetSeed(), 12);
     bool negative = false;
     bool positive = false;
@@ -237,7 +237,7 @@ TEST(RandomUtils, GetSeedDrawsFromTheWholeRange) {
         const int32_t seed = RandomUtils::GetSeed();
         negative |= seed < 0;
         positive |= seed > 0;
-        EXPECT_NE(seed, kMax);
+        EXPECT_NE(seed, kInt32Max);
     }
     EXPECT_TRUE(negative && positive);
 }

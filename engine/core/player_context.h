@@ -19,6 +19,7 @@ class Object;
 class ParticleWorld;
 class PhysicsLink;
 class RandomSource;
+class CanvasWorld;
 class RenderWorld;
 class ResourceStore;
 class RoutineScheduler;
@@ -72,6 +73,8 @@ public:
     RenderWorld& render() { return *render_; }
     AudioWorld& audio() { return *audio_; }
     ParticleWorld& particles() { return *particles_; }
+    // The canvas UI's state, made on first use.
+    CanvasWorld& canvas();
 
     // Runs one frame of the loop (docs/frame_loop.md gives the order).
     void RunFrame();
@@ -110,6 +113,7 @@ private:
     std::unique_ptr<RenderWorld> render_;
     std::unique_ptr<AudioWorld> audio_;
     std::unique_ptr<ParticleWorld> particles_;
+    std::unique_ptr<CanvasWorld> canvas_;  // after the render world, which it adds to
     std::unique_ptr<BehaviourSchedule> schedule_;
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<DestroyQueue> destroyQueue_;

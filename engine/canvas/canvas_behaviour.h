@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 
@@ -24,7 +26,11 @@ public:
     RectTransform& rectTransform() const;
 
 protected:
+    // What the frame's walk looks for, told apart without a cast per component.
+    enum class Kind : uint8_t { Other, Graphic, Group, Mask };
+
     CanvasBehaviour() = default;
+    explicit CanvasBehaviour(Kind kind) : kind_(kind) {}
 
     void OnEnable() override;
     void OnDisable() override;
@@ -34,10 +40,12 @@ protected:
 
 private:
     friend class Canvas;
+    friend class CanvasWorld;
     // Looks the canvas above up again; sends OnCanvasHierarchyChanged when it differs.
     void RefreshCanvas();
 
     Ref<Canvas> canvas_;
+    Kind kind_ = Kind::Other;
 };
 
 }  // namespace Engine

@@ -60,7 +60,7 @@ public:
     static void DescribeType(Reflect::Module& module);
 
 protected:
-    CanvasGraphic() = default;
+    CanvasGraphic() : CanvasBehaviour(Kind::Graphic) {}
 
     void OnEnable() override;
     void OnDisable() override;

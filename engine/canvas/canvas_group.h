@@ -12,6 +12,8 @@ class SceneNode;
 // are filled.
 class CanvasGroup final : public CanvasBehaviour {
 public:
+    CanvasGroup() : CanvasBehaviour(Kind::Group) {}
+
     float alpha() const { return alpha_; }
     void set_alpha(float value);
     bool interactable() const { return interactable_; }

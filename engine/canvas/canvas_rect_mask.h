@@ -8,6 +8,8 @@ namespace Engine {
 // masks intersect; a point outside one is no raycast hit for the graphics below it.
 class CanvasRectMask final : public CanvasBehaviour {
 public:
+    CanvasRectMask() : CanvasBehaviour(Kind::Mask) {}
+
     static void DescribeType(Reflect::Module& module);
 
 protected:

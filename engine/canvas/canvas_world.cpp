@@ -108,7 +108,8 @@ void CanvasWorld::SortedRoots(std::vector<Canvas*>& roots) const {
     for (Canvas* canvas : canvases_) {
         if (canvas->isRootCanvas()) roots.push_back(canvas);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    // Instance ids are unique, so the order is total (and stable_sort's buffer not needed).
+    std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder() != b->sortingOrder()) return a->sortingOrder() < b->sortingOrder();
         return a->GetInstanceID() < b->GetInstanceID();
     });
@@ -149,13 +150,6 @@ void CanvasWorld::RebuildGraphics() {
 }
 
 void CanvasWorld::BeforeCollect() {
-    for (size_t i = 0; i < layoutPasses_.size(); ++i) {
-        try {
-            layoutPasses_[i]();
-        } catch (const std::exception& error) {
-            Log::Exception(error);
-        }
-    }
     // Root canvases follow the screen and their cameras; placing one may mark graphics.
     SortedRoots(sorted_);
     for (Canvas* canvas : sorted_) {
@@ -196,18 +190,25 @@ void CanvasWorld::Walk(const SceneNode& node, float alpha, bool clipped, const R
     if (!node.activeInHierarchy()) return;
     const CanvasGraphic* graphic = nullptr;
     Rect nodeClip = clip;
-    for (int32_t i = 0; i < node.componentCount(); ++i) {
-        const Component& component = node.GetComponentAtIndex(i);
-        if (const auto* group = dynamic_cast<const CanvasGroup*>(&component)) {
-            if (group->enabled()) alpha *= group->alpha();
-        } else if (const auto* mask = dynamic_cast<const CanvasRectMask*>(&component)) {
-            if (mask->enabled()) {
-                const Rect bounds = ScreenBounds(mask->rectTransform(), camera);
+    // Component 0 is the transform.
+    for (int32_t i = 1; i < node.componentCount(); ++i) {
+        const auto* behaviour = dynamic_cast<const CanvasBehaviour*>(&node.GetComponentAtIndex(i));
+        if (behaviour == nullptr || !behaviour->enabled()) continue;
+        switch (behaviour->kind_) {
+            case CanvasBehaviour::Kind::Group:
+                alpha *= static_cast<const CanvasGroup*>(behaviour)->alpha();
+                break;
+            case CanvasBehaviour::Kind::Mask: {
+                const Rect bounds = ScreenBounds(behaviour->rectTransform(), camera);
                 nodeClip = clipped ? Intersect(nodeClip, bounds) : bounds;
                 clipped = true;
+                break;
             }
-        } else if (const auto* g = dynamic_cast<const CanvasGraphic*>(&component)) {
-            if (graphic == nullptr && g->enabled()) graphic = g;
+            case CanvasBehaviour::Kind::Graphic:
+                if (graphic == nullptr) graphic = static_cast<const CanvasGraphic*>(behaviour);
+                break;
+            case CanvasBehaviour::Kind::Other:
+                break;
         }
     }
     if (graphic != nullptr) Emit(*graphic, alpha, clipped, nodeClip, list);
@@ -227,14 +228,17 @@ void CanvasWorld::Emit(const CanvasGraphic& graphic, float alpha, bool clipped, 
     const Matrix4x4 toWorld = graphic.transform().localToWorldMatrix();
     DrawBatch2D& batch = list.Batch(graphic.mainTexture(), clipped, clip);
     const auto base = static_cast<uint32_t>(list.vertices.size());
+    // Most graphics are neither tinted nor faded: their vertex colours go as they are.
+    const bool plain = tint.r == 1.0f && tint.g == 1.0f && tint.b == 1.0f && a == 1.0f;
     for (const CanvasVertex& v : mesh.vertices()) {
         Vertex2D& out = list.vertices.emplace_back();
         out.position = toWorld.MultiplyPoint3x4(v.position);
         out.uv = Vector2(v.uv0.x, v.uv0.y);
-        out.color = Color32(Channel(tint.r * static_cast<float>(v.color.r) / 255.0f),
-                            Channel(tint.g * static_cast<float>(v.color.g) / 255.0f),
-                            Channel(tint.b * static_cast<float>(v.color.b) / 255.0f),
-                            Channel(a * static_cast<float>(v.color.a) / 255.0f));
+        out.color = plain ? v.color
+                          : Color32(Channel(tint.r * static_cast<float>(v.color.r) / 255.0f),
+                                    Channel(tint.g * static_cast<float>(v.color.g) / 255.0f),
+                                    Channel(tint.b * static_cast<float>(v.color.b) / 255.0f),
+                                    Channel(a * static_cast<float>(v.color.a) / 255.0f));
     }
     for (const int32_t index : mesh.indices()) {
         list.indices.push_back(base + static_cast<uint32_t>(index));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,9 +23,8 @@ class SceneNode;
 bool CanvasRectContains(const RectTransform& rect, Vector2 screenPoint, const Camera* camera);
 
 // One player's canvas UI: its enabled canvases, the graphics marked for a rebuild, and
-// its part of each frame. In the render step, before the frame is collected, it runs the
-// layout passes (hooks added with AddLayoutPass), places the root canvases and rebuilds
-// the marked graphics; then it fills the frame's flat lists.
+// its part of each frame. In the render step, before the frame is collected, it places the
+// root canvases and rebuilds the marked graphics; then it fills the frame's flat lists.
 //
 // Drawing: root canvases in sortingOrder, then in the order they were made; inside one,
 // its nodes depth-first in child order, a parent before its children, each active node's
@@ -58,8 +56,6 @@ public:
     // Rebuilds the marked graphics now (a graphic marked while this runs waits for the
     // next call).
     void RebuildGraphics();
-    // A pass run in each render step before the graphics are rebuilt (the layout system).
-    void AddLayoutPass(std::function<void()> pass) { layoutPasses_.push_back(std::move(pass)); }
 
     // Where texts get their glyphs (the block stand-in until one is set).
     ICanvasGlyphSource& glyphSource() { return *glyphs_; }
@@ -77,7 +73,6 @@ private:
     std::vector<Canvas*> canvases_;
     std::vector<CanvasGraphic*> queue_;
     std::vector<CanvasGraphic*> rebuilding_;
-    std::vector<std::function<void()>> layoutPasses_;
     mutable std::vector<Canvas*> sorted_;
     std::shared_ptr<ICanvasGlyphSource> glyphs_;
 };

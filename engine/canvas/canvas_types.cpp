@@ -4,6 +4,7 @@
 #include "engine/canvas/canvas_graphic.h"
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
+#include "engine/canvas/canvas_layout_group.h"
 #include "engine/canvas/canvas_mesh_effect.h"
 #include "engine/canvas/canvas_raw_image.h"
 #include "engine/canvas/canvas_rect_mask.h"
@@ -110,6 +111,35 @@ void CanvasText::DescribeType(Reflect::Module& module) {
         .Field("supportRichText", &CanvasText::supportRichText_, Private | Stored);
 }
 
+void CanvasLayoutGroup::DescribeType(Reflect::Module& module) {
+    module.Struct<CanvasPadding>("Engine.CanvasPadding")
+        .Field("left", &CanvasPadding::left)
+        .Field("right", &CanvasPadding::right)
+        .Field("top", &CanvasPadding::top)
+        .Field("bottom", &CanvasPadding::bottom);
+    module.Enum<CanvasAlignment>("Engine.CanvasAlignment")
+        .Value("UpperLeft", CanvasAlignment::UpperLeft)
+        .Value("UpperCenter", CanvasAlignment::UpperCenter)
+        .Value("UpperRight", CanvasAlignment::UpperRight)
+        .Value("MiddleLeft", CanvasAlignment::MiddleLeft)
+        .Value("MiddleCenter", CanvasAlignment::MiddleCenter)
+        .Value("MiddleRight", CanvasAlignment::MiddleRight)
+        .Value("LowerLeft", CanvasAlignment::LowerLeft)
+        .Value("LowerCenter", CanvasAlignment::LowerCenter)
+        .Value("LowerRight", CanvasAlignment::LowerRight);
+    module.Class<CanvasLayoutGroup>("Engine.CanvasLayoutGroup")
+        .Base<CanvasBehaviour>()
+        .NoFactory()
+        .Field("padding", &CanvasLayoutGroup::padding_, Private | Stored)
+        .Field("childAlignment", &CanvasLayoutGroup::childAlignment_, Private | Stored);
+}
+
+void CanvasLayoutElement::DescribeType(Reflect::Module& module) {
+    ComponentClass<CanvasLayoutElement>(module, "Engine.CanvasLayoutElement")
+        .Base<CanvasBehaviour>()
+        .Field("ignoreLayout", &CanvasLayoutElement::ignoreLayout_, Private | Stored);
+}
+
 void RegisterCanvasTypes(Reflect::Module& engine) {
     engine.Class<CanvasBehaviour>("Engine.CanvasBehaviour").Base<Behaviour>().NoFactory();
     Canvas::DescribeType(engine);
@@ -120,6 +150,8 @@ void RegisterCanvasTypes(Reflect::Module& engine) {
     CanvasImage::DescribeType(engine);
     CanvasRawImage::DescribeType(engine);
     CanvasText::DescribeType(engine);
+    CanvasLayoutGroup::DescribeType(engine);
+    CanvasLayoutElement::DescribeType(engine);
 }
 
 }  // namespace Engine

@@ -150,7 +150,8 @@ void CanvasWorld::RebuildGraphics() {
 }
 
 void CanvasWorld::BeforeCollect() {
-    // Root canvases follow the screen and their cameras; placing one may mark graphics.
+    // Root canvases follow the screen and their cameras; placing one may mark layouts and
+    // graphics.
     SortedRoots(sorted_);
     for (Canvas* canvas : sorted_) {
         Ref<Canvas> held(canvas);
@@ -161,6 +162,7 @@ void CanvasWorld::BeforeCollect() {
         }
         if (!held) break;  // a callback destroyed it: the list may be stale
     }
+    layout_.RunFrame();
     RebuildGraphics();
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/canvas/canvas_layout.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "engine/render/render_world.h"
@@ -24,7 +25,8 @@ bool CanvasRectContains(const RectTransform& rect, Vector2 screenPoint, const Ca
 
 // One player's canvas UI: its enabled canvases, the graphics marked for a rebuild, and
 // its part of each frame. In the render step, before the frame is collected, it places the
-// root canvases and rebuilds the marked graphics; then it fills the frame's flat lists.
+// root canvases, runs the layout pass and rebuilds the marked graphics; then it fills the
+// frame's flat lists.
 //
 // Drawing: root canvases in sortingOrder, then in the order they were made; inside one,
 // its nodes depth-first in child order, a parent before its children, each active node's
@@ -51,6 +53,9 @@ public:
     // Enabled root canvases in drawing order.
     void SortedRoots(std::vector<Canvas*>& roots) const;
 
+    // The layout system; its frame's pass runs in each render step before the rebuilds.
+    CanvasLayout& layout() { return layout_; }
+
     void Queue(CanvasGraphic& graphic);
     void Dequeue(CanvasGraphic& graphic);
     // Rebuilds the marked graphics now (a graphic marked while this runs waits for the
@@ -73,6 +78,7 @@ private:
     std::vector<Canvas*> canvases_;
     std::vector<CanvasGraphic*> queue_;
     std::vector<CanvasGraphic*> rebuilding_;
+    CanvasLayout layout_;
     mutable std::vector<Canvas*> sorted_;
     std::shared_ptr<ICanvasGlyphSource> glyphs_;
 };

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/canvas/canvas_layout.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
@@ -138,6 +139,14 @@ Vector2 RectTransform::BasePosition() const {
     ParentFrame(parentSize, parentMin);
     const Vector2 anchor = anchorMin_ + Vector2::Scale(anchorMax_ - anchorMin_, pivot_);
     return parentMin + Vector2::Scale(parentSize, anchor);
+}
+
+void RectTransform::OnActiveInHierarchyChanged(bool active) {
+    (void)active;
+    SceneNode* parent = sceneNode().parentNode();
+    if (parent != nullptr && parent->transform().isRect() && parent->activeInHierarchy()) {
+        CanvasLayout::MarkForRebuild(static_cast<RectTransform&>(parent->transform()));
+    }
 }
 
 void RectTransform::LocalPositionSet() {

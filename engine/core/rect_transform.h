@@ -70,6 +70,8 @@ private:
     static RectTransform* MakeCopy(const RectTransform& from);
 
     void LocalPositionSet() override;
+    // A child that comes or goes from its parent's layout marks that layout.
+    void OnActiveInHierarchyChanged(bool active) override;
     void ParentSet() override { Place(); }
 
     // The parent rectangle's size and minimum corner (zero without a rectangle parent).

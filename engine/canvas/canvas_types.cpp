@@ -1,6 +1,7 @@
 #include "engine/canvas/canvas_types.h"
 
 #include "engine/canvas/canvas.h"
+#include "engine/canvas/canvas_button.h"
 #include "engine/canvas/canvas_graphic.h"
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
@@ -8,6 +9,7 @@
 #include "engine/canvas/canvas_mesh_effect.h"
 #include "engine/canvas/canvas_raw_image.h"
 #include "engine/canvas/canvas_rect_mask.h"
+#include "engine/canvas/canvas_scroll_rect.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/core/component_factory.h"
 #include "engine/reflect/module.h"
@@ -140,6 +142,46 @@ void CanvasLayoutElement::DescribeType(Reflect::Module& module) {
         .Field("ignoreLayout", &CanvasLayoutElement::ignoreLayout_, Private | Stored);
 }
 
+void CanvasButton::DescribeType(Reflect::Module& module) {
+    module.Struct<CanvasColorBlock>("Engine.CanvasColorBlock")
+        .Field("normal", &CanvasColorBlock::normal)
+        .Field("highlighted", &CanvasColorBlock::highlighted)
+        .Field("pressed", &CanvasColorBlock::pressed)
+        .Field("disabled", &CanvasColorBlock::disabled)
+        .Field("fadeDuration", &CanvasColorBlock::fadeDuration);
+    ComponentClass<CanvasButton>(module, "Engine.CanvasButton")
+        .Base<CanvasBehaviour>()
+        .Field("interactable", &CanvasButton::interactable_, Private | Stored)
+        .Field("targetGraphic", &CanvasButton::targetGraphic_, Private | Stored)
+        .Field("colors", &CanvasButton::colors_, Private | Stored)
+        .Event("onClick", &CanvasButton::onClick);
+}
+
+void CanvasScrollRect::DescribeType(Reflect::Module& module) {
+    ComponentClass<CanvasScrollRect>(module, "Engine.CanvasScrollRect")
+        .Base<CanvasBehaviour>()
+        .Field("content", &CanvasScrollRect::content_, Private | Stored)
+        .Field("viewport", &CanvasScrollRect::viewport_, Private | Stored)
+        .Field("horizontal", &CanvasScrollRect::horizontal_, Private | Stored)
+        .Field("vertical", &CanvasScrollRect::vertical_, Private | Stored)
+        .Field("movementType", &CanvasScrollRect::movementType_, Private | Stored)
+        .Field("elasticity", &CanvasScrollRect::elasticity_, Private | Stored)
+        .Field("inertia", &CanvasScrollRect::inertia_, Private | Stored)
+        .Field("deceleration", &CanvasScrollRect::deceleration_, Private | Stored)
+        .Property("normalizedPosition", &CanvasScrollRect::normalizedPosition,
+                  &CanvasScrollRect::set_normalizedPosition)
+        .Property("horizontalNormalizedPosition", &CanvasScrollRect::horizontalNormalizedPosition,
+                  &CanvasScrollRect::set_horizontalNormalizedPosition)
+        .Property("verticalNormalizedPosition", &CanvasScrollRect::verticalNormalizedPosition,
+                  &CanvasScrollRect::set_verticalNormalizedPosition)
+        .Method("StopMovement", &CanvasScrollRect::StopMovement)
+        .Event("onValueChanged", &CanvasScrollRect::onValueChanged);
+    module.Enum<CanvasMovementType>("Engine.CanvasScrollRect+MovementType")
+        .Value("Unrestricted", CanvasMovementType::Unrestricted)
+        .Value("Elastic", CanvasMovementType::Elastic)
+        .Value("Clamped", CanvasMovementType::Clamped);
+}
+
 void RegisterCanvasTypes(Reflect::Module& engine) {
     engine.Class<CanvasBehaviour>("Engine.CanvasBehaviour").Base<Behaviour>().NoFactory();
     Canvas::DescribeType(engine);
@@ -152,6 +194,8 @@ void RegisterCanvasTypes(Reflect::Module& engine) {
     CanvasText::DescribeType(engine);
     CanvasLayoutGroup::DescribeType(engine);
     CanvasLayoutElement::DescribeType(engine);
+    CanvasButton::DescribeType(engine);
+    CanvasScrollRect::DescribeType(engine);
 }
 
 }  // namespace Engine

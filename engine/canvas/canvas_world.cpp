@@ -73,8 +73,10 @@ bool CanvasRectContains(const RectTransform& rect, Vector2 screenPoint, const Ca
     return rect.rect().Contains(Vector2(local.x, local.y));
 }
 
-CanvasWorld::CanvasWorld(PlayerContext& context) : context_(context), glyphs_(std::make_shared<CanvasBlockGlyphs>()) {
+CanvasWorld::CanvasWorld(PlayerContext& context)
+    : context_(context), events_(context), glyphs_(std::make_shared<CanvasBlockGlyphs>()) {
     context.render().AddContributor(*this);
+    context.AddPhaseHook(FramePhase::EarlyUpdate, [this] { events_.Update(); });
 }
 
 void CanvasWorld::set_glyphSource(std::shared_ptr<ICanvasGlyphSource> source) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/canvas/canvas_events.h"
 #include "engine/canvas/canvas_layout.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
@@ -55,6 +56,8 @@ public:
 
     // The layout system; its frame's pass runs in each render step before the rebuilds.
     CanvasLayout& layout() { return layout_; }
+    // The event system; its pointer pass runs in each early-update pass.
+    CanvasEvents& events() { return events_; }
 
     void Queue(CanvasGraphic& graphic);
     void Dequeue(CanvasGraphic& graphic);
@@ -79,6 +82,7 @@ private:
     std::vector<CanvasGraphic*> queue_;
     std::vector<CanvasGraphic*> rebuilding_;
     CanvasLayout layout_;
+    CanvasEvents events_;
     mutable std::vector<Canvas*> sorted_;
     std::shared_ptr<ICanvasGlyphSource> glyphs_;
 };

@@ -1,10 +1,13 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/canvas/canvas.h"
+#include "engine/canvas/canvas_button.h"
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
+#include "engine/canvas/canvas_scroll_rect.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_node.h"
@@ -23,6 +26,25 @@ using Engine::SceneNode;
 using Engine::Vector2;
 
 RectTransform& Rect(SceneNode& node) { return static_cast<RectTransform&>(node.transform()); }
+
+// SDL's mouse events, in window points from the top left.
+void PushMotion(int32_t x, int32_t y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void PushButton(bool down, int32_t x, int32_t y) {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
 
 class CanvasWindowTest : public TestSupport::WindowTest {
 protected:
@@ -131,6 +153,49 @@ TEST_F(CanvasWindowTest, TextLightsPixelsInsideItsRectangleOnly) {
         }
     }
     EXPECT_GT(inside, 6 * 20);  // six glyphs' worth
+}
+
+TEST_F(CanvasWindowTest, RealMouseEventsClickAButtonAndDragAScrollRectangle) {
+    // A button in the upper half, a scroll rectangle of a tall content in the lower half.
+    SceneNode& buttonNode =
+        Node("Button", canvas->sceneNode(), Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f), Vector2(100, 40), Vector2(0, 64));
+    buttonNode.AddComponent<Engine::CanvasImage>();
+    int32_t clicks = 0;
+    buttonNode.AddComponent<Engine::CanvasButton>().onClick.Add([&] { ++clicks; });
+    SceneNode& view = Node("Scroll", canvas->sceneNode(), Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f), Vector2(200, 100),
+                           Vector2(0, -64));
+    view.AddComponent<Engine::CanvasImage>();
+    auto& scroll = view.AddComponent<Engine::CanvasScrollRect>();
+    SceneNode& content = SceneNode::CreateRect("Content");
+    content.transform().SetParent(&view.transform(), false);
+    Rect(content).SetAll(Vector2(0, 1), Vector2(1, 1), Vector2(), Vector2(0, 400), Vector2(0.5f, 1));
+    scroll.set_content(&Rect(content));
+    scroll.set_horizontal(false);
+    scroll.set_inertia(false);
+    ASSERT_TRUE(Frame());
+
+    // The button's centre is 64 points above the window's centre: y 64 from the top.
+    PushMotion(128, 64);
+    ASSERT_TRUE(Frame());
+    PushButton(true, 128, 64);
+    ASSERT_TRUE(Frame());
+    PushButton(false, 128, 64);
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(clicks, 1);
+
+    // Dragged up by 60 points inside the scroll rectangle (y 192 from the top).
+    PushMotion(128, 192);
+    ASSERT_TRUE(Frame());
+    PushButton(true, 128, 192);
+    ASSERT_TRUE(Frame());
+    for (int32_t y = 177; y >= 132; y -= 15) {
+        PushMotion(128, y);
+        ASSERT_TRUE(Frame());
+    }
+    PushButton(false, 128, 132);
+    ASSERT_TRUE(Frame());
+    EXPECT_NEAR(Rect(content).anchoredPosition().y, 60, 0.5f);
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/core/player_context.h"
 #include "engine/core/scene_node.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_world.h"
 
 namespace Engine {
 
@@ -150,10 +151,33 @@ SceneNode* CanvasEvents::FindHandler(SceneNode* node, CanvasEventKind kind) {
 
 SceneNode* CanvasEvents::TopNode(Vector2 position) {
     RaycastAll(position, hits_);
-    for (const CanvasRaycastHit& hit : hits_) {
-        if (hit.node) return hit.node.get();
+    if (hits_.empty()) return nullptr;
+    if (widgetHits_ != nullptr && Owner(position) != CanvasPressOwner::Canvas) return nullptr;
+    return hits_.front().node.get();
+}
+
+CanvasPressOwner CanvasEvents::Owner(Vector2 screenPoint) {
+    std::vector<CanvasRaycastHit> hits;
+    RaycastAll(screenPoint, hits);
+    auto cameraOf = [](const CanvasRaycastHit& hit) -> const Camera* {
+        const Canvas* canvas = hit.canvas.get();
+        if (canvas == nullptr) return nullptr;
+        return canvas->renderMode() == CanvasRenderMode::Camera ? canvas->camera() : nullptr;
+    };
+    if (!hits.empty() && cameraOf(hits.front()) == nullptr) return CanvasPressOwner::Canvas;  // an overlay
+    std::vector<Camera*> cameras;
+    for (Camera* camera : context_.render().cameras()) {
+        if (camera->enabled()) cameras.push_back(camera);
     }
-    return nullptr;
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth() > b->depth(); });
+    for (const Camera* camera : cameras) {
+        if (widgetHits_ != nullptr && widgetHits_->WidgetHit(*camera, screenPoint)) return CanvasPressOwner::Widgets;
+        for (const CanvasRaycastHit& hit : hits) {
+            if (cameraOf(hit) == camera) return CanvasPressOwner::Canvas;
+        }
+    }
+    return CanvasPressOwner::None;
 }
 
 CanvasEvents::Pointer& CanvasEvents::PointerOf(int32_t id) {

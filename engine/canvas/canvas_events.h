@@ -9,10 +9,22 @@
 
 namespace Engine {
 
+class Camera;
 class Canvas;
 class CanvasGraphic;
 class PlayerContext;
 class SceneNode;
+
+// Which user interface a press at a point belongs to.
+enum class CanvasPressOwner { None = 0, Canvas = 1, Widgets = 2 };
+
+// The widget package's side of the one-owner rule: whether a camera's widgets take a
+// point. The widget package registers one (CanvasEvents::set_widgetHits).
+class ICanvasWidgetHits {
+public:
+    virtual ~ICanvasWidgetHits() = default;
+    virtual bool WidgetHit(const Camera& camera, Vector2 screenPoint) = 0;
+};
 
 struct CanvasRaycastHit {
     Ref<SceneNode> node;
@@ -50,6 +62,14 @@ public:
     // The node at or above `node` with a handler of `kind`; null when none.
     static SceneNode* FindHandler(SceneNode* node, CanvasEventKind kind);
 
+    // One owner per press across both user interfaces: the overlay canvases are asked
+    // first; then, from the greatest camera depth down, each camera's widgets and its
+    // camera canvases. The first hit owns the press (and the hover); the canvas events
+    // leave presses the widgets own alone, and the widget cameras ask this before acting.
+    CanvasPressOwner Owner(Vector2 screenPoint);
+    // Not owned; the registrant clears it before it goes.
+    void set_widgetHits(ICanvasWidgetHits* source) { widgetHits_ = source; }
+
     // The pointer pass (the early-update hook calls it).
     void Update();
 
@@ -74,6 +94,7 @@ private:
     SceneNode* TopNode(Vector2 position);
 
     PlayerContext& context_;
+    ICanvasWidgetHits* widgetHits_ = nullptr;
     std::vector<Pointer> pointers_;
     std::vector<CanvasRaycastHit> hits_;
     std::vector<CanvasRaycastHit> canvasHits_;  // one canvas's, in draw order

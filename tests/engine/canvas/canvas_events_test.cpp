@@ -20,6 +20,7 @@
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
 #include "engine/reflect/engine_types.h"
+#include "engine/render/camera.h"
 
 namespace {
 
@@ -230,6 +231,50 @@ TEST_F(CanvasEventsTest, EnterAndExitComeInPairsAcrossTwoImages) {
     MoveTo(740, 360);
     MoveTo(100, 100);
     EXPECT_EQ(log, (std::vector<std::string>{"enter A", "exit A", "enter B", "exit B"}));
+}
+
+// Stands for the widget package: a widget button over the whole screen of one camera,
+// whose press handling asks the canvas events who owns the press before it acts.
+class WidgetButton final : public Engine::ICanvasWidgetHits {
+public:
+    const Engine::Camera* camera = nullptr;
+    int32_t presses = 0;
+    bool WidgetHit(const Engine::Camera& asked, Vector2) override { return &asked == camera; }
+    void OnMouseDown(Vector2 point) {
+        if (CanvasEvents::Current().Owner(point) == Engine::CanvasPressOwner::Widgets) ++presses;
+    }
+};
+
+TEST_F(CanvasEventsTest, AnOverlayPopupOverAWidgetTakesThePressAndOnlyThen) {
+    Engine::Camera& camera = SceneNode::Create("WidgetCamera").AddComponent<Engine::Camera>();
+    WidgetButton widget;
+    widget.camera = &camera;
+    CanvasEvents::Current().set_widgetHits(&widget);
+    Engine::CanvasButton& popup = Button("Popup");
+    Click(640, 360);
+    widget.OnMouseDown(Vector2(640, 360));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(widget.presses, 0);
+
+    popup.sceneNode().SetActive(false);
+    Click(640, 360);
+    widget.OnMouseDown(Vector2(640, 360));
+    EXPECT_EQ(widget.presses, 1);
+    EXPECT_EQ(clicks, 1);
+
+    // A camera canvas under the widget camera's widgets gets nothing either.
+    Engine::Canvas& world = SceneNode::CreateRect("World").AddComponent<Engine::Canvas>();
+    world.set_renderMode(Engine::CanvasRenderMode::Camera);
+    world.set_camera(&camera);
+    SceneNode& behind = Image("Behind", world.sceneNode(), Vector2(4000, 4000));
+    auto& probe = behind.AddComponent<Probe>();
+    probe.label = "behind";
+    probe.log = &log;
+    Click(640, 360);
+    EXPECT_TRUE(log.empty());
+    CanvasEvents::Current().set_widgetHits(nullptr);
+    Click(640, 360);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "click behind"), 1);
 }
 
 class CanvasScrollRectTest : public CanvasEventsTest {

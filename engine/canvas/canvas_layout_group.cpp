@@ -58,24 +58,26 @@ float CanvasLayoutGroup::StartOffset(int32_t axis, float requiredSpaceWithoutPad
 }
 
 void CanvasLayoutGroup::PlaceChildAlongAxis(RectTransform& child, int32_t axis, float position, float size) {
-    const int32_t a = axis == 0 ? 0 : 1;
-    const Vector2 pivot = child.pivot();
-    Vector2 sizeDelta = child.sizeDelta();
-    Vector2 anchored = child.anchoredPosition();
-    sizeDelta[a] = size;
-    anchored[a] = a == 0 ? position + size * pivot.x : -position - size * (1.0f - pivot.y);
+    const bool across = axis == 0;
+    const Vector2& pivot = child.pivot();
+    const float anchored = across ? position + size * pivot.x : -position - size * (1.0f - pivot.y);
     // A child already where it belongs is not placed again (exact compares: Vector2's own
     // equality forgives small moves).
     const Vector2& min = child.anchorMin();
     const Vector2& max = child.anchorMax();
+    const Vector2& sizeDelta = child.sizeDelta();
+    const Vector2& at = child.anchoredPosition();
     const bool same = min.x == 0.0f && min.y == 1.0f && max.x == 0.0f && max.y == 1.0f &&
-                      child.sizeDelta()[a] == size && child.anchoredPosition()[a] == anchored[a];
-    if (!same) child.SetAll(Vector2(0, 1), Vector2(0, 1), anchored, sizeDelta, pivot);
+                      (across ? sizeDelta.x : sizeDelta.y) == size && (across ? at.x : at.y) == anchored;
+    if (!same) {
+        child.SetAll(Vector2(0, 1), Vector2(0, 1), across ? Vector2(anchored, at.y) : Vector2(at.x, anchored),
+                     across ? Vector2(size, sizeDelta.y) : Vector2(sizeDelta.x, size), pivot);
+    }
+    constexpr CanvasDrivenProperty anchors = CanvasDrivenProperty::AnchorMinX | CanvasDrivenProperty::AnchorMinY |
+                                             CanvasDrivenProperty::AnchorMaxX | CanvasDrivenProperty::AnchorMaxY;
     tracker_.Add(*this, child,
-                 CanvasDrivenProperty::AnchorMinX | CanvasDrivenProperty::AnchorMinY |
-                     CanvasDrivenProperty::AnchorMaxX | CanvasDrivenProperty::AnchorMaxY |
-                     (a == 0 ? CanvasDrivenProperty::AnchoredPositionX | CanvasDrivenProperty::SizeDeltaX
-                             : CanvasDrivenProperty::AnchoredPositionY | CanvasDrivenProperty::SizeDeltaY));
+                 anchors | (across ? CanvasDrivenProperty::AnchoredPositionX | CanvasDrivenProperty::SizeDeltaX
+                                   : CanvasDrivenProperty::AnchoredPositionY | CanvasDrivenProperty::SizeDeltaY));
 }
 
 void CanvasLayoutGroup::SetDirty() {

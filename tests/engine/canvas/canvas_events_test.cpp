@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,10 @@
 #include "engine/canvas/canvas_rect_mask.h"
 #include "engine/canvas/canvas_scroll_rect.h"
 #include "engine/canvas/canvas_world.h"
-#include "engine/core/input_state.h"
 #include "engine/core/player_context.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_node.h"
+#include "engine/core/scripted_input_backend.h"
 #include "engine/core/test_player.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/render/camera.h"
@@ -64,7 +65,10 @@ public:
 
 class CanvasEventsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Engine::Reflect::RegisterEngineTypes(); }
+    void SetUp() override {
+        Engine::Reflect::RegisterEngineTypes();
+        player.set_inputBackend(script);
+    }
 
     SceneNode& Node(const char* name, SceneNode& parent, Vector2 size, Vector2 position = Vector2()) {
         SceneNode& node = SceneNode::CreateRect(name);
@@ -86,17 +90,18 @@ protected:
     }
     SceneNode& root() { return canvas.sceneNode(); }
 
-    // Screen points: the canvas centre is (640, 360).
+    // The pointer comes from the scripted input backend, one frame per step. Screen points:
+    // the canvas centre is (640, 360).
     void MoveTo(float x, float y) {
-        input().SetMousePosition(Engine::Vector3(x, y, 0));
+        script->AddMousePosition(script->framesPumped(), Vector2(x, y));
         player.Step();
     }
     void Press() {
-        input().PressMouseButton(0);
+        script->AddMouseButton(script->framesPumped(), 0, true);
         player.Step();
     }
     void Release() {
-        input().ReleaseMouseButton(0);
+        script->AddMouseButton(script->framesPumped(), 0, false);
         player.Step();
     }
     void Click(float x, float y) {
@@ -104,9 +109,9 @@ protected:
         Press();
         Release();
     }
-    Engine::InputState& input() { return player.context().input(); }
 
     Engine::TestPlayer player;
+    std::shared_ptr<Engine::ScriptedInputBackend> script = std::make_shared<Engine::ScriptedInputBackend>();
     Engine::Canvas& canvas = SceneNode::CreateRect("Canvas").AddComponent<Engine::Canvas>();
     int32_t clicks = 0;
     std::vector<std::string> log;

@@ -144,6 +144,17 @@ TEST_F(CanvasEventsTest, AButtonClicksOnDownAndUpUnlessDraggedOrLocked) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(CanvasEventsTest, ATouchClicksOnceThoughItAlsoPressesThePrimaryButton) {
+    Button("Button");
+    const Vector2 at(640, 360);
+    script->AddTouch(script->framesPumped(), 3, Engine::TouchPhase::Began, at);
+    player.Step();
+    script->AddTouch(script->framesPumped(), 3, Engine::TouchPhase::Ended, at);
+    player.Step();
+    player.Step();
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(CanvasEventsTest, AButtonTintsItsTargetGraphicWithoutTouchingItsColour) {
     Engine::CanvasButton& button = Button("Button");
     Engine::CanvasGraphic& graphic = *button.targetGraphic();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
+#include "engine/math/mathf.h"
 #include "engine/reflect/engine_types.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_world.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
@@ -366,6 +369,32 @@ TEST_F(CanvasTest, CrossFadeTintsWhatIsDrawnWithoutTouchingTheColour) {
     EXPECT_EQ(Frame().overlay.vertices[0].color, Color32(128, 128, 128, 255));
     EXPECT_EQ(image.color(), Color(1, 1, 1, 1));
     EXPECT_EQ(image.rebuildCount(), built);
+}
+
+TEST_F(CanvasTest, ACameraCanvasFillsItsCameraViewAndDrawsIntoItsList) {
+    Engine::Camera& camera = SceneNode::Create("Camera").AddComponent<Engine::Camera>();
+    camera.transform().set_position(Engine::Vector3(0, 0, -10));
+    camera.set_fieldOfView(60);
+    Canvas& canvas = SceneNode::CreateRect("World").AddComponent<Canvas>();
+    canvas.set_renderMode(Engine::CanvasRenderMode::Camera);
+    canvas.set_camera(&camera);
+    canvas.set_cameraDistance(50);
+    CanvasImage& image = Image("Image", canvas.sceneNode(), Vector2(100, 100), Color::white);
+    const Engine::RenderFrame& frame = Frame();
+    EXPECT_TRUE(frame.overlay.vertices.empty());
+    ASSERT_EQ(frame.cameras.size(), 1u);
+    ASSERT_GE(frame.cameras[0].list2D, 0);
+    const Engine::DrawList2D& list = frame.cameraLists[static_cast<size_t>(frame.cameras[0].list2D)];
+    ASSERT_EQ(list.vertices.size(), 4u);
+    // Fifty units in front of the camera, and the canvas's height spans the view's there.
+    EXPECT_NEAR(canvas.transform().position().z, 40, 1e-3f);
+    const float viewHeight = 2 * 50 * std::tan(30 * Engine::Mathf::Deg2Rad);
+    EXPECT_NEAR(canvas.transform().lossyScale().y * Rect(canvas.sceneNode()).rect().height, viewHeight, 1e-2f);
+    const Engine::Vector3 centre = camera.WorldToScreenPoint(image.transform().position());
+    EXPECT_NEAR(centre.x, 640, 0.5f);
+    EXPECT_NEAR(centre.y, 360, 0.5f);
+    EXPECT_TRUE(image.Raycast(Vector2(660, 380), &camera));  // 100 canvas units are 100 pixels
+    EXPECT_FALSE(image.Raycast(Vector2(700, 360), &camera));
 }
 
 }  // namespace

@@ -99,6 +99,8 @@ protected:
     virtual void OnTransformParentChanged() {}
     // A direct child was added to or removed from this node.
     virtual void OnTransformChildrenChanged() {}
+    // On a node with a RectTransform: its rectangle's size changed (see RectTransform).
+    virtual void OnRectTransformDimensionsChange() {}
     // Physics reports, after each fixed step's poses are written back (docs/frame_loop.md),
     // to the behaviours of the colliders' nodes and of their bodies' nodes, disabled ones
     // too. As with the frame passes, the world learns which of these a class overrides by
@@ -121,7 +123,8 @@ private:
     friend class SceneCloner;
     friend class PhysicsDelivery;
     friend class PhysicsDeliveryAccess;
-    friend class PhysicsWorld;  // OnJointBreak
+    friend class PhysicsWorld;   // OnJointBreak
+    friend class RectTransform;  // OnRectTransformDimensionsChange
 
     // Physics reports whose base version ran: not overridden.
     enum Report : uint8_t {

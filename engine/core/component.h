@@ -47,6 +47,9 @@ protected:
     // components that keep outside registrations (colliders, renderers). Runs before
     // the behaviours' Awake/OnEnable and after their OnDisable.
     virtual void OnActiveInHierarchyChanged(bool active) { (void)active; }
+    // True for components that live in a rectangle (the canvas UI's): adding one to a node
+    // with a plain Transform is refused.
+    virtual bool RequiresRectTransform() const { return false; }
 
 private:
     friend class SceneNode;

@@ -7,6 +7,7 @@
 #include "engine/core/component_factory.h"
 #include "engine/core/key_code.h"
 #include "engine/core/log_entry.h"
+#include "engine/core/rect_transform.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
@@ -53,6 +54,7 @@ void RegisterCoreTypes(Reflect::Module& engine) {
     Component::DescribeType(engine);
     Behaviour::DescribeType(engine);
     Transform::DescribeType(engine);
+    RectTransform::DescribeType(engine);
     SceneNode::DescribeType(engine);
     DescribeAnimationTypes(engine);
     // Log kinds are named in data (a log filter set in a scene).

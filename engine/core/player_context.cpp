@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "engine/audio/audio_world.h"
+#include "engine/canvas/canvas_world.h"
 #include "engine/core/application_state.h"
 #include "engine/core/behaviour_schedule.h"
 #include "engine/core/destroy_queue.h"
@@ -103,6 +104,13 @@ PlayerContext::~PlayerContext() {
 PlayerContext* PlayerContext::Current() { return g_current; }
 
 void PlayerContext::set_physicsLink(std::unique_ptr<PhysicsLink> link) { physics_ = std::move(link); }
+
+CanvasWorld& PlayerContext::canvas() {
+    if (canvas_ == nullptr) {
+        canvas_ = std::make_unique<CanvasWorld>(*this);
+    }
+    return *canvas_;
+}
 
 ResourceStore& PlayerContext::resources() {
     if (resources_ == nullptr) {

@@ -20,6 +20,7 @@ class Object;
 class ParticleWorld;
 class PhysicsLink;
 class RandomSource;
+class CanvasWorld;
 class RenderWorld;
 class ResourceStore;
 class RoutineScheduler;
@@ -75,6 +76,8 @@ public:
     ParticleWorld& particles() { return *particles_; }
     // The debug GUI (off until switched on); its pass is the GUI pass.
     DebugGuiContext& debugGui() { return *debugGui_; }
+    // The canvas UI's state, made on first use.
+    CanvasWorld& canvas();
 
     // Runs one frame of the loop (docs/frame_loop.md gives the order).
     void RunFrame();
@@ -114,6 +117,7 @@ private:
     std::unique_ptr<AudioWorld> audio_;
     std::unique_ptr<ParticleWorld> particles_;
     std::unique_ptr<DebugGuiContext> debugGui_;
+    std::unique_ptr<CanvasWorld> canvas_;  // after the render world, which it adds to
     std::unique_ptr<BehaviourSchedule> schedule_;
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<DestroyQueue> destroyQueue_;

@@ -10,6 +10,7 @@
 #include "engine/core/destroy_queue.h"
 #include "engine/core/log.h"
 #include "engine/core/player_context.h"
+#include "engine/core/rect_transform.h"
 #include "engine/core/registered_members.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/scene_registry.h"
@@ -32,8 +33,9 @@ public:
 
     std::unique_ptr<SceneNode> Copy(const SceneNode& source) {
         std::unique_ptr<SceneNode> node(new SceneNode(context_, source.name()));
-        std::unique_ptr<Transform> transform(new Transform());
         const Transform& from = *source.transform_;
+        std::unique_ptr<Transform> transform(
+            from.isRect_ ? RectTransform::MakeCopy(static_cast<const RectTransform&>(from)) : new Transform());
         transform->localPosition_ = from.localPosition_;
         transform->localRotation_ = from.localRotation_;
         transform->localScale_ = from.localScale_;
@@ -171,6 +173,9 @@ SceneNode& SceneCloner::Place(PlayerContext& context, std::unique_ptr<SceneNode>
             transform.set_localScale(Vector3(SafeDivide(scale.x, parentScale.x), SafeDivide(scale.y, parentScale.y),
                                              SafeDivide(scale.z, parentScale.z)));
         }
+    }
+    if (transform.isRect_) {
+        transform.ParentSet();
     }
     Ref<SceneNode> self(&root);
     if (parent != nullptr) {

@@ -13,6 +13,7 @@
 #include "engine/core/transform.h"
 #include "engine/lang/errors.h"
 #include "engine/reflect/module.h"
+#include "engine/reflect/type.h"
 
 namespace Engine {
 
@@ -33,6 +34,15 @@ SceneNode& SceneNode::Create(std::string name) {
 
 SceneNode& SceneNode::CreateTemplate(std::string name) {
     return SceneRuntime::CreateNode(PlayerContext::Require(), std::move(name), 0);
+}
+
+SceneNode& SceneNode::CreateRect(std::string name) {
+    PlayerContext& context = PlayerContext::Require();
+    return SceneRuntime::CreateNode(context, std::move(name), context.scenes().activeScene().handle(), true);
+}
+
+SceneNode& SceneNode::CreateRectTemplate(std::string name) {
+    return SceneRuntime::CreateNode(PlayerContext::Require(), std::move(name), 0, true);
 }
 
 void SceneNode::SetActive(bool value) {
@@ -82,9 +92,24 @@ bool SceneNode::IsActiveChain() const {
     return true;
 }
 
+namespace {
+
+// The refusal of a rectangle component on a plain node, naming both.
+std::string RectRefusal(const SceneNode& node, const Component& component) {
+    const Reflect::Type* type = RegisteredMembers::InstanceOf(component).GetType();
+    const std::string typeName = type != nullptr ? std::string(type->FullName()) : std::string("the component");
+    return "Can't add " + typeName + " to '" + node.name() +
+           "': it needs a RectTransform, and the node has a plain Transform";
+}
+
+}  // namespace
+
 void SceneNode::Attach(std::unique_ptr<Component> component, std::unique_ptr<Component> (*factory)()) {
     if (SceneRuntime::IsDestroying(*this)) {
         throw InvalidOperationException("A component cannot be added to a node that is being destroyed");
+    }
+    if (component->RequiresRectTransform() && !transform_->isRect()) {
+        throw InvalidOperationException(RectRefusal(*this, *component));
     }
     Component& added = *component;
     added.node_ = this;
@@ -108,6 +133,10 @@ Component* SceneNode::AddComponent(std::string_view typeName) {
     Component* added = component.get();
     if (dynamic_cast<Transform*>(added) != nullptr) {
         Log::Error("Can't add a second Transform to '" + name() + "'", Ref<Object>(this));
+        return nullptr;
+    }
+    if (added->RequiresRectTransform() && !transform_->isRect()) {
+        Log::Error(RectRefusal(*this, *added), Ref<Object>(this));
         return nullptr;
     }
     Attach(std::move(component), added->factory_);

@@ -36,6 +36,9 @@ public:
     static SceneNode& Create(std::string name = "New Node");
     // A new inert node outside every scene, owned by the player until destroyed.
     static SceneNode& CreateTemplate(std::string name = "New Node");
+    // The same with a RectTransform in place of the plain Transform (see RectTransform).
+    static SceneNode& CreateRect(std::string name = "New Node");
+    static SceneNode& CreateRectTemplate(std::string name = "New Node");
 
     ~SceneNode() override;
 

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/logger.h"
 #include "engine/core/player_context.h"
+#include "engine/core/rect_transform.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/scene_registry.h"
 #include "engine/core/transform.h"
@@ -56,7 +57,7 @@ std::vector<Ref<SceneNode>> Snapshot(const std::vector<std::unique_ptr<SceneNode
 
 }  // namespace
 
-SceneNode& SceneRuntime::CreateNode(PlayerContext& context, std::string name, int32_t sceneHandle) {
+SceneNode& SceneRuntime::CreateNode(PlayerContext& context, std::string name, int32_t sceneHandle, bool rect) {
     auto* roots = context.scenes().Roots(sceneHandle);
     if (roots == nullptr) {
         throw InvalidOperationException("The scene is not loaded");
@@ -64,7 +65,7 @@ SceneNode& SceneRuntime::CreateNode(PlayerContext& context, std::string name, in
     std::unique_ptr<SceneNode> node(new SceneNode(context, std::move(name)));
     SceneNode& result = *node;
     node->sceneHandle_ = sceneHandle;
-    std::unique_ptr<Transform> transform(new Transform());
+    std::unique_ptr<Transform> transform(rect ? new RectTransform() : new Transform());
     transform->node_ = node.get();
     node->transform_ = transform.get();
     node->components_.push_back(std::move(transform));
@@ -284,6 +285,9 @@ void SceneRuntime::SetParent(SceneNode& node, SceneNode* parent, bool worldPosit
         auto divide = [](float v, float by) { return by == 0.0f ? 0.0f : v / by; };
         transform.set_localScale(Vector3(divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
                                          divide(worldScale.z, parentScale.z)));
+    }
+    if (transform.isRect_) {
+        transform.ParentSet();  // placed in the new parent's rectangle before anyone hears of the move
     }
     Ref<SceneNode> self(&node);
     Ref<SceneNode> oldRef(oldParent);

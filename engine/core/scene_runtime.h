@@ -20,7 +20,7 @@ public:
     SceneRuntime() = delete;
 
     // A new node with its Transform, owned by the roots of `sceneHandle` (0: a template).
-    static SceneNode& CreateNode(PlayerContext& context, std::string name, int32_t sceneHandle);
+    static SceneNode& CreateNode(PlayerContext& context, std::string name, int32_t sceneHandle, bool rect = false);
 
     // Brings the node's cached active-in-hierarchy state in line with its flags, its
     // parent and its scene, sending the callbacks below it.

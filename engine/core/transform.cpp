@@ -126,7 +126,7 @@ Vector3 Transform::position() const {
 void Transform::set_position(const Vector3& value) {
     const Transform* p = parent();
     localPosition_ = p != nullptr ? p->InverseTransformPoint(value) : value;
-    Written();
+    PositionWritten();
 }
 
 Quaternion Transform::rotation() const {
@@ -151,6 +151,9 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
 
 void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
     localPosition_ = position;
+    if (isRect_) {
+        LocalPositionSet();
+    }
     set_localRotation(rotation);  // reports the write
 }
 

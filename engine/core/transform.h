@@ -47,7 +47,7 @@ public:
     const Vector3& localPosition() const { return localPosition_; }
     void set_localPosition(const Vector3& value) {
         localPosition_ = value;
-        Written();
+        PositionWritten();
     }
     const Quaternion& localRotation() const { return localRotation_; }
     void set_localRotation(const Quaternion& value) {
@@ -115,11 +115,10 @@ public:
     void MarkPhysicsUser();
     bool physicsUser() const { return physicsUser_; }
 
-private:
-    friend class SceneNode;
-    friend class SceneRuntime;
-    friend class SceneCloner;
+    // True for a rectangle transform (the kind is fixed when the node is made).
+    bool isRect() const { return isRect_; }
 
+protected:
     Transform() = default;
 
     void Written() {
@@ -127,11 +126,30 @@ private:
             ReportWrite();
         }
     }
-    void ReportWrite();
+    // A write of the local position by code: a rectangle transform takes it into its
+    // anchored position.
+    void PositionWritten() {
+        if (isRect_) {
+            LocalPositionSet();
+        }
+        Written();
+    }
+    virtual void LocalPositionSet() {}
+    // After the node moved under another parent (a rectangle transform places itself again).
+    virtual void ParentSet() {}
 
     Vector3 localPosition_;
     Quaternion localRotation_ = Quaternion::identity;
     Vector3 localScale_ = Vector3::one;
+    bool isRect_ = false;
+
+private:
+    friend class SceneNode;
+    friend class SceneRuntime;
+    friend class SceneCloner;
+
+    void ReportWrite();
+
     bool physicsUser_ = false;
 };
 

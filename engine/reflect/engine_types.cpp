@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/canvas/canvas_types.h"
 #include "engine/core/core_types.h"
 #include "engine/lang/any.h"
 #include "engine/physics/physics.h"
@@ -56,6 +57,7 @@ void RegisterEngineLibrary() {
     RegisterAudioTypes(engine);
     RegisterParticleTypes(engine);
     RegisterPhysicsTypes(engine);
+    RegisterCanvasTypes(engine);
     Any::SetEnumTextSource(&EnumText);
     Any::SetRecordEqualitySource(&RecordEquals);
 }

@@ -9,6 +9,7 @@
 #include "engine/math/rect.h"
 #include "engine/math/vector3.h"
 #include "engine/math/vector4.h"
+#include "engine/render/draw_list_2d.h"
 #include "engine/render/render_enums.h"
 #include "engine/render/render_settings.h"
 
@@ -35,6 +36,8 @@ struct CameraDraw {
     const RenderTexture* target = nullptr;
     int32_t firstVisible = 0;
     int32_t visibleCount = 0;
+    // This camera's flat list (an index into RenderFrame::cameraLists), -1 when none.
+    int32_t list2D = -1;
 };
 
 // One renderer as drawn: mesh, placement and its materials (a range of
@@ -84,9 +87,17 @@ struct RenderFrame {
     RenderSettingsData settings;
     std::vector<LightmapData> lightmaps;
     LightmapsMode lightmapsMode = LightmapsMode::NonDirectional;
+    // Flat content over everything the cameras drew to the screen (canvas overlays).
+    DrawList2D overlay;
+    // Flat content of single cameras (CameraDraw::list2D); entries past cameraListCount
+    // are spare memory.
+    std::vector<DrawList2D> cameraLists;
+    int32_t cameraListCount = 0;
 
     // Empties the lists, keeping their memory for the next frame.
     void Clear();
+    // A cleared flat list for `camera`, made on first use in this frame.
+    DrawList2D& CameraList(CameraDraw& camera);
 };
 
 // The drawing service: given each frame's visible state. The recording backend keeps it

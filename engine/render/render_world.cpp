@@ -80,6 +80,17 @@ void RenderFrame::Clear() {
     visible.clear();
     lights.clear();
     lightmaps.clear();
+    overlay.Clear();
+    for (int32_t i = 0; i < cameraListCount; ++i) cameraLists[static_cast<size_t>(i)].Clear();
+    cameraListCount = 0;
+}
+
+DrawList2D& RenderFrame::CameraList(CameraDraw& camera) {
+    if (camera.list2D < 0) {
+        if (static_cast<size_t>(cameraListCount) == cameraLists.size()) cameraLists.emplace_back();
+        camera.list2D = cameraListCount++;
+    }
+    return cameraLists[static_cast<size_t>(camera.list2D)];
 }
 
 void RecordingRenderBackend::Render(const RenderFrame& frame) {
@@ -206,6 +217,7 @@ void RenderWorld::RenderNow() {
         }
     }
     current_ = nullptr;
+    for (size_t i = 0; i < contributors_.size(); ++i) contributors_[i]->BeforeCollect();
     Collect(frame_);
     backend_->Render(frame_);
 }
@@ -285,7 +297,12 @@ void RenderWorld::Collect(RenderFrame& frame, const Camera* only) const {
         }
         draw.visibleCount = static_cast<int32_t>(frame.visible.size()) - draw.firstVisible;
     }
+    for (const FrameContributor* contributor : contributors_) contributor->Contribute(frame, only);
 }
+
+void RenderWorld::AddContributor(FrameContributor& contributor) { contributors_.push_back(&contributor); }
+
+void RenderWorld::RemoveContributor(FrameContributor& contributor) { EraseKeepingOrder(contributors_, contributor); }
 
 // --- settings facades ---
 

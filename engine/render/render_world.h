@@ -18,6 +18,17 @@ class PlayerContext;
 class Renderer;
 class Texture2D;
 
+// Something that adds to each collected frame besides cameras, renderers and lights (the
+// canvas UI's flat lists). BeforeCollect runs in the render step after the pre-cull
+// callbacks, before the frame is collected; Contribute runs at the end of each collection
+// (`only`: the one camera of an on-request draw, else null).
+class FrameContributor {
+public:
+    virtual ~FrameContributor() = default;
+    virtual void BeforeCollect() = 0;
+    virtual void Contribute(RenderFrame& frame, const Camera* only) const = 0;
+};
+
 // One player's rendering state: the render and lightmap settings, the cameras, renderers
 // and lights on active nodes (registered by the components themselves), the static
 // marks and the backend. Its hook runs in the frame's render phase: it raises each
@@ -64,6 +75,10 @@ public:
     void Add(Light& light);
     void Remove(Light& light);
 
+    // Contributors are called in the order they were added.
+    void AddContributor(FrameContributor& contributor);
+    void RemoveContributor(FrameContributor& contributor);
+
     void SetStatic(int32_t nodeId, bool isStatic);
     bool IsStatic(int32_t nodeId) const { return staticNodes_.contains(nodeId); }
 
@@ -75,6 +90,7 @@ private:
     std::vector<Renderer*> renderers_;
     std::vector<Light*> lights_;
     std::unordered_set<int32_t> staticNodes_;
+    std::vector<FrameContributor*> contributors_;
     Event<Camera*> onPreCull_;
     Camera* current_ = nullptr;
     std::unique_ptr<RenderBackend> backend_;

@@ -10,6 +10,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/component.h"
+#include "engine/core/rect_transform.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
 #include "engine/lang/guid.h"
@@ -392,11 +393,32 @@ T MemberValue(const Json& node, const char* key, ValueReader& reader, T fallback
 const std::vector<std::string_view>& NodeKeys() {
     static const std::vector<std::string_view> keys{"type",       "name",          "active",           "layer",
                                                     "tag",        "localPosition", "localEulerAngles", "localRotation",
-                                                    "localScale", "components",    "children"};
+                                                    "localScale", "components",    "children",         "rect"};
     return keys;
 }
 
 void BuildInto(SceneNode& node, const Json& json, int depth);
+
+// A rectangle transform's five fields; those not given keep their defaults.
+void ReadRect(RectTransform& rect, const Json& json, ValueReader& reader) {
+    if (!json.IsObject()) throw DataError(".rect", std::string("an object was expected, found ") + KindName(json));
+    static constexpr const char* keys[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
+    for (auto it = json.MemberBegin(); it != json.MemberEnd(); ++it) {
+        bool known = false;
+        for (const char* key : keys) known = known || StringOf(it->name) == key;
+        if (!known) throw DataError(".rect." + std::string(StringOf(it->name)), "a rectangle has no such key");
+    }
+    try {
+        rect.SetAll(MemberValue<Vector2>(json, "anchorMin", reader, rect.anchorMin()),
+                    MemberValue<Vector2>(json, "anchorMax", reader, rect.anchorMax()),
+                    MemberValue<Vector2>(json, "anchoredPosition", reader, rect.anchoredPosition()),
+                    MemberValue<Vector2>(json, "sizeDelta", reader, rect.sizeDelta()),
+                    MemberValue<Vector2>(json, "pivot", reader, rect.pivot()));
+    } catch (DataError& error) {
+        error.Prefix(".rect");
+        throw;
+    }
+}
 
 // `depth` counts the node's level, the root's being 1.
 SceneNode& BuildNode(const Json& json, const std::string& defaultName, SceneNode* parent, int depth) {
@@ -407,7 +429,8 @@ SceneNode& BuildNode(const Json& json, const std::string& defaultName, SceneNode
         for (std::string_view key : NodeKeys()) known = known || key == StringOf(it->name);
         if (!known) throw DataError("." + std::string(StringOf(it->name)), "a node has no such key");
     }
-    SceneNode& node = SceneNode::CreateTemplate(MemberString(json, "name", defaultName));
+    const std::string name = MemberString(json, "name", defaultName);
+    SceneNode& node = json.HasMember("rect") ? SceneNode::CreateRectTemplate(name) : SceneNode::CreateTemplate(name);
     try {
         if (parent != nullptr) node.transform().SetParent(&parent->transform(), false);
         BuildInto(node, json, depth);
@@ -436,6 +459,9 @@ void BuildInto(SceneNode& node, const Json& json, int depth) {
         transform.set_localRotation(MemberValue<Quaternion>(json, "localRotation", reader, Quaternion::identity));
     }
     transform.set_localScale(MemberValue<Vector3>(json, "localScale", reader, Vector3(1, 1, 1)));
+    if (auto it = json.FindMember("rect"); it != json.MemberEnd()) {
+        ReadRect(static_cast<RectTransform&>(transform), it->value, reader);
+    }
 
     if (auto it = json.FindMember("components"); it != json.MemberEnd()) {
         const Json& list = it->value;

@@ -56,6 +56,7 @@ GlRenderBackend::GlRenderBackend() {
     glGetIntegerv(GL_VIEWPORT, viewport);
     width_ = viewport[2];
     height_ = viewport[3];
+    lists2D_ = std::make_unique<GlDrawLists2D>();
     if (kCheckEachPass && (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug"))) {
         glEnable(GL_DEBUG_OUTPUT);
         glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
@@ -89,6 +90,7 @@ void GlRenderBackend::Render(const RenderFrame& frame) {
         if (camera.target != nullptr) continue;  // render textures are not drawn yet
         last_.push_back({camera.pixelRect, camera.clearFlags, camera.backgroundColor});
     }
+    lists2D_->Take(frame);
     Draw(last_);
     ++frames_;
     if (!kCheckEachPass) CheckErrors("the frame");
@@ -107,6 +109,7 @@ void GlRenderBackend::Draw(const std::vector<Clear>& clears) {
         glClearDepth(1.0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         if (kCheckEachPass) CheckErrors("the screen's clear");
+        lists2D_->Draw(width_, height_);
         return;
     }
     for (size_t i = 0; i < clears.size(); ++i) {
@@ -137,6 +140,8 @@ void GlRenderBackend::Draw(const std::vector<Clear>& clears) {
         if (mask != 0) glClear(mask);
         if (kCheckEachPass) CheckErrors(Format("camera {0}'s clear", static_cast<int32_t>(i)));
     }
+    lists2D_->Draw(width_, height_);
+    if (kCheckEachPass) CheckErrors("the flat lists");
 }
 
 void GlRenderBackend::ReadScreen(Texture2D& destination) {

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "engine/math/color.h"
 #include "engine/math/rect.h"
+#include "engine/render/gl/gl_draw_lists_2d.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/render_enums.h"
 
@@ -16,7 +18,8 @@ class Texture2D;
 
 // Draws the render world's frames with OpenGL into the current context's default
 // framebuffer (the window's). For now each camera that draws to the screen sets its
-// viewport and clears by its flags, in depth order; meshes are not drawn yet. Cameras
+// viewport and clears by its flags, in depth order; meshes are not drawn yet; then the
+// frame's flat lists (each camera's, then the screen overlay) are drawn over them. Cameras
 // drawing into render textures, Camera::Render and read-backs from render textures are
 // recorded only, and their pixels stay as they were.
 class GlRenderBackend final : public RenderBackend {
@@ -63,6 +66,7 @@ private:
     RecordingRenderBackend recording_;
     std::vector<Clear> last_;
     std::function<void()> overlay_;
+    std::unique_ptr<GlDrawLists2D> lists2D_;  // the frame's flat lists, after the clears
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t frames_ = 0;

@@ -146,6 +146,7 @@ struct RoomClient::Notice {
         Event,
         Call,
         Clock,
+        Log,
         State,
     };
     Kind kind = Kind::State;
@@ -476,10 +477,12 @@ public:
         thread_ = std::thread([this] { io_.run(); });
     }
 
-    // Runs `work` on the socket thread as operation number `operation`.
-    void Post(std::function<void(Core&)> work) {
-        asio::post(io_, [this, work = std::move(work)] {
-            ++operations_;
+    // Runs `work` on the socket thread; an operation that may change the state counts, so
+    // that notices made before the socket thread took it do not overwrite the main thread's
+    // newer state.
+    void Post(std::function<void(Core&)> work, bool counts = true) {
+        asio::post(io_, [this, counts, work = std::move(work)] {
+            if (counts) ++operations_;
             work(*this);
         });
     }
@@ -604,6 +607,21 @@ private:
 
     void PushState() { Push(Notice::Kind::State); }
 
+    // Logged by Dispatch on the main thread, in order with the notices around it.
+    void Warn(std::string text) {
+        Notice notice;
+        notice.kind = Notice::Kind::Log;
+        notice.flag = true;
+        notice.text = std::move(text);
+        Push(std::move(notice));
+    }
+    void Info(std::string text) {
+        Notice notice;
+        notice.kind = Notice::Kind::Log;
+        notice.text = std::move(text);
+        Push(std::move(notice));
+    }
+
     // --- Regions ---
 
     void CheckRegions() {
@@ -677,7 +695,7 @@ private:
         probes_.clear();
         Push(std::move(pings));
         if (!chosen) {
-            Log::Warning("Room client: no region answered the region check");
+            Warn("Room client: no region answered the region check");
             return ConnectFailed("no region answered");
         }
         ConnectRegion(*chosen, std::move(channel));
@@ -693,10 +711,10 @@ private:
                              if (connect != connects_ || phase_ != RoomClientState::ConnectingToRegion) return;
                              const auto code = error || status != 200 ? std::nullopt : Protocol::ParsePingReply(body);
                              if (!code || *code != region_.code) {
-                                 Log::Warning("Room client: region " + region_.code + " did not answer");
+                                 Warn("Room client: region " + region_.code + " did not answer");
                                  return ConnectFailed("region " + region_.code + " did not answer");
                              }
-                             Log::Info("Room client: connected to region " + region_.code);
+                             Info("Room client: connected to region " + region_.code);
                              Push(Notice::Kind::Connected);
                              phase_ = RoomClientState::ConnectedToRegion;
                              Notice notice;
@@ -732,7 +750,7 @@ private:
                     const auto code = error || status != 200 ? std::nullopt : Protocol::ParsePingReply(body);
                     if (!code || *code != region_.code) {
                         if (phase_ != RoomClientState::ConnectedToRegion) return ArmKeepAlive();
-                        Log::Warning("Room client: region " + region_.code + " lost");
+                        Warn("Room client: region " + region_.code + " lost");
                         CloseRegion();
                         return Disconnected({RoomDisconnectCause::Kind::RegionLost, kRoomConnectionLost, "region lost"},
                                             true);
@@ -761,7 +779,7 @@ private:
 
     void Disconnected(RoomDisconnectCause cause, bool log) {
         if (log && cause.kind != RoomDisconnectCause::Kind::ConnectFailed) {
-            Log::Warning("Room client: disconnected (code " + std::to_string(cause.code) + ")");
+            Warn("Room client: disconnected (code " + std::to_string(cause.code) + ")");
         }
         ++connects_;  // every callback of the old connection is stale now
         phase_ = RoomClientState::Disconnected;
@@ -814,7 +832,7 @@ private:
         joinTimer_.async_wait([this, join](beast::error_code error) {
             if (error || join != joins_) return;
             if (phase_ != RoomClientState::JoiningRoom && phase_ != RoomClientState::JoiningLobby) return;
-            Log::Warning("Room client: joining room " + roomName_ + " timed out");
+            Warn("Room client: joining room " + roomName_ + " timed out");
             AbortJoin();
             JoinFailed(create_, kRoomTimeout, "time-out");
         });
@@ -842,10 +860,10 @@ private:
             phase_ = channel_ ? RoomClientState::ConnectedToRegion : RoomClientState::Disconnected;
         }
         if (lobby) {
-            Log::Warning("Room client: joining the lobby failed (code " + std::to_string(code) + ")");
+            Warn("Room client: joining the lobby failed (code " + std::to_string(code) + ")");
             return PushState();
         }
-        Log::Warning("Room client: joining room " + roomName_ + " failed (code " + std::to_string(code) + ")");
+        Warn("Room client: joining room " + roomName_ + " failed (code " + std::to_string(code) + ")");
         Notice notice;
         notice.kind = Notice::Kind::JoinFailed;
         notice.code = code;
@@ -907,13 +925,13 @@ private:
                     joinTimer_.cancel();
                     phase_ = RoomClientState::InLobby;
                     lobbyRooms_.clear();
-                    Log::Info("Room client: joined the lobby");
+                    Info("Room client: joined the lobby");
                     Push(Notice::Kind::JoinedLobby);
                 }
                 return;
             case Protocol::FrameCode::Error:
                 if (joining) return JoinFailed(create_, frame.errorCode, frame.errorMessage);
-                Log::Warning("Room client: the room reported error " + std::to_string(frame.errorCode));
+                Warn("Room client: the room reported error " + std::to_string(frame.errorCode));
                 return;
             case Protocol::FrameCode::RoomData:
                 if (frame.numericType) return Drop("type");
@@ -943,7 +961,7 @@ private:
         for (const auto& player : welcome.players) players_.insert(player.number);
         localNumber_ = welcome.number;
         roomName_ = welcome.room.name;
-        Log::Info("Room client: joined room " + roomName_ + " as player " + std::to_string(localNumber_));
+        Info("Room client: joined room " + roomName_ + " as player " + std::to_string(localNumber_));
         Notice notice;
         notice.kind = Notice::Kind::JoinedRoom;
         notice.flag = welcome.created;
@@ -1038,8 +1056,8 @@ private:
         Push(std::move(notice));
     }
     void OnMessage(Protocol::Refusal& refusal, const std::string&) {
-        Log::Warning("Room client: room " + roomName_ + " refused '" + refusal.op + "' (code " +
-                     std::to_string(refusal.code) + ")");
+        Warn("Room client: room " + roomName_ + " refused '" + refusal.op + "' (code " + std::to_string(refusal.code) +
+             ")");
     }
 
     void OnLobbyMessage(const Protocol::Frame& frame) {
@@ -1077,7 +1095,7 @@ private:
     // A bad message is dropped and counted; the first of each kind in a room is logged.
     void Drop(const std::string& kind) {
         if (++drops_[kind] == 1) {
-            Log::Warning("Room client: dropped a bad '" + kind + "' message in room " + roomName_);
+            Warn("Room client: dropped a bad '" + kind + "' message in room " + roomName_);
         }
     }
 
@@ -1116,7 +1134,7 @@ private:
             }
             return;
         }
-        Log::Warning("Room client: lost room " + roomName_ + " (close code " + std::to_string(code) + ")");
+        Warn("Room client: lost room " + roomName_ + " (close code " + std::to_string(code) + ")");
         Notice notice;
         notice.kind = lobby_ ? Notice::Kind::LeftLobby : Notice::Kind::LeftRoom;
         notice.leaveCause = RoomLeaveCause::Lost;
@@ -1353,7 +1371,7 @@ bool RoomClient::SendFrame(std::string frame, std::string_view operation) {
         return false;
     }
     core_->pendingSendBytes += frame.size();
-    core_->Post([frame = std::move(frame)](Core& core) mutable { core.Send(std::move(frame)); });
+    core_->Post([frame = std::move(frame)](Core& core) mutable { core.Send(std::move(frame)); }, false);
     return true;
 }
 
@@ -1572,6 +1590,13 @@ void RoomClient::Call(Notice& notice) {
     };
     // The listener may be changed from inside a call: read it afresh for each.
     switch (notice.kind) {
+        case Notice::Kind::Log:
+            if (notice.flag) {
+                Log::Warning(notice.text);
+            } else {
+                Log::Info(notice.text);
+            }
+            break;
         case Notice::Kind::Connected:
             if (listener_ != nullptr) listener_->OnConnected();
             break;

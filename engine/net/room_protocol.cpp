@@ -201,7 +201,7 @@ private:
         }
         Node* top = stack_.back();
         if (top->kind == Node::Kind::Array) return &top->items.emplace_back();
-        return &top->entries.emplace_back(std::move(key_), Node{}).second;
+        return &top->entries.emplace_back(Node::Entry{std::move(key_), Node{}}).value;
     }
     Node* Open(uint32_t count) {
         if (static_cast<int32_t>(stack_.size()) >= kMaxDepth || count > kMaxContainerEntries ||
@@ -697,7 +697,7 @@ bool ParseHostPort(std::string_view address, std::string& host, uint16_t& port) 
 const Node* Node::Find(std::string_view key) const {
     if (kind != Kind::Map) return nullptr;
     for (const auto& entry : entries) {
-        if (entry.first == key) return &entry.second;
+        if (entry.key == key) return &entry.value;
     }
     return nullptr;
 }

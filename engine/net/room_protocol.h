@@ -49,10 +49,16 @@ struct Node {
     int64_t integer = 0;  // Int, and Timestamp in milliseconds
     double number = 0;
     std::string text;  // String and Bytes
+    struct Entry;
     std::vector<Node> items;
-    std::vector<std::pair<std::string, Node>> entries;
+    std::vector<Entry> entries;  // a map's, in the order received
 
     const Node* Find(std::string_view key) const;
+};
+
+struct Node::Entry {
+    std::string key;
+    Node value;
 };
 
 // Decodes one MessagePack value at `offset` within the bounds above, moving `offset` past

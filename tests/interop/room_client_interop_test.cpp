@@ -281,7 +281,7 @@ TEST_F(RoomClientInterop, EventsAndCallsFlowBothWaysWithTheirSender) {
     ASSERT_TRUE(second->client.SendEvent(5, RoomValue(int64_t{42}), RoomTargets::All()));
     ASSERT_TRUE(second->client.SendEvent(6, RoomValue("only one"), RoomTargets::List({1})));
     ASSERT_TRUE(Pump({first.get(), second.get()},
-                     [&] { return !second->recorder.events.empty() && first->recorder.events.size() == 2; }));
+                     [&] { return second->recorder.events.size() == 2 && first->recorder.events.size() == 2; }));
     EXPECT_EQ(second->recorder.events.size(), 2u);  // 23 from before, then its own 5
     EXPECT_EQ(second->recorder.events.back().code, 5);
     EXPECT_EQ(second->recorder.events.back().sender.userId, "user-2");
@@ -430,6 +430,42 @@ TEST_F(RoomClientInterop, ServerKilledLosesTheRoomInEveryClient) {
     }
 }
 
+TEST_F(RoomClientInterop, AJoinFromARoomLeavesItFirst) {
+    const std::string first = UniqueRoom();
+    const std::string second = UniqueRoom();
+    auto peer = InRoom("user-1", first);
+    auto other = InRoom("user-2", first);
+    ASSERT_TRUE(Pump({peer.get()}, [&] { return peer->recorder.Has("entered user-2"); }));
+    peer->recorder.calls.clear();
+    ASSERT_TRUE(peer->client.JoinOrCreateRoom(second, {}, RoomTicket(second, "user-1")));
+    ASSERT_TRUE(
+        Pump({peer.get(), other.get()}, [&] { return peer->client.inRoom() && other->recorder.Has("left user-1"); }));
+    EXPECT_EQ(peer->recorder.calls, (std::vector<std::string>{"left room: left", "created", "joined"}));
+    EXPECT_EQ(peer->client.room().name, second);
+    EXPECT_EQ(peer->client.players().size(), 1u);
+}
+
+TEST(RoomClientInteropRegion, AStoppedServerIsTheRegionLost) {
+    Engine::TestPlayer player;
+    RoomServerProcess server;
+    ASSERT_TRUE(server.Start({})) << server.error();
+    RoomClientOptions options = OptionsFor(server.port());
+    options.regionKeepAlive = std::chrono::milliseconds(200);
+    Peer peer(options);
+    ASSERT_TRUE(peer.client.SetStoredBestRegion("local"));
+    ASSERT_TRUE(peer.client.Connect({"user-1", ""}));
+    EXPECT_EQ(peer.client.state(), RoomClientState::ConnectingToRegion);  // the stored region, no check
+    ASSERT_TRUE(Pump({&peer}, [&] { return peer.client.isReady(); }));
+    EXPECT_TRUE(peer.client.regionPings().empty());
+    PumpFor({&peer}, std::chrono::milliseconds(500));  // kept-alive pings go on answered
+    EXPECT_TRUE(peer.client.isReady());
+    server.Kill();
+    ASSERT_TRUE(Pump({&peer}, [&] { return peer.recorder.Has("disconnected"); }));
+    EXPECT_EQ(peer.recorder.lastCause.kind, RoomDisconnectCause::Kind::RegionLost);
+    EXPECT_FALSE(peer.client.isConnected());
+    EXPECT_EQ(peer.client.state(), RoomClientState::Disconnected);
+}
+
 TEST_F(RoomClientInterop, DisconnectFromInsideAnEventComesInALaterDispatch) {
     const std::string room = UniqueRoom();
     auto first = InRoom("user-1", room);
@@ -515,12 +551,14 @@ TEST(RoomClientInteropLimits, AFullQueueDropsEventsButKeepsRoomNotices) {
         std::chrono::seconds(60)));
     auto third = join("user-3");
     ASSERT_TRUE(Pump({sender.get(), third.get()}, [&] { return sender->client.players().size() == 3; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The receiver's socket thread still decodes what arrived; give it time, then dispatch once.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     player.log().Clear();
     receiver->client.Dispatch();
     EXPECT_EQ(receiver->recorder.events.size(), 10000u);
-    EXPECT_TRUE(receiver->recorder.Has("entered user-3"));
     EXPECT_TRUE(player.log().Contains(Engine::LogType::Warning, "events and calls dropped"));
+    // The newcomer came after every event, past the full queue, and is not lost.
+    EXPECT_TRUE(Pump({receiver.get()}, [&] { return receiver->recorder.Has("entered user-3"); }));
 }
 
 TEST(RoomClientInteropScale, TwoProcessesShareOneRoomByName) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -238,6 +239,73 @@ TEST(RoomClient, NothingIsDispatchedFromAfterTheClose) {
     EXPECT_EQ(session.recorder.events, 1);
     EXPECT_EQ(session.client.state(), RoomClientState::ConnectedToRegion);
     EXPECT_FALSE(session.recorder.Has("disconnected"));
+}
+
+TEST(RoomClient, LeaveClosesTheSocketItselfWhenTheServerDoesNot) {
+    Engine::TestPlayer player;
+    ScriptedRoomPeer peer;
+    peer.matchmakeBody = ScriptedRoomPeer::Seat();
+    std::atomic<bool> leaveSeen{false};
+    peer.onSocket = [&](ScriptedRoomPeer::WebSocket& ws) {
+        JoinAndWelcome(ws);
+        boost::beast::flat_buffer buffer;
+        boost::system::error_code error;
+        while (!error) {
+            ws.read(buffer, error);
+            const auto data = buffer.cdata();
+            if (!error && data.size() == 1 && static_cast<const char*>(data.data())[0] == 12) leaveSeen = true;
+            buffer.consume(buffer.size());
+        }
+    };
+    RoomClientOptions options;
+    options.regions.push_back({"local", "127.0.0.1", peer.port()});
+    options.leaveTimeout = std::chrono::milliseconds(300);
+    RoomClient client(options);
+    Recorder recorder;
+    client.SetListener(&recorder);
+    ASSERT_TRUE(client.Connect({"user1", "local"}));
+    ASSERT_TRUE(Pump(client, [&] { return client.isReady(); }));
+    ASSERT_TRUE(client.JoinOrCreateRoom("capt", {}, "ticket"));
+    ASSERT_TRUE(Pump(client, [&] { return client.inRoom(); }));
+    EXPECT_EQ(client.players().size(), 1u);
+    ASSERT_TRUE(client.LeaveRoom());
+    EXPECT_FALSE(client.LeaveRoom());  // already leaving
+    ASSERT_TRUE(Pump(client, [&] { return recorder.Has("left room: left"); }));
+    EXPECT_TRUE(leaveSeen);
+    EXPECT_EQ(client.state(), RoomClientState::ConnectedToRegion);
+    EXPECT_TRUE(client.players().empty());
+}
+
+TEST(RoomClient, OutputPastTheBacklogLimitIsRefused) {
+    Engine::TestPlayer player;
+    ScriptedRoomPeer peer;
+    peer.matchmakeBody = ScriptedRoomPeer::Seat();
+    std::atomic<bool> release{false};
+    peer.onSocket = [&](ScriptedRoomPeer::WebSocket& ws) {
+        JoinAndWelcome(ws);
+        // Reads nothing until released, so the client's output piles up.
+        while (!release && !peer.stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Drain(ws);
+    };
+    RoomClientOptions options;
+    options.regions.push_back({"local", "127.0.0.1", peer.port()});
+    options.maxPendingSendBytes = 64 * 1024;
+    RoomClient client(options);
+    Recorder recorder;
+    client.SetListener(&recorder);
+    ASSERT_TRUE(client.Connect({"user1", "local"}));
+    ASSERT_TRUE(Pump(client, [&] { return client.isReady(); }));
+    ASSERT_TRUE(client.JoinOrCreateRoom("capt", {}, "ticket"));
+    ASSERT_TRUE(Pump(client, [&] { return client.inRoom(); }));
+    const RoomValue payload(std::string(3000, 'x'));
+    bool refused = false;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!refused && Clock::now() < deadline) refused = !client.SendEvent(1, payload, RoomTargets::All());
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(player.log().Contains(Engine::LogType::Warning, "too much output waiting"));
+    release = true;
+    // Once the peer reads again the backlog drains and sending works again.
+    EXPECT_TRUE(Pump(client, [&] { return client.SendEvent(1, payload, RoomTargets::All()); }));
 }
 
 TEST(RoomClient, OperationsRefusedByTheStateQueueNothing) {

@@ -377,7 +377,12 @@ public:
 
     // Takes the whole queue; `dropped` gets the messages dropped since the last take.
     void Take(std::vector<Notice>& batch, size_t& dropped) {
+        // A Dispatch every frame mostly finds nothing: it looks without taking the lock the
+        // socket thread pushes under. A drop only happens with a full queue, so it is seen too.
+        dropped = 0;
+        if (!waiting_.load(std::memory_order_acquire)) return;
         std::lock_guard lock(mutex_);
+        waiting_.store(false, std::memory_order_relaxed);
         batch.swap(queue_);
         queuedMessages_ = 0;
         dropped = dropped_;
@@ -460,11 +465,13 @@ private:
         if (message) {
             if (queuedMessages_ >= options_.maxQueuedMessages) {
                 ++dropped_;
+                waiting_.store(true, std::memory_order_release);
                 return;
             }
             ++queuedMessages_;
         }
         queue_.push_back(std::move(notice));
+        waiting_.store(true, std::memory_order_release);
     }
 
     void Push(Notice::Kind kind) {
@@ -1046,6 +1053,7 @@ private:
 
     std::mutex mutex_;
     std::vector<Notice> queue_;
+    std::atomic<bool> waiting_{false};  // set with the first notice after a take
     size_t queuedMessages_ = 0;
     size_t dropped_ = 0;
 

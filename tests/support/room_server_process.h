@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "support/room_ticket.h"
+#include "room_ticket.h"
 
 namespace TestSupport {
 

@@ -308,6 +308,29 @@ TEST(RoomClient, OutputPastTheBacklogLimitIsRefused) {
     EXPECT_TRUE(Pump(client, [&] { return client.SendEvent(1, payload, RoomTargets::All()); }));
 }
 
+TEST(RoomClient, AttachedClientDispatchesInTheFrameAndOutlivesNothing) {
+    Engine::TestPlayer player;
+    Recorder recorder;
+    {
+        RoomClientOptions options;
+        options.regions.push_back({"local", "127.0.0.1", 1});
+        RoomClient client(options);
+        client.SetListener(&recorder);
+        client.AttachTo(player.context());
+        ASSERT_TRUE(client.SetTransport(RoomTransport::Tcp));
+        ASSERT_TRUE(client.Connect({"user1", "local"}));
+        EXPECT_FALSE(client.SetTransport(RoomTransport::WebSocket));  // not while connecting
+        EXPECT_TRUE(recorder.calls.empty());
+        player.Frames(1);
+        EXPECT_EQ(recorder.calls, (std::vector<std::string>{"disconnected"}));
+        EXPECT_EQ(recorder.cause.reason, "transport not offered: Tcp");
+        EXPECT_EQ(client.state(), RoomClientState::Disconnected);
+    }
+    // The frame's hook outlives the client and does nothing then.
+    player.Frames(1);
+    EXPECT_EQ(recorder.calls.size(), 1u);
+}
+
 TEST(RoomClient, OperationsRefusedByTheStateQueueNothing) {
     Engine::TestPlayer player;
     RoomClientOptions options;

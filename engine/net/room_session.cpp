@@ -261,6 +261,8 @@ public:
     }
 
     bool done() const { return done_; }
+    // Frames queued or being written.
+    size_t pending() const { return writes_.size(); }
 
 private:
     void Read() {
@@ -361,18 +363,24 @@ public:
         if (!thread_.joinable()) return;
         asio::post(io_, [this] {
             stopping_ = true;
-            if (socket_ && phase_ == RoomClientState::InRoom) socket_->Send(Protocol::EncodeLeave());
             CloseRegion();
             CancelTimers();
-            auto grace = std::make_shared<asio::steady_timer>(io_, kTeardownGrace);
-            grace->async_wait([this, grace](beast::error_code) {
-                if (socket_) socket_->Abort();
-                socket_.reset();
-                io_.stop();
-            });
             work_.reset();
+            if (!socket_ || phase_ != RoomClientState::InRoom) return Halt();
+            // The thread ends once the leave frame (the last one queued) is written, or at
+            // the end of the grace.
+            socket_->Send(Protocol::EncodeLeave());
+            auto grace = std::make_shared<asio::steady_timer>(io_, kTeardownGrace);
+            grace->async_wait([this, grace](beast::error_code) { Halt(); });
         });
         thread_.join();
+    }
+
+    // Closes what is left and stops the loop; the thread's run returns.
+    void Halt() {
+        if (socket_) socket_->Abort();
+        socket_.reset();
+        io_.stop();
     }
 
     // Takes the whole queue; `dropped` gets the messages dropped since the last take.
@@ -779,7 +787,10 @@ private:
         handler.closed = [this, join](beast::error_code error, int32_t code, const std::string& reason) {
             if (join == joins_) OnClosed(error, code, reason);
         };
-        handler.written = [this](size_t size) { pendingSendBytes -= std::min(size, pendingSendBytes.load()); };
+        handler.written = [this](size_t size) {
+            pendingSendBytes -= std::min(size, pendingSendBytes.load());
+            if (stopping_ && socket_ && socket_->pending() == 0) Halt();
+        };
         socket_ = std::make_shared<RoomSocket>(io_, std::move(handler));
         socket_->Open(host, port, target, options_);
         drops_.clear();

@@ -261,11 +261,14 @@ TEST(RoomProtocol, LimitsRefuseWithoutLargeAllocation) {
     };
     for (const Case& c : cases) {
 #if defined(ENGINE_TESTS_COUNT_ALLOCATIONS)
-        const int64_t before = TestSupport::AllocationCount();
+        const int64_t before = TestSupport::AllocatedBytes();
 #endif
         EXPECT_EQ(Decode(c.bytes).has_value(), c.ok) << c.name;
 #if defined(ENGINE_TESTS_COUNT_ALLOCATIONS)
-        if (!c.ok) EXPECT_LT(TestSupport::AllocationCount() - before, 16) << c.name;
+        // Nothing near what a header claimed is reserved (the parser's own stack is ~1 KiB).
+        if (!c.ok) {
+            EXPECT_LT(TestSupport::AllocatedBytes() - before, 8 * 1024) << c.name;
+        }
 #endif
     }
 

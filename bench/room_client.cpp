@@ -1,13 +1,16 @@
 #include <benchmark/benchmark.h>
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -16,7 +19,9 @@
 #include "engine/net/room_protocol.h"
 #include "tests/support/room_server_process.h"
 
-// Round trips of a 64-byte event over loopback. Ours: RoomClient::SendEvent to all, so the
+// Round trips of a 64-byte event over loopback, and the hand-over of one frame's events.
+//
+// Round trips: Ours: RoomClient::SendEvent to all, so the
 // room server relays it back to the sender, timed to its OnEvent in a Dispatch polled back to
 // back on the bench thread. The limit: a blocking Beast WebSocket client exchanging frames of
 // the same encoded size with a bare echo server under Node (bench/support/ws_echo.js). Both
@@ -161,6 +166,79 @@ void BareEcho(benchmark::State& state, int inFlight) {
     state.SetItemsProcessed(state.iterations() * inFlight);
 }
 
+// One frame's hand-over of 64 event notices: queued on the socket thread, taken by Dispatch
+// and passed to the listener. The limit hands the same 64 records over from a thread of its
+// own through a mutex and a vector, to a listener behind the same kind of virtual call.
+constexpr int kHandOver = 64;
+
+struct Record {
+    int32_t code;
+    RoomValue data;
+    int32_t sender;
+};
+
+class RecordListener {
+public:
+    virtual ~RecordListener() = default;
+    virtual void OnRecord(int32_t code, const RoomValue& data, int32_t sender) = 0;
+};
+
+class RecordCounter final : public RecordListener {
+public:
+    int64_t records = 0;
+    void OnRecord(int32_t, const RoomValue&, int32_t) override { ++records; }
+};
+
+void BM_RoomClientDispatch64(benchmark::State& state) {
+    RoomFixture& room = Room();
+    if (!room.ready) {
+        state.SkipWithError("the room server did not start or the join failed");
+        return;
+    }
+    const RoomValue data(int64_t{7});
+    int64_t allocations = 0;
+    for (auto _ : state) {
+        const int64_t before = BenchSupport::AllocationCount();
+        const int64_t target = room.counter.events + kHandOver;
+        room.client->QueueEventsForBenchmark(kHandOver, 23, data);
+        while (room.counter.events < target) room.client->Dispatch();
+        allocations += BenchSupport::AllocationCount() - before;
+    }
+    state.counters["allocs"] =
+        static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+
+void BM_HandWrittenHandOver64(benchmark::State& state) {
+    boost::asio::io_context io;
+    auto work = boost::asio::make_work_guard(io);
+    std::thread worker([&] { io.run(); });
+    std::mutex mutex;
+    std::vector<Record> queue;
+    std::vector<Record> batch;
+    RecordCounter counter;
+    RecordListener* listener = &counter;
+    const RoomValue data(int64_t{7});
+    for (auto _ : state) {
+        const int64_t target = counter.records + kHandOver;
+        boost::asio::post(io, [&] {
+            for (int i = 0; i < kHandOver; ++i) {
+                std::lock_guard lock(mutex);
+                queue.push_back({23, data, 1});
+            }
+        });
+        while (counter.records < target) {
+            batch.clear();
+            {
+                std::lock_guard lock(mutex);
+                batch.swap(queue);
+            }
+            for (const Record& record : batch) listener->OnRecord(record.code, record.data, record.sender);
+        }
+    }
+    work.reset();
+    worker.join();
+}
+
 void BM_RoomClientEvent1InFlight(benchmark::State& state) { RoundTrips(state, 1); }
 void BM_RoomClientEvent64InFlight(benchmark::State& state) { RoundTrips(state, 64); }
 void BM_BareWsEcho1InFlight(benchmark::State& state) { BareEcho(state, 1); }
@@ -172,5 +250,7 @@ BENCHMARK(BM_BareWsEcho1InFlight)->UseRealTime();
 BENCHMARK(BM_RoomClientEvent1InFlight)->UseRealTime();
 BENCHMARK(BM_BareWsEcho64InFlight)->UseRealTime();
 BENCHMARK(BM_RoomClientEvent64InFlight)->UseRealTime();
+BENCHMARK(BM_HandWrittenHandOver64)->UseRealTime();
+BENCHMARK(BM_RoomClientDispatch64)->UseRealTime();
 
 BENCHMARK_MAIN();

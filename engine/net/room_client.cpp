@@ -314,6 +314,10 @@ bool RoomClient::Kick(const std::string& userId) {
     return SendFrame(std::move(frame), "Kick");
 }
 
+void RoomClient::QueueEventsForBenchmark(int32_t count, int32_t code, const RoomValue& data) {
+    if (state_ == RoomClientState::InRoom) core_->QueueEvents(count, code, data);
+}
+
 bool RoomClient::SetTransport(RoomTransport transport) {
     if (state_ != RoomClientState::Disconnected) return Refuse("SetTransport");
     transport_ = transport;
@@ -386,7 +390,7 @@ void RoomClient::Apply(Notice& notice) {
     if (notice.operations == operations_) state_ = notice.state;
     switch (notice.kind) {
         case Notice::Kind::Pings:
-            regionPings_ = notice.pings;
+            regionPings_ = notice.More().pings;
             break;
         case Notice::Kind::Connected:
             connected_ = true;
@@ -401,7 +405,7 @@ void RoomClient::Apply(Notice& notice) {
             masterNumber_ = 0;
             break;
         case Notice::Kind::JoinedRoom: {
-            const Protocol::Welcome& welcome = notice.welcome;
+            const Protocol::Welcome& welcome = notice.More().welcome;
             room_ = {welcome.room.name, welcome.room.open, welcome.room.visible, welcome.room.maxPlayers,
                      welcome.room.properties};
             players_.clear();
@@ -425,7 +429,8 @@ void RoomClient::Apply(Notice& notice) {
             room_ = {};
             break;
         case Notice::Kind::PlayerEntered: {
-            RoomPlayer entry{notice.player.number, notice.player.userId, notice.player.properties, false};
+            RoomPlayer entry{notice.More().player.number, notice.More().player.userId, notice.More().player.properties,
+                             false};
             auto at = std::find_if(players_.begin() + (localPlayer() != nullptr ? 1 : 0), players_.end(),
                                    [&](const RoomPlayer& p) { return p.number > entry.number; });
             players_.insert(at, std::move(entry));
@@ -435,7 +440,7 @@ void RoomClient::Apply(Notice& notice) {
             masterNumber_ = notice.number;
             break;
         case Notice::Kind::RoomChanged: {
-            const auto& change = notice.roomChange;
+            const auto& change = notice.More().roomChange;
             if (change.open) room_.open = *change.open;
             if (change.visible) room_.visible = *change.visible;
             if (change.maxPlayers) room_.maxPlayers = *change.maxPlayers;
@@ -444,7 +449,7 @@ void RoomClient::Apply(Notice& notice) {
         }
         case Notice::Kind::PlayerChanged:
             for (RoomPlayer& player : players_) {
-                if (player.number == notice.number) ApplyChanges(player.properties, notice.properties);
+                if (player.number == notice.number) ApplyChanges(player.properties, notice.More().properties);
             }
             break;
         case Notice::Kind::Clock:
@@ -485,7 +490,7 @@ void RoomClient::Call(Notice& notice) {
             if (listener_ != nullptr) listener_->OnConnectFailed(notice.text);
             break;
         case Notice::Kind::Disconnected:
-            if (listener_ != nullptr) listener_->OnDisconnected(notice.cause);
+            if (listener_ != nullptr) listener_->OnDisconnected(notice.More().cause);
             break;
         case Notice::Kind::JoinedLobby:
             if (listener_ != nullptr) listener_->OnJoinedLobby();
@@ -494,7 +499,7 @@ void RoomClient::Call(Notice& notice) {
             if (listener_ != nullptr) listener_->OnLeftLobby();
             break;
         case Notice::Kind::LobbyRooms:
-            if (listener_ != nullptr) listener_->OnLobbyRooms(notice.rooms);
+            if (listener_ != nullptr) listener_->OnLobbyRooms(notice.More().rooms);
             break;
         case Notice::Kind::JoinedRoom:
             if (notice.flag && listener_ != nullptr) listener_->OnRoomCreated();
@@ -512,7 +517,8 @@ void RoomClient::Call(Notice& notice) {
             if (listener_ != nullptr) listener_->OnLeftRoom(notice.leaveCause);
             break;
         case Notice::Kind::PlayerEntered:
-            if (const RoomPlayer* player = find(notice.player.number); player != nullptr && listener_ != nullptr) {
+            if (const RoomPlayer* player = find(notice.More().player.number);
+                player != nullptr && listener_ != nullptr) {
                 const RoomPlayer copy = *player;
                 listener_->OnPlayerEntered(copy);
             }
@@ -534,14 +540,14 @@ void RoomClient::Call(Notice& notice) {
             }
             break;
         case Notice::Kind::RoomChanged:
-            if (notice.roomChange.properties && listener_ != nullptr) {
-                listener_->OnRoomPropertiesChanged(Keys(*notice.roomChange.properties));
+            if (notice.More().roomChange.properties && listener_ != nullptr) {
+                listener_->OnRoomPropertiesChanged(Keys(*notice.More().roomChange.properties));
             }
             break;
         case Notice::Kind::PlayerChanged:
             if (const RoomPlayer* player = find(notice.number); player != nullptr && listener_ != nullptr) {
                 const RoomPlayer copy = *player;
-                listener_->OnPlayerPropertiesChanged(copy, Keys(notice.properties));
+                listener_->OnPlayerPropertiesChanged(copy, Keys(notice.More().properties));
             }
             break;
         case Notice::Kind::Event:
@@ -551,13 +557,14 @@ void RoomClient::Call(Notice& notice) {
                 state_ == RoomClientState::Disconnected) {
                 break;
             }
+            // The player list changes only here in Dispatch, which a listener cannot re-enter,
+            // so the record stays put during the call.
             const RoomPlayer* sender = find(notice.number);
             if (sender == nullptr || listener_ == nullptr) break;
-            const RoomPlayer copy = *sender;
             if (notice.kind == Notice::Kind::Event) {
-                listener_->OnEvent(notice.code, notice.data, copy);
+                listener_->OnEvent(notice.code, notice.data, *sender);
             } else {
-                listener_->OnRemoteCall(notice.code, notice.text, notice.args, copy);
+                listener_->OnRemoteCall(notice.code, notice.text, notice.args, *sender);
             }
             break;
         }

@@ -210,6 +210,11 @@ public:
     // A region code the caller persisted (empty: none); the client never writes files.
     bool SetStoredBestRegion(const std::string& code);
 
+    // Benchmarks only: in a room, the socket thread queues `count` events from the local
+    // player as one frame bringing that many would, so a benchmark can time the hand-over to
+    // the listener without the network.
+    void QueueEventsForBenchmark(int32_t count, int32_t code, const RoomValue& data);
+
     RoomClientState state() const { return state_; }
     // From the region's answer until the disconnected notice.
     bool isConnected() const { return connected_; }

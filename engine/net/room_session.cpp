@@ -453,6 +453,20 @@ public:
         LeaveThen([this] { PushState(); });
     }
 
+    // Benchmarks only: `count` events from the local player, queued as one frame of that
+    // many would queue them.
+    void QueueEvents(int32_t count, int32_t code, const RoomValue& data) {
+        if (phase_ != RoomClientState::InRoom) return;
+        for (int32_t i = 0; i < count; ++i) {
+            Notice notice;
+            notice.kind = Notice::Kind::Event;
+            notice.code = code;
+            notice.number = localNumber_;
+            notice.data = data;
+            Push(std::move(notice));
+        }
+    }
+
     void Send(std::string frame) {
         if (socket_ && phase_ == RoomClientState::InRoom) {
             socket_->Send(std::move(frame));
@@ -559,13 +573,13 @@ private:
         for (size_t i = 0; i < probes_.size(); ++i) {
             if (probes_[i].failed || probes_[i].done < 4) continue;
             const auto milliseconds = static_cast<int32_t>(std::max(1.0, std::ceil(probes_[i].best)));
-            pings.pings.push_back({options_.regions[i].code, milliseconds});
-            if (!best || milliseconds < pings.pings[*best].milliseconds) best = pings.pings.size() - 1;
+            pings.More().pings.push_back({options_.regions[i].code, milliseconds});
+            if (!best || milliseconds < pings.More().pings[*best].milliseconds) best = pings.More().pings.size() - 1;
         }
         std::shared_ptr<HttpChannel> channel;
         std::optional<RoomRegion> chosen;
         if (best) {
-            const std::string& code = pings.pings[*best].code;
+            const std::string& code = pings.More().pings[*best].code;
             for (size_t i = 0; i < probes_.size(); ++i) {
                 if (options_.regions[i].code == code && !chosen) {
                     chosen = options_.regions[i];
@@ -668,7 +682,7 @@ private:
         phase_ = RoomClientState::Disconnected;
         Notice notice;
         notice.kind = Notice::Kind::Disconnected;
-        notice.cause = std::move(cause);
+        notice.More().cause = std::move(cause);
         Push(std::move(notice));
     }
 
@@ -851,7 +865,7 @@ private:
         Notice notice;
         notice.kind = Notice::Kind::JoinedRoom;
         notice.flag = welcome.created;
-        notice.welcome = std::move(welcome);
+        notice.More().welcome = std::move(welcome);
         Push(std::move(notice));
         samples_.clear();
         clockSent_ = 0;
@@ -876,7 +890,7 @@ private:
         if (!players_.insert(joined.player.number).second) return Drop(type);
         Notice notice;
         notice.kind = Notice::Kind::PlayerEntered;
-        notice.player = std::move(joined.player);
+        notice.More().player = std::move(joined.player);
         Push(std::move(notice));
     }
     void OnMessage(Protocol::Left& left, const std::string& type) {
@@ -930,7 +944,7 @@ private:
     void OnMessage(Protocol::RoomChange& change, const std::string&) {
         Notice notice;
         notice.kind = Notice::Kind::RoomChanged;
-        notice.roomChange = std::move(change);
+        notice.More().roomChange = std::move(change);
         Push(std::move(notice));
     }
     void OnMessage(Protocol::PlayerChange& change, const std::string& type) {
@@ -938,7 +952,7 @@ private:
         Notice notice;
         notice.kind = Notice::Kind::PlayerChanged;
         notice.number = change.number;
-        notice.properties = std::move(change.properties);
+        notice.More().properties = std::move(change.properties);
         Push(std::move(notice));
     }
     void OnMessage(Protocol::Refusal& refusal, const std::string&) {
@@ -974,7 +988,7 @@ private:
         }
         Notice notice;
         notice.kind = Notice::Kind::LobbyRooms;
-        notice.rooms = lobbyRooms_;
+        notice.More().rooms = lobbyRooms_;
         Push(std::move(notice));
     }
 
@@ -1127,6 +1141,11 @@ void RoomClient::Core::Leave() {
 void RoomClient::Core::Send(std::string frame) {
     session_->pendingSendBytes += frame.size();
     session_->Post([frame = std::move(frame)](Session& session) mutable { session.Send(std::move(frame)); }, false);
+}
+
+void RoomClient::Core::QueueEvents(int32_t count, int32_t code, RoomValue data) {
+    session_->Post([count, code, data = std::move(data)](Session& session) { session.QueueEvents(count, code, data); },
+                   false);
 }
 
 }  // namespace Engine::Net

@@ -58,16 +58,26 @@ struct RoomClient::Notice {
     bool flag = false;  // JoinedRoom: created; JoinFailed: a create request
     std::string text;
     RoomLeaveCause leaveCause = RoomLeaveCause::Left;
-    RoomDisconnectCause cause;
-    RoomProtocol::Welcome welcome;
-    RoomProtocol::PlayerRecord player;
-    RoomProtocol::RoomChange roomChange;
-    RoomProperties properties;
     RoomValue data;
     RoomValue::Array args;
-    std::vector<RoomLobbyEntry> rooms;
-    std::vector<RoomRegionPing> pings;
     double clockOffset = 0;
+
+    // What only the rare kinds carry, apart so that the event and call notices stay small.
+    struct Details {
+        RoomDisconnectCause cause;
+        RoomProtocol::Welcome welcome;
+        RoomProtocol::PlayerRecord player;
+        RoomProtocol::RoomChange roomChange;
+        RoomProperties properties;
+        std::vector<RoomLobbyEntry> rooms;
+        std::vector<RoomRegionPing> pings;
+    };
+    std::unique_ptr<Details> details;
+    // The details, made on first use.
+    Details& More() {
+        if (!details) details = std::make_unique<Details>();
+        return *details;
+    }
 };
 
 // Owns the socket thread. Every operation posts its request to that thread and returns; the
@@ -98,6 +108,8 @@ public:
     void Leave();
     // An encoded frame for the room socket; dropped when no room is open by the time it goes.
     void Send(std::string frame);
+    // Benchmarks only: see RoomClient::QueueEventsForBenchmark.
+    void QueueEvents(int32_t count, int32_t code, RoomValue data);
 
 private:
     class Session;

@@ -350,8 +350,10 @@ public:
     // Runs `work` on the socket thread; an operation that may change the state counts, so
     // that notices made before the socket thread took it do not overwrite the main thread's
     // newer state.
-    void Post(std::function<void(Session&)> work, bool counts = true) {
-        asio::post(io_, [this, counts, work = std::move(work)] {
+    // The work goes to Asio as it is (no std::function), whose handler memory is recycled.
+    template <typename Work>
+    void Post(Work work, bool counts = true) {
+        asio::post(io_, [this, counts, work = std::move(work)]() mutable {
             if (counts) ++operations_;
             work(*this);
         });

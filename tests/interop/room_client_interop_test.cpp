@@ -197,20 +197,32 @@ TEST_F(RoomClientInterop, RegionCheckListsTheLiveRegionAndRefusesOthers) {
 }
 
 TEST_F(RoomClientInterop, UnofferedTransportFailsAtTheNextDispatchWithoutASocket) {
-    Peer peer(OptionsFor(server_.port()));
+    // The first region is a bare listener of the test's own: a connection would wait there.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t size = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    RoomClientOptions options = OptionsFor(ntohs(address.sin_port), "watched");
+    options.regions.push_back({"local", "127.0.0.1", server_.port()});
+    Peer peer(options);
     ASSERT_TRUE(peer.client.SetTransport(RoomTransport::Udp));
-    const std::string before = server_.log();
-    ASSERT_TRUE(peer.client.Connect({"user-1", "local"}));
+    ASSERT_TRUE(peer.client.Connect({"user-1", "watched"}));
     EXPECT_TRUE(peer.recorder.calls.empty());
     peer.client.Dispatch();
     EXPECT_EQ(peer.recorder.calls,
               (std::vector<std::string>{"connect failed: transport not offered: Udp", "disconnected"}));
     EXPECT_EQ(peer.client.state(), RoomClientState::Disconnected);
+    PumpFor({&peer}, std::chrono::milliseconds(200));
+    EXPECT_LT(::accept(listener, nullptr, nullptr), 0);  // nothing ever connected
+    ::close(listener);
     // With WebSocket the next connect goes through.
     ASSERT_TRUE(peer.client.SetTransport(RoomTransport::WebSocket));
     ASSERT_TRUE(peer.client.Connect({"user-1", "local"}));
     EXPECT_TRUE(Pump({&peer}, [&] { return peer.client.isReady(); }));
-    EXPECT_EQ(server_.log(), before);
 }
 
 TEST_F(RoomClientInterop, JoinsInOrderAndSeesTheOtherPlayer) {

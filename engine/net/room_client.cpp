@@ -345,16 +345,12 @@ uint32_t RoomClient::serverTimestamp() {
 }
 
 double RoomClient::serverTime() {
-    if (!clockEver_ || (!clockKnown_ && state_ == RoomClientState::JoiningRoom) ||
-        (!clockKnown_ && lastServerTime_ == 0)) {
-        return 0;
-    }
+    // A join clears both until its room answers; after a leave the last estimate runs on.
+    if (!clockKnown_ && lastServerTime_ == 0) return 0;
     const double estimate = (SteadyMilliseconds() + clockOffsetMs_) / 1000.0;
     lastServerTime_ = std::max(lastServerTime_, estimate);
     return lastServerTime_;
 }
-
-void RoomClient::SetState(RoomClientState state) { state_ = state; }
 
 void RoomClient::Dispatch() {
     if (dispatching_) return;
@@ -456,7 +452,6 @@ void RoomClient::Apply(Notice& notice) {
             if (notice.joins == joins_) {
                 clockOffsetMs_ = notice.clockOffset;
                 clockKnown_ = true;
-                clockEver_ = true;
             }
             break;
         default:

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -246,7 +245,6 @@ private:
     bool SendFrame(std::string frame, std::string_view operation);
     void Apply(Notice& notice);
     void Call(Notice& notice);
-    void SetState(RoomClientState state);
 
     RoomClientOptions options_;
     std::shared_ptr<Core> core_;
@@ -272,7 +270,6 @@ private:
 
     // The clock: offset from the steady clock in ms, known once the current room answered.
     bool clockKnown_ = false;
-    bool clockEver_ = false;
     double clockOffsetMs_ = 0;
     double lastServerTime_ = 0;
 };

@@ -304,6 +304,27 @@ TEST_F(RoomClientInterop, EventsAndCallsFlowBothWaysWithTheirSender) {
     EXPECT_TRUE(player_.log().Contains(Engine::LogType::Warning, "over the room's limit"));
 }
 
+TEST_F(RoomClientInterop, ASenderThatLeftStillNamesItsLastEvent) {
+    const std::string room = UniqueRoom();
+    auto leaver = InRoom("user-1", room);
+    auto stayer = InRoom("user-2", room);
+    ASSERT_TRUE(Pump({leaver.get()}, [&] { return leaver->client.players().size() == 2; }));
+    ASSERT_TRUE(leaver->client.SendEvent(9, RoomValue("bye"), RoomTargets::Others()));
+    ASSERT_TRUE(leaver->client.LeaveRoom());
+    ASSERT_TRUE(Pump({leaver.get()}, [&] { return leaver->recorder.Has("left room: left"); }));
+    // The event and the leave wait in one batch: the sender is still in the list for the event.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::vector<std::string> seen;
+    stayer->recorder.onEvent = [&] {
+        seen.push_back(stayer->recorder.events.back().sender.userId);
+        seen.push_back(std::to_string(stayer->client.players().size()));
+    };
+    stayer->client.Dispatch();
+    EXPECT_EQ(seen, (std::vector<std::string>{"user-1", "2"}));
+    EXPECT_TRUE(stayer->recorder.Has("left user-1"));
+    EXPECT_EQ(stayer->client.players().size(), 1u);
+}
+
 TEST_F(RoomClientInterop, MasterLeavingKickingClosingAndProperties) {
     const std::string room = UniqueRoom();
     auto first = InRoom("user-1", room);

@@ -10,6 +10,8 @@
 namespace TestSupport {
 // Allocations made by the calling thread so far.
 int64_t AllocationCount();
+// Bytes the calling thread asked for so far, to show that no large block was reserved.
+int64_t AllocatedBytes();
 }  // namespace TestSupport
 
 #endif

@@ -18,6 +18,8 @@
 #include "engine/lang/any.h"
 #include "engine/lang/event.h"
 #include "engine/lang/generator.h"
+#include "engine/math/bounds.h"
+#include "engine/math/vector3.h"
 #include "race/ride_player_state_data.h"
 
 namespace Engine::Reflect {
@@ -32,6 +34,7 @@ namespace Corvel::Brolt {
 
 class IPlayableInfo;
 class IPlayerRespawnProvider;
+class ITrackItem;
 class IRidePlayer;
 class RideCameraModule;
 class RideCustomParams;
@@ -39,6 +42,8 @@ class RideInfo;
 class RideTimer;
 class RideUnit;
 class RideUnitInfo;
+class TrackBase;
+class TrackStart;
 
 // The race controller: one per race scene, on the node cloned from the race kind's
 // template. It owns the participant lists and the race's flags and times, creates the
@@ -202,6 +207,29 @@ public:
     void Exit();
     void LoadPrevScene();
 
+    // --- Track ---
+    // Finds the scene's track builder and builds the level string on it; the wait ends
+    // when the track is ready. None, with the error "No track", in a scene without one.
+    std::shared_ptr<Engine::WaitInstruction> CreateTrack(const std::string& trackString, bool immediate);
+    // Caches the built track: its pieces, the lanes' x, the start and finish points and the
+    // bounds; then raises trackCreated and resets the cameras. A missing start or finish
+    // marker is logged and read as the world origin.
+    void OnTrackCreated();
+    // The box enclosing the track, the world origin and both points.
+    const Engine::Bounds& GetSceneBounds() const { return trackBounds; }
+
+    TrackBase* track() const;
+    void set_track(TrackBase* value);
+    TrackStart* trackStart() const;
+    // The built pieces in track order.
+    const std::vector<Engine::Ref<ITrackItem>>& items() const { return items_; }
+    // The world x of each lane.
+    const std::vector<float>& baseSpawns() const { return baseSpawns_; }
+    const Engine::Vector3& startWorldPoint() const { return startWorldPoint_; }
+    const Engine::Vector3& endWorldPoint() const { return endWorldPoint_; }
+    float startWorldZ() const { return startWorldZ_; }
+    float endWorldZ() const { return endWorldZ_; }
+
     // Tests: no race running.
     static void ResetStatics() { instance_ = {}; }
 
@@ -252,6 +280,16 @@ private:
 
     Engine::RoutineHandle _startRoutine;
     Engine::RoutineHandle _resultRoutine;
+
+    Engine::Ref<TrackBase> track_;
+    Engine::Ref<TrackStart> trackStart_;
+    std::vector<Engine::Ref<ITrackItem>> items_;
+    std::vector<float> baseSpawns_;
+    Engine::Vector3 startWorldPoint_;
+    Engine::Vector3 endWorldPoint_;
+    float startWorldZ_ = 0.0f;
+    float endWorldZ_ = 0.0f;
+    Engine::Bounds trackBounds;
 };
 
 }  // namespace Corvel::Brolt

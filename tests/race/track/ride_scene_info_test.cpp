@@ -125,7 +125,7 @@ TEST_F(RideSceneInfoTest, MeasuringSumsTheNamedMiddlePiecesRoundedHalfToEven) {
         int32_t length;
     };
     const Row rows[] = {
-        {"S|A|A|F", 25}, {"B", 2}, {"C|C|C", 2}, {"S|F|X", 0}, {"", 0}, {"a|b", 0}, {"|A||", 13},
+        {"S|A|A|F", 25}, {"B", 2}, {"C|C|C", 2}, {"S|F|X", 0}, {"", 0}, {"a|b", 0}, {"|A||", 12},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.track);

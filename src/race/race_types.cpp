@@ -28,6 +28,7 @@ void RegisterRaceTypes() {
     Engine::Reflect::Registry::RegisterLibrary("Corvel.Race", [] {
         Engine::Reflect::Module& brolt = Engine::Reflect::Registry::DefineModule("Corvel.Brolt");
         RideUnit::DescribeType(brolt);
+        RideUnitComponent::DescribeType(brolt);
         GameSceneInfo::DescribeType(brolt);
         RideSceneInfo::DescribeType(brolt);
         RideRoomInfo::DescribeType(brolt);

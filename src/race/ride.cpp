@@ -42,11 +42,6 @@ namespace {
 
 constexpr float ResultOrderPeriod = 0.5f;
 
-bool AllFinished(const Ride::PlayerList& players) {
-    return std::all_of(players.begin(), players.end(),
-                       [](const Ride::PlayerPtr& p) { return p == nullptr || p->stateData().finished; });
-}
-
 }  // namespace
 
 // ---- registration and clock
@@ -338,7 +333,7 @@ void Ride::UpdatePlayersResultPosition() {
 
 Engine::Routine Ride::C_UpdateResultPositions() {
     for (;;) {
-        const bool allFinished = AllFinished(players_);
+        const bool allFinished = AllFinished();
         UpdatePlayersResultPosition();
         if (allFinished) co_return;
         co_yield Engine::Yield::Seconds(ResultOrderPeriod);
@@ -382,6 +377,8 @@ Engine::Routine Ride::C_StartRide() {
 void Ride::BeginRide() {
     if (_resultRoutine) StopRoutine(_resultRoutine);
     _resultRoutine = StartRoutine(C_UpdateResultPositions());
+    if (_progressRoutine) StopRoutine(_progressRoutine);
+    _progressRoutine = StartRoutine(C_UpdateProgress());
     const Engine::Ref<Ride> self(this);
     OnStartRide();
     if (!self) return;

@@ -32,6 +32,7 @@ class SceneInfo;
 
 namespace Corvel::Brolt {
 
+class BikeConstructor;
 class IPlayableInfo;
 class IPlayerRespawnProvider;
 class ITrackItem;
@@ -42,6 +43,8 @@ class RideInfo;
 class RideTimer;
 class RideUnit;
 class RideUnitInfo;
+class Rider;
+class RiderRagdoll;
 class TrackBase;
 class TrackStart;
 
@@ -230,6 +233,75 @@ public:
     float startWorldZ() const { return startWorldZ_; }
     float endWorldZ() const { return endWorldZ_; }
 
+    // --- Units ---
+    // Gives every participant's unit the bike and rider records of its racer data, then
+    // raises unitsInited.
+    void InitUnits();
+    // Runs every unit's asset pre-load and then its object pre-load, participant by
+    // participant, one job step per routine step, within the job loop's frame budget.
+    std::shared_ptr<Engine::WaitInstruction> PrepareCache();
+    // The first participant whose unit's rider is `rider`, as T (none when it is not a T).
+    // ArgumentNullException naming "rider" without one.
+    template <typename T>
+    std::shared_ptr<T> GetPlayer(const Rider* rider) const {
+        return std::dynamic_pointer_cast<T>(FindPlayerOfRider(rider));
+    }
+    PlayerPtr GetPlayer(const Rider* rider) const { return FindPlayerOfRider(rider); }
+
+    // --- Progress ---
+    // 0 before the race runs; 1 once finished; the stored progress while crashed or
+    // bikeless; else the bike's z between the start (0) and the finish (1), clamped.
+    float GetRideProgress(const IRidePlayer& player) const;
+    float GetRideProgress(const Engine::Vector3& worldPosition) const;
+    // Progress mapped back to world z.
+    float GetRidePosition(const IRidePlayer& player) const;
+    float GetRidePosition(float rideProgress) const;
+    // The index of the last piece whose start lies before `positionZ`; 0 if none.
+    int32_t GetRidePointId(float positionZ) const;
+    int32_t GetRidePointId(const IRidePlayer& player) const;
+
+    // --- Spawns ---
+    // (lane x, or 0 for no lane; y + 0.5; z).
+    Engine::Vector3 CalculatePoint(int32_t wayId, float y, float z) const;
+    // The spawn marker of piece `pointId` (or its start) on the lane. A `pointId` that is no
+    // piece index warns "No track item <id> for spawn" and takes the start point's y and z.
+    Engine::Vector3 GetSpawnPoint(int32_t wayId, int32_t pointId);
+    // The spawn provider's point, else the racer's checkpoint on its lane.
+    Engine::Vector3 FindSpawnPoint(const PlayerPtr& player);
+    // Places a respawned bike (nothing for a finished racer or without a bike).
+    void CompleteSpawn(BikeConstructor* bike, const PlayerPtr& player);
+    // Moves a crash's ragdoll and the unit's bike to the ragdoll layer.
+    void CompleteSpawn(RiderRagdoll* riderRagdoll, const PlayerPtr& player);
+    static void ResetPlayer(IRidePlayer& player);
+    // Rebuilds the racer's unit, places its bike and announces it.
+    void SpawnPlayer(const PlayerPtr& player);
+
+    // --- Crash and finish ---
+    // For a local racer that is neither crashed nor finished: LocalPlayerDie and true.
+    bool PlayerDie(const PlayerPtr& player);
+    // The agreed crash: ragdoll, events, and a respawn once the race clock reaches
+    // crashTime + the delay (within the call when already past). A racer already crashed
+    // warns "Player <id> already dead" and nothing happens.
+    void CrashPlayer(const PlayerPtr& player, double crashTime);
+    bool Finish(const PlayerPtr& player) { return RidePlayerFinished(player); }
+    // For a local racer that is neither crashed nor finished: logs its time,
+    // LocalPlayerFinished and true.
+    virtual bool RidePlayerFinished(const PlayerPtr& player);
+    // The agreed finish at `finishTime` on the race clock. The local racer's finishes the
+    // race; another's may begin the grace period. A racer already finished warns "Player
+    // <id> already finished" and nothing changes.
+    void PlayerFinished(const PlayerPtr& player, double finishTime);
+    void FinishRide();
+    // Seconds left in the grace period, within [0, waitFinishTime]; -1 without one.
+    float timeBeforeFinish() const;
+    // The finished participants in participant order.
+    PlayerList finishedPlayers() const;
+    // True with no participants.
+    bool allPlayersFinished() const;
+    // The local racer has finished and comes first among the finished racers of the
+    // result order (finish time first, ties in the previous order).
+    bool isLocalPlayerWin() const;
+
     // Tests: no race running.
     static void ResetStatics() { instance_ = {}; }
 
@@ -257,6 +329,12 @@ private:
     void FinishModules();
     Engine::Routine C_StartRide();
     Engine::Routine C_UpdateResultPositions();
+    Engine::Routine C_UpdateProgress();
+    Engine::Routine C_Respawn(PlayerPtr player, double respawnAt);
+    Engine::Routine C_WaitFinish();
+    Engine::Generator<Engine::Any> C_PrepareCache();
+    PlayerPtr FindPlayerOfRider(const Rider* rider) const;
+    bool AllFinished() const;
     void BeginRide();
 
     static inline Engine::Ref<Ride> instance_;
@@ -280,6 +358,7 @@ private:
 
     Engine::RoutineHandle _startRoutine;
     Engine::RoutineHandle _resultRoutine;
+    Engine::RoutineHandle _progressRoutine;
 
     Engine::Ref<TrackBase> track_;
     Engine::Ref<TrackStart> trackStart_;

@@ -17,7 +17,7 @@
 namespace Corvel::Brolt {
 
 void RideSpawnPoint::Awake() {
-    Utils::SceneNodeUtils::SetLayerInHierarchy(sceneNode(), Layer::Detector);
+    Utils::SceneNodeUtils::SetLayerInHierarchy(sceneNode(), Layer::SpawnPoint);
     if (Engine::Collider* collider = GetComponent<Engine::Collider>()) {
         Engine::Object::Destroy(Engine::Ref<Engine::Object>(collider));
     }

@@ -62,8 +62,13 @@ public:
     }
     void OnStartRide() override { Journal().push_back("OnStartRide"); }
     const Corvel::Brolt::IPlayableInfo* levelInfo() const override { return level; }
-    void LocalPlayerDie(const PlayerPtr&) override {}
-    void LocalPlayerFinished(const PlayerPtr&) override {}
+    // As a concrete race does, when set: announce, then agree on the clock's time.
+    void LocalPlayerDie(const PlayerPtr& player) override {
+        if (agreeAtOnce) CrashPlayer(player, timer());
+    }
+    void LocalPlayerFinished(const PlayerPtr& player) override {
+        if (agreeAtOnce) PlayerFinished(player, timer());
+    }
     // The scene hand-over's routines, noted in the journal when they begin and end.
     Engine::Routine C_ScenePreHide(Engine::Ref<Corvel::SceneInfo> sceneInfo) override;
     Engine::Routine C_ScenePreReady(Engine::Ref<Corvel::SceneInfo> sceneInfo) override;
@@ -72,6 +77,7 @@ public:
     const Corvel::Brolt::IPlayableInfo* level = nullptr;
     int32_t initializeCalls = 0;
     std::function<void(TestRide&)> onInitialize;
+    bool agreeAtOnce = false;
 };
 
 // A module that notes its node's name when it wakes.

@@ -67,10 +67,10 @@ TEST_F(TrackMarkersTest, ASpawnPointMovesItsSubtreeToTheDetectorLayerAndDropsIts
     grandchild.set_layer(3);
     node.AddComponent<RideSpawnPoint>();
     node.SetActive(true);
-    for (const SceneNode* n : {&node, &child, &grandchild}) EXPECT_EQ(n->layer(), Corvel::Brolt::Layer::Detector);
+    for (const SceneNode* n : {&node, &child, &grandchild}) EXPECT_EQ(n->layer(), Corvel::Brolt::Layer::SpawnPoint);
     player.Step();
     EXPECT_EQ(node.GetComponent<Engine::Collider>(), nullptr);
-    EXPECT_EQ(Corvel::Brolt::Layer::Detector, 16);
+    EXPECT_EQ(Corvel::Brolt::Layer::SpawnPoint, 16);
 }
 
 TEST_F(TrackMarkersTest, TheStartPointPlaysItsEffectsOnceOnTheFirstEntry) {

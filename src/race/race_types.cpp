@@ -5,6 +5,7 @@
 #include "race/actions/ride_action_exit.h"
 #include "race/actions/ride_action_pause.h"
 #include "race/game_scene_info.h"
+#include "race/main_player_respawn_provider.h"
 #include "race/ride.h"
 #include "race/ride_camera_module.h"
 #include "race/ride_finish_point.h"
@@ -48,6 +49,7 @@ void RegisterRaceTypes() {
         RideStartPoint::DescribeType(brolt);
         TrackStart::DescribeType(brolt);
         RideFinishPoint::DescribeType(brolt);
+        MainPlayerRespawnProvider::DescribeType(brolt);
         RideInfo::DescribeType(brolt);
         RideModuleInfo::DescribeType(brolt);
         RideUnitInfo::DescribeType(brolt);

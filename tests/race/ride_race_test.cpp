@@ -9,6 +9,7 @@
 #include "bike/bike_data.h"
 #include "bike/layer.h"
 #include "bike/rider/rider.h"
+#include "core/json/hash.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/scene_manager.h"
@@ -17,7 +18,11 @@
 #include "engine/core/transform.h"
 #include "engine/lang/errors.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "race/main_player_respawn_provider.h"
+#include "race/player_spawn_utils.h"
 #include "race/ride.h"
+#include "race/ride_custom_params.h"
 #include "race/ride_finish_point.h"
 #include "race/ride_info.h"
 #include "race/ride_player_data.h"
@@ -54,6 +59,8 @@ protected:
     void SetUp() override {
         RaceTest::SetUp();
         AddModule("Clock", "Corvel.Brolt.LocalRideTimer,Corvel.Brolt");
+        // Without parameters it has no policy: every respawn takes the checkpoint.
+        AddModule("Respawn", "Corvel.Brolt.MainPlayerRespawnProvider,Corvel.Brolt");
         WriteItem("Units/Unit", "Corvel.Brolt.RideUnitInfo,Corvel.Brolt", "Unit");
         Write("Units/Unit@Prefab.json", R"([{"type": "Engine.SceneNode,Engine", "name": "Unit",
             "components": [{"type": "Corvel.Brolt.RideUnit,Corvel.Brolt", "fields": {"bikeTemplate": "Units/Bike"}}]}])");
@@ -106,7 +113,7 @@ protected:
         ride->InitUnits();
         ASSERT_NE(ride->CreateTrack(level, true), nullptr);
         ride->OnTrackCreated();
-        for (const auto& racer : {me, bot}) {
+        for (const Ride::PlayerPtr& racer : ride->players()) {
             Ride::ResetPlayer(*racer);
             ride->SpawnPlayer(racer);
         }
@@ -469,6 +476,163 @@ TEST_F(RideRaceTest, GetPlayerFindsNoneForAnUnknownRiderAndRefusesNone) {
     Corvel::Brolt::Rider& rider = stranger.AddComponent<Corvel::Brolt::Rider>();
     EXPECT_EQ(ride->GetPlayer(&rider), nullptr);
     EXPECT_EQ(ride->GetPlayer<TestRidePlayer>(&rider), nullptr);
+}
+
+using Corvel::Brolt::BehindLeaderPlayerRespawnProvider;
+using Corvel::Brolt::ClosestOpponentPlayerRespawnProvider;
+using Corvel::Brolt::MainPlayerRespawnProvider;
+using Corvel::Brolt::PlayerSpawnUtils;
+
+std::shared_ptr<Corvel::Brolt::RideCustomParams> Params(const char* json) {
+    auto params = std::make_shared<Corvel::Brolt::RideCustomParams>();
+    params->Decode(Corvel::Json::Hash::FromString(json));
+    return params;
+}
+
+// Three racers: "me" (respawning), "bot" and "lead", their bikes placed by progress.
+class RespawnProviderTest : public RideRaceTest {
+protected:
+    void SetUp() override {
+        RideRaceTest::SetUp();
+        lead = Racer("lead", RidePlayerType::Bot);
+        ride->participants = {me, bot, lead};
+        SetUpRace();
+    }
+    // Bikes at the progress given (the track runs 160 from z 10), then a frame to read it.
+    void Place(float mine, float bots, float leads) {
+        MoveBike(me, 10 + 160 * mine);
+        MoveBike(bot, 10 + 160 * bots);
+        MoveBike(lead, 10 + 160 * leads);
+        player.Step();
+    }
+    std::shared_ptr<TestRidePlayer> lead;
+};
+
+TEST_F(RespawnProviderTest, TheMainProviderReadsItsPoliciesFromTheRaceParameters) {
+    MainPlayerRespawnProvider& main = SceneNode::Create("Main").AddComponent<MainPlayerRespawnProvider>();
+    main.HandleCustomParams(Params(R"({"respawn": {"policies": [
+        {"type": "ClosestOpponent", "minDistance": 0.1, "maxDistance": 0.5, "maxPlayerProgressForSpawn": 0.9},
+        {"type": "Sideways"}, {"type": "behindLeader"}, {"type": "BehindLeader", "minPlayerProgressForSpawn": 0.2}]}})"));
+    ASSERT_EQ(main.providers.size(), 2u);
+    EXPECT_EQ(Count(LogType::Warning, "Unknown respawn provider type \"Sideways\""), 1);
+    EXPECT_EQ(Count(LogType::Warning, "Unknown respawn provider type \"behindLeader\""), 1);
+    const auto* closest = dynamic_cast<ClosestOpponentPlayerRespawnProvider*>(main.providers[0].get());
+    ASSERT_NE(closest, nullptr);
+    EXPECT_FLOAT_EQ(closest->minDistance, 0.1f);
+    EXPECT_FLOAT_EQ(closest->maxDistance, 0.5f);
+    EXPECT_FLOAT_EQ(closest->maxPlayerProgressForSpawn, 0.9f);
+    const auto* behind = dynamic_cast<BehindLeaderPlayerRespawnProvider*>(main.providers[1].get());
+    ASSERT_NE(behind, nullptr);
+    EXPECT_FLOAT_EQ(behind->minPlayerProgressForSpawn, 0.2f);
+    EXPECT_FLOAT_EQ(behind->maxPlayerProgressForSpawn, 1.0f);
+    main.HandleCustomParams(Params(R"({"other": {}})"));
+    EXPECT_TRUE(main.providers.empty());
+    main.HandleCustomParams(nullptr);
+    EXPECT_TRUE(main.providers.empty());
+}
+
+TEST_F(RespawnProviderTest, AFailedPolicyHandsOverToTheNextAndOnlyARunningRacerIsPlaced) {
+    MainPlayerRespawnProvider& main = SceneNode::Create("Main").AddComponent<MainPlayerRespawnProvider>();
+    main.HandleCustomParams(Params(R"({"respawn": {"policies": [
+        {"type": "ClosestOpponent", "minDistance": 0.1, "maxDistance": 0.5, "maxPlayerProgressForSpawn": 1},
+        {"type": "BehindLeader"}]}})"));
+    Vector3 at(1, 1, 1);
+    // Before the race runs.
+    EXPECT_FALSE(main.FindPlayerSpawnPoint(*ride, me, at));
+    EXPECT_EQ(at, Vector3::zero);
+    Start();
+    Place(0.25f, 0.3f, 0.75f);
+    // The bot is within 0.1 of me: ClosestOpponent fails; beside the leader on my lane.
+    ASSERT_TRUE(main.FindPlayerSpawnPoint(*ride, me, at));
+    const Vector3 leader = BikeOf(lead).transform().position();
+    EXPECT_EQ(at, Vector3(0, leader.y + 0.5f, leader.z));
+    // Finished racers are not placed.
+    me->state.finished = true;
+    EXPECT_FALSE(main.FindPlayerSpawnPoint(*ride, me, at));
+    EXPECT_EQ(at, Vector3::zero);
+}
+
+TEST_F(RespawnProviderTest, ARespawnByThePoliciesStandsHalfAUnitAboveTheProvidersPoint) {
+    ride->SetCustomParams(Params(R"({"respawn": {"policies": [{"type": "BehindLeader"}]}})"));
+    Start();
+    Place(0.1f, 0.2f, 0.6f);
+    ride->CrashPlayer(me, ride->timer() - 10);
+    ASSERT_FALSE(me->state.dead);
+    const Vector3 leader = BikeOf(lead).transform().position();
+    EXPECT_EQ(BikeOf(me).transform().position(), Vector3(0, leader.y + 1.0f, leader.z));
+}
+
+TEST_F(RespawnProviderTest, BehindLeaderTakesTheLeadingRivalWithinItsBounds) {
+    struct Row {
+        float bots, leads, min, max;
+        const char* rival;  // none: fails
+    };
+    const Row rows[] = {
+        {0.4f, 0.8f, 0, 1, "lead"}, {0.4f, 0.8f, 0, 0.8f, "bot"}, {0.4f, 0.8f, 0.4f, 0.8f, nullptr},
+        {0.5f, 0.5f, 0, 1, "bot"},  {0, 0, 0, 1, nullptr},
+    };
+    Start();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.bots << " " << row.leads << " " << row.min << " " << row.max);
+        Place(0.1f, row.bots, row.leads);
+        BehindLeaderPlayerRespawnProvider provider;
+        provider.minPlayerProgressForSpawn = row.min;
+        provider.maxPlayerProgressForSpawn = row.max;
+        const auto rival = provider.FindRival(*ride, me);
+        EXPECT_EQ(rival ? rival->playerId() : "none", row.rival ? row.rival : "none");
+    }
+    // Crashed and finished rivals are passed over.
+    Place(0.1f, 0.4f, 0.8f);
+    lead->state.finished = true;
+    BehindLeaderPlayerRespawnProvider provider;
+    EXPECT_EQ(provider.FindRival(*ride, me), bot);
+    bot->state.dead = true;
+    EXPECT_EQ(provider.FindRival(*ride, me), nullptr);
+}
+
+TEST_F(RespawnProviderTest, ClosestOpponentTakesTheNearestRivalUnlessOneIsTooClose) {
+    struct Row {
+        float bots, leads, minD, maxD, maxP;
+        const char* rival;
+    };
+    const Row rows[] = {
+        {0.6f, 0.8f, 0.05f, 0.5f, 1, "bot"},    {0.8f, 0.6f, 0.05f, 0.5f, 1, "lead"},
+        {0.52f, 0.8f, 0.05f, 0.5f, 1, nullptr}, {0.6f, 0.8f, 0.05f, 0.5f, 0.55f, nullptr},
+        {0.6f, 0.8f, 0.05f, 0.05f, 1, nullptr}, {0.6f, 0.8f, 0, 0, 0, nullptr},
+    };
+    Start();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.bots << " " << row.leads << " " << row.minD << " " << row.maxD << " "
+                                        << row.maxP);
+        Place(0.5f, row.bots, row.leads);
+        ClosestOpponentPlayerRespawnProvider provider;
+        provider.minDistance = row.minD;
+        provider.maxDistance = row.maxD;
+        provider.maxPlayerProgressForSpawn = row.maxP;
+        const auto rival = provider.FindRival(*ride, me);
+        EXPECT_EQ(rival ? rival->playerId() : "none", row.rival ? row.rival : "none");
+    }
+    // The defaults never find a rival.
+    Place(0.5f, 0.5f, 0.5f);
+    ClosestOpponentPlayerRespawnProvider defaults;
+    defaults.Decode(Corvel::Json::Hash::FromString("{}"));
+    EXPECT_EQ(defaults.FindRival(*ride, me), nullptr);
+}
+
+TEST_F(RespawnProviderTest, TheGroundProbeLiftsToTheHighestHit) {
+    SceneNode& ground = SceneNode::Create("Ground");
+    ground.AddComponent<Engine::BoxCollider>().set_size(Vector3(4, 1, 4));
+    ground.transform().set_position(Vector3(100, -0.5f, 0));
+    SceneNode& step = SceneNode::Create("Step");
+    step.AddComponent<Engine::BoxCollider>().set_size(Vector3(1, 1, 1));
+    step.transform().set_position(Vector3(200, 0.5f, 0));
+    player.Step();
+    // Hits below the point: y + 0.5; a hit above it (the step's top at 1, reached from 0.5 +
+    // 0.3 up): that hit + 0.5; nothing below: the point itself.
+    EXPECT_EQ(PlayerSpawnUtils::FindGroundPosition(Vector3(100, 3, 0)), Vector3(100, 3.5f, 0));
+    const Vector3 lifted = PlayerSpawnUtils::FindGroundPosition(Vector3(200, 0.7f, 0));
+    EXPECT_NEAR(lifted.y, 1.5f, 1e-4f);
+    EXPECT_EQ(PlayerSpawnUtils::FindGroundPosition(Vector3(300, 3, 0)), Vector3(300, 3, 0));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/db/db_item.h"
+#include "bike/dynamics/i_bike_dynamic.h"
 #include "economy/i_playable_info.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
@@ -121,6 +122,19 @@ public:
         position = {};
         return false;
     }
+};
+
+// A bike's dynamics that counts the stats it was given.
+class DynamicProbe : public Engine::Behaviour, public Corvel::Brolt::IBikeDynamic {
+public:
+    Corvel::Brolt::BikeDynamicInput lastInput() const override { return {}; }
+    Corvel::Brolt::IBikeWheel* frontWheel() const override { return nullptr; }
+    Corvel::Brolt::IBikeWheel* rearWheel() const override { return nullptr; }
+    Engine::Transform& transform() const override { return Engine::Component::transform(); }
+    void CalculateStats(const Corvel::Brolt::BikeData&) override { ++stats; }
+    void UpdateInput(const Corvel::Brolt::BikeDynamicInput&) override {}
+    void ForceBrake(float) override {}
+    int32_t stats = 0;
 };
 
 // Level kinds: a ranked level is a base level.

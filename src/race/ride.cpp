@@ -32,6 +32,7 @@
 #include "race/ride_unit.h"
 #include "race/track/track_base.h"
 #include "race/track/track_item_bounds.h"
+#include "race/track/track_item_utils.h"
 #include "race/track/track_markers.h"
 #include "utility/scene/component_utils.h"
 #include "utility/scene/transform_utils.h"
@@ -264,9 +265,14 @@ void Ride::OnTrackCreated() {
     const Engine::Ref<Ride> self(this);
     const TrackBase* builder = track_.get();
     items_.clear();
+    itemStartZ_.clear();
     baseSpawns_.clear();
     if (builder != nullptr) {
         items_ = builder->generatedItems();
+        for (const Engine::Ref<ITrackItem>& item : items_) {
+            const ITrackItem* piece = item.get();
+            itemStartZ_.push_back(piece != nullptr ? TrackItemUtils::GetStartPoint(*piece).z : 0.0f);
+        }
         const float x = builder->transform().position().x;
         for (const float offset : builder->playerLines) baseSpawns_.push_back(x + offset);
     }

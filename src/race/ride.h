@@ -256,7 +256,8 @@ public:
     // Progress mapped back to world z.
     float GetRidePosition(const IRidePlayer& player) const;
     float GetRidePosition(float rideProgress) const;
-    // The index of the last piece whose start lies before `positionZ`; 0 if none.
+    // The index of the last piece whose start lies before `positionZ`; 0 if none. The
+    // starts are those of the hand-over (OnTrackCreated).
     int32_t GetRidePointId(float positionZ) const;
     int32_t GetRidePointId(const IRidePlayer& player) const;
 
@@ -363,6 +364,9 @@ private:
     Engine::Ref<TrackBase> track_;
     Engine::Ref<TrackStart> trackStart_;
     std::vector<Engine::Ref<ITrackItem>> items_;
+    // The pieces' world start z at the hand-over (pieces stay put once built), so that the
+    // per-frame piece lookup reads no transforms.
+    std::vector<float> itemStartZ_;
     std::vector<float> baseSpawns_;
     Engine::Vector3 startWorldPoint_;
     Engine::Vector3 endWorldPoint_;

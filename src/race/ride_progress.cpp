@@ -106,10 +106,8 @@ float Ride::GetRidePosition(float rideProgress) const {
 
 int32_t Ride::GetRidePointId(float positionZ) const {
     int32_t passed = 0;
-    for (size_t i = 0; i < items_.size(); ++i) {
-        const ITrackItem* piece = items_[i].get();
-        if (piece == nullptr) continue;
-        if (TrackItemUtils::GetStartPoint(*piece).z >= positionZ) break;
+    for (size_t i = 0; i < itemStartZ_.size(); ++i) {
+        if (itemStartZ_[i] >= positionZ) break;
         passed = static_cast<int32_t>(i);
     }
     return passed;

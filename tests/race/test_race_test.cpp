@@ -17,6 +17,10 @@
 #include "bike/bike_part_data.h"
 #include "bike/bike_utils.h"
 #include "bike/dynamics/bike_dynamic_nitro.h"
+#include "bike/layer.h"
+#include "bike/rider/rider.h"
+#include "bike/rider/rider_data.h"
+#include "bike/rider/rider_ragdoll.h"
 #include "bike/support/dynamics_track.h"
 #include "bike/support/scripted_bike_driver.h"
 #include "engine/core/log_entry.h"
@@ -90,8 +94,12 @@ protected:
             const std::string name = std::string("Fixture") + part;
             data->partType = Corvel::DB::DBList::GetItem<Corvel::Brolt::BikePartType>(name);
             data->partInfo = Corvel::DB::DBList::GetItem<Corvel::Brolt::BikePartInfo>(name + "Model");
+            data->styleInfo = Corvel::DB::DBList::GetItem<Corvel::Brolt::BikePartStyleInfo>("FixtureRed");
             racer->data->bikeData_->parts.push_back(data);
         }
+        racer->data->riderData_ = std::make_shared<Corvel::Brolt::RiderData>(
+            Corvel::DB::DBList::GetItem<Corvel::Brolt::RiderSuitInfo>("PlaceholderSuit"),
+            Corvel::DB::DBList::GetItem<Corvel::Brolt::RiderSuitStyleInfo>("PlaceholderStyle"));
         throttle[id] = torque;
         return racer;
     }
@@ -162,6 +170,11 @@ TEST_F(TestRaceTest, ThreeRacersRideCrashRespawnAndFinishInOrder) {
             crashed = ride->PlayerDie(me);
             crashedAt = ride->timer();
             EXPECT_TRUE(me->stateData().dead);
+            // The rider became the ragdoll; wreck and ragdoll are out of the other bikes' way.
+            ASSERT_NE(me->unit()->riderRagdoll(), nullptr);
+            EXPECT_EQ(me->unit()->rider(), nullptr);
+            EXPECT_EQ(me->unit()->riderRagdoll()->sceneNode().layer(), Corvel::Brolt::Layer::Ragdoll);
+            EXPECT_EQ(me->unit()->bike()->sceneNode().layer(), Corvel::Brolt::Layer::Ragdoll);
         }
         if (respawnedAt > 0 && respawnedAt == ride->timer()) {
             // Back on its checkpoint's spawn marker, 1 above it, on its lane.
@@ -182,6 +195,10 @@ TEST_F(TestRaceTest, ThreeRacersRideCrashRespawnAndFinishInOrder) {
     for (const Ride::PlayerPtr& racer : ride->playersByPosition()) byPosition.push_back(racer->playerId());
     EXPECT_EQ(byPosition, finishOrder);
     EXPECT_EQ(Count(LogType::Warning, "Ride already finished"), 0);
+    EXPECT_EQ(player.log().Count(LogType::Error), 0u);
+    EXPECT_EQ(player.log().Count(LogType::Exception), 0u);
+    // Every racer rode with its rider.
+    for (const Ride::PlayerPtr& racer : ride->players()) EXPECT_NE(racer->unit()->rider(), nullptr);
 }
 
 TEST_F(TestRaceTest, AnEmptyLevelSpawnsEveryRacerAtTheOriginOnItsLane) {

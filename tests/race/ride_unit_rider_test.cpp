@@ -4,10 +4,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/db/db_item.h"
+#include "app/db/db_resources.h"
 #include "bike/assembly/bike_constructor.h"
+#include "bike/assembly/bike_part_model.h"
 #include "bike/bike_data.h"
+#include "bike/bike_items.h"
+#include "bike/bike_part_data.h"
 #include "bike/bike_utils.h"
 #include "bike/dynamics/bike_dynamic_nitro.h"
 #include "bike/layer.h"
@@ -138,6 +143,41 @@ TEST_F(RideUnitRiderTest, TheObjectPreloadWithCacheParksRagdollThenRider) {
     EXPECT_EQ(frames, 3);
     ASSERT_EQ(unit.cacheAssets.size(), 3u);
     for (const auto& asset : unit.cacheAssets) EXPECT_TRUE(asset);
+}
+
+TEST_F(RideUnitRiderTest, TheAssetPreloadListsPartTemplatesTheirMaterialsAndTheRidersAssets) {
+    auto bike = std::make_shared<Corvel::Brolt::BikeData>();
+    std::vector<Engine::Ref<Engine::Object>> expected;
+    for (const char* part : {"Frame", "Swingarm"}) {
+        auto data = std::make_shared<Corvel::Brolt::BikePartData>();
+        data->partInfo =
+            Corvel::DB::DBList::GetItem<Corvel::Brolt::BikePartInfo>(std::string("Fixture") + part + "Model");
+        bike->parts.push_back(data);
+        const Ref<SceneNode> partTemplate = Corvel::DB::DBUtils::LoadTemplate(data->partInfo.get());
+        expected.emplace_back(partTemplate.get());
+        for (const auto* model : partTemplate->GetComponentsInChildren<Corvel::Brolt::BikePartModel>(false)) {
+            if (!model->materials.empty()) expected.emplace_back(model->LoadMaterial(0).get());
+        }
+    }
+    const Ref<Corvel::Brolt::RiderInfo> rider =
+        Corvel::DB::DBList::GetItem<Corvel::Brolt::RiderInfo>("PlaceholderRider");
+    expected.emplace_back(Corvel::DB::DBUtils::Load<SceneNode>(rider.get(), "Rider").get());
+    expected.emplace_back(Corvel::DB::DBUtils::Load<SceneNode>(rider.get(), "Ragdoll").get());
+    expected.emplace_back(Engine::Resources::Load<Engine::Object>("Riders/Placeholder/Suit").get());
+    ASSERT_GT(expected.size(), 2u + 3u);  // the models bring materials
+
+    RideUnit& unit = Unit(false);
+    unit.Init(bike, Look());
+    Engine::Routine assets = unit.C_PrepareAssetsCache();
+    size_t frames = 0;
+    while (assets.MoveNext()) ++frames;
+    EXPECT_EQ(frames, expected.size());
+    ASSERT_EQ(unit.cacheAssets.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(unit.cacheAssets[i]);
+        EXPECT_EQ(unit.cacheAssets[i].get(), expected[i].get());
+    }
 }
 
 TEST_F(RideUnitRiderTest, GetPlayerFindsTheRacerByItsUnitsRider) {

@@ -17,6 +17,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/lang/errors.h"
+#include "engine/particles/particle_system.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "race/main_player_respawn_provider.h"
@@ -102,7 +103,11 @@ protected:
             } else if (i == 4) {
                 marker = &Child(piece, "Finish", Vector3(0, 0, 10));
                 marker->AddComponent<Engine::BoxCollider>().set_isTrigger(true);
-                marker->AddComponent<RideFinishPoint>();
+                Engine::ParticleSystem& burst = marker->AddComponent<Engine::ParticleSystem>();
+                burst.main().playOnAwake = false;
+                burst.Play();
+                RideFinishPoint& finish = marker->AddComponent<RideFinishPoint>();
+                finish.explodes.emplace_back(&burst);
             } else {
                 Child(piece, "Spawn", Vector3(0, 1, 2)).AddComponent<Corvel::Brolt::RideSpawnPoint>();
             }
@@ -418,6 +423,10 @@ TEST_F(RideRaceTest, TheFinishPointHandsOnArrivalsAndPlaysAtTheLocalFinish) {
     ASSERT_NE(finish, nullptr);
     player.Step();
     EXPECT_EQ(finish->GetComponent<Engine::Collider>(), nullptr);
+    ASSERT_EQ(finish->explodes.size(), 1u);
+    ASSERT_TRUE(finish->explodes[0]);
+    Engine::ParticleSystem& burst = *finish->explodes[0];
+    EXPECT_FALSE(burst.isPlaying());
     Start();
     EXPECT_TRUE(finish->detecting());
     MoveBike(bot, 200);
@@ -428,6 +437,7 @@ TEST_F(RideRaceTest, TheFinishPointHandsOnArrivalsAndPlaysAtTheLocalFinish) {
     EXPECT_FALSE(bot->state.finished);
     EXPECT_TRUE(me->state.finished);
     EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "localPlayerFinished"), 1);
+    EXPECT_TRUE(burst.isPlaying());
     EXPECT_TRUE(finish->detecting());
     ride->PlayerFinished(bot, ride->timer());
     player.Step();

@@ -1,5 +1,6 @@
 #include "bike/crash_handler.h"
 
+#include "bike/assembly/bike_constructor.h"
 #include "bike/layer.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/scene_node.h"
@@ -54,7 +55,7 @@ std::shared_ptr<IRidePlayer> CrashHandler::FindPlayer(const Ride& ride) const {
     for (const std::shared_ptr<IRidePlayer>& player : ride.players()) {
         if (player == nullptr || player->stateData().dead || !player->isLocal()) continue;
         const RideUnit* unit = player->unit();
-        const Engine::SceneNode* bike = unit != nullptr ? unit->bike.get() : nullptr;
+        const BikeConstructor* bike = unit != nullptr ? unit->bike() : nullptr;
         if (bike == nullptr || &bike->transform() == &own) continue;
         if (own.IsChildOf(bike->transform())) return player;
     }

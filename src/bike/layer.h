@@ -20,6 +20,10 @@ public:
     static constexpr int32_t IgnorePlayer = 12;
     static constexpr int32_t Target = 15;
     static constexpr int32_t Detector = 16;
+    // A crashed racer's ragdoll and wreck: out of the other bikes' way.
+    static constexpr int32_t Ragdoll = IgnorePlayer;
+    // The respawn markers inside the track pieces.
+    static constexpr int32_t SpawnPoint = Detector;
 
     static void DescribeType(Engine::Reflect::Module& module);
 };

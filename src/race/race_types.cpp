@@ -5,12 +5,23 @@
 #include "race/actions/ride_action_exit.h"
 #include "race/actions/ride_action_pause.h"
 #include "race/game_scene_info.h"
+#include "race/main_player_respawn_provider.h"
 #include "race/ride.h"
 #include "race/ride_camera_module.h"
+#include "race/ride_finish_point.h"
 #include "race/ride_info.h"
 #include "race/ride_player_state_data.h"
 #include "race/ride_timer.h"
 #include "race/ride_unit.h"
+#include "race/track/ride_scene_info.h"
+#include "race/track/track_db_items.h"
+#include "race/track/track_item_base.h"
+#include "race/track/track_item_bounds.h"
+#include "race/track/track_item_generated.h"
+#include "race/track/track_markers.h"
+#include "race/track/track_model.h"
+#include "race/track/track_scene_items.h"
+#include "race/track/track_scene_object_info.h"
 
 namespace Corvel::Brolt {
 
@@ -18,7 +29,27 @@ void RegisterRaceTypes() {
     Engine::Reflect::Registry::RegisterLibrary("Corvel.Race", [] {
         Engine::Reflect::Module& brolt = Engine::Reflect::Registry::DefineModule("Corvel.Brolt");
         RideUnit::DescribeType(brolt);
+        RideUnitComponent::DescribeType(brolt);
         GameSceneInfo::DescribeType(brolt);
+        RideSceneInfo::DescribeType(brolt);
+        RideRoomInfo::DescribeType(brolt);
+        TrackSceneObjectInfo::DescribeType(brolt);
+        TrackScene::DescribeType(brolt);
+        TrackItemBase::DescribeType(brolt);
+        TrackItemCustom::DescribeType(brolt);
+        TrackModel::DescribeType(brolt);
+        TrackItemModel::DescribeType(brolt);
+        TrackItemSettings::DescribeType(brolt);
+        TrackItemGenerated::DescribeType(brolt);
+        TrackItemBounds::DescribeType(brolt);
+        TrackBase::DescribeType(brolt);
+        TrackSceneItems::DescribeType(brolt);
+        TrackDBItems::DescribeType(brolt);
+        RideSpawnPoint::DescribeType(brolt);
+        RideStartPoint::DescribeType(brolt);
+        TrackStart::DescribeType(brolt);
+        RideFinishPoint::DescribeType(brolt);
+        MainPlayerRespawnProvider::DescribeType(brolt);
         RideInfo::DescribeType(brolt);
         RideModuleInfo::DescribeType(brolt);
         RideUnitInfo::DescribeType(brolt);

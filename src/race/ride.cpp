@@ -9,6 +9,8 @@
 #include "core/jobs/game_async_job_utils.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/transform.h"
 #include "engine/core/yield.h"
 #include "engine/lang/errors.h"
 #include "engine/lang/format.h"
@@ -23,10 +25,15 @@
 #include "race/i_ride_custom_params_handler.h"
 #include "race/i_ride_player.h"
 #include "race/ride_camera_module.h"
+#include "race/ride_finish_point.h"
 #include "race/ride_info.h"
 #include "race/ride_player_type.h"
 #include "race/ride_timer.h"
 #include "race/ride_unit.h"
+#include "race/track/track_base.h"
+#include "race/track/track_item_bounds.h"
+#include "race/track/track_item_utils.h"
+#include "race/track/track_markers.h"
 #include "utility/scene/component_utils.h"
 #include "utility/scene/transform_utils.h"
 
@@ -35,11 +42,6 @@ namespace Corvel::Brolt {
 namespace {
 
 constexpr float ResultOrderPeriod = 0.5f;
-
-bool AllFinished(const Ride::PlayerList& players) {
-    return std::all_of(players.begin(), players.end(),
-                       [](const Ride::PlayerPtr& p) { return p == nullptr || p->stateData().finished; });
-}
 
 }  // namespace
 
@@ -228,6 +230,82 @@ void Ride::UpdatePlayerWays() {
     }
 }
 
+// ---- track
+
+TrackBase* Ride::track() const { return track_.get(); }
+
+void Ride::set_track(TrackBase* value) { track_ = Engine::Ref<TrackBase>(value); }
+
+TrackStart* Ride::trackStart() const { return trackStart_.get(); }
+
+std::shared_ptr<Engine::WaitInstruction> Ride::CreateTrack(const std::string& trackString, bool immediate) {
+    track_ = Engine::Ref<TrackBase>(Engine::SceneManager::FindObjectOfType<TrackBase>());
+    TrackBase* builder = track_.get();
+    if (builder == nullptr) {
+        Engine::Log::Error("No track", Engine::Ref<Engine::Object>(this));
+        return nullptr;
+    }
+    return builder->CreateTrack(trackString, immediate);
+}
+
+namespace {
+
+// The world position of the scene's marker of type T; the world origin, logged, without
+// one (a track missing its start or finish piece).
+template <typename T>
+Engine::Vector3 MarkerPoint(const char* missing) {
+    if (const T* marker = Engine::SceneManager::FindObjectOfType<T>()) return marker->transform().position();
+    Engine::Log::Warning(missing);
+    return Engine::Vector3();
+}
+
+}  // namespace
+
+void Ride::OnTrackCreated() {
+    const Engine::Ref<Ride> self(this);
+    const TrackBase* builder = track_.get();
+    items_.clear();
+    itemStartZ_.clear();
+    baseSpawns_.clear();
+    if (builder != nullptr) {
+        items_ = builder->generatedItems();
+        for (const Engine::Ref<ITrackItem>& item : items_) {
+            const ITrackItem* piece = item.get();
+            itemStartZ_.push_back(piece != nullptr ? TrackItemUtils::GetStartPoint(*piece).z : 0.0f);
+        }
+        const float x = builder->transform().position().x;
+        for (const float offset : builder->playerLines) baseSpawns_.push_back(x + offset);
+    }
+    trackStart_ = Engine::Ref<TrackStart>(Engine::SceneManager::FindObjectOfType<TrackStart>());
+    startWorldPoint_ = MarkerPoint<RideStartPoint>("No ride start point");
+    endWorldPoint_ = MarkerPoint<RideFinishPoint>("No ride finish point");
+    startWorldZ_ = startWorldPoint_.z;
+    endWorldZ_ = endWorldPoint_.z;
+
+    // Each piece's box is centred on the start line across the track and widened there, so
+    // that the racers' lanes fall inside it.
+    Engine::Bounds bounds{Engine::Vector3(), Engine::Vector3()};
+    for (const Engine::Ref<ITrackItem>& item : items_) {
+        const ITrackItem* piece = item.get();
+        if (piece == nullptr) continue;
+        TrackItemBounds& pieceBounds = TrackItemBounds::CreateBounds(*piece);
+        Engine::Bounds box = pieceBounds.bounds;
+        box.center.x = startWorldPoint_.x;
+        Engine::Vector3 size = box.size();
+        size.x += 20.0f;
+        box.set_size(size);
+        pieceBounds.bounds = box;
+        bounds.Encapsulate(box);
+    }
+    bounds.Encapsulate(startWorldPoint_);
+    bounds.Encapsulate(endWorldPoint_);
+    trackBounds = bounds;
+
+    trackCreated.Invoke();
+    if (!self) return;
+    ResetCamera();
+}
+
 // ---- result order
 
 int32_t Ride::ComparePlayersResultPosition(const IRidePlayer& p1, const IRidePlayer& p2) {
@@ -261,7 +339,7 @@ void Ride::UpdatePlayersResultPosition() {
 
 Engine::Routine Ride::C_UpdateResultPositions() {
     for (;;) {
-        const bool allFinished = AllFinished(players_);
+        const bool allFinished = AllFinished();
         UpdatePlayersResultPosition();
         if (allFinished) co_return;
         co_yield Engine::Yield::Seconds(ResultOrderPeriod);
@@ -305,6 +383,8 @@ Engine::Routine Ride::C_StartRide() {
 void Ride::BeginRide() {
     if (_resultRoutine) StopRoutine(_resultRoutine);
     _resultRoutine = StartRoutine(C_UpdateResultPositions());
+    if (_progressRoutine) StopRoutine(_progressRoutine);
+    _progressRoutine = StartRoutine(C_UpdateProgress());
     const Engine::Ref<Ride> self(this);
     OnStartRide();
     if (!self) return;

@@ -18,6 +18,8 @@
 #include "engine/lang/any.h"
 #include "engine/lang/event.h"
 #include "engine/lang/generator.h"
+#include "engine/math/bounds.h"
+#include "engine/math/vector3.h"
 #include "race/ride_player_state_data.h"
 
 namespace Engine::Reflect {
@@ -30,8 +32,10 @@ class SceneInfo;
 
 namespace Corvel::Brolt {
 
+class BikeConstructor;
 class IPlayableInfo;
 class IPlayerRespawnProvider;
+class ITrackItem;
 class IRidePlayer;
 class RideCameraModule;
 class RideCustomParams;
@@ -39,6 +43,10 @@ class RideInfo;
 class RideTimer;
 class RideUnit;
 class RideUnitInfo;
+class Rider;
+class RiderRagdoll;
+class TrackBase;
+class TrackStart;
 
 // The race controller: one per race scene, on the node cloned from the race kind's
 // template. It owns the participant lists and the race's flags and times, creates the
@@ -202,6 +210,99 @@ public:
     void Exit();
     void LoadPrevScene();
 
+    // --- Track ---
+    // Finds the scene's track builder and builds the level string on it; the wait ends
+    // when the track is ready. None, with the error "No track", in a scene without one.
+    std::shared_ptr<Engine::WaitInstruction> CreateTrack(const std::string& trackString, bool immediate);
+    // Caches the built track: its pieces, the lanes' x, the start and finish points and the
+    // bounds; then raises trackCreated and resets the cameras. A missing start or finish
+    // marker is logged and read as the world origin.
+    void OnTrackCreated();
+    // The box enclosing the track, the world origin and both points.
+    const Engine::Bounds& GetSceneBounds() const { return trackBounds; }
+
+    TrackBase* track() const;
+    void set_track(TrackBase* value);
+    TrackStart* trackStart() const;
+    // The built pieces in track order.
+    const std::vector<Engine::Ref<ITrackItem>>& items() const { return items_; }
+    // The world x of each lane.
+    const std::vector<float>& baseSpawns() const { return baseSpawns_; }
+    const Engine::Vector3& startWorldPoint() const { return startWorldPoint_; }
+    const Engine::Vector3& endWorldPoint() const { return endWorldPoint_; }
+    float startWorldZ() const { return startWorldZ_; }
+    float endWorldZ() const { return endWorldZ_; }
+
+    // --- Units ---
+    // Gives every participant's unit the bike and rider records of its racer data, then
+    // raises unitsInited.
+    void InitUnits();
+    // Runs every unit's asset pre-load and then its object pre-load, participant by
+    // participant, one job step per routine step, within the job loop's frame budget.
+    std::shared_ptr<Engine::WaitInstruction> PrepareCache();
+    // The first participant whose unit's rider is `rider`, as T (none when it is not a T).
+    // ArgumentNullException naming "rider" without one.
+    template <typename T>
+    std::shared_ptr<T> GetPlayer(const Rider* rider) const {
+        return std::dynamic_pointer_cast<T>(FindPlayerOfRider(rider));
+    }
+    PlayerPtr GetPlayer(const Rider* rider) const { return FindPlayerOfRider(rider); }
+
+    // --- Progress ---
+    // 0 before the race runs; 1 once finished; the stored progress while crashed or
+    // bikeless; else the bike's z between the start (0) and the finish (1), clamped.
+    float GetRideProgress(const IRidePlayer& player) const;
+    float GetRideProgress(const Engine::Vector3& worldPosition) const;
+    // Progress mapped back to world z.
+    float GetRidePosition(const IRidePlayer& player) const;
+    float GetRidePosition(float rideProgress) const;
+    // The index of the last piece whose start lies before `positionZ`; 0 if none. The
+    // starts are those of the hand-over (OnTrackCreated).
+    int32_t GetRidePointId(float positionZ) const;
+    int32_t GetRidePointId(const IRidePlayer& player) const;
+
+    // --- Spawns ---
+    // (lane x, or 0 for no lane; y + 0.5; z).
+    Engine::Vector3 CalculatePoint(int32_t wayId, float y, float z) const;
+    // The spawn marker of piece `pointId` (or its start) on the lane. A `pointId` that is no
+    // piece index warns "No track item <id> for spawn" and takes the start point's y and z.
+    Engine::Vector3 GetSpawnPoint(int32_t wayId, int32_t pointId);
+    // The spawn provider's point, else the racer's checkpoint on its lane.
+    Engine::Vector3 FindSpawnPoint(const PlayerPtr& player);
+    // Places a respawned bike (nothing for a finished racer or without a bike).
+    void CompleteSpawn(BikeConstructor* bike, const PlayerPtr& player);
+    // Moves a crash's ragdoll and the unit's bike to the ragdoll layer.
+    void CompleteSpawn(RiderRagdoll* riderRagdoll, const PlayerPtr& player);
+    static void ResetPlayer(IRidePlayer& player);
+    // Rebuilds the racer's unit, places its bike and announces it.
+    void SpawnPlayer(const PlayerPtr& player);
+
+    // --- Crash and finish ---
+    // For a local racer that is neither crashed nor finished: LocalPlayerDie and true.
+    bool PlayerDie(const PlayerPtr& player);
+    // The agreed crash: ragdoll, events, and a respawn once the race clock reaches
+    // crashTime + the delay (within the call when already past). A racer already crashed
+    // warns "Player <id> already dead" and nothing happens.
+    void CrashPlayer(const PlayerPtr& player, double crashTime);
+    bool Finish(const PlayerPtr& player) { return RidePlayerFinished(player); }
+    // For a local racer that is neither crashed nor finished: logs its time,
+    // LocalPlayerFinished and true.
+    virtual bool RidePlayerFinished(const PlayerPtr& player);
+    // The agreed finish at `finishTime` on the race clock. The local racer's finishes the
+    // race; another's may begin the grace period. A racer already finished warns "Player
+    // <id> already finished" and nothing changes.
+    void PlayerFinished(const PlayerPtr& player, double finishTime);
+    void FinishRide();
+    // Seconds left in the grace period, within [0, waitFinishTime]; -1 without one.
+    float timeBeforeFinish() const;
+    // The finished participants in participant order.
+    PlayerList finishedPlayers() const;
+    // True with no participants.
+    bool allPlayersFinished() const;
+    // The local racer has finished and comes first among the finished racers of the
+    // result order (finish time first, ties in the previous order).
+    bool isLocalPlayerWin() const;
+
     // Tests: no race running.
     static void ResetStatics() { instance_ = {}; }
 
@@ -229,6 +330,12 @@ private:
     void FinishModules();
     Engine::Routine C_StartRide();
     Engine::Routine C_UpdateResultPositions();
+    Engine::Routine C_UpdateProgress();
+    Engine::Routine C_Respawn(PlayerPtr player, double respawnAt);
+    Engine::Routine C_WaitFinish();
+    Engine::Generator<Engine::Any> C_PrepareCache();
+    PlayerPtr FindPlayerOfRider(const Rider* rider) const;
+    bool AllFinished() const;
     void BeginRide();
 
     static inline Engine::Ref<Ride> instance_;
@@ -252,6 +359,20 @@ private:
 
     Engine::RoutineHandle _startRoutine;
     Engine::RoutineHandle _resultRoutine;
+    Engine::RoutineHandle _progressRoutine;
+
+    Engine::Ref<TrackBase> track_;
+    Engine::Ref<TrackStart> trackStart_;
+    std::vector<Engine::Ref<ITrackItem>> items_;
+    // The pieces' world start z at the hand-over (pieces stay put once built), so that the
+    // per-frame piece lookup reads no transforms.
+    std::vector<float> itemStartZ_;
+    std::vector<float> baseSpawns_;
+    Engine::Vector3 startWorldPoint_;
+    Engine::Vector3 endWorldPoint_;
+    float startWorldZ_ = 0.0f;
+    float endWorldZ_ = 0.0f;
+    Engine::Bounds trackBounds;
 };
 
 }  // namespace Corvel::Brolt

@@ -8,8 +8,8 @@
 #include "engine/core/scene_manager.h"
 #include "engine/lang/format.h"
 #include "engine/reflect/module.h"
-#include "race/ride_scene_info.h"
-#include "race/track_utils.h"
+#include "race/track/ride_scene_info.h"
+#include "race/track/track_utils.h"
 #include "utility/scene/engine_object_utils.h"
 
 namespace Corvel::Brolt {

@@ -9,7 +9,6 @@
 #include "app/scenes/sub_scene.h"
 #include "engine/reflect/registry.h"
 #include "forms/item_renderer.h"
-#include "race/ride_scene_info.h"
 
 namespace Corvel::Brolt {
 
@@ -35,9 +34,8 @@ void RegisterScenesTypes() {
         SubSceneInfo::DescribeType(brolt);
         MaterialInstance::DescribeType(brolt);
         ItemRenderOptions::DescribeType(brolt);
-        // The race-scene item and the icon renderer, which these types use, until the
-        // race and forms subsystems have blocks of their own.
-        RideSceneInfo::DescribeType(brolt);
+        // The icon renderer, which these types use, until the forms subsystem has a block
+        // of its own.
         ItemRenderer::DescribeType(brolt);
     });
 }

@@ -14,7 +14,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture2d.h"
-#include "race/ride_scene_info.h"
+#include "race/track/ride_scene_info.h"
 
 namespace Engine::Reflect {
 class Module;

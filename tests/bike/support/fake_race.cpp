@@ -1,5 +1,7 @@
 #include "bike/support/fake_race.h"
 
+#include "bike/assembly/bike_constructor.h"
+
 namespace BikeTests {
 
 FakeRace& FakeRace::Begin() { return Engine::SceneNode::Create("Race").AddComponent<FakeRace>(); }
@@ -8,7 +10,10 @@ std::shared_ptr<FakeRidePlayer> FakeRace::Add(bool local, Engine::SceneNode* bik
     auto player = std::make_shared<FakeRidePlayer>();
     player->local = local;
     auto& unit = Engine::SceneNode::Create("Unit").AddComponent<Corvel::Brolt::RideUnit>();
-    unit.bike = Engine::Ref<Engine::SceneNode>(bike);
+    if (bike != nullptr) {
+        auto* constructor = bike->GetComponent<Corvel::Brolt::BikeConstructor>();
+        unit.set_bike(constructor != nullptr ? constructor : &bike->AddComponent<Corvel::Brolt::BikeConstructor>());
+    }
     player->unit_ = Engine::Ref<Corvel::Brolt::RideUnit>(&unit);
     players_.push_back(player);
     return player;

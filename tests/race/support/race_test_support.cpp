@@ -69,6 +69,7 @@ void RegisterTestTypes() {
         Engine::ComponentClass<CameraProbe>(module, "RaceTests.CameraProbe").Base<Corvel::Brolt::RideCameraModule>();
         Engine::ComponentClass<ParamsProbe>(module, "RaceTests.ParamsProbe").Base<Engine::Behaviour>();
         Engine::ComponentClass<RespawnProbe>(module, "RaceTests.RespawnProbe").Base<Engine::Behaviour>();
+        Engine::ComponentClass<DynamicProbe>(module, "RaceTests.DynamicProbe").Base<Engine::Behaviour>();
         Engine::AssetClass<BaseLevel>(module, "RaceTests.BaseLevel").Base<Corvel::DB::DBItem>();
         Engine::AssetClass<RankedLevel>(module, "RaceTests.RankedLevel").Base<BaseLevel>();
         Engine::ComponentClass<CountingAction>(module, "RaceTests.CountingAction").Base<Corvel::Brolt::AppAction>();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/db/db_item.h"
+#include "bike/dynamics/i_bike_dynamic.h"
 #include "economy/i_playable_info.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
@@ -62,8 +63,13 @@ public:
     }
     void OnStartRide() override { Journal().push_back("OnStartRide"); }
     const Corvel::Brolt::IPlayableInfo* levelInfo() const override { return level; }
-    void LocalPlayerDie(const PlayerPtr&) override {}
-    void LocalPlayerFinished(const PlayerPtr&) override {}
+    // As a concrete race does, when set: announce, then agree on the clock's time.
+    void LocalPlayerDie(const PlayerPtr& player) override {
+        if (agreeAtOnce) CrashPlayer(player, timer());
+    }
+    void LocalPlayerFinished(const PlayerPtr& player) override {
+        if (agreeAtOnce) PlayerFinished(player, timer());
+    }
     // The scene hand-over's routines, noted in the journal when they begin and end.
     Engine::Routine C_ScenePreHide(Engine::Ref<Corvel::SceneInfo> sceneInfo) override;
     Engine::Routine C_ScenePreReady(Engine::Ref<Corvel::SceneInfo> sceneInfo) override;
@@ -72,6 +78,7 @@ public:
     const Corvel::Brolt::IPlayableInfo* level = nullptr;
     int32_t initializeCalls = 0;
     std::function<void(TestRide&)> onInitialize;
+    bool agreeAtOnce = false;
 };
 
 // A module that notes its node's name when it wakes.
@@ -115,6 +122,19 @@ public:
         position = {};
         return false;
     }
+};
+
+// A bike's dynamics that counts the stats it was given.
+class DynamicProbe : public Engine::Behaviour, public Corvel::Brolt::IBikeDynamic {
+public:
+    Corvel::Brolt::BikeDynamicInput lastInput() const override { return {}; }
+    Corvel::Brolt::IBikeWheel* frontWheel() const override { return nullptr; }
+    Corvel::Brolt::IBikeWheel* rearWheel() const override { return nullptr; }
+    Engine::Transform& transform() const override { return Engine::Component::transform(); }
+    void CalculateStats(const Corvel::Brolt::BikeData&) override { ++stats; }
+    void UpdateInput(const Corvel::Brolt::BikeDynamicInput&) override {}
+    void ForceBrake(float) override {}
+    int32_t stats = 0;
 };
 
 // Level kinds: a ranked level is a base level.

@@ -39,6 +39,35 @@ bool RecordEqualsFromSource(const TypeIdentity& type, const void* a, const void*
     return source && source(type, a, b, equal);
 }
 
+void ArenaTextCopy(const AnyStorage& from, AnyStorage& to) {
+    AnyArenaText* text = Slot<AnyArenaText*>(from);
+    text->refs.fetch_add(1, std::memory_order_relaxed);
+    ::new (to.bytes) AnyArenaText*(text);
+}
+
+void ArenaTextDestroy(AnyStorage& s) {
+    auto* text = Slot<AnyArenaText*>(s);
+    // As BoxDestroy: the only holder needs no atomic decrement.
+    if (text->refs.load(std::memory_order_acquire) != 1 && text->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) {
+        return;
+    }
+    delete text->asString.load(std::memory_order_acquire);
+    AnyBoxArena* arena = text->arena;
+    text->~AnyArenaText();
+    arena->ReleaseBox();
+}
+
+const std::string& ArenaTextString(const AnyStorage& s) {
+    auto* text = Slot<AnyArenaText*>(s);
+    if (const std::string* made = text->asString.load(std::memory_order_acquire)) return *made;
+    // Holders on two threads may ask at once: the first string stored wins.
+    auto* mine = new std::string(text->View());
+    const std::string* expected = nullptr;
+    if (text->asString.compare_exchange_strong(expected, mine, std::memory_order_acq_rel)) return *mine;
+    delete mine;
+    return *expected;
+}
+
 void ThrowNoEquality(const TypeIdentity& type) {
     throw NotSupportedException("Values of type '" + std::string(type.name) +
                                 "' cannot be compared: it has no equality of its own and no registered fields.");

@@ -294,6 +294,38 @@ inline constexpr AnyOps kEnumOps = {
     },
 };
 
+// A text whose bytes follow this header in memory an AnyBoxArena owns (a JSON parse's
+// arena), so that reading one costs no allocation of its own. A caller that asks for a
+// std::string (GetIf<std::string>) gets one made on its first request and kept beside
+// the bytes until the last holder lets go.
+struct AnyArenaText {
+    std::atomic<int32_t> refs{1};
+    uint32_t size = 0;
+    AnyBoxArena* arena = nullptr;
+    std::atomic<const std::string*> asString{nullptr};
+
+    const char* Bytes() const { return reinterpret_cast<const char*>(this + 1); }
+    std::string_view View() const { return {Bytes(), size}; }
+};
+
+inline std::string_view ArenaTextView(const AnyStorage& s) { return Slot<AnyArenaText*>(s)->View(); }
+void ArenaTextCopy(const AnyStorage& from, AnyStorage& to);
+void ArenaTextDestroy(AnyStorage& s);
+const std::string& ArenaTextString(const AnyStorage& s);
+
+inline constexpr AnyOps kArenaTextOps = {
+    AnyKind::String,
+    false,
+    &TypeOf<std::string>,
+    nullptr,
+    &ArenaTextCopy,
+    nullptr,
+    &ArenaTextDestroy,
+    [](const AnyStorage& a, const AnyStorage& b) { return ArenaTextView(a) == ArenaTextView(b); },
+    [](const AnyStorage& a) { return StringHash(ArenaTextView(a)); },
+    [](const AnyStorage& a, std::string_view) { return std::string(ArenaTextView(a)); },
+};
+
 inline constexpr AnyOps kStringOps = {
     AnyKind::String,
     false,
@@ -460,8 +492,8 @@ inline constexpr AnyOps kHandleOps = {
 // Storage: 16 bytes inline plus a pointer to the held type's operations. Scalars,
 // enums, object references and trivially copyable values up to 16 bytes live inline and
 // never allocate; strings and other values go into a shared immutable box, so copying
-// an Any never copies them. A string's box may sit in memory an AnyBoxArena owns
-// (StringInArena), which lets a reader put many texts in one block.
+// an Any never copies them. A string may instead sit with its bytes in memory an
+// AnyBoxArena owns (StringInArena), which lets a reader put many texts in one block.
 //
 // Casting follows the boxed runtime the game was written for: a value casts only to its
 // own type (a boxed int is no int64), except that an enum and its underlying integer
@@ -526,21 +558,32 @@ public:
         return Any(std::move(value));
     }
 
-    // A string whose box is built in `memory` (kArenaStringBytes bytes aligned to
-    // kArenaStringAlign) that `arena` owns: the box's last release destroys it in place
-    // and calls arena.ReleaseBox() instead of freeing it. It reads as any other string.
-    static constexpr size_t kArenaStringBytes = sizeof(Detail::AnyBox<std::string>);
-    static constexpr size_t kArenaStringAlign = alignof(Detail::AnyBox<std::string>);
+    // A string whose bytes are copied into `memory` (ArenaTextBytes(text.size()) bytes
+    // aligned to kArenaTextAlign) that `arena` owns: the text's last release calls
+    // arena.ReleaseBox() instead of freeing anything. It reads, compares and hashes as
+    // any other string; TextView reads it without a copy. Texts up to 4 GB.
+    static constexpr size_t kArenaTextAlign = alignof(Detail::AnyArenaText);
+    static constexpr size_t ArenaTextBytes(size_t length) { return sizeof(Detail::AnyArenaText) + length; }
     static Any StringInArena(std::string_view text, void* memory, AnyBoxArena& arena) {
         Any any;
-        auto* box = ::new (memory) Detail::AnyBox<std::string>(text);
+        auto* box = ::new (memory) Detail::AnyArenaText();
+        box->size = static_cast<uint32_t>(text.size());
         box->arena = &arena;
-        ::new (any.storage_.bytes) Detail::AnyBox<std::string>*(box);
-        any.ops_ = &Detail::kStringOps;
+        if (!text.empty())
+            std::memcpy(static_cast<unsigned char*>(memory) + sizeof(Detail::AnyArenaText), text.data(), text.size());
+        ::new (any.storage_.bytes) Detail::AnyArenaText*(box);
+        any.ops_ = &Detail::kArenaTextOps;
         return any;
     }
 
     bool IsNull() const { return ops_ == nullptr; }
+    // The text of a string, without a copy and wherever its bytes live; none for other
+    // kinds. Valid while this Any is unchanged.
+    std::optional<std::string_view> TextView() const {
+        if (ops_ == &Detail::kStringOps) return std::string_view(Detail::BoxValue<std::string>(storage_));
+        if (ops_ == &Detail::kArenaTextOps) return Detail::ArenaTextView(storage_);
+        return std::nullopt;
+    }
     AnyKind Kind() const { return ops_ ? ops_->kind : AnyKind::Null; }
     // The held value's type; for objects and handles their dynamic type where known.
     // Null for null.
@@ -687,6 +730,7 @@ std::optional<T> Any::Get() const {
     } else if constexpr (category == C::String) {
         static_assert(std::is_same_v<T, std::string>, "read strings as std::string (or GetIf<std::string>)");
         if (ops_ == &Detail::kStringOps) return Detail::BoxValue<std::string>(storage_);
+        if (ops_ == &Detail::kArenaTextOps) return std::string(Detail::ArenaTextView(storage_));
         return std::nullopt;
     } else if constexpr (category == C::Enum) {
         if (ops_ == &Detail::kEnumOps<T>) return Detail::Slot<T>(storage_);
@@ -740,7 +784,7 @@ bool Any::Is() const {
     } else if constexpr (category == C::Optional) {
         return Is<typename Detail::OptionalTraits<T>::Element>();
     } else if constexpr (category == C::String) {
-        return ops_ == &Detail::kStringOps;
+        return ops_ == &Detail::kStringOps || ops_ == &Detail::kArenaTextOps;
     } else if constexpr (category == C::Value) {
         return ops_ == &Detail::kValueOps<T>;
     } else if constexpr (category == C::Object || category == C::Pointer) {
@@ -790,7 +834,10 @@ const T* Any::GetIf() const {
         return ops_ == &Detail::kScalarOps<T> ? &Detail::Slot<T>(storage_) : nullptr;
     } else if constexpr (category == C::String) {
         static_assert(std::is_same_v<T, std::string>);
-        return ops_ == &Detail::kStringOps ? &Detail::BoxValue<std::string>(storage_) : nullptr;
+        if (ops_ == &Detail::kStringOps) return &Detail::BoxValue<std::string>(storage_);
+        // An arena text has no std::string until one is asked for; TextView needs none.
+        if (ops_ == &Detail::kArenaTextOps) return &Detail::ArenaTextString(storage_);
+        return nullptr;
     } else if constexpr (category == C::Enum) {
         return ops_ == &Detail::kEnumOps<T> ? &Detail::Slot<T>(storage_) : nullptr;
     } else if constexpr (category == C::Value) {
@@ -817,6 +864,9 @@ inline bool Any::Equals(const Any& other) const {
     if (!ops_ || !other.ops_) return ops_ == other.ops_;
     if (ops_->kind == AnyKind::Object && other.ops_->kind == AnyKind::Object) {
         return ops_->equals(storage_, other.storage_);
+    }
+    if (ops_ != other.ops_ && ops_->kind == AnyKind::String && other.ops_->kind == AnyKind::String) {
+        return *TextView() == *other.TextView();  // one on the heap, one in an arena
     }
     return ops_ == other.ops_ && ops_->equals(storage_, other.storage_);
 }

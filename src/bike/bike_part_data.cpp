@@ -92,7 +92,7 @@ void BikePartData::Reload(Json::JsonView row) {
     bool cut = false;
     styleColors.clear();
     cut |= ForEachItem(json, "colors", MaxColors, [&](const Engine::Any& value) {
-        if (const std::string* text = value.GetIf<std::string>()) {
+        if (const auto text = value.TextView()) {
             styleColors.push_back(Utils::ColorUtils::StringToColor(*text));
         }
     });

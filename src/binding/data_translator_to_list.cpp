@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "binding/delegates/property_delegate_utils.h"
+#include "core/json/json_list.h"
 #include "engine/core/component_factory.h"
 #include "engine/reflect/instance.h"
 #include "engine/reflect/list_view.h"
@@ -15,9 +16,12 @@ namespace Reflect = Engine::Reflect;
 
 bool DataTranslatorToList::AppendElements(const Engine::Any& value, List& into) {
     if (value.IsNull()) return false;
-    std::shared_ptr<List> shared;
-    if (value.TryGet(shared)) {
+    if (const List* shared = value.GetIfShared<List>()) {
         into.insert(into.end(), shared->begin(), shared->end());
+        return true;
+    }
+    if (const Json::JsonList* json = value.GetIfShared<Json::JsonList>()) {
+        into.insert(into.end(), json->begin(), json->end());
         return true;
     }
     const Engine::TypeIdentity* identity = value.Type();

@@ -83,7 +83,7 @@ bool ServerCommandUtils::FindMissingKey(const Corvel::Server::ServerCommand& com
         return false;
     }
     for (const Engine::Any& item : *list) {
-        if (const std::string* text = item.GetIf<std::string>()) {
+        if (const auto text = item.TextView()) {
             if (!lacks(*text)) continue;
             missing = *text;
             return true;

@@ -74,7 +74,7 @@ bool RowIdView(Json::JsonView row, std::string_view& id) {
     const Engine::Any* value = row->Get("id");
     if (value == nullptr) value = row->Get("_id");
     if (value == nullptr) return true;
-    if (const std::string* text = value->GetIf<std::string>()) {
+    if (const auto text = value->TextView()) {
         id = *text;
         return true;
     }

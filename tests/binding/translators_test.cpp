@@ -19,6 +19,7 @@
 #include "binding/data_translator_text_formatter.h"
 #include "binding/data_translator_timer_listener.h"
 #include "binding/data_translator_to_list.h"
+#include "core/json/hash.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/test_player.h"
 #include "engine/lang/shared_object.h"
@@ -249,6 +250,22 @@ TEST(DataTranslatorToList, FlattensListsAndDropsNoneOnRequest) {
     EXPECT_EQ(rig.translator.list(), list);  // the same list object, refilled
     EXPECT_EQ(list->size(), 4u);
     EXPECT_EQ(rig.receiver.updates, updates + 1);
+}
+
+TEST(DataTranslatorToList, FlattensAListReadFromJson) {
+    Rig<Corvel::Binding::DataTranslatorToList> rig;
+    const auto read = Corvel::Json::Hash::FromString(R"({"l":[4,"five",[6]]})");
+    ASSERT_NE(read, nullptr);
+    rig.a.set_payload(*read->Get("l"));
+    rig.a.set_title("plain");
+    rig.translator._properties = {Bind(rig.a, "payload"), Bind(rig.a, "title")};
+    rig.Start();
+    const auto list = rig.translator.list();
+    ASSERT_EQ(list->size(), 4u);
+    EXPECT_EQ((*list)[0].As<int64_t>(), 4);
+    EXPECT_EQ((*list)[1].As<std::string>(), "five");
+    EXPECT_TRUE((*list)[2].Is<std::shared_ptr<Corvel::Json::JsonList>>());
+    EXPECT_EQ((*list)[3].As<std::string>(), "plain");
 }
 
 TEST(DataTranslatorFirstNotNull, SkipsNoneAndDestroyedObjects) {

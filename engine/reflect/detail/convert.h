@@ -32,7 +32,7 @@ T FromAny(const Any& value) {
         return value;
     } else if constexpr (std::is_same_v<T, std::string_view>) {
         if (value.IsNull()) return {};
-        if (const std::string* text = value.template GetIf<std::string>()) return *text;
+        if (const auto text = value.TextView()) return *text;
         throw InvalidCastException();
     } else {
         // A value held as exactly T is read in place, inline; the rest (null, an enum read

@@ -132,7 +132,7 @@ double ValueConversion::RoundChecked(double value, double min, double max) {
 }
 
 bool ValueConversion::ToBool(const Any& value) {
-    if (const std::string* text = value.GetIf<std::string>()) {
+    if (const auto text = value.TextView()) {
         const std::string trimmed = Engine::Text::Trim(*text);
         if (Engine::Text::EqualsIgnoreCase(trimmed, "True")) return true;
         if (Engine::Text::EqualsIgnoreCase(trimmed, "False")) return false;
@@ -185,7 +185,7 @@ std::string ValueConversion::ToText(const Any& value) {
     const CultureInfo& culture = CultureInfo::CurrentCulture();
     switch (value.Kind()) {
         case AnyKind::String:
-            return *value.GetIf<std::string>();
+            return std::string(*value.TextView());
         case AnyKind::Bool:
             return value.As<bool>() ? "True" : "False";
         case AnyKind::Int8:

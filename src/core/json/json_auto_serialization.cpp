@@ -196,7 +196,7 @@ bool TryNumberOf(const Any& value, Number& number) {
 template <typename N>
 N ToInteger(const Any& value, const Type* target) {
     using Limits = std::numeric_limits<N>;
-    if (const std::string* text = value.GetIf<std::string>()) return Engine::Number::Parse<N>(*text);
+    if (const auto text = value.TextView()) return Engine::Number::Parse<N>(*text);
     if (const char16_t* c = value.GetIf<char16_t>()) {
         if (static_cast<uint64_t>(*c) > static_cast<uint64_t>(Limits::max())) ThrowOverflow(target);
         return static_cast<N>(*c);
@@ -230,7 +230,7 @@ N ToInteger(const Any& value, const Type* target) {
 
 template <typename F>
 F ToFloating(const Any& value) {
-    if (const std::string* text = value.GetIf<std::string>()) return Engine::Number::Parse<F>(*text);
+    if (const auto text = value.TextView()) return Engine::Number::Parse<F>(*text);
     Number number{};
     if (!TryNumberOf(value, number)) throw Engine::InvalidCastException();
     double d = number.kind == Number::Signed     ? static_cast<double>(number.s)
@@ -245,11 +245,11 @@ F ToFloating(const Any& value) {
 }
 
 bool ToBool(const Any& value) {
-    if (const std::string* text = value.GetIf<std::string>()) {
+    if (const auto text = value.TextView()) {
         const std::string trimmed = Engine::Text::Trim(*text);
         if (Engine::Text::EqualsIgnoreCase(trimmed, "true")) return true;
         if (Engine::Text::EqualsIgnoreCase(trimmed, "false")) return false;
-        throw Engine::FormatException("String '" + *text + "' was not recognized as a valid Boolean.");
+        throw Engine::FormatException("String '" + std::string(*text) + "' was not recognized as a valid Boolean.");
     }
     Number number{};
     if (!TryNumberOf(value, number)) throw Engine::InvalidCastException();
@@ -266,7 +266,7 @@ bool ToBool(const Any& value) {
 
 char16_t ToChar(const Any& value, const Type* target) {
     if (const char16_t* c = value.GetIf<char16_t>()) return *c;
-    if (const std::string* text = value.GetIf<std::string>()) {
+    if (const auto text = value.TextView()) {
         if (Engine::Text::Length16(*text) != 1)
             throw Engine::FormatException("String must be exactly one character long.");
         return Engine::Text::CharAt16(*text, 0);

@@ -88,7 +88,7 @@ private:
         if (const JsonObject* object = AsJsonObject(value)) return Engine::Any(CopyDictAt<TJsonObject>(*object, depth));
         JsonListView list;
         if (JsonListView::TryFrom(value, list)) return Engine::Any(CopyListAt<TJsonObject>(list, depth));
-        if (const std::string* text = value.GetIf<std::string>()) return Engine::Any(std::string(*text));
+        if (const auto text = value.TextView()) return Engine::Any(std::string(*text));
         return value;
     }
 

@@ -31,7 +31,7 @@ void JsonDictionaryView::ForEachEntry(void* context,
 }
 
 std::string JsonDictionaryView::KeyText(const Engine::Any& key) {
-    if (const std::string* text = key.GetIf<std::string>()) return *text;
+    if (const auto text = key.TextView()) return std::string(*text);
     return key.ToString();
 }
 

@@ -54,8 +54,8 @@ bool TryFixedArrays(const Engine::Any& value, Found& found) {
     return TryContainers<std::array<float, 3>, std::vector<float>, std::vector<double>, std::vector<int32_t>,
                          std::vector<int64_t>, std::vector<std::string>, std::vector<bool>, std::vector<uint8_t>,
                          std::vector<int8_t>, std::vector<int16_t>, std::vector<uint16_t>, std::vector<uint32_t>,
-                         std::vector<uint64_t>, std::vector<char16_t>, std::vector<JsonObjectPtr>, JsonList>(value,
-                                                                                                             found);
+                         std::vector<uint64_t>, std::vector<char16_t>, std::vector<JsonObjectPtr>, JsonList,
+                         std::vector<Engine::Any>>(value, found);
 }
 
 // Every other list or array: through the item access the registry describes for its type.

@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "engine/lang/any.h"
+#include "engine/lang/any_list_allocator.h"
 
 namespace Corvel::Json {
 
 // A JSON list: the growable list of values that the reader makes and the helpers
-// append to, stored in an Any as std::shared_ptr<JsonList>.
-using JsonList = std::vector<Engine::Any>;
+// append to, stored in an Any as std::shared_ptr<JsonList>. A list the reader makes
+// keeps its items in the parse's arena until it grows (Engine::AnyListAllocator); a
+// copy of it is the heap's.
+using JsonList = std::vector<Engine::Any, Engine::AnyListAllocator<Engine::Any>>;
 using JsonListPtr = std::shared_ptr<JsonList>;
 
 // Positional read access to every kind of list a JSON value may hold: a JsonList, the

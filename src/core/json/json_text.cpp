@@ -458,8 +458,9 @@ Engine::Any JsonText::Parser::ParseByToken(TOKEN token) {
     switch (token) {
         case TOKEN::STRING: {
             const std::string_view text = ReadString();
+            if (text.size() > UINT32_MAX) return Engine::Any(std::string(text));  // past what an arena text holds
             Arena& arena = TheArena();
-            void* memory = arena.Allocate(Engine::Any::kArenaStringBytes, Engine::Any::kArenaStringAlign);
+            void* memory = arena.Allocate(Engine::Any::ArenaTextBytes(text.size()), Engine::Any::kArenaTextAlign);
             Engine::Any value = Engine::Any::StringInArena(text, memory, arena);
             arena.Retain();
             return value;
@@ -558,8 +559,20 @@ Engine::Any JsonText::Parser::ParseList() {
             case TOKEN::COMMA:
                 continue;
             case TOKEN::SQUARED_CLOSE: {
-                auto list = std::allocate_shared<JsonList>(ArenaAllocator<JsonList>(&TheArena()));
-                list->reserve(scratch_.items.size() - leave.base);
+                Arena& arena = TheArena();
+                const size_t count = scratch_.items.size() - leave.base;
+                std::shared_ptr<JsonList> list;
+                if (count == 0) {
+                    list = std::allocate_shared<JsonList>(ArenaAllocator<JsonList>(&arena));
+                } else {
+                    // The items' storage too, holding a reference of its own.
+                    using Storage = JsonList::allocator_type;
+                    void* block = arena.Allocate(Storage::BlockBytes(count), Storage::kBlockAlign);
+                    arena.Retain();
+                    list =
+                        std::allocate_shared<JsonList>(ArenaAllocator<JsonList>(&arena), Storage(block, count, arena));
+                    list->reserve(count);
+                }
                 for (size_t i = leave.base; i < scratch_.items.size(); ++i)
                     list->push_back(std::move(scratch_.items[i]));
                 return Engine::Any(std::move(list));
@@ -1120,7 +1133,7 @@ void TextWriter::WriteValue(const Engine::Any& value, int level) {
             WriteDouble(*value.GetIf<double>());
             return;
         case AnyKind::String:
-            WriteString(*value.GetIf<std::string>());
+            WriteString(*value.TextView());
             return;
         case AnyKind::Object:
             if (const JsonObject* object = AsJsonObject(value)) {

@@ -64,12 +64,11 @@ public:
 
     // Reads one text. A parser is used for one Parse only.
     //
-    // The objects, lists and texts one parse makes sit in one arena, a few large blocks
-    // instead of allocations one by one. Each of them holds a reference to the arena, so
-    // it stays alive as long as any value from it, whichever thread drops the last one;
-    // the arena is only written during the parse, and what changes later (a Hash that
-    // grows, a list appended to) takes its memory from the heap, so the values are as
-    // free to change and to cross threads as any others. A kept value keeps the whole
+    // The objects, lists (with their items) and texts (with their bytes) one parse makes
+    // sit in one arena, a few large blocks instead of allocations one by one. Each of them holds a reference to the
+    // arena, so it stays alive as long as any value from it, whichever thread drops the last one; the arena is only
+    // written during the parse, and what changes later (a Hash that grows, a list appended to) takes its memory from
+    // the heap, so the values are as free to change and to cross threads as any others. A kept value keeps the whole
     // parse's memory (ArenaBytesInUse); to keep a small part of a large text, take a deep
     // copy (JsonConvertUtils), which holds nothing of the parse.
     class Parser {

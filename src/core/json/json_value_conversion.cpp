@@ -54,7 +54,7 @@ float CoordinateOf(const Engine::Any& item) {
         case AnyKind::Double:
             return NarrowToFloat(*item.GetIf<double>());
         case AnyKind::String:
-            return Engine::Number::Parse<float>(*item.GetIf<std::string>());
+            return Engine::Number::Parse<float>(*item.TextView());
         case AnyKind::Enum: {
             int64_t number = 0;
             if (Engine::Number::TryParse(item.ToString("D"), number)) return static_cast<float>(number);
@@ -91,7 +91,7 @@ bool JsonValuesUtils::TryGetTextForm(const Engine::Any& jsonValue, std::string& 
     if (jsonValue.IsNull()) return false;
     if (const JsonObject* object = AsJsonObject(jsonValue)) {
         text = JsonText::Serializer::Serialize(*object);
-    } else if (const std::string* held = jsonValue.GetIf<std::string>()) {
+    } else if (const auto held = jsonValue.TextView()) {
         text = *held;
     } else {
         text = jsonValue.ToString();

@@ -97,7 +97,7 @@ void PrintUtils::PrettyPrint(const Any& obj, std::vector<const void*>& used, std
             sb += obj.ToString();
             return;
         case AnyKind::String:
-            AddString(sb, *obj.GetIf<std::string>());
+            AddString(sb, *obj.TextView());
             return;
         case AnyKind::Handle:
             AddString(sb, obj.ToString());

@@ -226,6 +226,21 @@ TEST(JsonText, ValuesOfOneReadOutliveTheRootAndChangeFreely) {
     EXPECT_EQ(taken.ToString(), R"({"x":1,"y":"z"})");
 }
 
+TEST(JsonText, AListMovedOutOfItsReadKeepsItsItemsUntilItLetsGo) {
+    // A read list's items sit in the read's memory: a list moved out of it holds that
+    // memory itself, and gives it back once it lets go.
+    const int64_t before = JsonText::Parser::ArenaBytesInUse();
+    // Only numbers in the list: its storage alone holds the read's memory.
+    auto root = Hash::FromString(R"({"l":[1,2.5,true,null,-7],"t":"a text long enough to need its own memory"})");
+    ASSERT_NE(root, nullptr);
+    auto taken = std::make_unique<JsonList>(std::move(*root->Get("l")->As<std::shared_ptr<JsonList>>()));
+    root.reset();
+    ASSERT_GT(JsonText::Parser::ArenaBytesInUse(), before);
+    EXPECT_EQ(Describe(Engine::Any(std::make_shared<JsonList>(*taken))), "[i1,d2.5,true,null,i-7]");
+    taken.reset();
+    EXPECT_EQ(JsonText::Parser::ArenaBytesInUse(), before);
+}
+
 TEST(JsonText, RepeatedKeyKeepsItsFirstPlace) {
     const auto hash = JsonText::Parser::Parse(R"({"a":1,"b":2,"a":3})").As<std::shared_ptr<Hash>>();
     EXPECT_EQ(hash->ToString(), R"({"a":3,"b":2})");

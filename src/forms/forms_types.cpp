@@ -5,6 +5,7 @@
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
 #include "engine/resources/data_asset.h"
+#include "forms/binding/forms_binding_types.h"
 #include "forms/extended/gui_back_component.h"
 #include "forms/gui_base_layer.h"
 #include "forms/gui_default_layer.h"
@@ -125,6 +126,7 @@ void RegisterFormTypes() {
         Extended::GUICloseRootFormButton::DescribeType(brolt);
         Extended::AppExitButton::DescribeType(brolt);
     });
+    Binding::RegisterFormBindingTypes();
 }
 
 }  // namespace Forms

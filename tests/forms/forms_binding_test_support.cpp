@@ -7,7 +7,7 @@
 
 namespace FormsTests {
 
-void MessageTarget::Ping() { Journal().push_back("ping"); }
+void MessageTarget::Ping() { Journal().push_back("ping " + name()); }
 void MessageTarget::Pong() { Journal().push_back("pong"); }
 void MessageTarget::Pair(const Engine::Any& a, const Engine::Any& b) {
     Journal().push_back("pair " + a.ToString() + " " + b.ToString());
@@ -22,7 +22,8 @@ void RegisterBindingTestTypes() {
             .Property("payload", &BindModel::payload)
             .Property("other", &BindModel::other)
             .Property("form", &BindModel::form)
-            .Property("point", &BindModel::point);
+            .Property("point", &BindModel::point)
+            .Property("item", &BindModel::item);
         Engine::ComponentClass<MessageTarget>(module, "FormsTests.MessageTarget")
             .Base<Engine::Behaviour>()
             .Method("Ping", &MessageTarget::Ping)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/db/db_item.h"
 #include "binding/data_receiver.h"
 #include "binding/data_source.h"
 #include "binding/delegates/message_delegate.h"
@@ -29,6 +30,8 @@ public:
     Engine::Ref<Corvel::Forms::GUIFormInfo> form() const { return form_; }
     Engine::Ref<Engine::Transform> point() const { return pointNode; }
     Engine::Ref<Engine::Transform> pointNode;
+    Engine::Ref<Corvel::DB::IDBItem> item() const { return item_; }
+    Engine::Ref<Corvel::DB::IDBItem> item_;
 
     void Set(Engine::Any value) {
         payload_ = std::move(value);
@@ -36,7 +39,7 @@ public:
     }
 };
 
-// What message references call; each call goes into the journal.
+// What message references call; each call goes into the journal ("ping <node name>", …).
 class MessageTarget : public Engine::Behaviour {
 public:
     void Ping();

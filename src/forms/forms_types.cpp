@@ -6,6 +6,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/resources/data_asset.h"
 #include "forms/binding/forms_binding_types.h"
+#include "forms/components/gui_framework_components.h"
 #include "forms/extended/gui_back_component.h"
 #include "forms/gui_base_layer.h"
 #include "forms/gui_context_info.h"
@@ -148,6 +149,11 @@ void RegisterFormTypes() {
         GUIBehaviour::DescribeType(brolt);
         GUIFrameLoginWindow::DescribeType(brolt);
         GUIFrameRideLevelFilterSelection::DescribeType(brolt);
+        GUICustomForm::DescribeType(brolt);
+        GUIViewBoolState::DescribeType(brolt);
+        GUIViewDBItems::DescribeType(brolt);
+        GUIButtonUrl::DescribeType(brolt);
+        GUIEnableMessage::DescribeType(brolt);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "engine/resources/data_asset.h"
 #include "forms/binding/forms_binding_types.h"
 #include "forms/components/gui_framework_components.h"
+#include "forms/components/gui_texture_info.h"
 #include "forms/extended/gui_back_component.h"
 #include "forms/gui_base_layer.h"
 #include "forms/gui_context_info.h"
@@ -154,6 +155,9 @@ void RegisterFormTypes() {
         GUIViewDBItems::DescribeType(brolt);
         GUIButtonUrl::DescribeType(brolt);
         GUIEnableMessage::DescribeType(brolt);
+        GUITextureData::DescribeType(brolt);
+        GUITextureAtlasInfo::DescribeType(brolt);
+        GUITextureInfo::DescribeType(brolt);
     });
 }
 

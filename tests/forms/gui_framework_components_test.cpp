@@ -1,5 +1,8 @@
 #include "forms/components/gui_framework_components.h"
 
+#include "app/db/db_resources.h"
+#include "forms/components/gui_texture_info.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -115,6 +118,29 @@ TEST_F(FrameworkComponentsTest, ACustomFormShowsAndHidesItsViewsInViewOrder) {
     form.Show();
     form.Hide();
     EXPECT_EQ(Journal(), (std::vector<std::string>{"show B", "show A", "hide B", "hide A"}));
+}
+
+}  // namespace
+}  // namespace FormsTests
+
+namespace FormsTests {
+namespace {
+
+TEST_F(FrameworkComponentsTest, ATextureInfoInDataResolvesItsAtlasEntryByName) {
+    Write("Items/Page@Atlas.json", R"([{"type": "Corvel.GUITextureAtlasInfo,Corvel.Brolt", "name": "Atlas",
+        "fields": {"textures": [{"path": "ui/a.png", "name": "First", "width": 8, "height": 4},
+                                {"path": "ui/a.png", "name": "Second", "width": 16, "height": 8, "borderLeft": 2, "scale": 2}]}}])");
+    Write("Items/Page@Icon.json", R"([{"type": "Corvel.GUITextureInfo,Corvel.Brolt", "name": "Icon",
+        "fields": {"atlas": "Items/Page@Atlas", "textureName": "Second"}}])");
+    const auto info = Corvel::DB::DBUtils::Load<Corvel::GUITextureInfo>(Info("Page").get(), "Icon");
+    ASSERT_TRUE(info);
+    const Corvel::GUITextureData* data = info->FindTextureData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->width, 16);
+    EXPECT_EQ(data->borderLeft, 2);
+    EXPECT_EQ(data->scale, 2.0f);
+    EXPECT_EQ(info->atlas->textures[0].scale, 1.0f);
+    EXPECT_EQ(Corvel::DBTextureInfoAttribute().key, "Icon");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "forms/gui_form_manager_utils.h"
 #include "forms/gui_frame.h"
 #include "forms/gui_start_frame.h"
+#include "race/game_scene_info.h"
 
 namespace FormsTests {
 namespace {
@@ -61,7 +62,9 @@ protected:
                   std::string(R"([{"type": "Engine.SceneNode,Engine", "name": ")") + name +
                       R"(Template", "components": [{"type": "Corvel.GUIFrame,Corvel.Brolt"}]}])");
         }
+        WriteItem("Items/Scene", "Corvel.GameSceneInfo,Corvel.Brolt", "Scene", R"({"loadingPopup": "Items/P"})");
         return R"(, {"name": "Contexts", "path": "Items/Contexts", "guid": "l4"},
+                        {"name": "Scene", "path": "Items/Scene", "guid": "s1"},
                         {"name": "F1", "path": "Items/F1", "guid": "x1"},
                         {"name": "F2", "path": "Items/F2", "guid": "x2"},
                         {"name": "P", "path": "Items/P", "guid": "x3"},
@@ -267,6 +270,15 @@ TEST_F(FramesTest, AGUIBehaviourIsADisabledSourceThatUpdatesOnRequest) {
     node.SetActive(true);
     behaviour.OnDataChanged();
     EXPECT_EQ(receiver.notes, (std::vector<std::string>{"default", "default"}));
+}
+
+TEST_F(FramesTest, AScenesLoadingPopupReadsWithItsContexts) {
+    const auto scene = Corvel::DB::DBList::GetItem<Corvel::GameSceneInfo>("Scene");
+    ASSERT_TRUE(scene);
+    ASSERT_TRUE(scene->loadingPopup);
+    EXPECT_EQ(scene->loadingPopup->name(), "P");
+    ASSERT_EQ(scene->loadingPopup->contexts.size(), 2u);
+    EXPECT_EQ(scene->loadingPopup->contexts[1]->name(), "C3");
 }
 
 }  // namespace

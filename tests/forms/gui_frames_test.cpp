@@ -177,6 +177,15 @@ TEST_F(FramesTest, TheSceneHideClearsTheFramesOnce) {
     EXPECT_FALSE(frames->GetCurrentFrame());
 }
 
+TEST_F(FramesTest, ATopFrameStillLoadingHasNoCurrentFrame) {
+    frames->loadTemplateImmediate = false;
+    Open(*frames, "F1");
+    EXPECT_EQ(frames->GetCurrentFrameInfo().get(), Info("F1").get());
+    EXPECT_FALSE(frames->GetCurrentFrame());
+    for (int32_t i = 0; i < 3 && !frames->GetCurrentFrame(); ++i) player.Step();
+    EXPECT_EQ(frames->GetCurrentFrame(), GUIFormManagerUtils::FindFormInstance(Info("F1")));
+}
+
 TEST_F(FramesTest, BackWarnsAndCloses) {
     Open(*frames, "F1", true);
     auto* frame = dynamic_cast<Corvel::GUIFrame*>(GUIFormManagerUtils::FindFormInstance(Info("F1")).get());

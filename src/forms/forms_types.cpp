@@ -5,17 +5,25 @@
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
 #include "engine/resources/data_asset.h"
+#include "forms/binding/forms_binding_types.h"
+#include "forms/components/gui_framework_components.h"
+#include "forms/components/gui_texture_info.h"
 #include "forms/extended/gui_back_component.h"
 #include "forms/gui_base_layer.h"
+#include "forms/gui_context_info.h"
+#include "forms/gui_contexts.h"
 #include "forms/gui_default_layer.h"
 #include "forms/gui_events.h"
 #include "forms/gui_form.h"
 #include "forms/gui_form_info.h"
 #include "forms/gui_form_manager.h"
 #include "forms/gui_form_relation_manager.h"
+#include "forms/gui_frame.h"
+#include "forms/gui_frames.h"
 #include "forms/gui_layer_form_state.h"
 #include "forms/gui_popup_info.h"
 #include "forms/gui_stack_layer.h"
+#include "forms/gui_start_frame.h"
 #include "forms/gui_view.h"
 
 namespace Corvel {
@@ -108,6 +116,7 @@ void RegisterFormTypes() {
         GUILayerInfo::DescribeType(brolt);
         BaseGUIFormInfo::DescribeType(brolt);
         GUIFormInfo::DescribeType(brolt);
+        GUIContextInfo::DescribeType(brolt);
         GUIPopupInfo::DescribeType(brolt);
         GUIFormManager::DescribeType(brolt);
         GUIView::DescribeType(brolt);
@@ -124,6 +133,31 @@ void RegisterFormTypes() {
         Extended::CloseFormMessage::DescribeType(brolt);
         Extended::GUICloseRootFormButton::DescribeType(brolt);
         Extended::AppExitButton::DescribeType(brolt);
+    });
+    Binding::RegisterFormBindingTypes();
+    // Frames, popups and contexts stand on the binding views.
+    Reflect::Registry::RegisterLibrary("Corvel.Forms.Frames", [] {
+        Reflect::Module& brolt = Reflect::Registry::DefineModule("Corvel.Brolt");
+        GUIFrameInfo::DescribeType(brolt);
+        GUIViewFrame::DescribeType(brolt);
+        GUIFrame::DescribeType(brolt);
+        GUIPopup::DescribeType(brolt);
+        GUIContext::DescribeType(brolt);
+        GUIFrames::DescribeType(brolt);
+        GUIPopups::DescribeType(brolt);
+        GUIContexts::DescribeType(brolt);
+        GUIStartFrame::DescribeType(brolt);
+        GUIBehaviour::DescribeType(brolt);
+        GUIFrameLoginWindow::DescribeType(brolt);
+        GUIFrameRideLevelFilterSelection::DescribeType(brolt);
+        GUICustomForm::DescribeType(brolt);
+        GUIViewBoolState::DescribeType(brolt);
+        GUIViewDBItems::DescribeType(brolt);
+        GUIButtonUrl::DescribeType(brolt);
+        GUIEnableMessage::DescribeType(brolt);
+        GUITextureData::DescribeType(brolt);
+        GUITextureAtlasInfo::DescribeType(brolt);
+        GUITextureInfo::DescribeType(brolt);
     });
 }
 
@@ -167,7 +201,9 @@ void AppExitButton::DescribeType(Reflect::Module& module) {
 }  // namespace Extended
 
 void GUIPopupInfo::DescribeType(Reflect::Module& module) {
-    Engine::AssetClass<GUIPopupInfo>(module, "Corvel.GUIPopupInfo").Base<Forms::GUIFormInfo>();
+    Engine::AssetClass<GUIPopupInfo>(module, "Corvel.GUIPopupInfo")
+        .Base<Forms::GUIFormInfo>()
+        .Field("contexts", &GUIPopupInfo::contexts);
 }
 
 }  // namespace Corvel

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "forms/gui_context_info.h"
 #include "forms/gui_form_info.h"
 
 namespace Engine::Reflect {
@@ -8,10 +12,12 @@ class Module;
 
 namespace Corvel {
 
-// The form info of a popup (the popup layer's forms). The context forms a popup keeps
-// open come with the context counting.
+// The form info of a popup (the popup layer's forms).
 class GUIPopupInfo : public Forms::GUIFormInfo {
 public:
+    // Set from data: the context forms this popup keeps open while shown.
+    std::vector<Engine::Ref<GUIContextInfo>> contexts;
+
     static void DescribeType(Engine::Reflect::Module& module);
 };
 

@@ -166,7 +166,8 @@ void FormsFixture::SetUp() {
                     {"name": "PopBare", "path": "Items/PopBare", "guid": "p3"},
                     {"name": "Lost", "path": "Items/Lost", "guid": "p4"},
                     {"name": "WantsA", "path": "Items/WantsA", "guid": "r1"},
-                    {"name": "WantsAB", "path": "Items/WantsAB", "guid": "r2"}])");
+                    {"name": "WantsAB", "path": "Items/WantsAB", "guid": "r2"})" +
+                WriteExtraItems() + "]");
     Corvel::DB::DBList::Clear();
     layerInfo_ = Corvel::DB::DBList::GetItem<Forms::GUILayerInfo>("Layer");
 }

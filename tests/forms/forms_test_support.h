@@ -118,6 +118,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Writes a fixture's own items before the item list is read, and returns their entries
+    // of the list, each after a comma.
+    virtual std::string WriteExtraItems() { return ""; }
     // A default layer on a new node named "Layer" for the layer item.
     Forms::GUIDefaultLayer& MakeLayer(bool loadTemplateImmediate);
     // A layer of type L on a new node, for the named layer item, optionally under `parent`.

@@ -15,7 +15,9 @@
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
 #include "forms/gui_form_manager.h"
+#include "forms/gui_form_utils.h"
 #include "forms/gui_popup_info.h"
+#include "forms/gui_view.h"
 #include "forms/i_gui_layer.h"
 #include "screens/gui_view_game_resource_point.h"
 #include "server/middlewares/middleware_analytics_event.h"
@@ -126,11 +128,19 @@ public:
     }
 };
 
+// A view of an effect form that keeps the arguments it was given.
+class ArgsView : public Forms::GUIView, public Forms::IGUIViewParamsHandler {
+public:
+    Forms::GUIFormArgArrayPtr args;
+    void OnParams(const Forms::GUIFormArgArrayPtr& argArray) override { args = argArray; }
+};
+
 void RegisterPopupTestTypes() {
     Engine::Reflect::Registry::RegisterLibrary("popup middleware tests", [] {
         Engine::Reflect::Module& module = Engine::Reflect::Registry::DefineModule("PopupTests");
         Engine::ComponentClass<ApplyCounterChanges>(module, "PopupTests.ApplyCounterChanges")
             .Base<Corvel::Server::ServerMiddleware>();
+        Engine::ComponentClass<ArgsView>(module, "PopupTests.ArgsView").Base<Forms::GUIView>();
     });
 }
 
@@ -483,7 +493,9 @@ TEST_F(PopupMiddlewareTest, AnalyticsEventForwardsTheReplysEventsInOrder) {
 // compared after the profile changes were applied (post 500), shown for counters on screen.
 class CounterEffectsTest : public PopupMiddlewareTest {
 protected:
-    ScriptedGameServer& CreateEffectsServer() {
+    // With `realModule`, the game's own effects module, and an effect form whose view keeps
+    // its arguments.
+    ScriptedGameServer& CreateEffectsServer(bool realModule = false) {
         AddItem("Corvel.Brolt.GameCurrencyInfo,Corvel.Brolt", "coins");
         AddTemplate("coins", "Corvel.Brolt.ScoreCounter,Corvel.Brolt");
         AddItem("Corvel.Brolt.GameCurrencyInfo,Corvel.Brolt", "gems");
@@ -491,6 +503,7 @@ protected:
         AddItem("Corvel.Brolt.ScoreCounterInfo,Corvel.Brolt", "stars");
         AddTemplate("stars", "Corvel.Brolt.ScoreCounter,Corvel.Brolt");
         AddItem("Corvel.Brolt.GUIIndependentEffectInfo,Corvel.Brolt", "Fly");
+        if (realModule) AddTemplate("Fly", "PopupTests.ArgsView,PopupTests");
         AddMiddleware("Sync", "PopupTests.ApplyCounterChanges,PopupTests",
                       R"({"preProcess": false, "postProcessPriority": 500})");
         AddMiddleware("Payment", "Corvel.Brolt.MiddlewareCheckPayment,Corvel.Brolt",
@@ -504,7 +517,11 @@ protected:
             .Reload(true,
                     Corvel::Brolt::ServerProfileData(
                         ScriptedGameServer::Json(R"({"coins@count": 100, "gems@count": 10, "stars@count": 5})"), "p"));
-        effects_ = &Engine::SceneNode::Create("Effects").AddComponent<PopupTests::RecordingEffects>();
+        if (realModule) {
+            realEffects_ = &Engine::SceneNode::Create("Effects").AddComponent<Corvel::Brolt::GUIIndependentEffects>();
+        } else {
+            effects_ = &Engine::SceneNode::Create("Effects").AddComponent<PopupTests::RecordingEffects>();
+        }
         return server;
     }
     void ShowPoint(const char* counter) {
@@ -520,8 +537,31 @@ protected:
     }
 
     PopupTests::RecordingEffects* effects_ = nullptr;
+    Corvel::Brolt::GUIIndependentEffects* realEffects_ = nullptr;
     std::vector<Corvel::Brolt::GUIViewGameResourcePoint*> points_;
 };
+
+TEST_F(CounterEffectsTest, TheGamesModuleShowsARealEffectFormWithThePrice) {
+    ScriptedGameServer& server = CreateEffectsServer(true);
+    ShowPoint("coins");
+    server.defaultScript.reply = [](const ServerCommand&) {
+        return ScriptedGameServer::Json(R"({"result": true, "changes": {"coins@count": 70}})");
+    };
+    EXPECT_TRUE(Start(server, "Buy")->finished);
+
+    auto* form = realEffects_->transform().GetComponentInChildren<Corvel::Brolt::GUIIndependentEffect>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->formInfo->name(), "Fly");
+    EXPECT_TRUE(form->showed());
+    const auto* view = form->GetComponent<PopupTests::ArgsView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->showed());
+    ASSERT_NE(view->args, nullptr);
+    const auto* price = view->args->Get("price").GetIf<Corvel::Brolt::PaymentData>();
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->count, 30);
+    EXPECT_EQ(price->gameResource->name(), "coins");
+}
 
 TEST_F(CounterEffectsTest, PaymentAndRewardShowTheDifferenceForCountersOnScreen) {
     ScriptedGameServer& server = CreateEffectsServer();

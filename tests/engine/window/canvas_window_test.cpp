@@ -17,7 +17,7 @@
 #include "engine/render/texture2d.h"
 #include "support/window_test.h"
 
-namespace {
+namespace CanvasWindowTests {
 
 using Engine::Color;
 using Engine::Color32;
@@ -198,4 +198,4 @@ TEST_F(CanvasWindowTest, RealMouseEventsClickAButtonAndDragAScrollRectangle) {
     EXPECT_EQ(clicks, 1);
 }
 
-}  // namespace
+}  // namespace CanvasWindowTests

@@ -19,7 +19,7 @@
 #include "engine/render/texture2d.h"
 #include "support/window_test.h"
 
-namespace {
+namespace ImguiDebugGuiTests {
 
 using Engine::Color32;
 using Engine::DebugGui;
@@ -254,4 +254,4 @@ TEST_F(ImGuiDebugGuiTest, NoSettingsFileIsWritten) {
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
-}  // namespace
+}  // namespace ImguiDebugGuiTests

@@ -17,7 +17,7 @@
 #include "engine/physics/wheel_collider.h"
 #include "utility/reflection/corvel_types.h"
 
-namespace {
+namespace BikeConstructorComponentTests {
 
 using namespace Corvel::Brolt;
 using Engine::SceneNode;
@@ -251,4 +251,4 @@ TEST_F(BikeStepsTest, FollowersTrackTheirPointEveryFrame) {
     ExpectNear(looker.transform().forward(), {1, 0, 0});
 }
 
-}  // namespace
+}  // namespace BikeConstructorComponentTests

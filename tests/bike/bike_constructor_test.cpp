@@ -19,7 +19,7 @@
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 
-namespace {
+namespace BikeConstructorTests {
 
 using namespace Corvel::Brolt;
 using BikeTests::GameBikeTest;
@@ -241,9 +241,9 @@ TEST_F(GameBikeTest, TwoRebuildsInOneFrameLeaveOnlyTheSecondsModels) {
     for (const auto& model : second) EXPECT_TRUE(model);
 }
 
-}  // namespace
+}  // namespace BikeConstructorTests
 
-namespace {
+namespace BikeConstructorTests {
 
 using BikeTests::PartItemsTest;
 
@@ -367,4 +367,4 @@ TEST_F(BikeConstructorTest, ABuildStartedFromAStepReplacesTheOuterOne) {
     EXPECT_EQ(later.calls, 2);
 }
 
-}  // namespace
+}  // namespace BikeConstructorTests

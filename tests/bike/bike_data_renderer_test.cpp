@@ -18,7 +18,7 @@
 #include "engine/render/texture2d.h"
 
 namespace BikeTests {
-namespace {
+namespace BikeDataRendererTests {
 
 using Corvel::Brolt::BikeConstructor;
 using Corvel::Brolt::BikeData;
@@ -231,5 +231,5 @@ TEST_F(BikeDataRendererTest, WithoutARendererEveryAskWarns) {
     EXPECT_EQ(Logged(Engine::LogType::Warning, "No instance of type BikeDataRenderer"), 3);
 }
 
-}  // namespace
+}  // namespace BikeDataRendererTests
 }  // namespace BikeTests

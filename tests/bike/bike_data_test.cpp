@@ -14,7 +14,7 @@
 #include "engine/core/log_sink.h"
 #include "utility/values/color_utils.h"
 
-namespace {
+namespace BikeDataTests {
 
 using namespace Corvel::Brolt;
 using Corvel::Json::Hash;
@@ -246,4 +246,4 @@ TEST_F(BikeDataTest, SetPartReplacesItsTypeAndMovesItLast) {
     EXPECT_EQ(bike.GetPart(nullptr), nullptr);
 }
 
-}  // namespace
+}  // namespace BikeDataTests

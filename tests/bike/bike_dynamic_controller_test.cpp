@@ -22,7 +22,7 @@
 #include "support/vector_expect.h"
 
 namespace BikeTests {
-namespace {
+namespace BikeDynamicControllerTests {
 
 using Corvel::Brolt::BikeData;
 using Corvel::Brolt::BikeDynamicController;
@@ -310,5 +310,5 @@ TEST_F(BikeDynamicControllerTest, PhysicalWheelIsGroundedFromContactBeginAndStay
     EXPECT_FLOAT_EQ(wheel.rpm(), 2 * 60 / 6.2831855f);
 }
 
-}  // namespace
+}  // namespace BikeDynamicControllerTests
 }  // namespace BikeTests

@@ -14,7 +14,7 @@
 #include "engine/physics/rigidbody.h"
 
 namespace BikeTests {
-namespace {
+namespace BikeDynamicNitroTests {
 
 using Corvel::Brolt::BikeDynamicController;
 using Corvel::Brolt::BikeDynamicNitro;
@@ -177,5 +177,5 @@ TEST_F(BikeDynamicNitroTest, AnAnnouncedEffectLastsUntilItsRealTime) {
     EXPECT_EQ(rider_->velocity(), Vector3::zero);
 }
 
-}  // namespace
+}  // namespace BikeDynamicNitroTests
 }  // namespace BikeTests

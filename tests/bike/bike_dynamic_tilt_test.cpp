@@ -17,7 +17,7 @@
 #include "support/vector_expect.h"
 
 namespace BikeTests {
-namespace {
+namespace BikeDynamicTiltTests {
 
 using Corvel::Brolt::BikeData;
 using Corvel::Brolt::BikeDynamicController;
@@ -278,5 +278,5 @@ TEST_F(BikeDynamicTiltTestTest, ASuspensionWithoutJointIsReportedOnce) {
     EXPECT_EQ(Count(Engine::LogType::Error, "BikeDynamicSuspension: _joint is not set"), 1);
 }
 
-}  // namespace
+}  // namespace BikeDynamicTiltTests
 }  // namespace BikeTests

@@ -16,7 +16,7 @@
 #include "engine/physics/rigidbody.h"
 
 namespace BikeTests {
-namespace {
+namespace BikeDynamicsRideTests {
 
 using Corvel::Brolt::BikeDynamicController;
 using Engine::Quaternion;
@@ -149,5 +149,5 @@ TEST(BikeRide, TwoRunsAreBitIdentical) {
     }
 }
 
-}  // namespace
+}  // namespace BikeDynamicsRideTests
 }  // namespace BikeTests

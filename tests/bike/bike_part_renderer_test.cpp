@@ -19,7 +19,7 @@
 #include "utility/values/color_utils.h"
 
 namespace BikeTests {
-namespace {
+namespace BikePartRendererTests {
 
 using Corvel::Brolt::BikePartData;
 using Corvel::Brolt::BikePartRenderer;
@@ -278,5 +278,5 @@ TEST_F(BikePartRendererTest, WithoutARendererEveryAskWarns) {
     EXPECT_EQ(Logged(Engine::LogType::Warning, "No instance of type BikePartRenderer"), 3);
 }
 
-}  // namespace
+}  // namespace BikePartRendererTests
 }  // namespace BikeTests

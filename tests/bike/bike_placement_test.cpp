@@ -13,7 +13,7 @@
 #include "engine/math/quaternion.h"
 #include "utility/reflection/corvel_types.h"
 
-namespace {
+namespace BikePlacementTests {
 
 using namespace Corvel::Brolt;
 using Engine::Quaternion;
@@ -113,4 +113,4 @@ TEST_F(BikePlacementTest, TheBikeCentresOnItsEngine) {
     ExpectNear(bare.transform().localPosition(), Vector3::zero);
 }
 
-}  // namespace
+}  // namespace BikePlacementTests

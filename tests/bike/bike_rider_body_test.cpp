@@ -17,7 +17,7 @@
 #include "engine/physics/rigidbody.h"
 #include "utility/reflection/corvel_types.h"
 
-namespace {
+namespace BikeRiderBodyTests {
 
 using namespace Corvel::Brolt;
 using Engine::SceneNode;
@@ -98,4 +98,4 @@ TEST_F(BikeRiderBodyTest, DieDestroysItsNodeAtTheEndOfTheFrame) {
     EXPECT_FALSE(alive);
 }
 
-}  // namespace
+}  // namespace BikeRiderBodyTests

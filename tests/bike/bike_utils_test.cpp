@@ -11,7 +11,7 @@
 #include "core/json/hash.h"
 #include "engine/core/log_sink.h"
 
-namespace {
+namespace BikeUtilsTests {
 
 using namespace Corvel::Brolt;
 
@@ -185,4 +185,4 @@ TEST_F(BikeUtilsTest, FixBikeDataRepairsLooksAndAddsDefaultParts) {
     EXPECT_EQ(complete->styleColors.size(), 1u);
 }
 
-}  // namespace
+}  // namespace BikeUtilsTests

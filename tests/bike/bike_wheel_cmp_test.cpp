@@ -14,7 +14,7 @@
 #include "engine/physics/rigidbody.h"
 
 namespace BikeTests {
-namespace {
+namespace BikeWheelCmpTests {
 
 using Corvel::Brolt::BikeData;
 using Corvel::Brolt::BikeDynamicWheelCMP;
@@ -165,5 +165,5 @@ TEST_F(BikeWheelCMPTest, AWheelThatDiedIsSkippedAndTheOtherWheelStillGetsTheInpu
     EXPECT_NO_THROW(controller.CalculateStats(BikeData()));
 }
 
-}  // namespace
+}  // namespace BikeWheelCmpTests
 }  // namespace BikeTests

@@ -18,7 +18,7 @@
 #include "engine/physics/rigidbody.h"
 #include "utility/reflection/corvel_types.h"
 
-namespace {
+namespace CrashHandlerTests {
 
 using namespace Corvel::Brolt;
 using BikeTests::FakeRace;
@@ -313,4 +313,4 @@ TEST_F(CrashHandlerTest, ACrashedSubscriberAfterOneThatDestroyedTheBikeSeesADead
     EXPECT_EQ(seenAlive, std::vector<bool>{false});
 }
 
-}  // namespace
+}  // namespace CrashHandlerTests

@@ -20,7 +20,7 @@
 #include "engine/render/texture.h"
 #include "engine/resources/resources.h"
 
-namespace {
+namespace IntiBikePartMaterialJobTests {
 
 using namespace Corvel::Brolt;
 using Engine::Color;
@@ -199,4 +199,4 @@ TEST_F(PartMaterialTest, AModelWithoutRendererIsDoneAtOnce) {
     EXPECT_EQ(model.sceneNode().GetComponent<MaterialInstance>(), nullptr);
 }
 
-}  // namespace
+}  // namespace IntiBikePartMaterialJobTests

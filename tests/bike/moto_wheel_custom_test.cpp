@@ -18,7 +18,7 @@
 #include "support/vector_expect.h"
 
 namespace BikeTests {
-namespace {
+namespace MotoWheelCustomTests {
 
 using Corvel::MotoPhysics::MotoWheelCustom;
 using Engine::Rigidbody;
@@ -358,5 +358,5 @@ TEST_F(WheelSpinTest, AWheelWithoutRoundColliderSpinsAsInTheAirAndSaysSoOnce) {
               1);
 }
 
-}  // namespace
+}  // namespace MotoWheelCustomTests
 }  // namespace BikeTests

@@ -15,7 +15,7 @@
 #include "server/game_server_command_info.h"
 #include "server/support/scripted_game_server.h"
 
-namespace {
+namespace ProfileBikeCommandsTests {
 
 using namespace Corvel::Brolt;
 using Corvel::Json::Hash;
@@ -127,4 +127,4 @@ TEST_F(ProfileBikeCommandsTest, DisassemblyReportsATrueResultAndHandsEveryReplyT
     EXPECT_EQ(Count(Engine::LogType::Warning, "Unknown reward item type: \"Blueprint\""), 1);
 }
 
-}  // namespace
+}  // namespace ProfileBikeCommandsTests

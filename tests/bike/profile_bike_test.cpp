@@ -21,7 +21,7 @@
 #include "engine/device/preference_store.h"
 #include "server/server_items.h"
 
-namespace {
+namespace ProfileBikeTests {
 
 using namespace Corvel::Brolt;
 using Corvel::Json::Hash;
@@ -254,4 +254,4 @@ TEST_F(ProfileBikeBlueprintsTest, ProgressAndEnoughFollowTheOwnedCounts) {
     }
 }
 
-}  // namespace
+}  // namespace ProfileBikeTests

@@ -16,7 +16,7 @@
 #include "server/profile_data.h"
 #include "server/server_command.h"
 
-namespace {
+namespace ProfileRidersTests {
 
 using namespace Corvel::Brolt;
 using Corvel::DB::DBList;
@@ -225,4 +225,4 @@ TEST_F(ProfileRidersSaveTest, WithoutACurrentSuitEntryNothingIsSent) {
     EXPECT_EQ(Count(Engine::LogType::Warning, "No current suit to save"), 2);
 }
 
-}  // namespace
+}  // namespace ProfileRidersTests

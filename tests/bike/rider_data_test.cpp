@@ -10,7 +10,7 @@
 #include "core/json/hash.h"
 #include "engine/lang/errors.h"
 
-namespace {
+namespace RiderDataTests {
 
 using namespace Corvel::Brolt;
 using Corvel::DB::DBList;
@@ -141,4 +141,4 @@ TEST_F(RiderDataTest, JsonCarriesItemNamesAndUnknownNamesReadAsNone) {
     }
 }
 
-}  // namespace
+}  // namespace RiderDataTests

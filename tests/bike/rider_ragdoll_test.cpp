@@ -21,7 +21,7 @@
 #include "race/rider_sfx.h"
 #include "utility/reflection/corvel_types.h"
 
-namespace {
+namespace RiderRagdollTests {
 
 using namespace Corvel::Brolt;
 using Corvel::DB::DBList;
@@ -242,9 +242,9 @@ TEST_F(RiderRagdollTest, AHardHitWithoutDustOrHitSoundsSkipsThemWithOneWarningEa
     }
 }
 
-}  // namespace
+}  // namespace RiderRagdollTests
 
-namespace {
+namespace RiderRagdollTests {
 
 using Engine::CharacterJoint;
 using Engine::Quaternion;
@@ -406,4 +406,4 @@ TEST_F(RiderRagdollJointsTest, AFallingRagdollStaysInsideItsJointLimits) {
     }
 }
 
-}  // namespace
+}  // namespace RiderRagdollTests

@@ -21,7 +21,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 
-namespace {
+namespace RiderTests {
 
 using namespace Corvel::Brolt;
 using Corvel::DB::DBList;
@@ -435,4 +435,4 @@ TEST_F(RiderIKTest, PartsDriveTheirOwnTargets) {
     animator.onAnimatorIK.Remove(handler);
 }
 
-}  // namespace
+}  // namespace RiderTests

@@ -6,7 +6,7 @@
 #include "binding/data_translator_text_formatter.h"
 #include "engine/core/test_player.h"
 
-namespace {
+namespace BindingChainTests {
 
 using BindingTest::Bind;
 using BindingTest::Model;
@@ -45,4 +45,4 @@ TEST(BindingChain, ASourceChangedInCodeReachesABoundPropertyThroughATranslatorAn
     EXPECT_EQ(label.text(), "Score: 007");
 }
 
-}  // namespace
+}  // namespace BindingChainTests

@@ -11,7 +11,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/reflect/type.h"
 
-namespace {
+namespace BindingRegistrationTests {
 
 namespace Reflect = Engine::Reflect;
 
@@ -86,4 +86,4 @@ TEST(RegisterBindingTypes, ComponentsAreMadeByTheirStoredNames) {
     }
 }
 
-}  // namespace
+}  // namespace BindingRegistrationTests

@@ -10,7 +10,7 @@
 #include "engine/core/test_player.h"
 #include "engine/lang/shared_object.h"
 
-namespace {
+namespace DataReceiverIItemModelTests {
 
 using BindingTest::Bind;
 using BindingTest::Model;
@@ -52,4 +52,4 @@ TEST(DataReceiverIItemModel, CopiesTheBoundObjectIntoTheModelsOfItsNode) {
     EXPECT_EQ(changes, 2);
 }
 
-}  // namespace
+}  // namespace DataReceiverIItemModelTests

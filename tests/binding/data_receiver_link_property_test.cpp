@@ -16,7 +16,7 @@
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
 
-namespace {
+namespace DataReceiverLinkPropertyTests {
 
 using BindingTest::Bind;
 using BindingTest::Model;
@@ -403,4 +403,4 @@ TEST(DataReceiverLinkProperty, TheOlderTextLinkWritesTheValuesOwnText) {
     EXPECT_EQ(scene.view.text(), "");
 }
 
-}  // namespace
+}  // namespace DataReceiverLinkPropertyTests

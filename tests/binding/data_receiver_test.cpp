@@ -11,7 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/lang/any.h"
 
-namespace {
+namespace DataReceiverTests {
 
 using BindingTest::PendingNode;
 using BindingTest::TestReceiver;
@@ -203,4 +203,4 @@ TEST(DataReceiver, TheApplierKeepsLiveSourcesInFirstReportedOrder) {
     Corvel::Binding::DataReceiver::InternalDataSourceApplierPool::Release(again);
 }
 
-}  // namespace
+}  // namespace DataReceiverTests

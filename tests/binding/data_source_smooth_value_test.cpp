@@ -9,7 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/lang/errors.h"
 
-namespace {
+namespace DataSourceSmoothValueTests {
 
 using BindingTest::PendingNode;
 using BindingTest::TestReceiver;
@@ -107,4 +107,4 @@ TEST(DataSourceSmoothValue, OnAnInactiveNodeTheTargetIsTakenAtOnce) {
     EXPECT_EQ(glide.player.log().entries().size(), 0u);
 }
 
-}  // namespace
+}  // namespace DataSourceSmoothValueTests

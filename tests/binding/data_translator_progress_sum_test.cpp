@@ -8,7 +8,7 @@
 #include "binding/binding_samples.h"
 #include "engine/core/test_player.h"
 
-namespace {
+namespace DataTranslatorProgressSumTests {
 
 using BindingTest::Bind;
 using BindingTest::Model;
@@ -61,4 +61,4 @@ TEST(DataTranslatorProgressSum, NoSizeGivesNoProgress) {
     EXPECT_EQ(s.sum.percent(), 0);
 }
 
-}  // namespace
+}  // namespace DataTranslatorProgressSumTests

@@ -10,7 +10,7 @@
 #include "engine/core/test_player.h"
 #include "engine/lang/shared_object.h"
 
-namespace {
+namespace DataTranslatorSourceEnabledTests {
 
 using BindingTest::PendingNode;
 using BindingTest::TestReceiver;
@@ -51,4 +51,4 @@ TEST(DataTranslatorSourceEnabled, AComponentThatIsNoSourceReadsFalse) {
     EXPECT_FALSE(watcher.sourceEnabled());
 }
 
-}  // namespace
+}  // namespace DataTranslatorSourceEnabledTests

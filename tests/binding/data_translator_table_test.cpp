@@ -11,7 +11,7 @@
 #include "binding/data_translator_tables.h"
 #include "engine/core/test_player.h"
 
-namespace {
+namespace DataTranslatorTableTests {
 
 using BindingTest::Bind;
 using BindingTest::Model;
@@ -157,4 +157,4 @@ TEST(DataTranslatorPropertyTable, ExposesTheValueReadThroughTheChosenReference) 
     EXPECT_FALSE(table.hasDefaultState());
 }
 
-}  // namespace
+}  // namespace DataTranslatorTableTests

@@ -8,7 +8,7 @@
 #include "engine/core/log_sink.h"
 #include "engine/core/test_player.h"
 
-namespace {
+namespace DataTranslatorTests {
 
 using BindingTest::DoublingTranslator;
 using BindingTest::PendingNode;
@@ -90,4 +90,4 @@ TEST(DataTranslator, AFailingPrepareDataDoesNotSilenceTheTranslator) {
     EXPECT_EQ(chain.receiver->updates, before + 1);
 }
 
-}  // namespace
+}  // namespace DataTranslatorTests

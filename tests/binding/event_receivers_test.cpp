@@ -11,7 +11,7 @@
 #include "engine/core/log_sink.h"
 #include "engine/core/test_player.h"
 
-namespace {
+namespace EventReceiversTests {
 
 using BindingTest::PendingNode;
 using BindingTest::TestReceiver;
@@ -256,4 +256,4 @@ TEST(EventReceivers, TheBaseListKeepsInsertionOrder) {
     EXPECT_EQ(trace, (Strings{"x", "y", "z"}));
 }
 
-}  // namespace
+}  // namespace EventReceiversTests

@@ -13,7 +13,7 @@
 #include "engine/lang/errors.h"
 #include "engine/lang/shared_object.h"
 
-namespace {
+namespace ItemModelTests {
 
 using BindingTest::PendingNode;
 using BindingTest::TestReceiver;
@@ -101,4 +101,4 @@ TEST(ItemModel, GetItemCastsToTheRequestedType) {
     EXPECT_THROW(chain.model->GetItem<std::shared_ptr<Badge>>(), Engine::InvalidCastException);
 }
 
-}  // namespace
+}  // namespace ItemModelTests

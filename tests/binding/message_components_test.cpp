@@ -16,7 +16,7 @@
 #include "binding/start_message.h"
 #include "engine/core/test_player.h"
 
-namespace {
+namespace MessageComponentsTests {
 
 using BindingTest::Bind;
 using BindingTest::Call;
@@ -187,4 +187,4 @@ TEST(EventTranslator, ListensWhileEnabled) {
     EXPECT_EQ(stage.view.calls.size(), 3u);
 }
 
-}  // namespace
+}  // namespace MessageComponentsTests

@@ -6,7 +6,7 @@
 #include "binding/binding_samples.h"
 #include "engine/core/test_player.h"
 
-namespace {
+namespace SimpleCounterTests {
 
 using BindingTest::Bind;
 using BindingTest::Model;
@@ -86,4 +86,4 @@ TEST(SimpleCounter, WritesBackOnlyWhenAsked) {
     EXPECT_EQ(c.counter.current(), 9);
 }
 
-}  // namespace
+}  // namespace SimpleCounterTests

@@ -24,7 +24,7 @@
 #include "engine/core/test_player.h"
 #include "engine/lang/shared_object.h"
 
-namespace {
+namespace TranslatorsTests {
 
 using BindingTest::Bind;
 using BindingTest::Model;
@@ -332,4 +332,4 @@ TEST(DataTranslatorMultiplyColor, TintsComponentByComponent) {
     EXPECT_EQ(rig.receiver.updates, updates);
 }
 
-}  // namespace
+}  // namespace TranslatorsTests

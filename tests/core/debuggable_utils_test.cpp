@@ -18,7 +18,7 @@
 #include "engine/core/test_player.h"
 #include "utility/debugging/print_utils.h"
 
-namespace {
+namespace DebuggableUtilsTests {
 
 using Corvel::DebuggableUtils;
 using Corvel::DebugSettings;
@@ -175,4 +175,4 @@ TEST(DebuggableUtils, AComponentIsItsOwnContext) {
     EXPECT_FALSE(player.log().entries()[3].context.IsAssigned());
 }
 
-}  // namespace
+}  // namespace DebuggableUtilsTests

@@ -12,7 +12,7 @@
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
 
-namespace {
+namespace DelayedEventControllerTests {
 
 using Corvel::Extended::DelayedEvents::DelayedEventController;
 using Corvel::Extended::DelayedEvents::IDelayedEvent;
@@ -174,4 +174,4 @@ TEST_F(DelayedEventControllerTest, MissingEventIsAnArgumentNullError) {
     EXPECT_EQ(controller.AddEvent(Event("a")), 1);
 }
 
-}  // namespace
+}  // namespace DelayedEventControllerTests

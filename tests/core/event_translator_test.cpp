@@ -48,7 +48,7 @@ void Register() {
 
 }  // namespace TranslatorSample
 
-namespace {
+namespace EventTranslatorTests {
 
 using Corvel::EventTranslator;
 using Corvel::Delegates::MessageDelegate;
@@ -156,4 +156,4 @@ TEST_F(EventTranslatorTest, CloneListensToItsOwnCopies) {
     EXPECT_EQ(copiedLamp.toggles, 2);
 }
 
-}  // namespace
+}  // namespace EventTranslatorTests

@@ -7,7 +7,7 @@
 
 #include "engine/lang/delegate.h"
 
-namespace {
+namespace EventsMapTests {
 
 using Corvel::EventsMap;
 using Receiver = Engine::Action<int32_t>;
@@ -90,4 +90,4 @@ TEST_F(EventsMapTest, NestedRaiseSeesItsOwnSnapshot) {
     EXPECT_EQ(log.calls, (std::vector<std::string>{"A:2", "A:1"}));
 }
 
-}  // namespace
+}  // namespace EventsMapTests

@@ -10,7 +10,7 @@
 #include "engine/lang/number_text.h"
 #include "utility/values/string_utils.h"
 
-namespace {
+namespace FixCultureRuntimeTests {
 
 using Engine::CultureInfo;
 
@@ -52,4 +52,4 @@ TEST_F(FixCultureRuntime, OnlyTheCallingThreadIsPinned) {
     EXPECT_EQ(otherThread, "2,5");
 }
 
-}  // namespace
+}  // namespace FixCultureRuntimeTests

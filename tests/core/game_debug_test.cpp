@@ -13,7 +13,7 @@
 #include "utility/reflection/corvel_types.h"
 #include "utility/reflection/reflection_utils.h"
 
-namespace {
+namespace GameDebugTests {
 
 using Corvel::DebuggableUtils;
 using Corvel::GameDebug;
@@ -72,4 +72,4 @@ TEST(GameDebug, MadeByNameAndConfiguredThroughTheRegistry) {
     EXPECT_EQ(Log::filterLogType(), LogType::Warning);
 }
 
-}  // namespace
+}  // namespace GameDebugTests

@@ -10,7 +10,7 @@
 #include "engine/core/log_sink.h"
 #include "support/item_data_test.h"
 
-namespace {
+namespace RewardsTests {
 
 using namespace Corvel::Brolt;
 using Corvel::Json::Hash;
@@ -75,4 +75,4 @@ TEST_F(RewardsTest, DescriptionsMergeItemsByRewardInfoInFirstSeenOrder) {
     EXPECT_TRUE(reward.opened());
 }
 
-}  // namespace
+}  // namespace RewardsTests

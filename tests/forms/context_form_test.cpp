@@ -17,7 +17,7 @@
 #include "forms/gui_form_manager_utils.h"
 
 namespace FormsTests {
-namespace {
+namespace ContextFormTests {
 
 using Corvel::Forms::ContextForms::ContextForm;
 using Corvel::Forms::ContextForms::ContextFormCloseOptions;
@@ -175,5 +175,5 @@ TEST_F(ContextFormTest, ALayerThatLoadsOverFramesGetsNothingAttached) {
     EXPECT_EQ(player.log().Count(Engine::LogType::Error), 0u);
 }
 
-}  // namespace
+}  // namespace ContextFormTests
 }  // namespace FormsTests

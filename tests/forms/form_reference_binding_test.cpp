@@ -14,7 +14,7 @@
 #include "forms/reference/gui_view_form_reference.h"
 
 namespace FormsTests {
-namespace {
+namespace FormReferenceBindingTests {
 
 namespace FB = Corvel::Forms::Binding;
 using Corvel::Forms::FormReference::GUIViewFormReference;
@@ -189,5 +189,5 @@ TEST_F(FormReferenceBindingTest, AChangeableModelPassesOnOnlyItsCurrentItemsChan
                  Engine::InvalidCastException);
 }
 
-}  // namespace
+}  // namespace FormReferenceBindingTests
 }  // namespace FormsTests

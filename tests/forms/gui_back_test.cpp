@@ -18,7 +18,7 @@
 #include "forms/gui_stack_layer.h"
 
 namespace FormsTests {
-namespace {
+namespace GuiBackTests {
 
 using Corvel::Extended::GUIBackComponent;
 using Forms::GUIFormManagerUtils;
@@ -203,5 +203,5 @@ TEST_F(RelationsTest, RelatedFormsFollowTheFormsThatWantThem) {
     EXPECT_EQ(relations.activeForms.Count(), 0);
 }
 
-}  // namespace
+}  // namespace GuiBackTests
 }  // namespace FormsTests

@@ -18,7 +18,7 @@
 #include "forms/layer_event_handlers.h"
 
 namespace FormsTests {
-namespace {
+namespace GuiBindingViewsTests {
 
 namespace FB = Corvel::Forms::Binding;
 using Corvel::DB::DBItemReference;
@@ -223,5 +223,5 @@ TEST_F(OpenersTest, ShowContextFormTakesTheCloseEventOnItsNodeOrADefaultWithItsO
     }
 }
 
-}  // namespace
+}  // namespace GuiBindingViewsTests
 }  // namespace FormsTests

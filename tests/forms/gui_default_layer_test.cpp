@@ -12,7 +12,7 @@
 #include "forms/gui_form_arg_array.h"
 
 namespace FormsTests {
-namespace {
+namespace GuiDefaultLayerTests {
 
 using Forms::GUIDefaultLayer;
 using Forms::GUILayerFormState;
@@ -286,5 +286,5 @@ TEST_F(DefaultLayerTest, ACallbackThatThrowsLeavesTheRestRunning) {
     EXPECT_EQ(player.log().Count(Engine::LogType::Exception), 1u);
 }
 
-}  // namespace
+}  // namespace GuiDefaultLayerTests
 }  // namespace FormsTests

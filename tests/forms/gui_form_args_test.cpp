@@ -16,7 +16,7 @@
 #include "utility/scene/hierarchy_utils.h"
 
 namespace FormsTests {
-namespace {
+namespace GuiFormArgsTests {
 
 namespace Args = Corvel::Forms::Binding::Args;
 
@@ -202,5 +202,5 @@ TEST_F(FormArgsTest, TheObjectTranslatorPassesAnyValue) {
     EXPECT_TRUE(translator.value().IsNull());
 }
 
-}  // namespace
+}  // namespace GuiFormArgsTests
 }  // namespace FormsTests

@@ -17,7 +17,7 @@
 #include "forms/gui_stack_layer.h"
 
 namespace FormsTests {
-namespace {
+namespace GuiFormManagerTests {
 
 using Corvel::GUIExtraUtils;
 using Forms::GUIDefaultLayer;
@@ -238,5 +238,5 @@ TEST_F(ManagerTest, RefreshViewsGoesInViewOrder) {
     EXPECT_EQ(Journaled(), (Strings{"refresh B", "refresh A"}));
 }
 
-}  // namespace
+}  // namespace GuiFormManagerTests
 }  // namespace FormsTests

@@ -18,7 +18,7 @@
 #include "forms/i_gui_layer.h"
 #include "support/item_data_test.h"
 
-namespace {
+namespace GuiFormManagerUtilsTests {
 
 using Corvel::GUIExtraUtils;
 using Corvel::GUIPopupInfo;
@@ -209,4 +209,4 @@ TEST(GUIFormArgArray, LooksUpTheFirstEntryIgnoringCase) {
     EXPECT_EQ(changes, 1);
 }
 
-}  // namespace
+}  // namespace GuiFormManagerUtilsTests

@@ -17,7 +17,7 @@
 #include "forms/gui_form_utils.h"
 
 namespace FormsTests {
-namespace {
+namespace GuiFormTests {
 
 using Forms::GUIForm;
 using Forms::GUIFormArgArray;
@@ -226,5 +226,5 @@ TEST_F(FormTest, CloseWithoutHandlerDoesNothing) {
     EXPECT_EQ(player.log().entries().size(), 0u);
 }
 
-}  // namespace
+}  // namespace GuiFormTests
 }  // namespace FormsTests

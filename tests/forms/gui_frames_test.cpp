@@ -20,7 +20,7 @@
 #include "race/game_scene_info.h"
 
 namespace FormsTests {
-namespace {
+namespace GuiFramesTests {
 
 using Corvel::GUIContexts;
 using Corvel::GUIFrames;
@@ -290,5 +290,5 @@ TEST_F(FramesTest, AScenesLoadingPopupReadsWithItsContexts) {
     EXPECT_EQ(scene->loadingPopup->contexts[1]->name(), "C3");
 }
 
-}  // namespace
+}  // namespace GuiFramesTests
 }  // namespace FormsTests

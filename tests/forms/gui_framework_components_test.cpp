@@ -14,7 +14,7 @@
 #include "forms/forms_test_support.h"
 
 namespace FormsTests {
-namespace {
+namespace GuiFrameworkComponentsTests {
 
 class FrameworkComponentsTest : public FormsFixture {
 protected:
@@ -120,11 +120,11 @@ TEST_F(FrameworkComponentsTest, ACustomFormShowsAndHidesItsViewsInViewOrder) {
     EXPECT_EQ(Journal(), (std::vector<std::string>{"show B", "show A", "hide B", "hide A"}));
 }
 
-}  // namespace
+}  // namespace GuiFrameworkComponentsTests
 }  // namespace FormsTests
 
 namespace FormsTests {
-namespace {
+namespace GuiFrameworkComponentsTests {
 
 TEST_F(FrameworkComponentsTest, ATextureInfoInDataResolvesItsAtlasEntryByName) {
     Write("Items/Page@Atlas.json", R"([{"type": "Corvel.GUITextureAtlasInfo,Corvel.Brolt", "name": "Atlas",
@@ -143,5 +143,5 @@ TEST_F(FrameworkComponentsTest, ATextureInfoInDataResolvesItsAtlasEntryByName) {
     EXPECT_EQ(Corvel::DBTextureInfoAttribute().key, "Icon");
 }
 
-}  // namespace
+}  // namespace GuiFrameworkComponentsTests
 }  // namespace FormsTests

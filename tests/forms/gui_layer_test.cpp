@@ -14,7 +14,7 @@
 #include "forms/gui_form_arg_array.h"
 
 namespace FormsTests {
-namespace {
+namespace GuiLayerTests {
 
 using Forms::GUIDefaultLayer;
 using Forms::GUIFormRecord;
@@ -168,5 +168,5 @@ TEST_F(LayerTest, AddToPoolCachesOrReportsTheMissingTemplate) {
     EXPECT_NE(layer.poolManager->GetPool(*prototype, false), nullptr);
 }
 
-}  // namespace
+}  // namespace GuiLayerTests
 }  // namespace FormsTests

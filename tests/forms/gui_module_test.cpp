@@ -13,7 +13,7 @@
 #include "widgets/effects/gui_independent_effects.h"
 
 namespace FormsTests {
-namespace {
+namespace GuiModuleTests {
 
 using Forms::GUIModuleState;
 using Forms::ShowOptions;
@@ -169,5 +169,5 @@ TEST_F(GUIModuleTest, AnEffectShowsWithItsArgumentsAndStaysUntilHidden) {
     EXPECT_EQ(Count(Engine::LogType::Error, "No template for NoEffect"), 1);
 }
 
-}  // namespace
+}  // namespace GuiModuleTests
 }  // namespace FormsTests

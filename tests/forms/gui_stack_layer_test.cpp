@@ -13,7 +13,7 @@
 #include "forms/gui_stack_layer.h"
 
 namespace FormsTests {
-namespace {
+namespace GuiStackLayerTests {
 
 using Forms::GUILayerFormState;
 using Forms::GUIStackLayer;
@@ -220,5 +220,5 @@ TEST_F(EventHubTest, RepeatsDefaultAndStackLayersShowsHidesAndBacks) {
     EXPECT_TRUE(Journaled("hub").empty());
 }
 
-}  // namespace
+}  // namespace GuiStackLayerTests
 }  // namespace FormsTests

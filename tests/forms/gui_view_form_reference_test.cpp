@@ -13,7 +13,7 @@
 #include "forms/reference/gui_form_reference_info.h"
 
 namespace FormsTests {
-namespace {
+namespace GuiViewFormReferenceTests {
 
 using Corvel::Forms::FormReference::GUIViewFormReference;
 using Corvel::Forms::FormReference::IFormReferenceInitializer;
@@ -220,5 +220,5 @@ TEST_F(GUIViewFormReferenceTest, AFormNestedInItselfStopsAfterOneLevel) {
     EXPECT_EQ(Count(Engine::LogType::Error, "Form Lost nested in itself"), 1);
 }
 
-}  // namespace
+}  // namespace GuiViewFormReferenceTests
 }  // namespace FormsTests

@@ -21,7 +21,7 @@
 #include "engine/render/texture2d.h"
 #include "support/item_data_test.h"
 
-namespace {
+namespace ItemRendererTests {
 
 using Corvel::ItemRenderer;
 using Engine::Ref;
@@ -190,4 +190,4 @@ TEST_F(ItemRendererTest, ARequestWithoutACameraEndsTheWorkerUntilTheNextRequest)
     EXPECT_EQ(seen.events.back(), "next done 4");
 }
 
-}  // namespace
+}  // namespace ItemRendererTests

@@ -10,7 +10,7 @@
 #include "race/ride.h"
 #include "race/support/race_test_support.h"
 
-namespace {
+namespace RideExitTests {
 
 using Corvel::SceneInfo;
 using Corvel::Scenes;
@@ -83,4 +83,4 @@ TEST_F(RideExitTest, WithoutAPreviousSceneExitStaysPut) {
     EXPECT_TRUE(Journal().empty());
 }
 
-}  // namespace
+}  // namespace RideExitTests

@@ -19,7 +19,7 @@
 #include "server/profile_data.h"
 #include "social/clan_data.h"
 
-namespace {
+namespace RidePlayerDataTests {
 
 using namespace Corvel::Brolt;
 using Corvel::Json::Hash;
@@ -232,4 +232,4 @@ TEST(RideCustomParams, KeepsTheObjectAndReadsSectionsThatAreObjects) {
     EXPECT_NE(copied.GetParams("respawn"), nullptr);
 }
 
-}  // namespace
+}  // namespace RidePlayerDataTests

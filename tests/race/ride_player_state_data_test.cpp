@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace RidePlayerStateDataTests {
 
 using Corvel::Brolt::RidePlayerStateData;
 
@@ -62,4 +62,4 @@ TEST(RidePlayerStateData, RideTimeKeepsWholeMilliseconds) {
     }
 }
 
-}  // namespace
+}  // namespace RidePlayerStateDataTests

@@ -33,7 +33,7 @@
 #include "race/track/track_markers.h"
 #include "race/track/track_scene_items.h"
 
-namespace {
+namespace RideRaceTests {
 
 using Corvel::Brolt::BikeConstructor;
 using Corvel::Brolt::Ride;
@@ -645,4 +645,4 @@ TEST_F(RespawnProviderTest, TheGroundProbeLiftsToTheHighestHit) {
     EXPECT_EQ(PlayerSpawnUtils::FindGroundPosition(Vector3(300, 3, 0)), Vector3(300, 3, 0));
 }
 
-}  // namespace
+}  // namespace RideRaceTests

@@ -20,7 +20,7 @@
 #include "race/ride_unit.h"
 #include "race/support/race_test_support.h"
 
-namespace {
+namespace RideTests {
 
 using Corvel::Brolt::IRidePlayer;
 using Corvel::Brolt::LocalRideTimer;
@@ -591,4 +591,4 @@ TEST_F(RideTest, EventsCallSubscribersInOrderFromASnapshot) {
     EXPECT_EQ(place, 2);
 }
 
-}  // namespace
+}  // namespace RideTests

@@ -29,7 +29,7 @@
 #include "race/ride_unit.h"
 #include "race/support/race_test_support.h"
 
-namespace {
+namespace RideUnitRiderTests {
 
 using Corvel::Brolt::Rider;
 using Corvel::Brolt::RiderRagdoll;
@@ -194,4 +194,4 @@ TEST_F(RideUnitRiderTest, GetPlayerFindsTheRacerByItsUnitsRider) {
     EXPECT_EQ(ride.GetPlayer<RaceTests::TestRidePlayer>(unit.rider()), me);
 }
 
-}  // namespace
+}  // namespace RideUnitRiderTests

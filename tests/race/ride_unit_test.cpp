@@ -16,7 +16,7 @@
 #include "engine/resources/resources.h"
 #include "race/support/race_test_support.h"
 
-namespace {
+namespace RideUnitTests {
 
 using Corvel::Brolt::BikeConstructor;
 using Corvel::Brolt::RidePlayerType;
@@ -157,4 +157,4 @@ TEST_F(RideUnitTest, AnAddOnFindsItsUnitAboveOrStaysDisabled) {
     EXPECT_EQ(orphan.unit(), nullptr);
 }
 
-}  // namespace
+}  // namespace RideUnitTests

@@ -36,7 +36,7 @@
 #include "race/ride_unit.h"
 #include "race/support/race_test_support.h"
 
-namespace {
+namespace TestRaceTests {
 
 using Corvel::Brolt::Ride;
 using Corvel::Brolt::RidePlayerType;
@@ -214,4 +214,4 @@ TEST_F(TestRaceTest, AnEmptyLevelSpawnsEveryRacerAtTheOriginOnItsLane) {
     EXPECT_EQ(player.log().Count(LogType::Exception), 0u);
 }
 
-}  // namespace
+}  // namespace TestRaceTests

@@ -9,7 +9,7 @@
 #include "core/extra/cached_queries_utils.h"
 #include "engine/lang/hash.h"
 
-namespace {
+namespace CachedQueriesTests {
 
 using Corvel::Brolt::CachedQueries;
 using Corvel::Brolt::CachedQueriesUtils;
@@ -108,4 +108,4 @@ TEST(CachedQueriesTest, FiltersAreMemoisedByValueAndFilterNotByList) {
     EXPECT_EQ(CachedQueriesUtils::FilterItem(cache, other, 1, group).name, "z");
 }
 
-}  // namespace
+}  // namespace CachedQueriesTests

@@ -15,7 +15,7 @@
 #include "server/web_fixture.h"
 
 namespace WebTests {
-namespace {
+namespace CountryDetectionTests {
 
 using Corvel::Brolt::CountryDetection;
 using Corvel::Brolt::CountryInfo;
@@ -200,5 +200,5 @@ TEST(CountryInfoData, ShippedCountriesHaveFlags) {
     DBList::Clear();
 }
 
-}  // namespace
+}  // namespace CountryDetectionTests
 }  // namespace WebTests

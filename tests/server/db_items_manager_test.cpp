@@ -11,7 +11,7 @@
 #include "engine/reflect/registry.h"
 #include "support/item_data_test.h"
 
-namespace {
+namespace DbItemsManagerTests {
 
 using namespace Corvel::Brolt;
 
@@ -91,4 +91,4 @@ TEST_F(ItemManagerTest, OneComponentPerItemFedFromTheProfile) {
     EXPECT_EQ(GearManager::manager(), &manager);
 }
 
-}  // namespace
+}  // namespace DbItemsManagerTests

@@ -17,7 +17,7 @@
 #include "server/socket_game_server_gated.h"
 #include "server/support/game_start_test.h"
 
-namespace {
+namespace GameLoginTests {
 
 using Corvel::Brolt::AppModules;
 using Corvel::Brolt::GameServer;
@@ -209,4 +209,4 @@ TEST_F(GameLoginTest, NeitherTheProfileTokenNorATransferTokenIsLogged) {
     }
 }
 
-}  // namespace
+}  // namespace GameLoginTests

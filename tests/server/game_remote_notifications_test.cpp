@@ -11,7 +11,7 @@
 #include "engine/core/test_player.h"
 #include "utility/reflection/corvel_types.h"
 
-namespace {
+namespace GameRemoteNotificationsTests {
 
 using namespace Corvel::Brolt;
 
@@ -40,4 +40,4 @@ TEST(GameRemoteNotificationsTest, InvitationsBecomeEventsWithTheSendersName) {
     GameRemoteNotifications::notifiedMultiplayerInvitation.Remove(handler);
 }
 
-}  // namespace
+}  // namespace GameRemoteNotificationsTests

@@ -17,7 +17,7 @@
 #include "server/server_middleware_info.h"
 #include "server/support/server_test_support.h"
 
-namespace {
+namespace GameServerTests {
 
 using Corvel::Brolt::GameServer;
 using Corvel::Brolt::GameServerCommandInfo;
@@ -278,4 +278,4 @@ TEST_F(ServerTest, InitializerReplacesTheServerAtOnce) {
     EXPECT_EQ(node.transform().childCount(), 1);
 }
 
-}  // namespace
+}  // namespace GameServerTests

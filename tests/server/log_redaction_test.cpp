@@ -4,7 +4,7 @@
 
 #include "core/json/hash.h"
 
-namespace {
+namespace LogRedactionTests {
 
 using Corvel::Json::Hash;
 using Corvel::Server::LogRedaction;
@@ -38,4 +38,4 @@ TEST(LogRedactionTest, MasksSecretQueryValuesOfAddresses) {
     for (const Case& c : cases) EXPECT_EQ(LogRedaction::Url(c.url), c.logged) << c.url;
 }
 
-}  // namespace
+}  // namespace LogRedactionTests

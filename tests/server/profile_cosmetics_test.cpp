@@ -11,7 +11,7 @@
 #include "engine/lang/hash.h"
 #include "support/item_data_test.h"
 
-namespace {
+namespace ProfileCosmeticsTests {
 
 using namespace Corvel::Brolt;
 
@@ -129,9 +129,9 @@ TEST_F(ProfileCosmeticsTest, NoFreeItemGivesNoneWithOneError) {
     EXPECT_EQ(Count(Engine::LogType::Error, "No default items for ProfileBackgroundInfo"), 1);
 }
 
-}  // namespace
+}  // namespace ProfileCosmeticsTests
 
-namespace {
+namespace ProfileCosmeticsTests {
 
 TEST_F(ProfileCosmeticsTest, PricesDecodeFromServerDataAndAnyFreePriceMakesAnItemFree) {
     Load({});
@@ -167,4 +167,4 @@ TEST_F(ProfileCosmeticsTest, PricesDecodeFromServerDataAndAnyFreePriceMakesAnIte
     EXPECT_TRUE(BuyableUtils::IsFreePayment(item));
 }
 
-}  // namespace
+}  // namespace ProfileCosmeticsTests

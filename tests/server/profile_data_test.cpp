@@ -6,7 +6,7 @@
 #include "engine/core/test_player.h"
 #include "utility/reflection/corvel_types.h"
 
-namespace {
+namespace ProfileDataTests {
 
 using Corvel::Brolt::ProfileReloadData;
 using Corvel::Brolt::ServerProfileData;
@@ -47,4 +47,4 @@ TEST(ServerProfileDataTest, GettersDefaultOnMissingOrWrongKindAndChangesReplaceW
     EXPECT_EQ(reload.profileData().id(), "id-1");
 }
 
-}  // namespace
+}  // namespace ProfileDataTests

@@ -26,7 +26,7 @@
 #include "support/item_data_test.h"
 #include "utility/reflection/corvel_types.h"
 
-namespace {
+namespace ProfileIdentityTests {
 
 using Corvel::Brolt::AppModules;
 using Corvel::Brolt::Profile;
@@ -275,4 +275,4 @@ TEST(ProfileIdentityTest, ProfileWaitsForTheIdentityModule) {
     Profile::Reset();
 }
 
-}  // namespace
+}  // namespace ProfileIdentityTests

@@ -15,7 +15,7 @@
 #include "engine/reflect/registry.h"
 #include "support/item_data_test.h"
 
-namespace {
+namespace ProfileLockersTests {
 
 using namespace Corvel::Brolt;
 using Corvel::DB::DBList;
@@ -178,4 +178,4 @@ TEST_F(ProfileLockersTest, CompletionIsAnnouncedOnceAtTheFirstReloadAfterIt) {
     ProfileCompletedItems::itemCompleted.Remove(handler);
 }
 
-}  // namespace
+}  // namespace ProfileLockersTests

@@ -20,7 +20,7 @@
 #include "server/server_profile_support.h"
 #include "server/server_rate_us_setting_loader.h"
 
-namespace {
+namespace RateUsTests {
 
 using namespace Corvel::Brolt;
 using Corvel::DB::DBList;
@@ -251,4 +251,4 @@ TEST_F(RateUsTest, MarksAreSavedAtOnceAndReadAfterARestart) {
     EXPECT_EQ(next.sessionsFromLastQuestion(), profile->localSessionsCount() - 3);
 }
 
-}  // namespace
+}  // namespace RateUsTests

@@ -13,7 +13,7 @@
 #include "server/server_command_utils.h"
 #include "server/support/server_test_support.h"
 
-namespace {
+namespace ServerBaseTests {
 
 using Corvel::Json::JsonValuesUtils;
 using Corvel::Server::ServerCommand;
@@ -326,4 +326,4 @@ TEST_F(PipelineTest, WithTheLogOffNoCommandLineIsWritten) {
     EXPECT_EQ(AllLogText().find("command quiet"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace ServerBaseTests

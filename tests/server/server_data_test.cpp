@@ -15,7 +15,7 @@
 #include "server/server_middleware_info.h"
 #include "server/support/server_test_support.h"
 
-namespace {
+namespace ServerDataTests {
 
 using Corvel::Brolt::ServerCommandUtils;
 using Corvel::Json::JsonValuesUtils;
@@ -145,4 +145,4 @@ TEST_F(ServerDataTest, ACommandThroughTheGamesMiddlewares) {
     EXPECT_EQ(server.sent().size(), 3u);
 }
 
-}  // namespace
+}  // namespace ServerDataTests

@@ -12,7 +12,7 @@
 #include "server/server_item_cache.h"
 #include "server/server_profile_support.h"
 
-namespace {
+namespace ServerItemCacheTests {
 
 using namespace Corvel::Brolt;
 using Corvel::DB::DBList;
@@ -309,9 +309,9 @@ TEST_F(ServerItemCacheTest, TheLocalPlayersIdIsAnsweredLocally) {
     EXPECT_EQ(RequestIds(*Loads()[0]), (std::vector<std::string>{"p2"}));
 }
 
-}  // namespace
+}  // namespace ServerItemCacheTests
 
-namespace {
+namespace ServerItemCacheTests {
 
 // A load stopped because its node was deactivated must not block every later look-up.
 TEST_F(ServerItemCacheTest, ALoadStoppedByDeactivationStartsAgainOnTheNextLookUp) {
@@ -329,4 +329,4 @@ TEST_F(ServerItemCacheTest, ALoadStoppedByDeactivationStartsAgainOnTheNextLookUp
     EXPECT_NE(cache.GetData("b", false), nullptr);
 }
 
-}  // namespace
+}  // namespace ServerItemCacheTests

@@ -11,7 +11,7 @@
 #include "engine/core/test_player.h"
 #include "utility/reflection/corvel_types.h"
 
-namespace {
+namespace ServerItemsTests {
 
 using namespace Corvel::Brolt;
 using Corvel::Json::Hash;
@@ -140,4 +140,4 @@ TEST_F(ServerItemsTest, CustomIdsFactoriesUpdatesAndRemoval) {
     EXPECT_EQ(Ids(), (std::vector<std::string>{"x:x", "key-3:key-3", "y:y"}));
 }
 
-}  // namespace
+}  // namespace ServerItemsTests

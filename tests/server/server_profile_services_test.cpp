@@ -18,7 +18,7 @@
 #include "server/server_profile.h"
 #include "server/server_profile_support.h"
 
-namespace {
+namespace ServerProfileServicesTests {
 
 using namespace Corvel::Brolt;
 using Corvel::DB::DBList;
@@ -267,4 +267,4 @@ TEST_F(ServerProfileServicesTest, ProfileChangesSendOneKeyEach) {
     }
 }
 
-}  // namespace
+}  // namespace ServerProfileServicesTests

@@ -22,7 +22,7 @@
 #include "server/server_profile_support.h"
 #include "social/local_player_data.h"
 
-namespace {
+namespace ServerProfileTests {
 
 using namespace Corvel::Brolt;
 using Corvel::DB::DBList;
@@ -380,4 +380,4 @@ TEST_F(LoginTest, SyncChangesTable) {
     EXPECT_TRUE(serverProfile->reloadData()->profileChangesList.empty());
 }
 
-}  // namespace
+}  // namespace ServerProfileTests

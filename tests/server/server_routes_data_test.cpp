@@ -12,7 +12,7 @@
 #include "server/support/local_server_test.h"
 #include "tools/game_server/game_server_fixture.h"
 
-namespace {
+namespace ServerRoutesDataTests {
 
 using Corvel::Brolt::GameServerCommandInfo;
 
@@ -47,4 +47,4 @@ TEST_F(ServerRoutesDataTest, EveryCommandItemNamesARouteOfTheLocalServer) {
     EXPECT_EQ(gateRoutes, 1);
 }
 
-}  // namespace
+}  // namespace ServerRoutesDataTests

@@ -9,7 +9,7 @@
 #include "support/server_test_support.h"
 #include "web_fixture.h"
 
-namespace {
+namespace ServerTimeProvidersTests {
 
 using namespace Corvel::Brolt;
 using ServerTests::ScriptedGameServer;
@@ -51,9 +51,9 @@ TEST_F(ServerTimeProvidersTest, GameServerProviderTakesTheWireTimesAndNeedsARead
     }
 }
 
-}  // namespace
+}  // namespace ServerTimeProvidersTests
 
-namespace {
+namespace ServerTimeProvidersTests {
 
 class WebTimeProviderTest : public WebTests::WebTest {};
 
@@ -92,4 +92,4 @@ TEST_F(WebTimeProviderTest, TheHttpServiceBodyIsMillisecondsSince1970) {
     EXPECT_TRUE(LogContains("Server time is not a millisecond count"));
 }
 
-}  // namespace
+}  // namespace ServerTimeProvidersTests

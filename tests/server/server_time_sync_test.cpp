@@ -24,7 +24,7 @@
 #include "server/support/local_server_test.h"
 #include "utility/reflection/corvel_types.h"
 
-namespace {
+namespace ServerTimeSyncTests {
 
 using namespace Corvel::Brolt;
 using Corvel::SyncTime;
@@ -205,9 +205,9 @@ TEST_F(ServerTimeSyncTest, AttemptsAreBoundedAndStartInFramesOfTheirOwn) {
     }
 }
 
-}  // namespace
+}  // namespace ServerTimeSyncTests
 
-namespace {
+namespace ServerTimeSyncTests {
 
 using Corvel::Brolt::DefaultServerTimeProvider;
 using Corvel::Brolt::GameServerCommandInfo;
@@ -283,4 +283,4 @@ TEST_F(ServerTimeSyncOverSocketTest, ADeviceDateChangeMovesNeitherTheRoundTripNo
     EXPECT_EQ(host_->requestsCount(kServerTimeRoute), 3u);
 }
 
-}  // namespace
+}  // namespace ServerTimeSyncTests

@@ -12,7 +12,7 @@
 #include "server/server_command_utils.h"
 #include "server/support/local_server_test.h"
 
-namespace {
+namespace SocketGameServerGatedTests {
 
 using Corvel::Brolt::GameServer;
 using Corvel::Brolt::GameServerConnectSteps;
@@ -422,4 +422,4 @@ TEST_F(LateReplyTest, ReplyAfterTheCommandFinishedIsUnknownAndLoggedRedacted) {
     EXPECT_EQ(AllLogText().find("s3cret-token"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace SocketGameServerGatedTests

@@ -24,7 +24,7 @@
 #include "server/web_fixture.h"
 
 namespace WebTests {
-namespace {
+namespace WebTests {
 
 using Corvel::Web;
 using Engine::LogType;
@@ -336,5 +336,5 @@ TEST(WebCache, AKilledWriterLeavesNoBrokenPicture) {
     Corvel::Web::ResetCache();
 }
 
-}  // namespace
+}  // namespace WebTests
 }  // namespace WebTests

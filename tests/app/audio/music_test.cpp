@@ -15,7 +15,7 @@
 #include "engine/render/camera.h"
 
 namespace AppTests {
-namespace {
+namespace MusicTests {
 
 using Corvel::Brolt::Music;
 using Corvel::Brolt::MusicStart;
@@ -240,5 +240,5 @@ TEST_F(AudioTest, ListenerFollowsTheMainCameraAndStaysTheOnlyOne) {
     EXPECT_EQ(cameraNode.GetComponent<Engine::AudioListener>(), nullptr);
 }
 
-}  // namespace
+}  // namespace MusicTests
 }  // namespace AppTests

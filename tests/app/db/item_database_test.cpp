@@ -12,7 +12,7 @@
 #include "engine/core/log_sink.h"
 #include "engine/resources/text_asset.h"
 
-namespace {
+namespace ItemDatabaseTests {
 
 using AppTests::AlphaInfo;
 using AppTests::BetaInfo;
@@ -275,4 +275,4 @@ TEST_F(ItemDatabaseTest, ItemsInJsonByNameAndByNameAndGuid) {
     EXPECT_EQ(DBList::GetItemGuid(JsonDBItemUtils::DeserializeDBItemIntegrity("bike", pair).get()), "ga2");
 }
 
-}  // namespace
+}  // namespace ItemDatabaseTests

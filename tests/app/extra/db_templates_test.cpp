@@ -6,7 +6,7 @@
 #include "engine/core/animator.h"
 #include "engine/core/log_sink.h"
 
-namespace {
+namespace DbTemplatesTests {
 
 using AppTests::Part;
 using Corvel::DBTemplates;
@@ -53,4 +53,4 @@ TEST_F(DBTemplatesTest, EveryItemOfTheKindGetsAClonedTemplateRegisteredByItem) {
     EXPECT_THROW(DBTemplates::GetSceneNode(alpha.get()), Engine::KeyNotFoundException);
 }
 
-}  // namespace
+}  // namespace DbTemplatesTests

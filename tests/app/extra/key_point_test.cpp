@@ -7,7 +7,7 @@
 
 #include "app/app_test_support.h"
 
-namespace {
+namespace KeyPointTests {
 
 using Corvel::KeyPoint;
 using Corvel::KeyPointDBItem;
@@ -94,4 +94,4 @@ TEST_F(KeyPointTest, DataItemPointsJoinTheItemNameAndTheirKey) {
     EXPECT_THROW(KeyPointDBItem::Find(alpha.get(), "Bad"), Engine::InvalidCastException);
 }
 
-}  // namespace
+}  // namespace KeyPointTests

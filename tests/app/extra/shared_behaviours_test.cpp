@@ -11,7 +11,7 @@
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
 
-namespace {
+namespace SharedBehavioursTests {
 
 using Corvel::Brolt::GameExtraUtils;
 using Corvel::Brolt::StaticItems;
@@ -101,4 +101,4 @@ TEST(ObjectReferenceableTest, ChainsAreFollowedToTheirEndAndACycleStops) {
     EXPECT_THROW(Corvel::ObjectReferenceableUtils::GetTarget<Engine::SceneNode>(a), Engine::InvalidOperationException);
 }
 
-}  // namespace
+}  // namespace SharedBehavioursTests

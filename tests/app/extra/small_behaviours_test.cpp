@@ -11,7 +11,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/render/camera.h"
 
-namespace {
+namespace SmallBehavioursTests {
 
 TEST(EmailUtilsTest, LinksAreFormattedFromEscapedParts) {
     struct Case {
@@ -105,4 +105,4 @@ TEST(SmallBehavioursTest, AnimationRandomIntegerSetsAValueInItsHalfOpenRange) {
     EXPECT_EQ(animator.integerSetCount(), 200);
 }
 
-}  // namespace
+}  // namespace SmallBehavioursTests

@@ -12,7 +12,7 @@
 #include "core/json/hash.h"
 #include "engine/core/log_sink.h"
 
-namespace {
+namespace BaseSerializerTests {
 
 using Corvel::Factory::FactoryUtils;
 using Corvel::Factory::Json::BaseSerializer;
@@ -195,9 +195,9 @@ TEST_F(BaseSerializerTest, FactoryCreatesOnlyKindsOfTheBase) {
     EXPECT_FALSE(FactoryUtils::FindTypeInfo(Engine::Reflect::Type::Of<AdsPrice>()));
 }
 
-}  // namespace
+}  // namespace BaseSerializerTests
 
-namespace {
+namespace BaseSerializerTests {
 
 TEST_F(BaseSerializerTest, OneKindListsKeepNoneAsNull) {
     TextTests::CurrencyRewardSerializer serializer;
@@ -219,4 +219,4 @@ TEST_F(BaseSerializerTest, OneKindListsKeepNoneAsNull) {
     EXPECT_EQ(back[1], nullptr);
 }
 
-}  // namespace
+}  // namespace BaseSerializerTests

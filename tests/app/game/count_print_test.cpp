@@ -8,7 +8,7 @@
 #include "engine/core/test_player.h"
 #include "utility/reflection/corvel_types.h"
 
-namespace {
+namespace CountPrintTests {
 
 using Corvel::Brolt::CountPrint;
 using Corvel::Brolt::CountPrintFormat;
@@ -54,4 +54,4 @@ TEST(CountPrint, EachPrinterShowsTheCountItsWay) {
     }
 }
 
-}  // namespace
+}  // namespace CountPrintTests

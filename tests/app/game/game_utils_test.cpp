@@ -44,7 +44,7 @@ void Register() {
 
 }  // namespace GameUtilsSample
 
-namespace {
+namespace GameUtilsTests {
 
 using AppTests::AlphaInfo;
 using AppTests::BetaInfo;
@@ -248,4 +248,4 @@ TEST(GameUtils, NullSafeHelpers) {
     EXPECT_FALSE(instance);
 }
 
-}  // namespace
+}  // namespace GameUtilsTests

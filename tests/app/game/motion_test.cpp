@@ -7,7 +7,7 @@
 #include "engine/core/time.h"
 #include "utility/reflection/corvel_types.h"
 
-namespace {
+namespace MotionTests {
 
 using Corvel::Brolt::Motion;
 using Engine::Quaternion;
@@ -74,4 +74,4 @@ TEST_F(MotionTest, ASecondMoveReplacesTheFirstAndTargetsAreReadAtTheCall) {
     EXPECT_TRUE((Position() - Vector3(0, 2, 0)).magnitude() < 1e-4f);
 }
 
-}  // namespace
+}  // namespace MotionTests

@@ -8,7 +8,7 @@
 #include "engine/core/scene_node.h"
 
 namespace AppTests {
-namespace {
+namespace MusicInitProviderTests {
 
 using Corvel::Brolt::AppSettingInfo;
 using Corvel::Brolt::Music;
@@ -56,5 +56,5 @@ TEST_F(MusicInitProviderTest, ASettingReferenceToAnotherKindIsRefused) {
     EXPECT_THROW(provider.CreateInitJob(), Engine::InvalidCastException);
 }
 
-}  // namespace
+}  // namespace MusicInitProviderTests
 }  // namespace AppTests

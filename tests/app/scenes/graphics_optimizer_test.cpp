@@ -12,7 +12,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_filter.h"
 
-namespace {
+namespace GraphicsOptimizerTests {
 
 using Corvel::Brolt::GraphicsOptimizer;
 using Engine::Quaternion;
@@ -260,4 +260,4 @@ TEST_F(GraphicsOptimizerTest, GroupsPastSixteenBitIndicesStayOneMeshWith32BitInd
     EXPECT_EQ(meshes[0].mesh->GetTriangles(0), (std::vector<int32_t>{0, 1, 39999, 40000, 40001, 79999}));
 }
 
-}  // namespace
+}  // namespace GraphicsOptimizerTests

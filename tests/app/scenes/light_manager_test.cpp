@@ -14,7 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 
-namespace {
+namespace LightManagerTests {
 
 using Corvel::Brolt::LightLoader;
 using Corvel::Brolt::LightManager;
@@ -205,4 +205,4 @@ TEST_F(SceneLayersTest, AComponentIsCheckedWhenEnabledAndForgottenWhenDisabled) 
     EXPECT_TRUE(camera.enabled());
 }
 
-}  // namespace
+}  // namespace LightManagerTests

@@ -11,7 +11,7 @@
 #include "engine/core/scene_node.h"
 #include "engine/render/render_settings.h"
 
-namespace {
+namespace LightmapUtilsTests {
 
 using Corvel::Brolt::LightmapUtils;
 using Corvel::Brolt::TemplateLightmapData;
@@ -289,4 +289,4 @@ TEST(TrackLightmapScaleSettings, FirstEntryOfTheMaterialElseTheDefault) {
     EXPECT_FLOAT_EQ(settings.GetScale(Ref<Engine::Material>()), 0.75f);  // an unset entry never matches
 }
 
-}  // namespace
+}  // namespace LightmapUtilsTests

@@ -13,7 +13,7 @@
 #include "engine/render/renderer.h"
 #include "forms/item_renderer.h"
 
-namespace {
+namespace MaterialInstanceTests {
 
 using Corvel::ItemRenderer;
 using Corvel::Brolt::ItemRenderOptions;
@@ -162,4 +162,4 @@ TEST_F(IconOptionsTest, OptionsAreAppliedOverTheDefaultsAndTheirCameraIsRestored
     EXPECT_FALSE(own.enabled());
 }
 
-}  // namespace
+}  // namespace MaterialInstanceTests

@@ -12,7 +12,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/texture.h"
 
-namespace {
+namespace RenderSettingsManagerTests {
 
 using Corvel::Brolt::RenderSettingsLoader;
 using Corvel::Brolt::RenderSettingsManager;
@@ -202,4 +202,4 @@ TEST_F(RideSceneSettingsTest, MissingItemsAndSettingsAreLoggedAndPushNothing) {
     EXPECT_FLOAT_EQ(RenderSettings::fogDensity(), 0.5f);
 }
 
-}  // namespace
+}  // namespace RenderSettingsManagerTests

@@ -24,7 +24,7 @@
 #include "engine/lang/errors.h"
 #include "engine/lang/format.h"
 
-namespace {
+namespace ScenesTests {
 
 using Corvel::SceneInfo;
 using Corvel::Scenes;
@@ -507,4 +507,4 @@ TEST_F(ScenesTest, SceneObjectDropsTheRoutineOfADestroyedInitialiser) {
     Corvel::SceneObject::Reset();
 }
 
-}  // namespace
+}  // namespace ScenesTests

@@ -9,7 +9,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/render/camera.h"
 
-namespace {
+namespace SubSceneTests {
 
 using Corvel::Brolt::SubScene;
 using Corvel::Brolt::SubSceneComponentCameras;
@@ -178,4 +178,4 @@ TEST_F(SubSceneTest, ComponentsEnabledLateWaitForTheNextSwitchOrRefresh) {
     EXPECT_EQ(raises, 3);
 }
 
-}  // namespace
+}  // namespace SubSceneTests

@@ -12,7 +12,7 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/render_settings.h"
 
-namespace {
+namespace TrackModelDataTests {
 
 using Corvel::Brolt::TrackModelData;
 using Engine::Ref;
@@ -182,4 +182,4 @@ TEST_F(TrackModelDataTest, NamesThatLeaveTheLightmapFolderAreRefusedAndLoggedWit
     EXPECT_TRUE(Engine::LightmapSettings::lightmaps().empty());
 }
 
-}  // namespace
+}  // namespace TrackModelDataTests

@@ -13,7 +13,7 @@
 #include "utility/collections/empty_list_exception.h"
 
 namespace AppTests {
-namespace {
+namespace AppRideInputSettingTests {
 
 using Corvel::Brolt::App;
 using Corvel::Brolt::AppRideInputSetting;
@@ -104,5 +104,5 @@ TEST_F(BuildTest, TheServersDefaultModeBecomesTheFallback) {
     EXPECT_EQ(Ride().text(), "Tilt");
 }
 
-}  // namespace
+}  // namespace AppRideInputSettingTests
 }  // namespace AppTests

@@ -12,7 +12,7 @@
 #include "engine/device/device_services.h"
 
 namespace AppTests {
-namespace {
+namespace LanguageSettingTests {
 
 using Corvel::Brolt::AppSettingInfo;
 using Corvel::Brolt::AppSettings;
@@ -106,5 +106,5 @@ TEST_F(LanguageSettingTest, NoLanguageAtAllIsLoggedAndLeavesTheTableWithout) {
     EXPECT_EQ(Current(), "none");
 }
 
-}  // namespace
+}  // namespace LanguageSettingTests
 }  // namespace AppTests

@@ -19,7 +19,7 @@
 #include "engine/render/light.h"
 
 namespace AppTests {
-namespace {
+namespace SettingsTests {
 
 using Corvel::Brolt::AppSetting;
 using Corvel::Brolt::AppSettingInfo;
@@ -210,5 +210,5 @@ TEST_F(QualityTesterTest, FlowStepStartsTheModulesTest) {
     EXPECT_EQ(Count(Engine::LogType::Log, "Start quality test"), 1);
 }
 
-}  // namespace
+}  // namespace SettingsTests
 }  // namespace AppTests

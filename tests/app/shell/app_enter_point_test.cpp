@@ -12,7 +12,7 @@
 #include "engine/core/transform.h"
 #include "shell_test_support.h"
 
-namespace {
+namespace AppEnterPointTests {
 
 using Corvel::Brolt::AppEnterPoint;
 using Corvel::Brolt::AppInitSteps;
@@ -175,4 +175,4 @@ TEST_F(AppEnterPointTest, AFailedStepStopsStartUp) {
     }
 }
 
-}  // namespace
+}  // namespace AppEnterPointTests

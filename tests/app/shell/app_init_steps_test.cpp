@@ -13,7 +13,7 @@
 #include "engine/debug_gui/recording_debug_gui.h"
 #include "engine/lang/format.h"
 
-namespace {
+namespace AppInitStepsTests {
 
 using Corvel::Brolt::AppInitSteps;
 using Engine::Rect;
@@ -69,4 +69,4 @@ TEST_F(AppInitStepsOverlayTest, DrawsNothingWhileTheDebugGuiIsOff) {
     EXPECT_TRUE(calls().empty());
 }
 
-}  // namespace
+}  // namespace AppInitStepsTests

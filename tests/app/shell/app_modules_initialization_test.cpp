@@ -18,7 +18,7 @@
 #include "shell_test_support.h"
 #include "utility/scene/scene_node_utils.h"
 
-namespace {
+namespace AppModulesInitializationTests {
 
 using Corvel::Brolt::AppModuleInitializer;
 using Corvel::Brolt::AppModules;
@@ -183,4 +183,4 @@ TEST_F(AppModulesInitializationTest, AutoInitializedPackageBuildsUnderItsOwnNode
     }
 }
 
-}  // namespace
+}  // namespace AppModulesInitializationTests

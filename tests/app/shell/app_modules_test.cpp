@@ -9,7 +9,7 @@
 #include "engine/core/transform.h"
 #include "engine/lang/errors.h"
 
-namespace {
+namespace AppModulesTests {
 
 using Corvel::Brolt::AppModules;
 
@@ -86,4 +86,4 @@ TEST_F(AppModulesTest, WithoutRegistryAndWrongTypes) {
     EXPECT_EQ(other.GetComponent<AppModules>(), nullptr);
 }
 
-}  // namespace
+}  // namespace AppModulesTests

@@ -49,7 +49,7 @@ public:
     }
 };
 
-namespace {
+namespace AppObjectTests {
 
 using Corvel::SceneInfo;
 using Corvel::Scenes;
@@ -327,5 +327,5 @@ TEST_F(AppObjectTest, ClearSettingsWipesEverythingThenReloads) {
     EXPECT_NE(volume->single(), 0.25f);
 }
 
-}  // namespace
+}  // namespace AppObjectTests
 }  // namespace AppObjectTests

@@ -24,7 +24,7 @@ public:
     using GameServer::OnStateChanged;
 };
 
-namespace {
+namespace AppStateHandlerTests {
 
 using Corvel::Brolt::AppState;
 using Corvel::Brolt::AppStateHandler;
@@ -81,5 +81,5 @@ TEST_F(AppStateHandlerTest, FollowsTheServerAndAnnouncesChangesOnly) {
     EXPECT_EQ(seen.back(), AppState::ServerDisconnected);  // no longer listening
 }
 
-}  // namespace
+}  // namespace AppStateHandlerTests
 }  // namespace AppStateTests

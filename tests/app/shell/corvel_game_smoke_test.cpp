@@ -30,7 +30,7 @@
 
 extern char** environ;
 
-namespace {
+namespace CorvelGameSmokeTests {
 
 struct GameRun {
     int exitCode = -1;
@@ -361,4 +361,4 @@ TEST(CorvelGame, ClosingTheWindowEndsTheRunBeforeOrAfterTheLogin) {
     }
 }
 
-}  // namespace
+}  // namespace CorvelGameSmokeTests

@@ -11,7 +11,7 @@
 
 #include "support/item_data_test.h"
 
-namespace {
+namespace CorvelGameSoundTests {
 
 struct GameOutput {
     int status = -1;
@@ -84,4 +84,4 @@ TEST(CorvelGameSound, HeadlessStaysSilentUnlessAskedAndPlaysTheMusicWithSound) {
     EXPECT_NE(missing.out.find("Sound: none ("), std::string::npos) << missing.out;
 }
 
-}  // namespace
+}  // namespace CorvelGameSoundTests

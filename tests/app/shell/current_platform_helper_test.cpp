@@ -11,7 +11,7 @@
 #include "server/server_command_utils.h"
 #include "utility/values/string_utils.h"
 
-namespace {
+namespace CurrentPlatformHelperTests {
 
 using Corvel::Brolt::CurrentPlatformHelper;
 using Corvel::Json::Hash;
@@ -112,4 +112,4 @@ TEST_F(CurrentPlatformHelperTest, SupportLinkEscapesItsSubject) {
     EXPECT_TRUE(CurrentPlatformHelper::loginOptions().empty());
 }
 
-}  // namespace
+}  // namespace CurrentPlatformHelperTests

@@ -21,7 +21,7 @@
 #include "engine/reflect/type.h"
 #include "shell_test_support.h"
 
-namespace {
+namespace StartUpProvidersTests {
 
 using Corvel::Brolt::AppModules;
 using Corvel::Brolt::PlatformEnterPoint;
@@ -153,4 +153,4 @@ TEST_F(StartUpProvidersTest, SceneStepLoadsTheFirstSceneOrFails) {
     Corvel::Scenes::Reset();
 }
 
-}  // namespace
+}  // namespace StartUpProvidersTests

@@ -16,7 +16,7 @@
 #include "engine/device/key_store.h"
 
 namespace AppTests {
-namespace {
+namespace RegistryTests {
 
 using Corvel::Brolt::SettingInfo;
 using Corvel::DB::DBList;
@@ -230,5 +230,5 @@ TEST(Keychain, KeepsValuesOnlyWhereTheDeviceHasAKeyStore) {
     EXPECT_EQ(Corvel::Keychain::Get("token"), "");
 }
 
-}  // namespace
+}  // namespace RegistryTests
 }  // namespace AppTests

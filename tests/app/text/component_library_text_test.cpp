@@ -9,7 +9,7 @@
 #include "app/text/text_fixture.h"
 #include "binding/delegates/property_delegate.h"
 
-namespace {
+namespace ComponentLibraryTextTests {
 
 using Corvel::DB::DBList;
 using Corvel::DB::DBText;
@@ -77,9 +77,9 @@ TEST_F(ComponentLibraryTextTest, TextBindingsFollowTheLanguage) {
     EXPECT_EQ(enumSeen.seen.back(), "SystemLanguage.English@Title");
 }
 
-}  // namespace
+}  // namespace ComponentLibraryTextTests
 
-namespace {
+namespace ComponentLibraryTextTests {
 
 TEST_F(ComponentLibraryTextTest, ColorOfTheItemOrTheDefault) {
     Write("Items/Alpha@Color.json", R"([{"type": "Corvel.CanvasUI.ColorInfo,Corvel.Brolt",
@@ -102,4 +102,4 @@ TEST_F(ComponentLibraryTextTest, ColorOfTheItemOrTheDefault) {
     EXPECT_FALSE(translator.colorInfo());
 }
 
-}  // namespace
+}  // namespace ComponentLibraryTextTests

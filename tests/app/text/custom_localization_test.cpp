@@ -11,7 +11,7 @@
 #include "engine/lang/time_span.h"
 #include "engine/resources/resource_store.h"
 
-namespace {
+namespace CustomLocalizationTests {
 
 using Corvel::DB::DBList;
 using Corvel::DB::DBText;
@@ -116,9 +116,9 @@ TEST_F(CustomLocalizationTest, GeneratedTextsArePresentBeforeScreensRefresh) {
     DBText::textChanged.Remove(changed);
 }
 
-}  // namespace
+}  // namespace CustomLocalizationTests
 
-namespace {
+namespace CustomLocalizationTests {
 
 // The shipped text modules: every module item has its module, and the time texts exist.
 TEST_F(CustomLocalizationTest, ShippedTimeModulesPrintInBothLanguages) {
@@ -135,4 +135,4 @@ TEST_F(CustomLocalizationTest, ShippedTimeModulesPrintInBothLanguages) {
     EXPECT_EQ(Time(owner, "MixedTime").GetTimeTitle(TimeSpan(3, 1, 0, 0)), "3 дн.");
 }
 
-}  // namespace
+}  // namespace CustomLocalizationTests

@@ -16,7 +16,7 @@
 #include "engine/resources/resource_store.h"
 #include "engine/resources/text_asset.h"
 
-namespace {
+namespace DbTextTests {
 
 using Corvel::DB::DBList;
 using Corvel::DB::DBText;
@@ -172,4 +172,4 @@ TEST_F(DBTextTest, ShippedLanguageTablesAgreeWithEnglish) {
     EXPECT_EQ(DBTextUtils::Localize("CompactTime@Hour", Engine::Any(5)), "5 ч");
 }
 
-}  // namespace
+}  // namespace DbTextTests

@@ -10,7 +10,7 @@
 #include "engine/device/device_services.h"
 #include "engine/device/preference_store.h"
 
-namespace {
+namespace LocalizationSettingsTests {
 
 using Corvel::DB::DBList;
 using Corvel::DB::DBText;
@@ -80,4 +80,4 @@ TEST_F(LocalizationSettingsTest, LanguageScreenSourceSavesAndFlushesOnlyAChange)
     DBList::GetItem<LanguageInfo>("Russian")->enabled = true;
 }
 
-}  // namespace
+}  // namespace LocalizationSettingsTests

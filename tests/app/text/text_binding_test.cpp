@@ -12,7 +12,7 @@
 #include "app/text/text_fixture.h"
 #include "binding/delegates/property_delegate.h"
 
-namespace {
+namespace TextBindingTests {
 
 using Corvel::DB::DBList;
 using Corvel::DB::DBResource;
@@ -150,9 +150,9 @@ TEST_F(TextBindingTest, FactoryTranslatorLooksTheKindUpWhenItChanges) {
     EXPECT_EQ(receiver.seen, (std::vector<std::string>{"none", "CurrencyRewardType"}));
 }
 
-}  // namespace
+}  // namespace TextBindingTests
 
-namespace {
+namespace TextBindingTests {
 
 TEST_F(TextBindingTest, ItemChangesAreToldOncePerNewItemAndNoneDisablesTheSource) {
     Engine::SceneNode& node = PendingNode();
@@ -190,4 +190,4 @@ TEST_F(TextBindingTest, ResourceTextComesFromTheNearestItemAbove) {
     EXPECT_EQ(orphan.localizedText(), std::nullopt);
 }
 
-}  // namespace
+}  // namespace TextBindingTests

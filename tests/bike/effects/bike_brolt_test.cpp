@@ -14,7 +14,7 @@
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 
-namespace {
+namespace BikeBroltTests {
 
 using namespace Corvel::Brolt;
 using Engine::Ref;
@@ -124,4 +124,4 @@ TEST_F(BikeBroltTest, ADisabledMudLayerIgnoresBuilds) {
     EXPECT_EQ(brolt->broltModels().size(), 2u);
 }
 
-}  // namespace
+}  // namespace BikeBroltTests

@@ -15,7 +15,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/render/material.h"
 
-namespace {
+namespace BikeEffectsTypesTests {
 
 using namespace EffectsTests;
 using namespace Corvel::Brolt;
@@ -104,4 +104,4 @@ TEST_F(BikeEffectsTypesTest, ClonesOfATemplateKeepEveryAuthoredValue) {
     }
 }
 
-}  // namespace
+}  // namespace BikeEffectsTypesTests

@@ -16,7 +16,7 @@
 #include "engine/core/time.h"
 #include "race/ride_unit.h"
 
-namespace {
+namespace BikeEngineTests {
 
 using namespace EffectsTests;
 using Corvel::Brolt::BikeEngine;
@@ -361,4 +361,4 @@ TEST_F(BikeEngineTest, WithoutRevClipsRevReplaysTheCurrentClipAndOneErrorNamesTh
     EXPECT_EQ(errors, 1);
 }
 
-}  // namespace
+}  // namespace BikeEngineTests

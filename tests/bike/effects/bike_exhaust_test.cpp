@@ -7,7 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 
-namespace {
+namespace BikeExhaustTests {
 
 using namespace EffectsTests;
 using Corvel::Brolt::BikeExhaust;
@@ -141,4 +141,4 @@ TEST_F(BikeExhaustTest, ADirectionOnlyAbove1em5AndZeroWithoutABody) {
     EXPECT_EQ(exhaust->worldVelocityDirection(), Vector3::zero);
 }
 
-}  // namespace
+}  // namespace BikeExhaustTests

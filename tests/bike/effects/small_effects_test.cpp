@@ -19,7 +19,7 @@
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 
-namespace {
+namespace SmallEffectsTests {
 
 using namespace EffectsTests;
 using namespace Corvel::Brolt;
@@ -220,4 +220,4 @@ TEST_F(MaterialCustomAlphaTest, TheDefaultCurveRisesToOneAndFallsBackToZeroOverT
     EXPECT_FLOAT_EQ(color.b, 0.6f);
 }
 
-}  // namespace
+}  // namespace SmallEffectsTests

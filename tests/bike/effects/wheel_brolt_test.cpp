@@ -12,7 +12,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
 
-namespace {
+namespace WheelBroltTests {
 
 using namespace EffectsTests;
 using Corvel::Brolt::WheelBrolt;
@@ -229,4 +229,4 @@ TEST_F(WheelBroltTest, ContactValuesComeFromTheLastContactAndTheNodeFollowsIt) {
     EXPECT_EQ(spray->contactPoint(), resting.GetContact(0).point);
 }
 
-}  // namespace
+}  // namespace WheelBroltTests

@@ -12,7 +12,7 @@
 #include "engine/render/renderer.h"
 #include "race/bike_wheel_fx.h"
 
-namespace {
+namespace WheelBroltZoneTests {
 
 using namespace EffectsTests;
 using Corvel::Brolt::BikeWheelFX;
@@ -112,4 +112,4 @@ TEST_F(WheelBroltZoneTest, AColliderWithoutASelectorIsIgnored) {
     EXPECT_TRUE(selector.autoDetect());
 }
 
-}  // namespace
+}  // namespace WheelBroltZoneTests

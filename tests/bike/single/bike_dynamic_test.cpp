@@ -15,7 +15,7 @@
 #include "engine/physics/joint.h"
 
 namespace SingleBodyTests {
-namespace {
+namespace BikeDynamicTests {
 
 using Corvel::Brolt::BikeDynamic;
 using Corvel::Brolt::BikeDynamicInput;
@@ -319,5 +319,5 @@ TEST_F(BikeDynamicTest, NeedTiltIsFalseForAWheelThatNeverTouched) {
     EXPECT_NEAR(rig.body->angularVelocity().x, 2.0f * 12.0f * 1.3f * kDt, 1e-4f);
 }
 
-}  // namespace
+}  // namespace BikeDynamicTests
 }  // namespace SingleBodyTests

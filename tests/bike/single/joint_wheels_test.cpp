@@ -16,7 +16,7 @@
 #include "engine/physics/wheel_collider.h"
 
 namespace SingleBodyTests {
-namespace {
+namespace JointWheelsTests {
 
 using Corvel::Brolt::BikeDynamicInput;
 using Corvel::Brolt::BikeDynamicWheel;
@@ -405,5 +405,5 @@ TEST_F(SingleBodyTest, FixJointPositionKeepsTheBodyOnTheConnectedAnchor) {
     EXPECT_EQ(Count(Engine::LogType::Error, "FixJointPosition: _joint is not set"), 1);
 }
 
-}  // namespace
+}  // namespace JointWheelsTests
 }  // namespace SingleBodyTests

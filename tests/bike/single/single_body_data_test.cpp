@@ -12,7 +12,7 @@
 #include "engine/resources/resources.h"
 #include "support/item_data_test.h"
 
-namespace {
+namespace SingleBodyDataTests {
 
 using Engine::SceneNode;
 
@@ -77,4 +77,4 @@ TEST_F(SingleBodyDataTest, TemplateFieldsReachTheComponents) {
     EXPECT_EQ(player.log().Count(Engine::LogType::Error), 0u);
 }
 
-}  // namespace
+}  // namespace SingleBodyDataTests

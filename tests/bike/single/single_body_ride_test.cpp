@@ -17,7 +17,7 @@
 #include "engine/resources/resources.h"
 
 namespace BikeTests {
-namespace {
+namespace SingleBodyRideTests {
 
 using Corvel::Brolt::BikeDynamic;
 using Corvel::Brolt::BikeDynamicInput;
@@ -171,5 +171,5 @@ TEST_F(SingleBodyRideTest, AFullyBrakedBikeStaysPutOnFlatGround) {
     }
 }
 
-}  // namespace
+}  // namespace SingleBodyRideTests
 }  // namespace BikeTests

@@ -13,7 +13,7 @@
 #include "engine/lang/delegate.h"
 #include "engine/reflect/type.h"
 
-namespace {
+namespace EventDelegateTests {
 
 using Corvel::Delegates::EventDelegate;
 using DelegateSample::Listener;
@@ -170,4 +170,4 @@ TEST_F(EventDelegateTest, EngineObjectTarget) {
     EXPECT_TRUE(player.log().Has(LogType::Error, "No target"));
 }
 
-}  // namespace
+}  // namespace EventDelegateTests

@@ -15,7 +15,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/reflect/type.h"
 
-namespace {
+namespace MemberDelegateBaseTests {
 
 using Corvel::Delegates::PropertyDelegate;
 using DelegateSample::Dial;
@@ -169,4 +169,4 @@ TEST_F(MemberDelegateBaseTest, RuntimeTargetTakesPrecedenceOverStoredOne) {
     EXPECT_EQ(fromData.GetMemberName(), "value");
 }
 
-}  // namespace
+}  // namespace MemberDelegateBaseTests

@@ -15,7 +15,7 @@
 #include "engine/reflect/method_info.h"
 #include "engine/reflect/type.h"
 
-namespace {
+namespace MessageDelegateTests {
 
 using Corvel::Delegates::MessageDelegate;
 using Corvel::Delegates::MessageDelegateUtils;
@@ -186,4 +186,4 @@ TEST_F(MessageDelegateTest, ArrayStopsAtTheFirstReferenceThatCannotBind) {
     EXPECT_EQ(meter->count(), 3);
 }
 
-}  // namespace
+}  // namespace MessageDelegateTests

@@ -30,7 +30,7 @@ class Plain : public Engine::Behaviour {};
 
 }  // namespace DelegateSample
 
-namespace {
+namespace PropertyDelegateTests {
 
 using Corvel::Delegates::PropertyDelegate;
 using Corvel::Delegates::PropertyDelegateBase;
@@ -439,4 +439,4 @@ TEST_F(PropertyDelegateTest, CopyKeepsConfigurationAndStartsUnbound) {
     EXPECT_EQ(moved.GetValue<int32_t>(), 3);
 }
 
-}  // namespace
+}  // namespace PropertyDelegateTests

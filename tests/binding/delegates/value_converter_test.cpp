@@ -17,7 +17,7 @@
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 
-namespace {
+namespace ValueConverterTests {
 
 using Corvel::Delegates::MemberDelegateBase;
 using DelegateSample::Mode;
@@ -156,4 +156,4 @@ TEST_F(ValueConverterTest, RefusedConversionsRaiseTheirErrors) {
     for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.convert), c.error) << c.what;
 }
 
-}  // namespace
+}  // namespace ValueConverterTests

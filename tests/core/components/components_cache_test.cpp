@@ -10,7 +10,7 @@
 #include "engine/core/test_player.h"
 #include "engine/core/transform.h"
 
-namespace {
+namespace ComponentsCacheTests {
 
 using Engine::SceneNode;
 
@@ -67,4 +67,4 @@ TEST_F(ComponentsCacheTest, ADestroyedComponentReadsAsNone) {
     EXPECT_TRUE(cache[1].IsDestroyed());
 }
 
-}  // namespace
+}  // namespace ComponentsCacheTests

@@ -12,7 +12,7 @@
 #include "engine/lang/errors.h"
 #include "engine/lang/shared_object.h"
 
-namespace {
+namespace DynamicSourceSubscriptionTests {
 
 using Corvel::Subscriptions::DynamicSourceSubscription;
 using Corvel::Subscriptions::IChangeable;
@@ -183,4 +183,4 @@ TEST(IChangeable, MarkingRaisesTheChangedEvent) {
     EXPECT_EQ(raised, 1);
 }
 
-}  // namespace
+}  // namespace DynamicSourceSubscriptionTests

@@ -9,7 +9,7 @@
 #include "core/jobs/async_job_wrapper.h"
 #include "core/jobs/job_test_support.h"
 
-namespace {
+namespace AsyncJobActionTests {
 
 TEST(AsyncJobAction, IsDoneWhenItsActionCallsBackAndRaisesNothing) {
     std::function<void(int)> callBack;
@@ -65,4 +65,4 @@ TEST(AsyncJobWrapper, StartAnswersWhatTheInnerStartAnswers) {
     EXPECT_FALSE(job.started());
 }
 
-}  // namespace
+}  // namespace AsyncJobActionTests

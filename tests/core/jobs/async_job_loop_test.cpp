@@ -13,7 +13,7 @@
 #include "engine/core/time_source.h"
 #include "engine/core/yield.h"
 
-namespace {
+namespace AsyncJobLoopTests {
 
 using Corvel::Jobs::AsyncJobLoop;
 
@@ -172,4 +172,4 @@ TEST_F(AsyncJobLoopTest, DestroyingTheContextLeavesTheJobRunning) {
     EXPECT_FALSE(job->done());
 }
 
-}  // namespace
+}  // namespace AsyncJobLoopTests

@@ -16,7 +16,7 @@
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
 
-namespace {
+namespace AsyncJobRoutineTests {
 
 using JobTest::Frames;
 using Log = std::vector<std::string>;
@@ -138,4 +138,4 @@ TEST_F(RoutineJobTest, JobsThatRunRoutinesMustBeShared) {
     EXPECT_FALSE(job.started());
 }
 
-}  // namespace
+}  // namespace AsyncJobRoutineTests

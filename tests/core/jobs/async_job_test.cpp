@@ -9,7 +9,7 @@
 
 #include "core/jobs/job_test_support.h"
 
-namespace {
+namespace AsyncJobTests {
 
 using JobTest::ManualJob;
 
@@ -128,4 +128,4 @@ TEST(AsyncJob, AHandlerMayDropTheLastOutsideShare) {
     EXPECT_EQ(job, nullptr);
 }
 
-}  // namespace
+}  // namespace AsyncJobTests

@@ -12,7 +12,7 @@
 #include "engine/core/test_player.h"
 #include "engine/core/yield.h"
 
-namespace {
+namespace AsyncJobUtilsTests {
 
 using Corvel::Jobs::AsyncJobUtils;
 using Corvel::Jobs::IAsyncJob;
@@ -183,4 +183,4 @@ TEST(AsyncJobUtilsWhileInstruction, AsksItsConditionAfreshOnEveryCheck) {
     EXPECT_FALSE(wait.keepWaiting());
 }
 
-}  // namespace
+}  // namespace AsyncJobUtilsTests

@@ -17,7 +17,7 @@
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
 
-namespace {
+namespace BehaviourUtilsTests {
 
 using Corvel::Utils::BehaviourUtils;
 using JobsTest::Host;
@@ -254,4 +254,4 @@ TEST(WaitForRealtimeSeconds, WaitsOnTheRealClock) {
     EXPECT_TRUE(wait.keepWaiting());
 }
 
-}  // namespace
+}  // namespace BehaviourUtilsTests

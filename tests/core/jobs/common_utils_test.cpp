@@ -13,7 +13,7 @@
 #include "engine/lang/errors.h"
 #include "engine/lang/event.h"
 
-namespace {
+namespace CommonUtilsTests {
 
 using Corvel::Utils::CommonUtils;
 
@@ -122,4 +122,4 @@ TEST(CommonUtils, Swap) {
     EXPECT_EQ(b, "a");
 }
 
-}  // namespace
+}  // namespace CommonUtilsTests

@@ -14,7 +14,7 @@
 #include "engine/core/time_source.h"
 #include "engine/lang/shared_object.h"
 
-namespace {
+namespace ElementAsyncJobLoopTests {
 
 using Corvel::Brolt::AsyncJobLoop;
 
@@ -112,4 +112,4 @@ TEST_F(ElementAsyncJobLoopTest, AnElementOfAnotherTypeEndsTheRoutineWithACastErr
     EXPECT_THROW(converted.MoveNext(), Engine::NullReferenceException);
 }
 
-}  // namespace
+}  // namespace ElementAsyncJobLoopTests

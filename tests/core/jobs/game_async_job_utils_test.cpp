@@ -12,7 +12,7 @@
 #include "engine/core/test_player.h"
 #include "engine/core/yield.h"
 
-namespace {
+namespace GameAsyncJobUtilsTests {
 
 using Corvel::AsyncJobUtils;
 using Engine::Routine;
@@ -131,4 +131,4 @@ TEST(GameAsyncJobUtils, WhileInstructionHoldsWhileTheConditionIsTrue) {
     EXPECT_FALSE(wait.keepWaiting());
 }
 
-}  // namespace
+}  // namespace GameAsyncJobUtilsTests

@@ -12,7 +12,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/test_player.h"
 
-namespace {
+namespace RoutineSingletonTests {
 
 using Corvel::Utils::RoutineSingleton;
 using JobsTest::Host;
@@ -192,9 +192,9 @@ TEST(RoutineSingleton, DestroyingTheSingletonStopsItsRoutines) {
     EXPECT_EQ(host.runningRoutineCount(), 0);
 }
 
-}  // namespace
+}  // namespace RoutineSingletonTests
 
-namespace {
+namespace RoutineSingletonTests {
 
 TEST(RoutineSingleton, AStartOnAnInactiveBehaviourFailsAndLeavesItIdle) {
     Engine::TestPlayer player;
@@ -215,4 +215,4 @@ TEST(RoutineSingleton, AStartOnAnInactiveBehaviourFailsAndLeavesItIdle) {
     EXPECT_TRUE(singleton.inProcess());
 }
 
-}  // namespace
+}  // namespace RoutineSingletonTests

@@ -11,7 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/core/yield.h"
 
-namespace {
+namespace UpdateModeUtilsTests {
 
 using Corvel::UpdateMode;
 using Corvel::UpdateModeUtils;
@@ -90,4 +90,4 @@ TEST(UpdateModeUtils, DeltasAndTimersPerMode) {
     }
 }
 
-}  // namespace
+}  // namespace UpdateModeUtilsTests

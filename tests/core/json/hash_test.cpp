@@ -10,7 +10,7 @@
 #include "core/json/json_values_utils.h"
 #include "engine/lang/dictionary.h"
 
-namespace {
+namespace HashTests {
 
 using CoreTests::Describe;
 using Corvel::Json::Hash;
@@ -87,4 +87,4 @@ TEST(Hash, BuiltOnAnotherThreadReadsOnThisOne) {
     EXPECT_EQ(reply->ToString(), R"({"result":true,"messageGuid":"g-1","items":[1,2],"handled":true})");
 }
 
-}  // namespace
+}  // namespace HashTests

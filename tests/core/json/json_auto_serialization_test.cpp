@@ -130,7 +130,7 @@ void RegisterTypes() {
 
 }  // namespace JsonRecords
 
-namespace {
+namespace JsonAutoSerializationTests {
 
 using Corvel::Json::Hash;
 using Corvel::Json::JsonAutoSerialization;
@@ -403,4 +403,4 @@ TEST_F(JsonAutoSerializationTest, RecordsNestAsDeepAsTheTextIsRead) {
                  Engine::DepthLimitException);
 }
 
-}  // namespace
+}  // namespace JsonAutoSerializationTests

@@ -10,7 +10,7 @@
 #include "core/json/json_values_utils.h"
 #include "engine/lang/errors.h"
 
-namespace {
+namespace JsonBaseUtilsTests {
 
 using CoreTests::Describe;
 using Corvel::Json::Hash;
@@ -108,4 +108,4 @@ TEST(JsonBaseUtils, WritesAndTheirDefaults) {
     EXPECT_EQ(hash.ToString(), R"({"a":null,"d":2,"f":"fallback","t":true})");
 }
 
-}  // namespace
+}  // namespace JsonBaseUtilsTests

@@ -16,7 +16,7 @@
 #include "engine/lang/errors.h"
 #include "utility/debugging/engine_debug_utils.h"
 
-namespace {
+namespace JsonCodingUtilsTests {
 
 using Corvel::Json::Hash;
 using Corvel::Json::IJsonCoding;
@@ -194,4 +194,4 @@ TEST(JsonUtils, PrintQueriesShowTheObjectAsItIsWhenFirstLogged) {
     EXPECT_THROW(JsonUtils::ToPrintQuery(nullptr, true), Engine::NullReferenceException);
 }
 
-}  // namespace
+}  // namespace JsonCodingUtilsTests

@@ -12,7 +12,7 @@
 #include "core/json/json_text.h"
 #include "engine/lang/errors.h"
 
-namespace {
+namespace JsonConvertUtilsTests {
 
 using CoreTests::Describe;
 using Corvel::Json::AsJsonObject;
@@ -142,4 +142,4 @@ TEST(JsonConvertUtils, ACycleRaisesInsteadOfOverflowingTheStack) {
     hash->Clear();
 }
 
-}  // namespace
+}  // namespace JsonConvertUtilsTests

@@ -8,7 +8,7 @@
 
 #include "fuzz/json_text_property.h"
 
-namespace {
+namespace JsonCorpusTests {
 
 // The fuzz target's seed corpus, replayed through the sanitizer build on every test run.
 TEST(JsonText, SeedCorpusKeepsTheReaderPromise) {
@@ -30,4 +30,4 @@ TEST(JsonText, SeedCorpusKeepsTheReaderPromise) {
     EXPECT_GT(files, 0);
 }
 
-}  // namespace
+}  // namespace JsonCorpusTests

@@ -6,7 +6,7 @@
 
 #include "core/json/hash.h"
 
-namespace {
+namespace JsonFormatterTests {
 
 using Corvel::Json::JsonFormatter;
 using Corvel::Json::StringWalker;
@@ -58,4 +58,4 @@ TEST(StringWalker, KnowsWhichUnitsAreEscaped) {
     EXPECT_EQ(walker.Index(), 5);
 }
 
-}  // namespace
+}  // namespace JsonFormatterTests

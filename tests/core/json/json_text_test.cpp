@@ -24,7 +24,7 @@
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
 
-namespace {
+namespace JsonTextTests {
 
 using CoreTests::Describe;
 using Corvel::Json::Hash;
@@ -522,4 +522,4 @@ TEST(JsonText, HashBuiltOnAnotherThreadIsReadOnThisOne) {
     EXPECT_EQ(received->ToString(), R"({"event":"finish","time":61.25,"laps":[1,2,3]})");
 }
 
-}  // namespace
+}  // namespace JsonTextTests

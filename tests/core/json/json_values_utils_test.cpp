@@ -17,7 +17,7 @@
 #include "engine/lang/errors.h"
 #include "engine/lang/scoped_time_zone.h"
 
-namespace {
+namespace JsonValuesUtilsTests {
 
 using CoreTests::Describe;
 using Corvel::Json::Hash;
@@ -318,4 +318,4 @@ TEST(JsonValuesUtils, ChildrenOfAListAreLazyAndKeepTheirPlaces) {
     EXPECT_THROW(e.Reset(), Engine::NotSupportedException);
 }
 
-}  // namespace
+}  // namespace JsonValuesUtilsTests

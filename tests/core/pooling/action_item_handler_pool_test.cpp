@@ -9,7 +9,7 @@
 #include "core/pooling/action_item_handler_pool_utils.h"
 #include "core/pooling/action_item_result_handler.h"
 
-namespace {
+namespace ActionItemHandlerPoolTests {
 
 using Corvel::Lambda::ActionItemHandler;
 using Corvel::Lambda::ActionItemResultHandler;
@@ -112,4 +112,4 @@ TEST(ActionItemHandlerPoolUtils, ARequestGivesItsHandlerBackOnce) {
     EXPECT_FALSE(next->action);
 }
 
-}  // namespace
+}  // namespace ActionItemHandlerPoolTests

@@ -8,7 +8,7 @@
 
 #include "core/pooling/list_pool_utils.h"
 
-namespace {
+namespace ListPoolTests {
 
 using Corvel::Pooling::ListPool;
 using Corvel::Pooling::ListPoolUtils;
@@ -91,4 +91,4 @@ TEST(ListPoolUtils, AMovedRequestGivesTheListBackOnce) {
     EXPECT_EQ(ListPool<Other>::pool().countInactive(), freeBefore + 1);
 }
 
-}  // namespace
+}  // namespace ListPoolTests

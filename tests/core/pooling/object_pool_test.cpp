@@ -8,7 +8,7 @@
 #include "engine/core/log_sink.h"
 #include "engine/core/test_player.h"
 
-namespace {
+namespace ObjectPoolTests {
 
 using Corvel::Pooling::ObjectPool;
 using Engine::LogType;
@@ -105,4 +105,4 @@ TEST(ObjectPool, NullIsIgnored) {
     EXPECT_EQ(pool.countActive(), 0);
 }
 
-}  // namespace
+}  // namespace ObjectPoolTests

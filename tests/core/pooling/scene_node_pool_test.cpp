@@ -18,7 +18,7 @@
 #include "engine/core/transform.h"
 #include "engine/math/vector3.h"
 
-namespace {
+namespace SceneNodePoolTests {
 
 using Corvel::Pooling::PoolUtils;
 using Corvel::Pooling::SceneNodePoolManager;
@@ -288,9 +288,9 @@ TEST_F(SceneNodePoolTest, PoolCloneWithoutAPoolGivesAPlainClone) {
     EXPECT_EQ(manager.PoolClone(prototype, nullptr, false).transform().parent(), nullptr);
 }
 
-}  // namespace
+}  // namespace SceneNodePoolTests
 
-namespace {
+namespace SceneNodePoolTests {
 
 TEST_F(SceneNodePoolTest, AClonedPoolStartsWithItsFreeInstancesLinked) {
     Corvel::Pooling::RegisterPoolingTypes();
@@ -327,4 +327,4 @@ TEST_F(SceneNodePoolTest, AnInstanceClonedFromAPooledOneKeepsOneMarker) {
     EXPECT_EQ(clone.transform().parent(), &second.transform());
 }
 
-}  // namespace
+}  // namespace SceneNodePoolTests

@@ -12,7 +12,7 @@
 #include "utility/collections/array_utils.h"
 #include "utility/collections/linq_replacement.h"
 
-namespace {
+namespace SelectionCollectionTests {
 
 using Corvel::Collections::SelectionCollection;
 using Corvel::Utils::LinqReplacement;
@@ -126,4 +126,4 @@ TEST(SelectionCollection, ColourViewNeedsAColourValue) {
     EXPECT_THROW(view.IndexOfUntyped(Engine::Any(3)), Engine::InvalidCastException);
 }
 
-}  // namespace
+}  // namespace SelectionCollectionTests

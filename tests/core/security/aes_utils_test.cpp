@@ -12,7 +12,7 @@
 #include "engine/core/test_player.h"
 #include "engine/lang/errors.h"
 
-namespace {
+namespace AesUtilsTests {
 
 using Corvel::Security::AESUtils;
 using Corvel::Security::CryptographicException;
@@ -216,4 +216,4 @@ TEST(AESUtils, DecipheredByteOrderMarkNamesTheEncoding) {
     }
 }
 
-}  // namespace
+}  // namespace AesUtilsTests

@@ -8,7 +8,7 @@
 #include "engine/lang/errors.h"
 #include "engine/lang/time_span.h"
 
-namespace {
+namespace SyncDateTimerTests {
 
 using Corvel::Security::SyncDateTimer;
 using Engine::DateTime;
@@ -78,4 +78,4 @@ TEST_F(SyncDateTimerTest, StaysInsideTheDateRange) {
 
 TEST(SyncDateTimer, NeedsALocalClock) { EXPECT_THROW(SyncDateTimer{nullptr}, Engine::ArgumentNullException); }
 
-}  // namespace
+}  // namespace SyncDateTimerTests

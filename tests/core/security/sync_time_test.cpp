@@ -9,7 +9,7 @@
 #include "engine/core/time_source.h"
 #include "engine/lang/time_span.h"
 
-namespace {
+namespace SyncTimeTests {
 
 using Corvel::SyncTime;
 using Engine::DateTime;
@@ -102,4 +102,4 @@ TEST(SystemLocalTimer, RunsWithoutAPlayer) {
     EXPECT_GE(Corvel::Security::SystemLocalTimer::GetTime(), first);
 }
 
-}  // namespace
+}  // namespace SyncTimeTests

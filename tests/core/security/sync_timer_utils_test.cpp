@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace {
+namespace SyncTimerUtilsTests {
 
 using Corvel::Security::SyncTimerUtils;
 using Engine::DateTime;
@@ -52,4 +52,4 @@ TEST(SyncTimerUtils, SecondsToTicksHoldsToTheRange) {
     EXPECT_EQ(SyncTimerUtils::SecondsToTicks(NAN), 0);
 }
 
-}  // namespace
+}  // namespace SyncTimerUtilsTests

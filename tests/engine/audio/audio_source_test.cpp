@@ -19,7 +19,7 @@
 #include "engine/resources/resource_store.h"
 #include "engine/resources/resources.h"
 
-namespace {
+namespace AudioSourceTests {
 
 using Engine::AudioClip;
 using Engine::AudioSource;
@@ -266,4 +266,4 @@ TEST_F(AudioSourceTest, WavFileAtAClipsPathLoadsAsTheClip) {
     std::filesystem::remove_all(root);
 }
 
-}  // namespace
+}  // namespace AudioSourceTests

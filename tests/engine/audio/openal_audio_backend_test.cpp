@@ -20,7 +20,7 @@
 #include "engine/resources/resource_store.h"
 #include "engine/resources/resources.h"
 
-namespace {
+namespace OpenalAudioBackendTests {
 
 using AudioTest::WaveRecording;
 using Engine::AudioClip;
@@ -431,4 +431,4 @@ TEST_F(OpenAlAudioBackendTest, LostDeviceWarnsOnceAndTimesGoOn) {
     EXPECT_EQ(warnings, 1u);
 }
 
-}  // namespace
+}  // namespace OpenalAudioBackendTests

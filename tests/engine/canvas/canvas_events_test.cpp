@@ -23,7 +23,7 @@
 #include "engine/reflect/engine_types.h"
 #include "engine/render/camera.h"
 
-namespace {
+namespace CanvasEventsTests {
 
 using Engine::CanvasEventKind;
 using Engine::CanvasEvents;
@@ -364,4 +364,4 @@ TEST_F(CanvasScrollRectTest, AHorizontalOnlyRectangleIgnoresVerticalDrags) {
     EXPECT_FLOAT_EQ(ContentY(), 0);
 }
 
-}  // namespace
+}  // namespace CanvasEventsTests

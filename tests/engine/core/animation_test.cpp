@@ -13,7 +13,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/reflect/type.h"
 
-namespace {
+namespace AnimationTests {
 
 using Engine::Animation;
 using Engine::AnimationClip;
@@ -99,9 +99,9 @@ TEST_F(AnimationTest, AStateOutlivesItsDestroyedClip) {
     EXPECT_FLOAT_EQ(animation["Jump"]->normalizedTime(), 0.0f);
 }
 
-}  // namespace
+}  // namespace AnimationTests
 
-namespace {
+namespace AnimationTests {
 
 // Scene data and bindings reach the stand-ins by their registered names.
 TEST(AnimationRegistration, StandInsAreReachableByName) {
@@ -136,4 +136,4 @@ TEST(AnimationRegistration, StandInsAreReachableByName) {
     EXPECT_NE(clipType->GetProperty("length"), nullptr);
 }
 
-}  // namespace
+}  // namespace AnimationTests

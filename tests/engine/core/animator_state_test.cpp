@@ -11,7 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/reflect/engine_types.h"
 
-namespace {
+namespace AnimatorStateTests {
 
 using Engine::Animator;
 using Engine::AvatarIKGoal;
@@ -202,4 +202,4 @@ TEST(AnimationFrames, CrossFadeMovesWeightsAndWrapModesEndOrRepeat) {
     EXPECT_FLOAT_EQ(animation["Jump"]->time(), 0.0f);
 }
 
-}  // namespace
+}  // namespace AnimatorStateTests

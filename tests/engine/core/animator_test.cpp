@@ -5,7 +5,7 @@
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
 
-namespace {
+namespace AnimatorTests {
 
 TEST(Animator, IntegerParametersAreSetAndRead) {
     Engine::TestPlayer player;
@@ -22,4 +22,4 @@ TEST(Animator, IntegerParametersAreSetAndRead) {
     EXPECT_EQ(animator.integerSetCount(), 3);
 }
 
-}  // namespace
+}  // namespace AnimatorTests

@@ -5,7 +5,7 @@
 #include "engine/core/application_state.h"
 #include "engine/core/test_player.h"
 
-namespace {
+namespace ApplicationTests {
 
 TEST(Application, RecordsRequestsAndAnswersSettings) {
     Engine::TestPlayer player;
@@ -31,4 +31,4 @@ TEST(Application, RecordsRequestsAndAnswersSettings) {
     EXPECT_TRUE(player.context().quitSent());
 }
 
-}  // namespace
+}  // namespace ApplicationTests

@@ -14,7 +14,7 @@
 #include "engine/core/transform.h"
 #include "probe.h"
 
-namespace {
+namespace BehaviourTests {
 
 using CoreTest::Probe;
 using CoreTest::TakeCalls;
@@ -226,4 +226,4 @@ TEST_F(BehaviourTest, HierarchyChangesAreAnnounced) {
     EXPECT_EQ(TakeCalls(), "A.ChildrenChanged B.ParentChanged C.ParentChanged");
 }
 
-}  // namespace
+}  // namespace BehaviourTests

@@ -54,7 +54,7 @@ void Register() {
 
 }  // namespace CloneRecordTest
 
-namespace {
+namespace CloneClassRecordsTests {
 
 using CloneRecordTest::Panel;
 using Engine::Ref;
@@ -91,4 +91,4 @@ TEST(RegisteredMembers, HandlesInClassObjectsHeldByValueFollowTheCopy) {
     EXPECT_EQ(player.log().entries().size(), 0u);
 }
 
-}  // namespace
+}  // namespace CloneClassRecordsTests

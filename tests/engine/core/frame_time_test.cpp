@@ -9,7 +9,7 @@
 #include "engine/core/time_source.h"
 #include "engine/lang/date_time.h"
 
-namespace {
+namespace FrameTimeTests {
 
 using Engine::FrameTime;
 using Engine::ManualTimeSource;
@@ -173,9 +173,9 @@ TEST(Time, FacadeReadsTheCurrentPlayer) {
     EXPECT_FLOAT_EQ(Engine::Time::maximumDeltaTime(), 1.0f / 3.0f);
 }
 
-}  // namespace
+}  // namespace FrameTimeTests
 
-namespace {
+namespace FrameTimeTests {
 
 TEST(Time, TheWallClockFollowsThePlayersClock) {
     Engine::TestPlayer player;
@@ -186,4 +186,4 @@ TEST(Time, TheWallClockFollowsThePlayersClock) {
     EXPECT_EQ(Engine::Time::utcNowTicks(), Engine::DateTime::UtcNow().Ticks());
 }
 
-}  // namespace
+}  // namespace FrameTimeTests

@@ -10,7 +10,7 @@
 #include "engine/core/test_player.h"
 #include "engine/lang/errors.h"
 
-namespace {
+namespace InputStateTests {
 
 using Engine::InputState;
 using Engine::KeyCode;
@@ -88,9 +88,9 @@ TEST(Input, TheFrameAppliesWhatTheTestPlayerFed) {
     EXPECT_FALSE(Engine::Input::GetKeyDown(KeyCode::UpArrow));
 }
 
-}  // namespace
+}  // namespace InputStateTests
 
-namespace {
+namespace InputStateTests {
 
 using Engine::TouchPhase;
 using Engine::Vector2;
@@ -133,9 +133,9 @@ TEST(InputState, MouseAndAccelerometer) {
     EXPECT_THROW(Engine::Input::GetTouch(1), Engine::ArgumentOutOfRangeException);
 }
 
-}  // namespace
+}  // namespace InputStateTests
 
-namespace {
+namespace InputStateTests {
 
 TEST(InputState, ResetInputAxesReleasesHeldKeysUntilPressedAgain) {
     Engine::TestPlayer player;
@@ -202,4 +202,4 @@ TEST(InputState, TheDesktopHasNoAccelerometerAndTextEntryIsAskedFor) {
     EXPECT_TRUE(player.input().textEntryWanted());
 }
 
-}  // namespace
+}  // namespace InputStateTests

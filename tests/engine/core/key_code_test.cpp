@@ -42,7 +42,7 @@ void RegisterTypes() {
 
 }  // namespace KeyCodeTest
 
-namespace {
+namespace KeyCodeTests {
 
 using Engine::KeyCode;
 using KeyCodeTest::KeyItem;
@@ -124,4 +124,4 @@ TEST_F(KeyDataTest, ItemsNameKeysAndUnknownNamesOrCodesAreRefusedByField) {
     }
 }
 
-}  // namespace
+}  // namespace KeyCodeTests

@@ -27,7 +27,7 @@ namespace CoreTest {
 
 }  // namespace CoreTest
 
-namespace {
+namespace LoggerTests {
 
 using Engine::LogType;
 
@@ -153,9 +153,9 @@ TEST(StackTrace, StartsAtTheCaller) {
         << Engine::StackTrace::ToText(frames);
 }
 
-}  // namespace
+}  // namespace LoggerTests
 
-namespace {
+namespace LoggerTests {
 
 TEST(LogTypeRegistration, KindsParseFromTheirNames) {
     Engine::Reflect::RegisterEngineTypes();
@@ -165,4 +165,4 @@ TEST(LogTypeRegistration, KindsParseFromTheirNames) {
     EXPECT_EQ(type->Enumeration()->Parse("warning", true), static_cast<int64_t>(Engine::LogType::Warning));
 }
 
-}  // namespace
+}  // namespace LoggerTests

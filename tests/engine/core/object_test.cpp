@@ -14,7 +14,7 @@
 #include "engine/core/transform.h"
 #include "probe.h"
 
-namespace {
+namespace ObjectTests {
 
 using CoreTest::Probe;
 using CoreTest::TakeCalls;
@@ -271,4 +271,4 @@ TEST(PlayerContext, NestedContextsRestoreTheOuterOne) {
     EXPECT_EQ(Engine::PlayerContext::Current(), &outer.context());
 }
 
-}  // namespace
+}  // namespace ObjectTests

@@ -4,7 +4,7 @@
 #include "engine/core/test_player.h"
 
 namespace Engine {
-namespace {
+namespace PhaseHookTests {
 
 // Subsystems add their hook on first use, which may be inside another hook (a web request
 // made in a completion callback): the pass must survive the hook list growing under it.
@@ -23,5 +23,5 @@ TEST(PhaseHooks, AHookMayAddHooks) {
     EXPECT_EQ(added, 128);
 }
 
-}  // namespace
+}  // namespace PhaseHookTests
 }  // namespace Engine

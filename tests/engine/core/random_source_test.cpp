@@ -5,7 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/core/test_player.h"
 
-namespace {
+namespace RandomSourceTests {
 
 using Engine::RandomSource;
 
@@ -79,4 +79,4 @@ TEST(Random, FacadeUsesThePlayersSource) {
     EXPECT_EQ(player.context().random().drawCount(), 2);
 }
 
-}  // namespace
+}  // namespace RandomSourceTests

@@ -13,7 +13,7 @@
 #include "engine/reflect/engine_types.h"
 #include "engine/resources/asset_loading.h"
 
-namespace {
+namespace RectTransformTests {
 
 using Engine::RectTransform;
 using Engine::SceneNode;
@@ -193,4 +193,4 @@ TEST_F(RectTransformTest, ARectangleComponentOnAPlainNodeIsRefusedNamingBoth) {
     EXPECT_NE(parent.AddComponent("Engine.CanvasImage"), nullptr);
 }
 
-}  // namespace
+}  // namespace RectTransformTests

@@ -6,7 +6,7 @@
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
 
-namespace {
+namespace RefTests {
 
 using Engine::Object;
 using Engine::Ref;
@@ -116,9 +116,9 @@ TEST(Ref, InstanceIdsAreUniqueAndNonZero) {
     EXPECT_NE(a.GetInstanceID(), a.transform().GetInstanceID());
 }
 
-}  // namespace
+}  // namespace RefTests
 
-namespace {
+namespace RefTests {
 
 TEST(Ref, BoxesIntoAnAnyAsAHandle) {
     Engine::TestPlayer player;
@@ -147,4 +147,4 @@ TEST(Ref, BoxesIntoAnAnyAsAHandle) {
     EXPECT_EQ(boxed.ToString(), "null");
 }
 
-}  // namespace
+}  // namespace RefTests

@@ -15,7 +15,7 @@
 #include "engine/reflect/registry.h"
 #include "registered_types.h"
 
-namespace {
+namespace RegisteredMembersTests {
 
 using CoreTest::Gauge;
 using CoreTest::Needle;
@@ -277,4 +277,4 @@ TEST_F(RegisteredTest, MessagesAndRoutinesTakeHandlesSharedObjectsAndTexts) {
     EXPECT_EQ(player.log().entries().size(), 0u);
 }
 
-}  // namespace
+}  // namespace RegisteredMembersTests

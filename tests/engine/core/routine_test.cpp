@@ -16,7 +16,7 @@
 #include "engine/core/time.h"
 #include "engine/core/yield.h"
 
-namespace {
+namespace RoutineTests {
 
 using Engine::Routine;
 using Engine::RoutineHandle;
@@ -275,9 +275,9 @@ TEST_F(RoutineTest, ARoutineCanBeSteppedByHand) {
     EXPECT_EQ(TakeTrace(), "hand.begin@0 hand.1@0 hand.2@0");
 }
 
-}  // namespace
+}  // namespace RoutineTests
 
-namespace {
+namespace RoutineTests {
 
 Routine Values() {
     co_yield 0;
@@ -306,4 +306,4 @@ TEST_F(RoutineTest, PlainValuesWaitOneFrame) {
     EXPECT_TRUE(handle.isDone());
 }
 
-}  // namespace
+}  // namespace RoutineTests

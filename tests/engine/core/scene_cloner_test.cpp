@@ -8,7 +8,7 @@
 #include "engine/core/transform.h"
 #include "probe.h"
 
-namespace {
+namespace SceneClonerTests {
 
 using CoreTest::Probe;
 using CoreTest::TakeCalls;
@@ -152,4 +152,4 @@ TEST_F(SceneClonerTest, AHookThatDestroysTheCloneIsReported) {
     EXPECT_EQ(TakeCalls(), "");
 }
 
-}  // namespace
+}  // namespace SceneClonerTests

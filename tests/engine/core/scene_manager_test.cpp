@@ -7,7 +7,7 @@
 #include "engine/core/transform.h"
 #include "probe.h"
 
-namespace {
+namespace SceneManagerTests {
 
 using Engine::Scene;
 using Engine::SceneManager;
@@ -82,4 +82,4 @@ TEST(SceneManager, FindsComponentsInLoadedScenesOnly) {
     EXPECT_EQ(SceneManager::FindObjectOfType<Engine::Transform>()->name(), "a");
 }
 
-}  // namespace
+}  // namespace SceneManagerTests

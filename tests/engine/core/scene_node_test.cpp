@@ -10,7 +10,7 @@
 #include "engine/core/test_player.h"
 #include "engine/core/transform.h"
 
-namespace {
+namespace SceneNodeTests {
 
 using Engine::SceneNode;
 
@@ -171,4 +171,4 @@ TEST(SceneNode, AddingToANodeBeingDestroyedIsRefused) {
     EXPECT_TRUE(refused);
 }
 
-}  // namespace
+}  // namespace SceneNodeTests

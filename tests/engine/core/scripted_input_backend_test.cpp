@@ -10,7 +10,7 @@
 #include "engine/core/test_player.h"
 #include "engine/lang/errors.h"
 
-namespace {
+namespace ScriptedInputBackendTests {
 
 using Engine::Input;
 using Engine::KeyCode;
@@ -143,4 +143,4 @@ TEST(ScriptedInputBackend, FingersAreTouchesAndTheFirstOneHoldsThePrimaryButton)
     EXPECT_TRUE(Input::inputString().empty());
 }
 
-}  // namespace
+}  // namespace ScriptedInputBackendTests

@@ -23,7 +23,7 @@ inline void PrintTo(const Rect& rect, std::ostream* out) {
     *out << "(" << rect.x << ", " << rect.y << ", " << rect.width << ", " << rect.height << ")";
 }
 
-namespace {
+namespace RecordingDebugGuiTests {
 
 using Kind = RecordingDebugGui::Kind;
 
@@ -343,5 +343,5 @@ TEST(WhiteTexture, IsFourByFourWhiteMadeOncePerPlayer) {
     EXPECT_EQ(again.GetPixels32().size(), 16u);
 }
 
-}  // namespace
+}  // namespace RecordingDebugGuiTests
 }  // namespace Engine

@@ -25,7 +25,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/reflect/type.h"
 
-namespace {
+namespace DeviceTests {
 
 using Engine::SystemLanguage;
 
@@ -262,4 +262,4 @@ TEST(UrlOpener, HandsTheAddressToTheOpenerAsOneArgument) {
     EXPECT_FALSE(Engine::UrlOpener::OpenWithDesktop("javascript:alert(1)"));
 }
 
-}  // namespace
+}  // namespace DeviceTests

@@ -15,7 +15,7 @@
 #include "engine/device/temp_folder.h"
 #include "engine/lang/errors.h"
 
-namespace {
+namespace PersistentDataFolderTests {
 
 using Engine::PersistentDataFolder;
 
@@ -132,4 +132,4 @@ TEST(PersistentDataFolder, APlayerWithoutAFolderGetsATemporaryOneRemovedWithIt) 
     EXPECT_FALSE(std::filesystem::exists(root));
 }
 
-}  // namespace
+}  // namespace PersistentDataFolderTests

@@ -14,7 +14,7 @@
 #include "engine/core/test_player.h"
 #include "engine/device/temp_folder.h"
 
-namespace {
+namespace PreferenceStoreTests {
 
 using Engine::PreferenceStore;
 
@@ -239,4 +239,4 @@ TEST(PreferenceStore, InMemoryStoreNeedsNoFile) {
     EXPECT_TRUE(store.path().empty());
 }
 
-}  // namespace
+}  // namespace PreferenceStoreTests

@@ -14,7 +14,7 @@
 #include "engine/device/device_info.h"
 #include "engine/device/device_services.h"
 
-namespace {
+namespace ScreenTests {
 
 Engine::EnvironmentReader FixedScreenEnv(std::map<std::string, std::string> values) {
     return [values](std::string_view name) -> std::optional<std::string> {
@@ -112,4 +112,4 @@ TEST(ScreenChanged, AFailingHandlerIsLoggedAndTheOthersStillHear) {
     EXPECT_TRUE(player.log().Contains(Engine::LogType::Exception, "layout failed"));
 }
 
-}  // namespace
+}  // namespace ScreenTests

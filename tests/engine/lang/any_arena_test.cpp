@@ -8,7 +8,7 @@
 #include "engine/lang/any_list_allocator.h"
 
 namespace Engine {
-namespace {
+namespace AnyArenaTests {
 
 // An arena of separately allocated pieces that counts what its values give back, so a
 // test sees each release (and AddressSanitizer sees any use after the piece is gone).
@@ -157,5 +157,5 @@ TEST(AnyListAllocator, CopiesNeverTakeTheBlock) {
     EXPECT_EQ(arena.released, 1);
 }
 
-}  // namespace
+}  // namespace AnyArenaTests
 }  // namespace Engine

@@ -67,7 +67,7 @@ struct Job {
 
 }  // namespace Game
 
-namespace {
+namespace AnyTests {
 
 using Engine::Any;
 using Engine::AnyKind;
@@ -419,7 +419,9 @@ struct TestRef {
     std::shared_ptr<Entity> target;
 };
 
-}  // namespace
+}  // namespace AnyTests
+
+using AnyTests::TestRef;
 
 template <int Kind>
 struct Engine::AnyHandleTraits<TestRef<Kind>> {
@@ -440,7 +442,7 @@ struct Engine::AnyHandleTraits<TestRef<Kind>> {
     }
 };
 
-namespace {
+namespace AnyTests {
 
 TEST(Any, HandlesUseTheirFamilysCheckedDowncast) {
     auto derived = std::make_shared<Entity>(Entity{1, 31});
@@ -464,4 +466,4 @@ TEST(Any, HandlesUseTheirFamilysCheckedDowncast) {
     EXPECT_EQ(Any().As<TestRef<1>>().target, nullptr);
 }
 
-}  // namespace
+}  // namespace AnyTests

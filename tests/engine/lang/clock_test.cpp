@@ -7,7 +7,7 @@
 #include "engine/lang/date_time.h"
 #include "scoped_time_zone.h"
 
-namespace {
+namespace ClockTests {
 
 using Engine::DateTime;
 using Engine::DateTimeKind;
@@ -65,4 +65,4 @@ TEST_F(ClockTest, SourceOutsideTheCalendarIsClamped) {
     EXPECT_EQ(DateTime::UtcNow().Ticks(), DateTime::MaxTicks);
 }
 
-}  // namespace
+}  // namespace ClockTests

@@ -7,7 +7,7 @@
 #include "engine/lang/format.h"
 #include "engine/lang/number_text.h"
 
-namespace {
+namespace CultureTests {
 
 using Engine::CultureInfo;
 using Engine::NumberFormatInfo;
@@ -65,4 +65,4 @@ TEST(CultureInfo, EachThreadHasItsOwn) {
     EXPECT_FALSE(CultureInfo::CurrentCulture().IsInvariant());
 }
 
-}  // namespace
+}  // namespace CultureTests

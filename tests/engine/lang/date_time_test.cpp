@@ -7,7 +7,7 @@
 #include "engine/lang/errors.h"
 #include "scoped_time_zone.h"
 
-namespace {
+namespace DateTimeTests {
 
 using Engine::DateTime;
 using Engine::DateTimeKind;
@@ -246,4 +246,4 @@ TEST(DateTimeZones, WestOfGreenwich) {
     EXPECT_EQ(DateTime(2026, 3, 8, 2, 30, 0, DateTimeKind::Local).ToUniversalTime(), DateTime(2026, 3, 8, 7, 30, 0));
 }
 
-}  // namespace
+}  // namespace DateTimeTests

@@ -5,7 +5,7 @@
 #include "engine/lang/errors.h"
 #include "scoped_time_zone.h"
 
-namespace {
+namespace DateTimeTextTests {
 
 using Engine::DateTime;
 using Engine::DateTimeKind;
@@ -359,4 +359,4 @@ TEST_F(DateTimeText, ExactReadingRejects) {
     EXPECT_EQ(DateTime::ParseExact("5 5", "%d %d").Day(), 5);
 }
 
-}  // namespace
+}  // namespace DateTimeTextTests

@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_set>
 
-namespace {
+namespace DelegateTests {
 
 using IntFn = Engine::Func<int, int>;
 
@@ -164,4 +164,4 @@ TEST(Delegate, HashesServeUnorderedSets) {
     EXPECT_EQ(set.count(Engine::Action<int>(&c, &Counter::Sub)), 1u);
 }
 
-}  // namespace
+}  // namespace DelegateTests

@@ -13,7 +13,7 @@
 
 #include "engine/lang/allocation_count.h"
 
-namespace {
+namespace DictionaryTests {
 
 using Engine::Dictionary;
 
@@ -388,4 +388,4 @@ TEST(Dictionary, MatchesTheSlotModelUnderRandomChanges) {
     }
 }
 
-}  // namespace
+}  // namespace DictionaryTests

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace EnumerableTests {
 
 // A hand-written source that counts how often it is opened and closed and how far it is read.
 struct Stats {
@@ -220,4 +220,4 @@ TEST(Enumerable, CustomSourceCanReportItsCount) {
     EXPECT_EQ(seq.ToVector(), (std::vector<int>{9, 9, 9}));
 }
 
-}  // namespace
+}  // namespace EnumerableTests

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace {
+namespace EqualityTests {
 
 enum class Small : int16_t { A = -1, B = 5 };
 enum Wide : int64_t { WideValue = 0x0000000100000002LL };
@@ -182,4 +182,4 @@ TEST(Equality, DefaultComparersAreTransparentForStrings) {
     EXPECT_EQ(Engine::DefaultHasher<int>()(12), 12);
 }
 
-}  // namespace
+}  // namespace EqualityTests

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace EventTests {
 
 std::vector<std::string>* gLog = nullptr;
 void LogA() { gLog->push_back("a"); }
@@ -176,4 +176,4 @@ TEST_F(Event, HandlersAddedFromAnotherThreadAreNeverLost) {
     EXPECT_EQ(calls.load(), kAdds);
 }
 
-}  // namespace
+}  // namespace EventTests

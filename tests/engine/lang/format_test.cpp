@@ -7,7 +7,7 @@
 
 #include "engine/lang/errors.h"
 
-namespace {
+namespace FormatTests {
 
 using Engine::Format;
 using Engine::FormatArg;
@@ -124,9 +124,9 @@ TEST(Format, ListOfArguments) {
     EXPECT_THROW(FormatList("{3}", args), FormatException);
 }
 
-}  // namespace
+}  // namespace FormatTests
 
-namespace {
+namespace FormatTests {
 
 TEST(Format, ArbitraryPatternsAreSafe) {
     const char alphabet[] = "{}0123,:- xN.#";
@@ -142,4 +142,4 @@ TEST(Format, ArbitraryPatternsAreSafe) {
     }
 }
 
-}  // namespace
+}  // namespace FormatTests

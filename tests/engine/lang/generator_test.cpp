@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace GeneratorTests {
 
 // Counts how many guards are alive, to see when a coroutine frame lets go of its objects.
 struct Guard {
@@ -127,4 +127,4 @@ TEST(Generator, MovesOwnership) {
     EXPECT_EQ(b.Current(), 0);
 }
 
-}  // namespace
+}  // namespace GeneratorTests

@@ -6,7 +6,7 @@
 
 #include "engine/lang/errors.h"
 
-namespace {
+namespace GuidTests {
 
 using Engine::Guid;
 
@@ -127,4 +127,4 @@ TEST(Guid, EqualityOrderingAndHash) {
     EXPECT_EQ(Guid::Empty.GetHashCode(), 0);
 }
 
-}  // namespace
+}  // namespace GuidTests

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+namespace HashSetTests {
 
 using Engine::HashSet;
 
@@ -104,4 +104,4 @@ TEST(HashSet, ChangesDuringEnumerationRaise) {
     EXPECT_EQ(seen, 3);
 }
 
-}  // namespace
+}  // namespace HashSetTests

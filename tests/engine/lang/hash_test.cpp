@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace HashTests {
 
 TEST(Hashing, StringMatchesTheSharedRule) {
     struct Case {
@@ -47,4 +47,4 @@ TEST(Hashing, Numbers) {
     EXPECT_EQ(Engine::Hashing::Char16(u'A'), 0x00410041);
 }
 
-}  // namespace
+}  // namespace HashTests

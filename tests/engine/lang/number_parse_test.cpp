@@ -7,7 +7,7 @@
 
 #include "engine/lang/number_text.h"
 
-namespace {
+namespace NumberParseTests {
 
 using Engine::FormatException;
 using Engine::OverflowException;
@@ -230,9 +230,9 @@ TEST(NumberParse, IntegerTextRoundTrips) {
     }
 }
 
-}  // namespace
+}  // namespace NumberParseTests
 
-namespace {
+namespace NumberParseTests {
 
 TEST(NumberParse, ArbitraryTextIsSafe) {
     const char alphabet[] = "0123456789+-.,eE \tNaInfity\x01";
@@ -255,4 +255,4 @@ TEST(NumberParse, ArbitraryTextIsSafe) {
     }
 }
 
-}  // namespace
+}  // namespace NumberParseTests

@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-namespace {
+namespace NumberTextTests {
 
 using Engine::FormatException;
 using Engine::Number::ToString;
@@ -312,9 +312,9 @@ TEST(NumberText, LongPrecisionsStayBounded) {
     EXPECT_EQ(ToString(5, "D99").size(), 99u);
 }
 
-}  // namespace
+}  // namespace NumberTextTests
 
-namespace {
+namespace NumberTextTests {
 
 // Formats and texts can come from data files: whatever they hold, the result is text
 // or a FormatException, never a crash (the sanitizers watch this test).
@@ -362,4 +362,4 @@ TEST(NumberText, ArbitraryFormatsAreSafe) {
     }
 }
 
-}  // namespace
+}  // namespace NumberTextTests

@@ -6,7 +6,7 @@ namespace Sample {
 class Crate : public Engine::SharedObject {};
 }  // namespace Sample
 
-namespace {
+namespace SharedObjectTests {
 
 TEST(SharedObject, IdentityByDefault) {
     Sample::Crate a, b;
@@ -31,4 +31,4 @@ TEST(SharedObject, ToStringNamesTheDynamicType) {
     EXPECT_EQ(root.ToString(), "Sample::Crate");
 }
 
-}  // namespace
+}  // namespace SharedObjectTests

@@ -9,7 +9,7 @@
 #include "engine/lang/errors.h"
 #include "engine/lang/utf.h"
 
-namespace {
+namespace TextTests {
 
 namespace T = Engine::Text;
 using Engine::ArgumentException;
@@ -573,4 +573,4 @@ TEST(Text, Utf8WellFormedness) {
     }
 }
 
-}  // namespace
+}  // namespace TextTests

@@ -7,7 +7,7 @@
 
 #include "engine/lang/errors.h"
 
-namespace {
+namespace TimeSpanTests {
 
 using Engine::TimeSpan;
 
@@ -253,4 +253,4 @@ TEST(TimeSpan, ParseErrors) {
     }
 }
 
-}  // namespace
+}  // namespace TimeSpanTests

@@ -8,7 +8,7 @@
 
 #include "engine/lang/shared_object.h"
 
-namespace {
+namespace TypeIdTests {
 
 enum class Mode : uint8_t { Off, On };
 struct Point {
@@ -80,4 +80,4 @@ TEST(TypeIdentity, DescriptorSlotIsWritable) {
     point->descriptor = nullptr;
 }
 
-}  // namespace
+}  // namespace TypeIdTests

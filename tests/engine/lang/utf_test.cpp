@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace UtfTests {
 
 using Engine::Utf::FromUtf16;
 using Engine::Utf::ToUtf16;
@@ -43,4 +43,4 @@ TEST(Utf, LoneSurrogateSurvivesAsWtf8) {
     EXPECT_EQ(ToUtf16(wtf8), lone);
 }
 
-}  // namespace
+}  // namespace UtfTests

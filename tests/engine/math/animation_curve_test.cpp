@@ -7,7 +7,7 @@
 
 #include "engine/lang/errors.h"
 
-namespace {
+namespace AnimationCurveTests {
 
 using Engine::AnimationCurve;
 using Engine::Keyframe;
@@ -218,4 +218,4 @@ TEST(AnimationCurve, CopiesAreIndependentValues) {
     EXPECT_FALSE(a.Equals(b));
 }
 
-}  // namespace
+}  // namespace AnimationCurveTests

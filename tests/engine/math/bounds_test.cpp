@@ -4,7 +4,7 @@
 
 #include "math_test_support.h"
 
-namespace {
+namespace BoundsTests {
 
 using Engine::Bounds;
 using Engine::Vector3;
@@ -69,4 +69,4 @@ TEST(Bounds, EqualityAndHash) {
     EXPECT_EQ(Bounds({1, 0, 0}, {2, 0, 0}).GetHashCode(), static_cast<int32_t>(0x3F800000u ^ 0xFE000000u));
 }
 
-}  // namespace
+}  // namespace BoundsTests

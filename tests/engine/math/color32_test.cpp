@@ -6,7 +6,7 @@
 
 #include "engine/lang/errors.h"
 
-namespace {
+namespace Color32Tests {
 
 using Engine::Color;
 using Engine::Color32;
@@ -48,4 +48,4 @@ TEST(Color32, HashPacksTheBytesRedFirst) {
     EXPECT_THROW(c[4], Engine::ArgumentOutOfRangeException);
 }
 
-}  // namespace
+}  // namespace Color32Tests

@@ -7,7 +7,7 @@
 #include "engine/lang/errors.h"
 #include "math_test_support.h"
 
-namespace {
+namespace ColorTests {
 
 using Engine::Color;
 
@@ -87,4 +87,4 @@ TEST(Color, HsvToRgbWrapsTheHueAndClampsWithoutHdr) {
     EXPECT_TRUE(Color::HSVToRGB(Engine::Mathf::Infinity, 1, 1).Equals(Color::red));
 }
 
-}  // namespace
+}  // namespace ColorTests

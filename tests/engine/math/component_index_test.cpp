@@ -12,7 +12,7 @@
 #include "engine/math/vector3.h"
 #include "engine/math/vector4.h"
 
-namespace {
+namespace ComponentIndexTests {
 
 using namespace Engine;
 
@@ -63,4 +63,4 @@ TEST(MathComponentIndex, ReadsInRangeDoNotAllocate) {
 }
 #endif
 
-}  // namespace
+}  // namespace ComponentIndexTests

@@ -10,7 +10,7 @@
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 
-namespace {
+namespace MathTextTests {
 
 TEST(MathText, DefaultAndFormattedText) {
     struct Case {
@@ -37,4 +37,4 @@ TEST(MathText, ReachesTheFormatterAndAny) {
     EXPECT_EQ(Engine::Any(Engine::Vector3(0.0f, 1.0f, 0.0f)).ToString(), "(0.00, 1.00, 0.00)");
 }
 
-}  // namespace
+}  // namespace MathTextTests

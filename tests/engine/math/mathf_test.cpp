@@ -7,7 +7,7 @@
 
 #include "engine/lang/errors.h"
 
-namespace {
+namespace MathfTests {
 
 using Engine::Mathf;
 
@@ -247,4 +247,4 @@ TEST(Mathf, TrigonometryInDegreesAndRadians) {
     EXPECT_FLOAT_EQ(Mathf::Sqrt(2.25f), 1.5f);
 }
 
-}  // namespace
+}  // namespace MathfTests

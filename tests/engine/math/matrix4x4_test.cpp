@@ -7,7 +7,7 @@
 #include "engine/lang/errors.h"
 #include "math_test_support.h"
 
-namespace {
+namespace Matrix4x4Tests {
 
 using Engine::Matrix4x4;
 using Engine::Quaternion;
@@ -161,4 +161,4 @@ TEST(Matrix4x4, EqualityIsApproximateByColumnAndEqualsIsExact) {
     EXPECT_EQ(Matrix4x4::identity.GetHashCode(), identityHash);
 }
 
-}  // namespace
+}  // namespace Matrix4x4Tests

@@ -8,7 +8,7 @@
 #include "engine/lang/errors.h"
 #include "math_test_support.h"
 
-namespace {
+namespace QuaternionTests {
 
 using Engine::Quaternion;
 using Engine::Vector3;
@@ -247,4 +247,4 @@ TEST(Quaternion, HashAndIndexer) {
     EXPECT_THROW(q[4], Engine::ArgumentOutOfRangeException);
 }
 
-}  // namespace
+}  // namespace QuaternionTests

@@ -4,7 +4,7 @@
 
 #include "math_test_support.h"
 
-namespace {
+namespace RectTests {
 
 using Engine::Rect;
 using Engine::Vector2;
@@ -75,4 +75,4 @@ TEST(Rect, HashFollowsTheSharedRule) {
     EXPECT_EQ(Rect(0, 0, 0, 1).GetHashCode(), 0x1FC00000);
 }
 
-}  // namespace
+}  // namespace RectTests

@@ -7,7 +7,7 @@
 #include "engine/lang/errors.h"
 #include "math_test_support.h"
 
-namespace {
+namespace Vector2Tests {
 
 using Engine::Vector2;
 using MathTest::Near;
@@ -43,4 +43,4 @@ TEST(Vector2, HashFollowsTheSharedRule) {
     EXPECT_EQ(Vector2(1, 0.5f).GetHashCode(), static_cast<int32_t>(0x3F800000u ^ 0xFC000000u));
 }
 
-}  // namespace
+}  // namespace Vector2Tests

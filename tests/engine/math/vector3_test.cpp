@@ -9,7 +9,7 @@
 #include "engine/lang/errors.h"
 #include "math_test_support.h"
 
-namespace {
+namespace Vector3Tests {
 
 using Engine::Vector2;
 using Engine::Vector3;
@@ -150,4 +150,4 @@ TEST(Vector3, IndexerAndConversions) {
     EXPECT_TRUE(lifted.Equals(Vector3(4, 5, 0)));
 }
 
-}  // namespace
+}  // namespace Vector3Tests

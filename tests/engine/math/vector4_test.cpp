@@ -4,7 +4,7 @@
 
 #include "math_test_support.h"
 
-namespace {
+namespace Vector4Tests {
 
 using Engine::Vector3;
 using Engine::Vector4;
@@ -32,4 +32,4 @@ TEST(Vector4, HashAddsWShiftedRightByOne) {
     EXPECT_EQ(Vector4(0, 0, 0, -1).GetHashCode(), static_cast<int32_t>(0xDFC00000u));
 }
 
-}  // namespace
+}  // namespace Vector4Tests

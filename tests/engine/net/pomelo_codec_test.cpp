@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace PomeloCodecTests {
 
 using namespace Engine::Net::Pomelo;
 
@@ -143,4 +143,4 @@ TEST(PomeloCodec, ReaderStopsOnUnknownTypesAndOversizedLengths) {
     EXPECT_FALSE(unknown.Next(type, body));  // stays stopped
 }
 
-}  // namespace
+}  // namespace PomeloCodecTests

@@ -8,7 +8,7 @@
 
 #include "fuzz/pomelo_codec_property.h"
 
-namespace {
+namespace PomeloCorpusTests {
 
 // The fuzz target's seed corpus, replayed through the sanitizer build on every test run.
 TEST(PomeloCodecCorpus, EverySeedIsHandled) {
@@ -26,4 +26,4 @@ TEST(PomeloCodecCorpus, EverySeedIsHandled) {
     EXPECT_GT(seeds, 0);
 }
 
-}  // namespace
+}  // namespace PomeloCorpusTests

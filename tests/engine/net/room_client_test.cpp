@@ -13,7 +13,7 @@
 #include "engine/core/test_player.h"
 #include "engine/net/scripted_room_peer.h"
 
-namespace {
+namespace RoomClientTests {
 
 using namespace Engine::Net;
 using TestSupport::ScriptedRoomPeer;
@@ -355,4 +355,4 @@ TEST(RoomClient, OperationsRefusedByTheStateQueueNothing) {
     EXPECT_EQ(client.sendRate(), 30);
 }
 
-}  // namespace
+}  // namespace RoomClientTests

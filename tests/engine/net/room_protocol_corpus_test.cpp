@@ -8,7 +8,7 @@
 
 #include "fuzz/room_protocol_property.h"
 
-namespace {
+namespace RoomProtocolCorpusTests {
 
 // The fuzz target's seed corpus (frames and replies captured from the room server), replayed
 // through the sanitizer build on every test run.
@@ -27,4 +27,4 @@ TEST(RoomProtocolCorpus, EverySeedIsHandled) {
     EXPECT_GT(seeds, 0);
 }
 
-}  // namespace
+}  // namespace RoomProtocolCorpusTests

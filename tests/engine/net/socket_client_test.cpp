@@ -16,7 +16,7 @@
 #include "engine/core/test_player.h"
 #include "engine/net/scripted_peer.h"
 
-namespace {
+namespace SocketClientTests {
 
 using Engine::Net::NetWorkState;
 using Engine::Net::SocketClient;
@@ -484,4 +484,4 @@ TEST(SocketClient, RequestsAndHandshakesAfterThePeerDroppedAreRefused) {
     client.Disconnect();
 }
 
-}  // namespace
+}  // namespace SocketClientTests

@@ -22,7 +22,7 @@
 #include "tools/game_server/game_server_host.h"
 
 namespace Engine::Net {
-namespace {
+namespace WebRequestTests {
 
 using GameServerTest::TempFolder;
 using Tools::GameServer::GameServerConfig;
@@ -398,5 +398,5 @@ TEST_F(WebRequestTest, RequestsOutliveTheirPlayer) {
     EXPECT_EQ(time->error(), "");
 }
 
-}  // namespace
+}  // namespace WebRequestTests
 }  // namespace Engine::Net

@@ -8,7 +8,7 @@
 #include "engine/core/transform.h"
 #include "engine/reflect/engine_types.h"
 
-namespace {
+namespace ParticleSystemTests {
 
 using Engine::ParticleSystem;
 using Engine::SceneNode;
@@ -90,4 +90,4 @@ TEST_F(ParticleSystemTest, RateOverDistanceFollowsTheNode) {
     EXPECT_EQ(spray.particles()[0].position, Engine::Vector3(3, 0, 0));
 }
 
-}  // namespace
+}  // namespace ParticleSystemTests

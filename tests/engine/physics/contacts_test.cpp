@@ -10,7 +10,7 @@
 #include "physics_fixture.h"
 
 namespace PhysicsTest {
-namespace {
+namespace ContactsTests {
 
 using Engine::Collider;
 using Engine::Collision;
@@ -484,5 +484,5 @@ TEST(ContactsDeterminismTest, TwoRunsOfAContactHeavySceneAreBitIdentical) {
     }
 }
 
-}  // namespace
+}  // namespace ContactsTests
 }  // namespace PhysicsTest

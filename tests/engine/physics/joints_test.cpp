@@ -20,7 +20,7 @@
 #include "physics_fixture.h"
 
 namespace PhysicsTest {
-namespace {
+namespace JointsTests {
 
 using Engine::FixedJoint;
 using Engine::HingeJoint;
@@ -422,11 +422,11 @@ TEST_F(JointDataTest, JointTypesAreRegisteredAndAClonedHingeNamesItsOwnChassis) 
     EXPECT_EQ(player.log().Count(Engine::LogType::Error), 0u);
 }
 
-}  // namespace
+}  // namespace JointsTests
 }  // namespace PhysicsTest
 
 namespace PhysicsTest {
-namespace {
+namespace JointsTests {
 
 using Engine::CharacterJoint;
 using Engine::ConfigurableJoint;
@@ -660,11 +660,11 @@ TEST_F(CharacterJointTest, ReconnectedAfterPosingTheJointsAreBuiltAtThatPose) {
     EXPECT_NEAR(EulerXYZ(JointTurn(*joints[1])).x, 70.0f, 3.0f);
 }
 
-}  // namespace
+}  // namespace JointsTests
 }  // namespace PhysicsTest
 
 namespace PhysicsTest {
-namespace {
+namespace JointsTests {
 
 // A chassis on the ground with a motored wheel on a hinge and a rider on a sprung
 // configurable joint whose target moves every step; beside it a cart on two wheel colliders,
@@ -747,11 +747,11 @@ TEST(JointDeterminismTest, TwoRunsOfARigWithMotorsDrivesWheelsAndContactsAreBitI
     for (float v : first) ASSERT_TRUE(std::isfinite(v));
 }
 
-}  // namespace
+}  // namespace JointsTests
 }  // namespace PhysicsTest
 
 namespace PhysicsTest {
-namespace {
+namespace JointsTests {
 
 using Engine::RigidbodyInterpolation;
 
@@ -866,11 +866,11 @@ TEST_F(InterpolationTest, ATeleportByCodeWhileInterpolatingMovesTheBody) {
     EXPECT_GT(node.transform().position().z, 0.0f);
 }
 
-}  // namespace
+}  // namespace JointsTests
 }  // namespace PhysicsTest
 
 namespace PhysicsTest {
-namespace {
+namespace JointsTests {
 
 using Engine::CharacterJoint;
 using Engine::ConfigurableJoint;
@@ -964,5 +964,5 @@ TEST_F(JointValuesTest, NonFiniteValuesAreRefusedAndReversedLimitsSwapped) {
     }
 }
 
-}  // namespace
+}  // namespace JointsTests
 }  // namespace PhysicsTest

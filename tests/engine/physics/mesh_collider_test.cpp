@@ -5,7 +5,7 @@
 #include "physics_fixture.h"
 
 namespace PhysicsTest {
-namespace {
+namespace MeshColliderTests {
 
 using Engine::Mesh;
 using Engine::MeshCollider;
@@ -132,5 +132,5 @@ TEST_F(MeshColliderTest, MeshesAboveTheSizeLimitAreRefused) {
     EXPECT_LT(ball.position().y, 0.0f);  // nothing there to land on
 }
 
-}  // namespace
+}  // namespace MeshColliderTests
 }  // namespace PhysicsTest

@@ -8,7 +8,7 @@
 #include "physics_fixture.h"
 
 namespace PhysicsTest {
-namespace {
+namespace PhysicsDataTests {
 
 std::filesystem::path Fixtures() { return std::filesystem::path(CORVEL_TESTS_DIR) / "engine/physics/fixtures"; }
 
@@ -66,5 +66,5 @@ TEST_F(PhysicsDataTest, TemplateFromDataClonedTwiceSimulates) {
     EXPECT_EQ(player.log().Count(Engine::LogType::Error), 0u);
 }
 
-}  // namespace
+}  // namespace PhysicsDataTests
 }  // namespace PhysicsTest

@@ -12,7 +12,7 @@
 #include "physics_fixture.h"
 
 namespace PhysicsTest {
-namespace {
+namespace PhysicsWorldTests {
 
 using Engine::PhysicMaterial;
 using Engine::PhysicMaterialCombine;
@@ -376,5 +376,5 @@ TEST_F(PhysicsWorldTest, ClonedTemplateSimulatesWithItsStoredFields) {
     }
 }
 
-}  // namespace
+}  // namespace PhysicsWorldTests
 }  // namespace PhysicsTest

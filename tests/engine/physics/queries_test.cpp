@@ -8,7 +8,7 @@
 #include "physics_fixture.h"
 
 namespace PhysicsTest {
-namespace {
+namespace QueriesTests {
 
 using Engine::Physics;
 using Engine::QueryTriggerInteraction;
@@ -185,5 +185,5 @@ TEST_F(QueriesTest, AQueryFindsWhatCodeMovedThisFrame) {
     EXPECT_EQ(Names(Physics::RaycastAll(Vector3(3, 0.5f, -5), Vector3(0, 0, 1), 12.0f)), "wall@9.50");
 }
 
-}  // namespace
+}  // namespace QueriesTests
 }  // namespace PhysicsTest

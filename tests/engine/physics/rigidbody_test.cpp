@@ -7,7 +7,7 @@
 #include "physics_fixture.h"
 
 namespace PhysicsTest {
-namespace {
+namespace RigidbodyTests {
 
 using RigidbodyTest = PhysicsFixture;
 
@@ -379,5 +379,5 @@ TEST_F(RigidbodyTest, SpeedIsCappedBySettings) {
     EXPECT_TRUE(player.log().Contains(Engine::LogType::Warning, "capped"));
 }
 
-}  // namespace
+}  // namespace RigidbodyTests
 }  // namespace PhysicsTest

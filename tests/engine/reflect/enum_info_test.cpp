@@ -9,7 +9,7 @@
 #include "engine/reflect/type.h"
 #include "sample_types.h"
 
-namespace {
+namespace EnumInfoTests {
 
 using Engine::Reflect::EnumInfo;
 using Engine::Reflect::Type;
@@ -121,4 +121,4 @@ TEST(EnumInfo, BoxAndUnbox) {
     EXPECT_FALSE(mode.IsDefined(5));
 }
 
-}  // namespace
+}  // namespace EnumInfoTests

@@ -16,7 +16,7 @@
 #include "engine/reflect/registry.h"
 #include "sample_types.h"
 
-namespace {
+namespace MembersTests {
 
 using Engine::Any;
 using Engine::Reflect::FieldInfo;
@@ -469,4 +469,4 @@ TEST(EventInfo, StaticEventsAndBoxingHandlers) {
     EXPECT_EQ(object.relabelled().Count(), 0);
 }
 
-}  // namespace
+}  // namespace MembersTests

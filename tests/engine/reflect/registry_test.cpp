@@ -16,7 +16,7 @@
 #include "engine/reflect/type.h"
 #include "sample_types.h"
 
-namespace {
+namespace RegistryTests {
 
 using Engine::Reflect::Registry;
 using Engine::Reflect::Type;
@@ -339,4 +339,4 @@ TEST(Type, HashOfTheStoredNameIsStable) {
     EXPECT_EQ(Type::Of<Base>()->GetHashCode(), Engine::Hashing::String("ReflectSample.Base,Reflect.Samples"));
 }
 
-}  // namespace
+}  // namespace RegistryTests

@@ -9,7 +9,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/reflect/engine_types.h"
 
-namespace {
+namespace CameraTests {
 
 using Engine::Camera;
 using Engine::Vector3;
@@ -110,4 +110,4 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
     EXPECT_EQ(Camera::main(), nullptr);
 }
 
-}  // namespace
+}  // namespace CameraTests

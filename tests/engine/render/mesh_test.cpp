@@ -9,7 +9,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/reflect/engine_types.h"
 
-namespace {
+namespace MeshTests {
 
 using Engine::CombineInstance;
 using Engine::Matrix4x4;
@@ -98,4 +98,4 @@ TEST_F(MeshTest, PastSixtyFiveThousandVerticesIndicesAreThirtyTwoBit) {
     EXPECT_EQ(twice.normals().size(), 0u);  // the source had none: the stream stays empty
 }
 
-}  // namespace
+}  // namespace MeshTests

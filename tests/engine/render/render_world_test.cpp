@@ -22,7 +22,7 @@
 #include "engine/render/texture.h"
 #include "engine/render/texture2d.h"
 
-namespace {
+namespace RenderWorldTests {
 
 using Engine::Camera;
 using Engine::Material;
@@ -272,4 +272,4 @@ TEST_F(RenderWorldTest, ACameraDrawnOnRequestIsRecordedAlone) {
     EXPECT_EQ(callbacks, 1);
 }
 
-}  // namespace
+}  // namespace RenderWorldTests

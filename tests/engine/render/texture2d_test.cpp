@@ -12,7 +12,7 @@
 #include "engine/resources/resource_store.h"
 #include "engine/resources/resources.h"
 
-namespace {
+namespace Texture2dTests {
 
 using Engine::Color32;
 using Engine::Texture2D;
@@ -128,4 +128,4 @@ TEST_F(Texture2DTest, PngTexturesMaterialsAndMeshesLoadFromDataAndBadOnesDoNot) 
     std::filesystem::remove_all(root);
 }
 
-}  // namespace
+}  // namespace Texture2dTests

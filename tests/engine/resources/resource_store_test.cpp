@@ -20,7 +20,7 @@
 #include "engine/resources/resources.h"
 #include "resource_test_types.h"
 
-namespace {
+namespace ResourceStoreTests {
 
 using Engine::Ref;
 using ResourcesTest::BikeItem;
@@ -459,4 +459,4 @@ TEST_F(ResourceStoreTest, ReleaseKeepsWhatHandlesReachAndFreesTheRest) {
     EXPECT_TRUE(Engine::Resources::Load<BikeItem>("Items/Bikes/Bike01"));
 }
 
-}  // namespace
+}  // namespace ResourceStoreTests

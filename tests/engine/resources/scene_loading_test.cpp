@@ -14,7 +14,7 @@
 #include "engine/resources/scene_load_operation.h"
 #include "resource_test_types.h"
 
-namespace {
+namespace SceneLoadingTests {
 
 using ResourcesTest::BikeItem;
 using ResourcesTest::Body;
@@ -186,4 +186,4 @@ TEST_F(SceneLoadingTest, ScenesNestedTooDeeplyFailAndChangeNothing) {
     EXPECT_TRUE(heard.empty());
 }
 
-}  // namespace
+}  // namespace SceneLoadingTests

@@ -10,7 +10,7 @@
 #include "engine/render/camera.h"
 #include "support/window_test.h"
 
-namespace {
+namespace GlRenderBackendTests {
 
 using Engine::Camera;
 using Engine::CameraClearFlags;
@@ -98,4 +98,4 @@ TEST_F(GlClearTest, OpenGLErrorsAreLoggedNamingThePass) {
     EXPECT_FALSE(player->log().Contains(Engine::LogType::Error, "OpenGL"));
 }
 
-}  // namespace
+}  // namespace GlRenderBackendTests

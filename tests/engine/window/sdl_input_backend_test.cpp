@@ -11,7 +11,7 @@
 #include "engine/core/scripted_input_backend.h"
 #include "support/window_test.h"
 
-namespace {
+namespace SdlInputBackendTests {
 
 using Engine::Input;
 using Engine::KeyCode;
@@ -202,4 +202,4 @@ TEST_F(SdlInputTest, AScriptReplacesTheWindowsInput) {
     EXPECT_FALSE(Input::GetKey(KeyCode::A));  // dropped while the script played
 }
 
-}  // namespace
+}  // namespace SdlInputBackendTests

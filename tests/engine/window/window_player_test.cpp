@@ -18,7 +18,7 @@
 #include "engine/window/frame_pacer.h"
 #include "support/window_test.h"
 
-namespace {
+namespace WindowPlayerTests {
 
 using Engine::FramePacer;
 
@@ -178,9 +178,9 @@ TEST(FramePacer, PacesToTheTargetWithoutBurstsAndSlowsWhenMinimised) {
     }
 }
 
-}  // namespace
+}  // namespace WindowPlayerTests
 
-namespace {
+namespace WindowPlayerTests {
 
 TEST_F(WindowPlayerTest, ASecondWindowIsRefusedAndTheFirstDrawsOn) {
     std::string error;
@@ -190,9 +190,9 @@ TEST_F(WindowPlayerTest, ASecondWindowIsRefusedAndTheFirstDrawsOn) {
     EXPECT_FALSE(window->glVersion().empty());
 }
 
-}  // namespace
+}  // namespace WindowPlayerTests
 
-namespace {
+namespace WindowPlayerTests {
 
 TEST_F(WindowPlayerTest, KeepingTheScreenAwakeTurnsTheScreenSaverOffUntilTheSystemSettingIsBack) {
     ASSERT_TRUE(Frame());
@@ -210,4 +210,4 @@ TEST_F(WindowPlayerTest, KeepingTheScreenAwakeTurnsTheScreenSaverOffUntilTheSyst
     EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 }
 
-}  // namespace
+}  // namespace WindowPlayerTests

@@ -16,7 +16,7 @@
 #include "race/ride.h"
 #include "race/support/race_test_support.h"
 
-namespace {
+namespace RideActionsTests {
 
 using Corvel::Brolt::Ride;
 using Corvel::Brolt::RideActionByLevelType;
@@ -165,4 +165,4 @@ TEST_F(RideActionsTest, PauseStopsEverythingOnGameTimeAndResumeRestartsIt) {
     EXPECT_TRUE(counter.waited);
 }
 
-}  // namespace
+}  // namespace RideActionsTests

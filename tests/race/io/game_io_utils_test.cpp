@@ -11,7 +11,7 @@
 #include "race/io/binary_reader.h"
 #include "race/io/binary_writer.h"
 
-namespace {
+namespace GameIoUtilsTests {
 
 using Corvel::Brolt::BinaryReader;
 using Corvel::Brolt::BinaryWriter;
@@ -108,4 +108,4 @@ TEST(BinaryIO, NumbersAreLittleEndianAndAFixedSpanStopsAtItsEnd) {
     EXPECT_EQ(reader.position(), 16u);
 }
 
-}  // namespace
+}  // namespace GameIoUtilsTests

@@ -8,7 +8,7 @@
 #include "engine/math/animation_curve.h"
 #include "utility/collections/empty_list_exception.h"
 
-namespace {
+namespace GameAnimationUtilsTests {
 
 using Corvel::Brolt::GameAnimationUtils;
 using Corvel::Brolt::SplinePoint;
@@ -97,4 +97,4 @@ TEST(GameAnimationUtils, TheHighestPointIsTheFirstOfTheGreatestHeight) {
                  Corvel::Utils::EmptyListException);
 }
 
-}  // namespace
+}  // namespace GameAnimationUtilsTests

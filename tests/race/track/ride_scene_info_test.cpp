@@ -15,7 +15,7 @@
 #include "race/support/race_test_support.h"
 #include "race/track/track_base.h"
 
-namespace {
+namespace RideSceneInfoTests {
 
 using Corvel::Brolt::RideSceneInfo;
 using Corvel::Brolt::RideSceneInfoUtils;
@@ -151,4 +151,4 @@ TEST_F(RideSceneInfoTest, ScenesListsTheEnabledRaceScenesByIndexOnce) {
     EXPECT_EQ(RideSceneInfoUtils::scenes().size(), 3u);
 }
 
-}  // namespace
+}  // namespace RideSceneInfoTests

@@ -27,7 +27,7 @@
 #include "race/track/track_markers.h"
 #include "race/track/track_scene_items.h"
 
-namespace {
+namespace RideTrackTests {
 
 using Corvel::Brolt::ITrackItem;
 using Corvel::Brolt::Ride;
@@ -239,4 +239,4 @@ TEST_F(PlaceholderTrackTest, AFullThrottleBikeOnLaneZeroRidesFromStartToFinish) 
     EXPECT_EQ(bike.transform().position().x, ride->baseSpawns()[0]);
 }
 
-}  // namespace
+}  // namespace RideTrackTests

@@ -21,7 +21,7 @@
 #include "race/track/track_scene_items.h"
 #include "race/track/track_scene_object_info.h"
 
-namespace {
+namespace TrackBuilderTests {
 
 using Corvel::Brolt::ITrackItem;
 using Corvel::Brolt::TrackBase;
@@ -315,4 +315,4 @@ TEST_F(TrackDBItemsTest, WithoutASceneItemTheErrorIsLoggedAndEveryNameIsUnknown)
     EXPECT_TRUE(builder.isReady());
 }
 
-}  // namespace
+}  // namespace TrackBuilderTests

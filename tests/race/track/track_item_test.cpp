@@ -14,7 +14,7 @@
 #include "race/track/track_item_bounds.h"
 #include "race/track/track_item_generated.h"
 
-namespace {
+namespace TrackItemTests {
 
 using Corvel::Brolt::ITrackItem;
 using Corvel::Brolt::TrackItemBounds;
@@ -123,4 +123,4 @@ TEST_F(TrackItemTest, BoundsSpanTenBeyondEachEndAndFromBelowToAboveThePoints) {
     ExpectNear(bounds.bounds.max(), Vector3(0, 74, 140));
 }
 
-}  // namespace
+}  // namespace TrackItemTests

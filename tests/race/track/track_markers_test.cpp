@@ -15,7 +15,7 @@
 #include "race/ride_finish_point.h"
 #include "race/support/race_test_support.h"
 
-namespace {
+namespace TrackMarkersTests {
 
 using Corvel::Brolt::RideFinishPoint;
 using Corvel::Brolt::RideSpawnPoint;
@@ -116,4 +116,4 @@ TEST_F(TrackMarkersTest, TheFinishPointReadsItsWorldZ) {
     EXPECT_FLOAT_EQ(finish.positionZ(), 110.0f);
 }
 
-}  // namespace
+}  // namespace TrackMarkersTests

@@ -19,7 +19,7 @@
 #include "server/server_command_utils.h"
 #include "server/support/server_test_support.h"
 
-namespace {
+namespace MiddlewaresTests {
 
 using Corvel::Brolt::GameServerCommandInfo;
 using Corvel::Brolt::MiddlewareCheckDelay;
@@ -311,4 +311,4 @@ TEST_F(MiddlewareTest, CheckTimeoutClosesTheConnectionAfterTooManyTimeOuts) {
     EXPECT_EQ(middleware.currentTimeouts(), 0);
 }
 
-}  // namespace
+}  // namespace MiddlewaresTests

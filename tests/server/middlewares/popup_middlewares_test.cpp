@@ -146,7 +146,7 @@ void RegisterPopupTestTypes() {
 
 }  // namespace PopupTests
 
-namespace {
+namespace PopupMiddlewaresTests {
 
 namespace Forms = Corvel::Forms;
 using Corvel::GUIPopupInfo;
@@ -663,4 +663,4 @@ TEST_F(CounterEffectsTest, AnOverlappingCommandReplacesTheSnapshot) {
     EXPECT_EQ(effects_->shown, (std::vector<std::string>{"Fly price 30 coins", "Fly price 30 coins"}));
 }
 
-}  // namespace
+}  // namespace PopupMiddlewaresTests

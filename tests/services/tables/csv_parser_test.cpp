@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace CsvParserTests {
 
 using Corvel::CSV::CsvDiagnostic;
 using Corvel::CSV::CsvDiagnostics;
@@ -172,4 +172,4 @@ TEST(CsvParser, HeadAndTailRefusesAMissingSource) {
     }
 }
 
-}  // namespace
+}  // namespace CsvParserTests

@@ -14,7 +14,7 @@
 #include "services/tables/page_data.h"
 #include "services/tables/table_data.h"
 
-namespace {
+namespace GoogleSpreadsheetsUtilsTests {
 
 using Corvel::GoogleDocs::GoogleSpreadsheetsInfo;
 using Corvel::GoogleDocs::GoogleSpreadsheetsUtils;
@@ -182,4 +182,4 @@ TEST_F(SpreadsheetsTest, OpenPagesOpensEachPageInOrder) {
                                                 "https://h/spreadsheets/d/doc/edit#gid=42"}));
 }
 
-}  // namespace
+}  // namespace GoogleSpreadsheetsUtilsTests

@@ -10,7 +10,7 @@
 #include "engine/core/test_player.h"
 #include "engine/lang/dictionary.h"
 
-namespace {
+namespace GsonParserTests {
 
 using Corvel::Gson::GsonParser;
 using Engine::Any;
@@ -94,4 +94,4 @@ TEST_F(GsonTest, DeepNestingDecodesToNull) {
     }
 }
 
-}  // namespace
+}  // namespace GsonParserTests

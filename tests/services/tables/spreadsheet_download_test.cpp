@@ -21,7 +21,7 @@
 #include "tools/game_server/game_server_host.h"
 #include "utility/reflection/corvel_types.h"
 
-namespace {
+namespace SpreadsheetDownloadTests {
 
 using Corvel::GoogleDocs::GoogleSpreadsheetsUtils;
 using Corvel::Tables::PageData;
@@ -259,4 +259,4 @@ TEST_F(SpreadsheetDownloadTest, BadRequestsAreNeverSent) {
     EXPECT_EQ(outcome->page->name(), longest + "#A-_9");
 }
 
-}  // namespace
+}  // namespace SpreadsheetDownloadTests

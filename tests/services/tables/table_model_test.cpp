@@ -34,7 +34,7 @@ void Register() {
 
 }  // namespace TableSamples
 
-namespace {
+namespace TableModelTests {
 
 using Corvel::GoogleDocs::GoogleSpreadsheetsUtils;
 using Corvel::Tables::ITable;
@@ -335,4 +335,4 @@ TEST_F(TablesTest, FindGivesPagePositions) {
     EXPECT_EQ(found, nullptr);
 }
 
-}  // namespace
+}  // namespace TableModelTests

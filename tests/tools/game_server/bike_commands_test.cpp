@@ -5,7 +5,7 @@
 #include "tools/game_server/session.h"
 
 namespace GameServerTest {
-namespace {
+namespace BikeCommandsTests {
 
 using Tools::GameServer::Reply;
 using Tools::GameServer::Session;
@@ -110,5 +110,5 @@ TEST_F(BikeCommands, EachCommandAnswersWithItsChangeSets) {
     EXPECT_TRUE((*Connect().Login("rider", false))["bikeParts"].empty());
 }
 
-}  // namespace
+}  // namespace BikeCommandsTests
 }  // namespace GameServerTest

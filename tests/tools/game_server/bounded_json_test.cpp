@@ -5,7 +5,7 @@
 #include <string>
 
 namespace Tools::GameServer {
-namespace {
+namespace BoundedJsonTests {
 
 TEST(BoundedJson, ParsesAsTheLibraryDoesWithinTheLimits) {
     const JsonLimits limits{.maxDepth = 3, .maxMembers = 3, .maxValues = 8};
@@ -41,5 +41,5 @@ TEST(BoundedJson, ParsesAsTheLibraryDoesWithinTheLimits) {
     }
 }
 
-}  // namespace
+}  // namespace BoundedJsonTests
 }  // namespace Tools::GameServer

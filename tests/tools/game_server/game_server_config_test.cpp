@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace Tools::GameServer {
-namespace {
+namespace GameServerConfigTests {
 
 TEST(GameServerConfig, ReadsKnownKeysAndRefusesTheRest) {
     GameServerConfig config;
@@ -81,5 +81,5 @@ TEST(GameServerConfig, CapsFitTheDescriptorLimit) {
     }
 }
 
-}  // namespace
+}  // namespace GameServerConfigTests
 }  // namespace Tools::GameServer

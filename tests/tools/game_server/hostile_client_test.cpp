@@ -15,7 +15,7 @@
 #include "tools/game_server/raw_peer.h"
 
 namespace GameServerTest {
-namespace {
+namespace HostileClientTests {
 
 using Engine::Net::Pomelo::MessageType;
 using Engine::Net::Pomelo::PackageType;
@@ -221,5 +221,5 @@ TEST_F(HostileClients, RunningOutOfDescriptorsDoesNotSpin) {
     EXPECT_EQ(ErrorCode(Connect().Login("fd-after")), 0);
 }
 
-}  // namespace
+}  // namespace HostileClientTests
 }  // namespace GameServerTest

@@ -12,7 +12,7 @@
 #include "tests/tools/game_server/game_server_fixture.h"
 
 namespace GameServerTest {
-namespace {
+namespace HttpFaceTests {
 
 struct HttpAnswer {
     int status = 0;  // 0: no status line came back
@@ -294,5 +294,5 @@ TEST_F(HttpFaceTest, HeldRepliesWaitForTheirReleaseAndRequestsAreCounted) {
     EXPECT_EQ(host_->httpRequestsCount("/nothing"), 0u);
 }
 
-}  // namespace
+}  // namespace HttpFaceTests
 }  // namespace GameServerTest

@@ -8,7 +8,7 @@
 #include "tools/game_server/session.h"
 
 namespace GameServerTest {
-namespace {
+namespace LoginTests {
 
 using Tools::GameServer::Reply;
 using Tools::GameServer::Session;
@@ -213,5 +213,5 @@ TEST_F(GameServerLogin, StoredLoginTextIsBounded) {
     EXPECT_EQ(store.SocialIdsCount(id), 64u);
 }
 
-}  // namespace
+}  // namespace LoginTests
 }  // namespace GameServerTest

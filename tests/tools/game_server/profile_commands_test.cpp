@@ -5,7 +5,7 @@
 #include "tools/game_server/session.h"
 
 namespace GameServerTest {
-namespace {
+namespace ProfileCommandsTests {
 
 using Tools::GameServer::Reply;
 using Tools::GameServer::Session;
@@ -356,5 +356,5 @@ TEST_F(GameServerCommands, OnlineUsersCountsLoggedInSessions) {
     EXPECT_EQ((*reply)["onlineUsersCount"], 2);
 }
 
-}  // namespace
+}  // namespace ProfileCommandsTests
 }  // namespace GameServerTest

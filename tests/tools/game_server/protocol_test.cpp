@@ -6,7 +6,7 @@
 #include "tools/game_server/raw_peer.h"
 
 namespace GameServerTest {
-namespace {
+namespace ProtocolTests {
 
 using Engine::Net::NetWorkState;
 using Engine::Net::Pomelo::PackageType;
@@ -240,5 +240,5 @@ TEST_F(GameServerSessionLimit, RefusesSessionsAboveTheLimit) {
     EXPECT_EQ(ErrorCode(first.Request("connector.entryHandler.getOnlineUsers")), 0);
 }
 
-}  // namespace
+}  // namespace ProtocolTests
 }  // namespace GameServerTest

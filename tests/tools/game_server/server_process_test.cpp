@@ -18,7 +18,7 @@
 extern char** environ;
 
 namespace GameServerTest {
-namespace {
+namespace ServerProcessTests {
 
 // One running corvel_game_server; killed if the test leaves it running.
 class ServerProcess {
@@ -181,5 +181,5 @@ TEST_F(GameServerProcess, StartUpRefusalsNameTheirReason) {
     EXPECT_EQ(bytes.str(), garbage);  // the damaged file is kept as it was
 }
 
-}  // namespace
+}  // namespace ServerProcessTests
 }  // namespace GameServerTest

@@ -5,7 +5,7 @@
 #include <set>
 
 namespace Tools::GameServer {
-namespace {
+namespace ServerTextTests {
 
 // What the network cannot send (the JSON reader refuses bad UTF-8) but stored data or a
 // later caller might: the name rule must refuse it too.
@@ -80,5 +80,5 @@ TEST(GameServerText, IdsAndTokensAreRandomAndShaped) {
     EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
-}  // namespace
+}  // namespace ServerTextTests
 }  // namespace Tools::GameServer

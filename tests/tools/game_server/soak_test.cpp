@@ -7,7 +7,7 @@
 #include "tools/game_server/game_server_fixture.h"
 
 namespace GameServerTest {
-namespace {
+namespace SoakTests {
 
 // The database sits in memory where the machine has a tmpfs: the soak is about sessions and
 // the io thread, and a loaded disk's fsync times would make it wait on other programs.
@@ -71,5 +71,5 @@ TEST_F(GameServerSoak, FiftyClientsHundredCommandsEach) {
     }
 }
 
-}  // namespace
+}  // namespace SoakTests
 }  // namespace GameServerTest

@@ -5,7 +5,7 @@
 #include "tools/game_server/game_server_fixture.h"
 
 namespace GameServerTest {
-namespace {
+namespace TransferTests {
 
 class GameServerTransfer : public ServerFixture {
 protected:
@@ -122,5 +122,5 @@ TEST_F(GameServerTransfer, GuessLimitOutlastsSessionsAndRestarts) {
     EXPECT_EQ(ErrorCode(Sync(LoggedIn("persist-guesser-0"), "WRONGAGAIN")), 410);
 }
 
-}  // namespace
+}  // namespace TransferTests
 }  // namespace GameServerTest

@@ -14,7 +14,7 @@
 #include "utility/collections/linq_replacement.h"
 #include "utility/collections/probe_sequence.h"
 
-namespace {
+namespace ArrayUtilsDictionariesTests {
 
 using Corvel::Utils::ArrayUtils;
 using Corvel::Utils::LinqReplacement;
@@ -152,4 +152,4 @@ TEST(LinqReplacement, ToDictionaryRefusesRepeatedAndMissingKeys) {
     EXPECT_EQ(LinqReplacement::First(sizes).first, "a");
 }
 
-}  // namespace
+}  // namespace ArrayUtilsDictionariesTests

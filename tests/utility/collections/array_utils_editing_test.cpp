@@ -13,7 +13,7 @@
 #include "utility/collections/linq_replacement.h"
 #include "utility/collections/probe_sequence.h"
 
-namespace {
+namespace ArrayUtilsEditingTests {
 
 using Corvel::Utils::ArrayUtils;
 using Corvel::Utils::LinqReplacement;
@@ -223,4 +223,4 @@ TEST(ArrayUtils, ToSelectionCollectionProjectsLive) {
     EXPECT_EQ(view.IndexOf("20"), 1);
 }
 
-}  // namespace
+}  // namespace ArrayUtilsEditingTests

@@ -20,7 +20,7 @@
 #include "engine/lang/date_time.h"
 #include "utility/collections/array_utils.h"
 
-namespace {
+namespace ArrayUtilsOrderingTests {
 
 using Corvel::Utils::ArrayUtils;
 using Corvel::Utils::EmptyListException;
@@ -340,4 +340,4 @@ TEST_F(ArrayUtilsRandom, RandomItemDrawsOnceOrNotAtAll) {
     }
 }
 
-}  // namespace
+}  // namespace ArrayUtilsOrderingTests

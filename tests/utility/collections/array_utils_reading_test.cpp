@@ -9,7 +9,7 @@
 
 #include "utility/collections/array_utils.h"
 
-namespace {
+namespace ArrayUtilsReadingTests {
 
 using Corvel::Utils::ArrayUtils;
 using Ints = std::vector<int32_t>;
@@ -147,4 +147,4 @@ TEST(ArrayUtils, SequenceEqualComparesCountsFirst) {
     EXPECT_TRUE(ArrayUtils::SequenceEqual(Strings{"a", "b"}, Strings{"a", "b"}));
 }
 
-}  // namespace
+}  // namespace ArrayUtilsReadingTests

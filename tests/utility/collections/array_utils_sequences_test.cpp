@@ -17,7 +17,7 @@
 #include "utility/collections/linq_replacement.h"
 #include "utility/collections/probe_sequence.h"
 
-namespace {
+namespace ArrayUtilsSequencesTests {
 
 using Corvel::Utils::ArrayUtils;
 using Corvel::Utils::LinqReplacement;
@@ -294,4 +294,4 @@ TEST(ArrayUtils, LazyOperatorsCloseTheirSources) {
     }
 }
 
-}  // namespace
+}  // namespace ArrayUtilsSequencesTests

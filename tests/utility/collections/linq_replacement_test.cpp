@@ -18,7 +18,7 @@
 #include "utility/collections/array_utils.h"
 #include "utility/collections/probe_sequence.h"
 
-namespace {
+namespace LinqReplacementTests {
 
 using Corvel::Utils::ArrayUtils;
 using Corvel::Utils::EmptyListException;
@@ -543,9 +543,9 @@ TEST(LinqReplacement, ToArrayAndToList) {
     EXPECT_THROW(LinqReplacement::ToArray(Engine::Enumerable<int32_t>()), Engine::NullReferenceException);
 }
 
-}  // namespace
+}  // namespace LinqReplacementTests
 
-namespace {
+namespace LinqReplacementTests {
 
 enum class Mode : int32_t { Off = 0, On = 1 };
 
@@ -581,4 +581,4 @@ TEST(LinqReplacement, CastConvertsUntypedItemsAtTheirStep) {
               (std::vector<std::shared_ptr<Cat>>{cat, nullptr}));
 }
 
-}  // namespace
+}  // namespace LinqReplacementTests

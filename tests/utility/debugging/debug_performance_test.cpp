@@ -6,7 +6,7 @@
 #include "engine/core/test_player.h"
 #include "engine/core/time_source.h"
 
-namespace {
+namespace DebugPerformanceTests {
 
 using Corvel::Debugging::DebugPerformance;
 using Engine::LogType;
@@ -39,4 +39,4 @@ TEST(DebugPerformance, NoLoopsLogNothing) {
     EXPECT_TRUE(player.log().entries().empty());
 }
 
-}  // namespace
+}  // namespace DebugPerformanceTests

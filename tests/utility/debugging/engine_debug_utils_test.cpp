@@ -16,7 +16,7 @@
 #include "engine/core/time_source.h"
 #include "engine/lang/text.h"
 
-namespace {
+namespace EngineDebugUtilsTests {
 
 using Corvel::Debugging::EngineDebugUtils;
 using Corvel::Debugging::PrintUtils;
@@ -144,4 +144,4 @@ TEST(EngineDebugUtils, LogLineAndElapsedTime) {
     EXPECT_EQ(EngineDebugUtils::MaxLogSize(), 1024);
 }
 
-}  // namespace
+}  // namespace EngineDebugUtilsTests

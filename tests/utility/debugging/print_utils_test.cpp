@@ -77,7 +77,7 @@ void Register() {
 
 }  // namespace PrintSamples
 
-namespace {
+namespace PrintUtilsTests {
 
 using Corvel::Debugging::PrintUtils;
 using Engine::Any;
@@ -181,4 +181,4 @@ TEST(PrintUtils, PrettyPrintShowsNoSecretsAndStopsAtItsDepth) {
     EXPECT_EQ(deep.find("\"&RefIndex\":\"&100\""), std::string::npos);
 }
 
-}  // namespace
+}  // namespace PrintUtilsTests

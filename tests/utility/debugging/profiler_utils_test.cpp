@@ -7,7 +7,7 @@
 #include "engine/core/test_player.h"
 #include "utility/reflection/reflection_samples.h"
 
-namespace {
+namespace ProfilerUtilsTests {
 
 using Corvel::Debugging::ProfilerUtils;
 using Engine::Reflect::Type;
@@ -45,4 +45,4 @@ TEST(ProfilerUtils, ComponentsOfUnregisteredTypesAreTitledByTheirClassName) {
     EXPECT_EQ(ProfilerUtils::GetComponentSampler(handle)->name(), "Gauge");
 }
 
-}  // namespace
+}  // namespace ProfilerUtilsTests

@@ -5,7 +5,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/reflect/type.h"
 
-namespace {
+namespace CorvelTypesTests {
 
 // The game's one registration function reaches every subsystem's block.
 TEST(RegisterCorvelTypes, RegistersEverySubsystemOnce) {
@@ -27,4 +27,4 @@ TEST(RegisterCorvelTypes, RegistersEverySubsystemOnce) {
     EXPECT_EQ(Engine::Reflect::Registry::FindTypesByName("PropertyDelegate").size(), before);
 }
 
-}  // namespace
+}  // namespace CorvelTypesTests

@@ -13,7 +13,7 @@
 #include "utility/reflection/reflection_samples.h"
 #include "utility/reflection/reflection_utils.h"
 
-namespace {
+namespace ReflectionUtilsCopyTests {
 
 using Utils = Corvel::Reflection::ReflectionUtils;
 using Engine::Any;
@@ -189,4 +189,4 @@ TEST_F(ReflectionUtils, UnrelatedTypesRaise) {
                  Engine::ArgumentException);
 }
 
-}  // namespace
+}  // namespace ReflectionUtilsCopyTests

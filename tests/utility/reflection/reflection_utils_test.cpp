@@ -14,7 +14,7 @@
 #include "engine/reflect/registry.h"
 #include "utility/reflection/reflection_samples.h"
 
-namespace {
+namespace ReflectionUtilsTests {
 
 using Utils = Corvel::Reflection::ReflectionUtils;
 using Engine::Any;
@@ -361,4 +361,4 @@ TEST_F(ReflectionUtils, CreateDelegateOnADestroyedComponentRaises) {
     EXPECT_THROW(setter("gear", 4), Engine::NullReferenceException);
 }
 
-}  // namespace
+}  // namespace ReflectionUtilsTests

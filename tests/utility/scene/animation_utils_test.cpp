@@ -7,7 +7,7 @@
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
 
-namespace {
+namespace AnimationUtilsTests {
 
 using Corvel::Utils::AnimationUtils;
 using Engine::AnimationClip;
@@ -53,4 +53,4 @@ TEST_F(AnimationUtilsTest, AClipWithoutAStateChangesNothing) {
     EXPECT_EQ(animation.sampleCount(), 0);
 }
 
-}  // namespace
+}  // namespace AnimationUtilsTests

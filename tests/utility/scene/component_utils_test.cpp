@@ -11,7 +11,7 @@
 #include "scene_fixture.h"
 #include "scene_test_types.h"
 
-namespace {
+namespace ComponentUtilsTests {
 
 using Corvel::Utils::ComponentUtils;
 using Engine::Ref;
@@ -126,4 +126,4 @@ TEST_F(ComponentUtilsTest, CopyComponentFromAnUnregisteredTypeCopiesItsRegistere
     EXPECT_TRUE(player.log().Has(Engine::LogType::Log, "Change property enabled value from True to False"));
 }
 
-}  // namespace
+}  // namespace ComponentUtilsTests

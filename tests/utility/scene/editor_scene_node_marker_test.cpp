@@ -9,7 +9,7 @@
 #include "engine/reflect/registry.h"
 #include "utility/scene/scene_types.h"
 
-namespace {
+namespace EditorSceneNodeMarkerTests {
 
 using Corvel::Utils::Editor::EditorSceneNodeMarker;
 
@@ -34,4 +34,4 @@ TEST(EditorSceneNodeMarker, ItsFieldsAreStoredAndCloned) {
     EXPECT_TRUE(copy.destroyOnPlayModeChange);
 }
 
-}  // namespace
+}  // namespace EditorSceneNodeMarkerTests

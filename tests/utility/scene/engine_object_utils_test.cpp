@@ -15,7 +15,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 
-namespace {
+namespace EngineObjectUtilsTests {
 
 using Corvel::Utils::EngineObjectUtils;
 using Engine::Ref;
@@ -128,4 +128,4 @@ TEST_F(EngineObjectUtilsTest, DeferredDestructionWaitsForTheEndOfTheFrame) {
     EngineObjectUtils::DestroySelf(part, true);
 }
 
-}  // namespace
+}  // namespace EngineObjectUtilsTests

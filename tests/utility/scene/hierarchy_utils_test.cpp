@@ -10,7 +10,7 @@
 #include "scene_fixture.h"
 #include "utility/scene/hierarchy_change_handler.h"
 
-namespace {
+namespace HierarchyUtilsTests {
 
 using Corvel::Utils::HierarchyUtils;
 using Engine::SceneNode;
@@ -54,4 +54,4 @@ TEST(HierarchyUtils, AHandlerDestroyedByAnEarlierCallIsSkipped) {
     EXPECT_EQ(gCalls, "Root ");
 }
 
-}  // namespace
+}  // namespace HierarchyUtilsTests

@@ -11,7 +11,7 @@
 #include "utility/scene/component_utils.h"
 #include "utility/scene/scene_node_utils.h"
 
-namespace {
+namespace SceneNodeUtilsCloneTests {
 
 using Corvel::Utils::ComponentUtils;
 using Corvel::Utils::SceneNodeUtils;
@@ -127,4 +127,4 @@ TEST_F(SceneNodeUtilsClones, RecreateChildReplacesTheNodeOnTheParentsLayer) {
     EXPECT_EQ(SceneNodeUtils::RecreateChild(parent, none).name(), "child");
 }
 
-}  // namespace
+}  // namespace SceneNodeUtilsCloneTests

@@ -12,7 +12,7 @@
 #include "scene_fixture.h"
 #include "scene_test_types.h"
 
-namespace {
+namespace SceneNodeUtilsTests {
 
 using Corvel::Utils::SceneNodeUtils;
 using Engine::Ref;
@@ -185,4 +185,4 @@ TEST_F(SceneNodeUtilsTest, DestroyChildrenDetachesAtOnce) {
     EXPECT_EQ(parent.childCount(), 0);
 }
 
-}  // namespace
+}  // namespace SceneNodeUtilsTests

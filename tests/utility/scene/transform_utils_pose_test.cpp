@@ -9,7 +9,7 @@
 #include "scene_fixture.h"
 #include "utility/scene/transform_utils.h"
 
-namespace {
+namespace TransformUtilsPoseTests {
 
 using Corvel::Utils::TransformUtils;
 using Engine::Quaternion;
@@ -150,4 +150,4 @@ TEST_F(TransformUtilsPoses, RecreateChildTakesTheOldNameOrNamesItChild) {
     EXPECT_EQ(TransformUtils::RecreateChild(parent.transform(), named, "Given").name(), "Given");
 }
 
-}  // namespace
+}  // namespace TransformUtilsPoseTests

@@ -9,7 +9,7 @@
 #include "engine/core/ref.h"
 #include "scene_fixture.h"
 
-namespace {
+namespace TransformUtilsTests {
 
 using Corvel::Utils::TransformUtils;
 using Engine::SceneNode;
@@ -141,4 +141,4 @@ TEST_F(TransformUtilsTest, DestroyChildrenWithoutDetachingKeepsThemListedUntilTh
     EXPECT_TRUE(x.IsDestroyed());
 }
 
-}  // namespace
+}  // namespace TransformUtilsTests

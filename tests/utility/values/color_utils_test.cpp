@@ -11,7 +11,7 @@
 #include "engine/core/test_player.h"
 #include "engine/math/color.h"
 
-namespace {
+namespace ColorUtilsTests {
 
 using Corvel::Utils::ColorUtils;
 using Engine::Color;
@@ -135,4 +135,4 @@ TEST(ColorUtils, RandomColorAndAlpha) {
     ExpectColor(ColorUtils::SetAlpha({0.1f, 0.2f, 0.3f, 1}, 0.5f), {0.1f, 0.2f, 0.3f, 0.5f});
 }
 
-}  // namespace
+}  // namespace ColorUtilsTests

@@ -11,7 +11,7 @@
 #include "engine/core/test_player.h"
 #include "engine/core/yield.h"
 
-namespace {
+namespace ConvertUtilsTests {
 
 using Corvel::Utils::ConvertUtils;
 using Engine::RoutineHandle;
@@ -147,4 +147,4 @@ TEST(ConvertUtils, VectorsGainOrDropTheirThirdAxis) {
     EXPECT_EQ(v2.y, 4.0f);
 }
 
-}  // namespace
+}  // namespace ConvertUtilsTests

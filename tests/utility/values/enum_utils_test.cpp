@@ -12,7 +12,7 @@
 #include "engine/lang/errors.h"
 #include "engine/reflect/registry.h"
 
-namespace {
+namespace EnumUtilsTests {
 
 using Corvel::Utils::EnumUtils;
 
@@ -138,4 +138,4 @@ TEST_F(EnumUtilsTest, EnumFromNameIsCaseSensitiveByDefault) {
     EXPECT_THROW(EnumUtils::EnumFromName<Small>("256"), Engine::OverflowException);
 }
 
-}  // namespace
+}  // namespace EnumUtilsTests

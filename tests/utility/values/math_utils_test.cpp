@@ -13,7 +13,7 @@
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 
-namespace {
+namespace MathUtilsTests {
 
 using Corvel::Utils::MathUtils;
 using Engine::Quaternion;
@@ -300,4 +300,4 @@ TEST(MathUtils, RandomRangeStaysInTheRange) {
     EXPECT_EQ(MathUtils::RandomRange(0, 1), 0);  // a scripted draw of 0 cannot divide by zero
 }
 
-}  // namespace
+}  // namespace MathUtilsTests

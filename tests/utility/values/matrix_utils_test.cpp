@@ -7,7 +7,7 @@
 #include "engine/math/vector3.h"
 #include "engine/math/vector4.h"
 
-namespace {
+namespace MatrixUtilsTests {
 
 using Corvel::Utils::MatrixUtils;
 using Engine::Matrix4x4;
@@ -77,4 +77,4 @@ TEST(MatrixUtils, HouseholderReflection) {
     ExpectMatrix(MatrixUtils::HouseholderReflection(moved, {0, 1e-6f, 0}), moved);
 }
 
-}  // namespace
+}  // namespace MatrixUtilsTests

@@ -15,7 +15,7 @@
 #include "engine/core/test_player.h"
 #include "engine/lang/errors.h"
 
-namespace {
+namespace RandomUtilsTests {
 
 using Corvel::Utils::RandomUtils;
 using Ints = std::vector<int32_t>;
@@ -242,4 +242,4 @@ TEST(RandomUtils, GetSeedDrawsFromTheWholeRange) {
     EXPECT_TRUE(negative && positive);
 }
 
-}  // namespace
+}  // namespace RandomUtilsTests

@@ -10,7 +10,7 @@
 #include "engine/lang/errors.h"
 #include "engine/lang/format.h"
 
-namespace {
+namespace StringUtilsTests {
 
 using Corvel::Utils::StringUtils;
 using Strings = std::vector<std::string>;
@@ -235,9 +235,9 @@ TEST(StringUtils, RomanDictionariesKeepTheirOrder) {
     EXPECT_FALSE(Roman::RomanNumberDictionary().ContainsKey(u'i'));
 }
 
-}  // namespace
+}  // namespace StringUtilsTests
 
-namespace {
+namespace StringUtilsTests {
 
 TEST(StringUtils, CompareCultureOrdersLettersBeforeCaseNeverByBytes) {
     struct Case {
@@ -254,4 +254,4 @@ TEST(StringUtils, CompareCultureOrdersLettersBeforeCaseNeverByBytes) {
     }
 }
 
-}  // namespace
+}  // namespace StringUtilsTests

@@ -6,7 +6,7 @@
 #include "utility/values/vector2_utils.h"
 #include "utility/values/vector3_utils.h"
 
-namespace {
+namespace VectorUtilsTests {
 
 using Corvel::Utils::Vector2Utils;
 using Corvel::Utils::Vector3Utils;
@@ -115,4 +115,4 @@ TEST(Vector3Utils, EditsAndClamps) {
     EXPECT_EQ(Vector3Utils::XZ({1, 2, 3}), Vector2(1, 3));
 }
 
-}  // namespace
+}  // namespace VectorUtilsTests

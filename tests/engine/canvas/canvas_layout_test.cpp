@@ -13,7 +13,7 @@
 #include "engine/core/test_player.h"
 #include "engine/reflect/engine_types.h"
 
-namespace {
+namespace CanvasLayoutTests {
 
 using Engine::CanvasAlignment;
 using Engine::CanvasLayout;
@@ -216,4 +216,4 @@ TEST_F(CanvasLayoutTest, StartOffsetSharesTheFreeSpaceByAlignment) {
     EXPECT_FLOAT_EQ(group.StartOffset(1, 100), 5 + 195);
 }
 
-}  // namespace
+}  // namespace CanvasLayoutTests

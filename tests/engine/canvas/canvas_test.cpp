@@ -25,7 +25,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
 
-namespace {
+namespace CanvasTests {
 
 using Engine::Canvas;
 using Engine::CanvasImage;
@@ -397,4 +397,4 @@ TEST_F(CanvasTest, ACameraCanvasFillsItsCameraViewAndDrawsIntoItsList) {
     EXPECT_FALSE(image.Raycast(Vector2(700, 360), &camera));
 }
 
-}  // namespace
+}  // namespace CanvasTests

@@ -7,7 +7,7 @@
 #include "engine/core/test_player.h"
 #include "probe.h"
 
-namespace {
+namespace TransformTests {
 
 using Engine::Quaternion;
 using Engine::SceneNode;
@@ -172,4 +172,4 @@ TEST_F(TransformTest, ReparentingChangesActivation) {
     EXPECT_EQ(CoreTest::TakeCalls(), "child.ParentChanged child.OnEnable");
 }
 
-}  // namespace
+}  // namespace TransformTests

@@ -8,7 +8,7 @@
 
 #include "engine/lang/allocation_count.h"
 
-namespace {
+namespace RoomProtocolTests {
 
 using namespace Engine::Net;
 using namespace Engine::Net::RoomProtocol;
@@ -375,4 +375,4 @@ TEST(RoomProtocol, MatchmakingRepliesAndBodies) {
     EXPECT_FALSE(ParsePingReply("nope"));
 }
 
-}  // namespace
+}  // namespace RoomProtocolTests

@@ -16,7 +16,7 @@
 #include "physics_fixture.h"
 
 namespace PhysicsTest {
-namespace {
+namespace WheelColliderTests {
 
 using Engine::JointSpring;
 using Engine::Ref;
@@ -386,5 +386,5 @@ TEST_F(WheelDataTest, WheelAndJointTypesFromATemplateAreClonedWithTheirConnected
     EXPECT_EQ(player.log().Count(Engine::LogType::Warning), 0u);
 }
 
-}  // namespace
+}  // namespace WheelColliderTests
 }  // namespace PhysicsTest

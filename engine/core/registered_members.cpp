@@ -265,7 +265,11 @@ bool MayHoldHandles(const Type* type, int depth) {
         return false;
     }
     if (type->IsGenericList() || type->IsArray()) {
-        return MayHoldHandles(type->ElementType(), depth + 1);
+        // A list of a class may hold handles to it (a list of handles names the class as its
+        // element type), whatever that class's own fields are; only a list of records held
+        // by value depends on the record's fields.
+        const Type* element = type->ElementType();
+        return element == nullptr || !element->IsValueType() || MayHoldHandles(element, depth + 1);
     }
     if (type->IsClass() && !type->IsSealed()) {
         return true;  // a derived class held through it may add handles

@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/lang/format.h"
 #include "engine/reflect/module.h"
+#include "online/i_game_network.h"
 
 namespace Corvel::Brolt {
 
@@ -14,6 +15,15 @@ INetworkRegions* GameNetworkHelper::networkRegions() {
     GameNetworkHelper* helper = instance();
     if (helper == nullptr || !helper->_regionsComponent) return nullptr;
     return dynamic_cast<INetworkRegions*>(helper->_regionsComponent.get());
+}
+
+IGameNetwork* GameNetworkHelper::gameNetwork() {
+    GameNetworkHelper* helper = instance();
+    if (helper == nullptr) return nullptr;
+    for (Engine::Component* component : helper->sceneNode().GetComponents<Engine::Component>()) {
+        if (auto* network = dynamic_cast<IGameNetwork*>(component)) return network;
+    }
+    return nullptr;
 }
 
 void GameNetworkHelper::Awake() {

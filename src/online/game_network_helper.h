@@ -20,6 +20,8 @@ class Module;
 
 namespace Corvel::Brolt {
 
+class IGameNetwork;
+
 // The realtime service's region choice.
 class INetworkRegions {
 public:
@@ -43,6 +45,8 @@ public:
     static GameNetworkHelper* instance() { return _instance.get(); }
     // The live instance's region handler, or none.
     static INetworkRegions* networkRegions();
+    // The component of the live instance's node that implements the room network, or none.
+    static IGameNetwork* gameNetwork();
 
     // Starts the check unless a best region is known and returns a wait that lasts while a
     // check runs; none (nothing to wait for) without a handler or with a known region.

@@ -1,6 +1,7 @@
 #include "race/race_types.h"
 
 #include "engine/reflect/registry.h"
+#include "online/ride_network_service.h"
 #include "race/actions/ride_action_by_level_type.h"
 #include "race/actions/ride_action_exit.h"
 #include "race/actions/ride_action_pause.h"
@@ -56,6 +57,8 @@ void RegisterRaceTypes() {
         RidePlayerStateData::DescribeType(brolt);
         RideTimer::DescribeType(brolt);
         LocalRideTimer::DescribeType(brolt);
+        RideNetworkService::DescribeType(brolt);
+        NetworkRideTimer::DescribeType(brolt);
         RideCameraModule::DescribeType(brolt);
         Ride::DescribeType(brolt);
         RideTypeAction::DescribeType(brolt);

@@ -2,19 +2,6 @@
 
 namespace Corvel::Jobs {
 
-namespace {
-
-class JobWait final : public Engine::WaitInstruction {
-public:
-    explicit JobWait(std::shared_ptr<IAsyncJob> job) : job_(std::move(job)) {}
-    bool keepWaiting() override { return !job_->started() || !job_->done(); }
-
-private:
-    std::shared_ptr<IAsyncJob> job_;
-};
-
-}  // namespace
-
 std::shared_ptr<Engine::WaitInstruction> AsyncJobUtils::AsYieldInstruction(const std::shared_ptr<IAsyncJob>& job,
                                                                            bool start) {
     RequireJob(job.get());

@@ -33,7 +33,19 @@ public:
         std::function<bool()> wait;
     };
 
-    // A wait that holds a routine until the job has started and is done. With `start`,
+    // The wait AsYieldInstruction answers: it holds a routine until the job has started and
+    // is done, and names the job, so that a waiter can ask how it ended (IFailableJob).
+    class JobWait final : public Engine::WaitInstruction {
+    public:
+        explicit JobWait(std::shared_ptr<IAsyncJob> job) : job_(std::move(job)) {}
+        bool keepWaiting() override { return !job_->started() || !job_->done(); }
+        const std::shared_ptr<IAsyncJob>& job() const { return job_; }
+
+    private:
+        std::shared_ptr<IAsyncJob> job_;
+    };
+
+    // A wait that holds a routine until the job has started and is done (a JobWait). With `start`,
     // the job is started first; when it refuses and has not started (so it never will by
     // this call), the answer is none, which a routine yields as a one-frame wait. A job that
     // refuses because it is already running is still waited for.

@@ -3,10 +3,12 @@
 #include <concepts>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "core/jobs/async_job.h"
 #include "core/jobs/common_utils.h"
+#include "core/jobs/i_failable_job.h"
 #include "core/jobs/job_loop_budget.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
@@ -27,8 +29,12 @@ namespace Corvel::Brolt {
 // done. A `context` that refuses routines (inactive or being destroyed) makes Start answer
 // false; destroying or deactivating it later leaves the job forever running. The sequence
 // is consumed.
+//
+// Stop ends a running loop early: the job is done and failed, so that whoever waits on it
+// is released and can tell that the work did not all happen; its routine takes no further
+// element and ends at its next step.
 template <typename TElement>
-class AsyncJobLoop : public Corvel::AsyncJob<Engine::Any> {
+class AsyncJobLoop : public Corvel::AsyncJob<Engine::Any>, public Jobs::IFailableJob {
 public:
     AsyncJobLoop(Engine::Ref<Engine::Behaviour> context, Engine::Enumerator<TElement> loop, bool immediate)
         : context(std::move(context)), loop(std::move(loop)), immediate(immediate) {}
@@ -45,6 +51,16 @@ public:
 
     bool done() const override { return _done; }
     Engine::Any result() const override { return Engine::Any(); }
+    bool failed() const override { return !_failureReason.empty(); }
+    std::string failureReason() const override { return _failureReason; }
+
+    // Ends a started loop that is not done yet, failed with `reason` (not empty); does
+    // nothing otherwise. The elements not yet taken are never taken.
+    void Stop(std::string reason) {
+        if (!started() || _done) return;
+        _failureReason = reason.empty() ? std::string("Stopped") : std::move(reason);
+        _done = true;
+    }
 
     Engine::Ref<Engine::Behaviour> context;
     Engine::Enumerator<TElement> loop;
@@ -84,12 +100,14 @@ private:
             self->Handle();
             if (budget.StepTaken()) {
                 co_yield 0;
+                if (self->_done) co_return;  // stopped meanwhile
                 budget.Resumed();
             }
         }
     }
 
     bool _done = false;
+    std::string _failureReason;
 };
 
 }  // namespace Corvel::Brolt

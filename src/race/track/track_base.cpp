@@ -53,11 +53,13 @@ std::shared_ptr<Engine::WaitInstruction> TrackBase::CreateTrack(const std::strin
 
 std::shared_ptr<Engine::WaitInstruction> TrackBase::CreateTrack(std::vector<std::string> names, bool immediate) {
     // Only one build runs: the job of a build still under way is stopped here, and the new
-    // build's first step destroys its clones.
+    // build's first step destroys its clones. The stopped job ends failed, releasing its waits.
+    if (build_ != nullptr) build_->Stop("Stopped by a newer build");
     StopAllRoutines();
     auto job = std::make_shared<AsyncJobLoop<Engine::Any>>(
         Engine::Ref<Engine::Behaviour>(this), Engine::Enumerator<Engine::Any>(CreateTrack(std::move(names))),
         immediate);
+    build_ = job;
     return Corvel::AsyncJobUtils::AsYieldInstruction(job, true);
 }
 

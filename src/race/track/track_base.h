@@ -20,13 +20,17 @@ class Module;
 
 namespace Corvel::Brolt {
 
+template <typename TElement>
+class AsyncJobLoop;
+
 // A race scene's track builder. A level string names pieces joined by "|"; the builder
 // clones each named piece of its catalogue under its own node, chains the clones end to
 // start along z, and raises trackReady. Where the catalogue comes from is the concrete
 // builder's business.
 //
 // Builds run as a stepped job on this behaviour, one clone per step; a new build stops a
-// running one first, so only one ever runs. The builder runs no other routines.
+// running one first, so only one ever runs. A stopped build's job ends done and failed
+// (Jobs::IFailableJob), so a wait on it is released. The builder runs no other routines.
 class TrackBase : public Engine::Behaviour {
 public:
     // A level string longer than this, or naming more entries, is refused.
@@ -74,6 +78,8 @@ private:
 
     std::vector<Engine::Ref<ITrackItem>> generatedItems_;
     bool isReady_ = false;
+    // The last build's job, stopped when a newer build begins before it is done.
+    std::shared_ptr<AsyncJobLoop<Engine::Any>> build_;
 };
 
 }  // namespace Corvel::Brolt

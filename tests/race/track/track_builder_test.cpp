@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/jobs/async_job_utils.h"
+#include "core/jobs/i_failable_job.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/object.h"
@@ -196,13 +198,27 @@ TEST_F(TrackBuilderTest, ASteppedBuildIsReadyWhenItsJobEnds) {
 
 TEST_F(TrackBuilderTest, ANewBuildStopsTheRunningOneAndDestroysItsClones) {
     TrackSceneItems& builder = SceneBuilder(true);
-    builder.CreateTrack(std::string("a|b|c"), false);
+    const std::shared_ptr<Engine::WaitInstruction> first = builder.CreateTrack(std::string("a|b|c"), false);
     ASSERT_FALSE(builder.isReady());
     ASSERT_EQ(CloneNames(builder), (Names{"a"}));
-    builder.CreateTrack(std::string("c"), true);
+    ASSERT_TRUE(first->keepWaiting());
+    const std::shared_ptr<Engine::WaitInstruction> second = builder.CreateTrack(std::string("c"), true);
     EXPECT_EQ(CloneNames(builder), (Names{"c"}));
     EXPECT_EQ(ChildNames(builder), (Names{"c"}));
+    // The stopped build's wait is released, and its job tells that it was stopped.
+    EXPECT_FALSE(first->keepWaiting());
+    EXPECT_FALSE(second->keepWaiting());
+    const auto outcome = [](const std::shared_ptr<Engine::WaitInstruction>& wait) {
+        const auto* jobWait = dynamic_cast<const Corvel::Jobs::AsyncJobUtils::JobWait*>(wait.get());
+        return jobWait != nullptr ? dynamic_cast<const Corvel::Jobs::IFailableJob*>(jobWait->job().get()) : nullptr;
+    };
+    ASSERT_NE(outcome(first), nullptr);
+    EXPECT_TRUE(outcome(first)->failed());
+    EXPECT_EQ(outcome(first)->failureReason(), "Stopped by a newer build");
+    ASSERT_NE(outcome(second), nullptr);
+    EXPECT_FALSE(outcome(second)->failed());
     for (int32_t i = 0; i < 10; ++i) player.Step();
+    EXPECT_FALSE(first->keepWaiting());
     // The first build never goes on: no more clones, one ready.
     EXPECT_EQ(CloneNames(builder), (Names{"c"}));
     EXPECT_EQ(ChildNames(builder), (Names{"c"}));

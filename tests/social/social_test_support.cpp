@@ -1,6 +1,7 @@
 #include "social/social_test_support.h"
 
 #include "app/db/db_item.h"
+#include "app/stores/registry.h"
 #include "engine/core/scene_node.h"
 #include "engine/device/device_services.h"
 #include "social/platforms/social_component.h"
@@ -14,6 +15,8 @@ using Corvel::Social::SocialPlatforms;
 
 void SocialTest::SetUp() {
     TestSupport::ItemDataTest::SetUp();
+    Corvel::Private::Registry::ResetState();
+    events.clear();
     SocialBase::ResetEvents();
     SocialComponent::ResetEvents();
     SocialPlatforms::ResetState();
@@ -47,6 +50,7 @@ void SocialTest::TearDown() {
     SocialBase::ResetEvents();
     SocialComponent::ResetEvents();
     SocialPlatforms::ResetState();
+    Corvel::Private::Registry::ResetState();
     TestSupport::ItemDataTest::TearDown();
 }
 

@@ -2,14 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "app/db/db_item.h"
+#include "app/db/db_resources.h"
+#include "core/extra/object_referenceable.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
 #include "engine/lang/errors.h"
+#include "engine/render/texture2d.h"
+#include "engine/resources/resource_store.h"
+#include "engine/resources/resources.h"
 #include "social/platforms/adapters/facebook_social.h"
+#include "social/platforms/adapters/game_center_social.h"
+#include "social/platforms/adapters/google_play_games_social.h"
 #include "social/platforms/adapters/social_testing.h"
 #include "social/platforms/social_component.h"
 #include "social/social_test_support.h"
@@ -227,6 +237,68 @@ TEST_F(SocialPlatformsTest, AchievementsAreInitialisedOnlyOnceTheirProgressArriv
     EXPECT_FALSE(achievements.isInitialized());
     EXPECT_FALSE(achievements.achievementsProgressLoaded);
     EXPECT_EQ(achievements.GetLoadedProgress("a"), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using Corvel::Social::SocialTesting;
+
+// The game's own platform items: each template loads whatever the running platform, and on
+// the desktop only the games service is offered.
+TEST_F(SocialPlatformsTest, TheGamesPlatformItemsLoadTheirTemplates) {
+    const char* source = std::getenv("CORVEL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    player.context().resources().set_dataRoot(std::filesystem::path(source) / "data");
+    Corvel::DB::DBList::Clear();
+
+    struct Case {
+        const char* item;
+        const char* platform;
+        bool (*is)(const SocialBase&);
+    };
+    auto gpg = [](const SocialBase& s) {
+        const auto* social = dynamic_cast<const Corvel::Social::GooglePlayGames::GooglePlayGamesSocial*>(&s);
+        return social != nullptr && social->autoLogin;
+    };
+    auto gc = [](const SocialBase& s) {
+        return dynamic_cast<const Corvel::Social::GameCenter::GameCenterSocial*>(&s) != nullptr;
+    };
+    auto test = [](const SocialBase& s) { return dynamic_cast<const SocialTesting*>(&s) != nullptr; };
+    const Case cases[] = {
+        {"GooglePlayGamesDesktop", "GooglePlayGames", gpg},
+        {"GooglePlayGamesAndroid", "GooglePlayGames", gpg},
+        {"GameCenterIPhone", "GameCenter", gc},
+        {"TestingEditor", "Testing", test},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        Engine::Ref<Corvel::DB::IDBItem> item = DBList::GetItem(c.item);
+        ASSERT_TRUE(item);
+        Engine::Ref<SocialBase> prefab = Corvel::DB::DBUtils::LoadTemplate<SocialBase>(item.get());
+        ASSERT_TRUE(prefab);
+        EXPECT_TRUE(c.is(*prefab));
+        EXPECT_NE(prefab->GetComponent<SocialAchievementable>(), nullptr);
+        EXPECT_EQ(
+            Corvel::DBExtraUtils::GetDBItemWithImplementation<Corvel::Social::SocialPlatformInfo>(&prefab->sceneNode())
+                ->name(),
+            c.platform);
+    }
+    const auto& testing = dynamic_cast<const SocialTesting&>(
+        *Corvel::DB::DBUtils::LoadTemplate<SocialBase>(DBList::GetItem("TestingEditor").get()));
+    EXPECT_EQ(testing._testDelay, 0.5f);
+    ASSERT_EQ(testing._friends.size(), 2u);
+    for (const auto& user : testing._friends)
+        EXPECT_TRUE(Engine::Resources::Load<Engine::Texture2D>(user.avatarUrl)) << user.avatarUrl;
+    EXPECT_EQ(Item("GooglePlayGames")->encodeKey, "gpg");
+    EXPECT_EQ(Item("GameCenter")->encodeKey, "gc");
+    EXPECT_EQ(Item("Testing")->encodeKey, "test");
+
+    Engine::SceneNode::Create("Registry").AddComponent<SocialPlatforms>();
+    std::vector<std::string> names;
+    for (const auto& platform : SocialPlatforms::GetPlatforms()) names.push_back(platform->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"GooglePlayGames"}));
 }
 
 }  // namespace

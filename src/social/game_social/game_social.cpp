@@ -2,8 +2,11 @@
 
 #include <memory>
 
+#include "app/app.h"
+#include "app/app_modules.h"
 #include "app/db/db_item.h"
 #include "core/extra/game_extra_utils.h"
+#include "core/json/json_list.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -11,6 +14,8 @@
 #include "engine/lang/errors.h"
 #include "engine/lang/format.h"
 #include "engine/reflect/module.h"
+#include "server/game_server.h"
+#include "server/server_profile.h"
 #include "social/platforms/social_platforms.h"
 #include "utility/debugging/print_utils.h"
 
@@ -73,6 +78,30 @@ void GameSocial::OnSocialStateChanged(Engine::Ref<Social::SocialPlatformInfo>) {
     if (!_accepted) return;
     InitFriends();
     UpdateSocialAvatarUrl();
+    UpdateServerProfileSocialIds();
+}
+
+void GameSocial::UpdateServerProfileSocialIds() {
+    _needUpdateServerProfileSocialIds = true;
+    // A running update picks the request up.
+    if (!_updateSocialIdsCoroutine.inProcess())
+        _updateSocialIdsCoroutine.Start(*this, C_UpdateServerProfileSocialIds());
+}
+
+Engine::Routine GameSocial::C_UpdateServerProfileSocialIds() {
+    while (!App::isAppInited()) co_yield nullptr;
+    while (_needUpdateServerProfileSocialIds) {
+        co_yield nullptr;
+        _needUpdateServerProfileSocialIds = false;
+        ServerProfile* profile = AppModules::GetInstance<ServerProfile>();
+        GameServer* server = GameServer::instance();
+        if (profile == nullptr || !profile->isLoggedIn() || server == nullptr || !updateSocialIdsCommand) continue;
+        Server::ServerCommandPtr command = server->CreateCommand(*updateSocialIdsCommand);
+        auto ids = std::make_shared<Json::JsonList>();
+        for (const std::string& id : GetSocialIds()) ids->push_back(Engine::Any(id));
+        command->data->SetValue("socialIds", Engine::Any(ids));
+        co_yield command->start();
+    }
 }
 
 Engine::Routine GameSocial::C_Init() {
@@ -204,11 +233,13 @@ void GameSocial::DescribeType(Engine::Reflect::Module& module) {
     Engine::ComponentClass<GameSocial>(module, "Corvel.Brolt.GameSocial")
         .Base<Engine::Behaviour>()
         .Field("facebookInfo", &GameSocial::facebookInfo)
+        .Field("updateSocialIdsCommand", &GameSocial::updateSocialIdsCommand)
         .Field("avatarWidth", &GameSocial::avatarWidth)
         .Field("avatarHeight", &GameSocial::avatarHeight)
         .Field("_maxInitTime", &GameSocial::_maxInitTime, Reflect::Private | Reflect::Stored)
         .Property("isInited", &GameSocial::isInited)
-        .Property("friendsInited", &GameSocial::friendsInited);
+        .Property("friendsInited", &GameSocial::friendsInited)
+        .Property("isUpdating", &GameSocial::isUpdating);
 }
 
 }  // namespace Corvel::Brolt

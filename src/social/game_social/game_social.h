@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/jobs/routine_singleton.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -20,6 +21,8 @@ class Module;
 
 namespace Corvel::Brolt {
 
+class GameServerCommandInfo;
+
 // The game's layer over the platforms: waits at start-up, within `_maxInitTime` seconds of game
 // time, until every platform has finished its sign-in attempt (the moment the server login
 // waits for), then keeps each signed-in platform's friends and the signed-in user's picture
@@ -35,6 +38,8 @@ public:
     static GameSocial* instance() { return _instance.get(); }
 
     Engine::Ref<GameSocialPlatformInfo> facebookInfo;
+    // The command that replaces the player's social ids on the game server.
+    Engine::Ref<GameServerCommandInfo> updateSocialIdsCommand;
     int32_t avatarWidth = 256;
     int32_t avatarHeight = 256;
     float _maxInitTime = 10;
@@ -56,6 +61,12 @@ public:
 
     void InitFriends();
     void UpdateSocialAvatarUrl();
+    // Asks for the server's copy of the social ids to be replaced by GetSocialIds(); requests
+    // of one frame are merged, and nothing is sent while the server profile is logged out (the
+    // next login carries the ids).
+    void UpdateServerProfileSocialIds();
+    // From the request until the command has finished.
+    bool isUpdating() const { return _updateSocialIdsCoroutine.inProcess(); }
 
     static std::string EncodeId(const std::string& id, const GameSocialPlatformInfo& platformInfo);
     static bool IsPlatformId(const std::string& id, const GameSocialPlatformInfo& platformInfo);
@@ -65,6 +76,7 @@ public:
 
     Engine::Routine C_Init();
     Engine::Routine C_UpdateFriends();
+    Engine::Routine C_UpdateServerProfileSocialIds();
 
     // Forgets the instance (tests).
     static void ResetState() { _instance = {}; }
@@ -87,6 +99,8 @@ private:
     bool _friendsInited = false;
     bool _accepted = false;
     Engine::RoutineHandle _friendsRoutine;
+    Utils::RoutineSingleton _updateSocialIdsCoroutine;
+    bool _needUpdateServerProfileSocialIds = false;
     // Platforms already warned about for a missing encode key.
     mutable Engine::HashSet<std::string> _warnedWithoutKey;
 };

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -44,6 +45,9 @@
 #include "server/game_server.h"
 #include "server/server_profile.h"
 #include "services/tables/google_spreadsheets_utils.h"
+#include "social/game_social/game_social.h"
+#include "social/platforms/game_social_platform_info.h"
+#include "social/platforms/social_platforms.h"
 #include "tools/game_server/game_server_host.h"
 #include "utility/reflection/corvel_types.h"
 
@@ -157,6 +161,28 @@ private:
     int32_t lastPercent_ = -1;
 };
 
+// One line per platform of the social registry: who is signed in there, with the social id
+// the server knows.
+void PrintSocialPlatforms() {
+    for (const auto& [info, social] : Corvel::Social::SocialPlatforms::GetSocialPlatforms()) {
+        if (!info) continue;
+        const auto* item = dynamic_cast<const Corvel::Brolt::GameSocialPlatformInfo*>(info.get());
+        bool signedIn = false;
+        try {
+            signedIn = social && social->isInitialized() && social->isLoggedIn();
+            if (signedIn) {
+                const std::string id = social->playerId();
+                std::printf("Social %s: signed in as %s (%s)\n", info->name().c_str(), social->playerName().c_str(),
+                            (item != nullptr ? Corvel::Brolt::GameSocial::EncodeId(id, *item) : id).c_str());
+                continue;
+            }
+        } catch (const std::exception&) {
+            // A platform without these operations counts as not signed in.
+        }
+        std::printf("Social %s: not signed in\n", info->name().c_str());
+    }
+}
+
 // The outcome of the start-up's login, one line; when not logged in, the reason (for the
 // failure line) is returned.
 std::optional<std::string> PrintLogin(const Corvel::Brolt::GameServer* server, const GateAddress& gate) {
@@ -172,6 +198,7 @@ std::optional<std::string> PrintLogin(const Corvel::Brolt::GameServer* server, c
         return Engine::Format("the game server at {0} did not log the player in", where);
     }
     std::printf("Game server: logged in, profile %s\n", profile->serverId().c_str());
+    PrintSocialPlatforms();
     return std::nullopt;
 }
 

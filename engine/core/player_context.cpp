@@ -21,6 +21,7 @@
 #include "engine/core/time_source.h"
 #include "engine/debug_gui/debug_gui_context.h"
 #include "engine/device/device_services.h"
+#include "engine/device/games_service.h"
 #include "engine/lang/clock.h"
 #include "engine/lang/errors.h"
 #include "engine/particles/particle_world.h"
@@ -175,6 +176,7 @@ void PlayerContext::RunFrame() {
     time_->BeginFrame();
     input_->BeginFrame();
     device_->ReportScreenChange();
+    device_->gamesService().OnEarlyUpdate();
     RunHooks(FramePhase::EarlyUpdate);
     schedule_->RunStarts();
 

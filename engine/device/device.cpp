@@ -3,6 +3,7 @@
 #include "engine/core/application_state.h"
 #include "engine/core/player_context.h"
 #include "engine/device/device_services.h"
+#include "engine/device/games_service.h"
 #include "engine/device/key_store.h"
 #include "engine/device/persistent_data_folder.h"
 #include "engine/device/preference_store.h"
@@ -57,5 +58,6 @@ float Device::screenDpi() { return Services().info().screenDpi; }
 Rect Device::safeArea() { return Services().info().safeArea(); }
 int32_t Device::sleepTimeout() { return Services().sleepTimeout(); }
 void Device::set_sleepTimeout(int32_t value) { Services().set_sleepTimeout(value); }
+GamesService& Device::gamesService() { return Services().gamesService(); }
 
 }  // namespace Engine

@@ -12,6 +12,8 @@
 
 namespace Engine {
 
+class GamesService;
+
 // The static facades over the current player's device services (DeviceServices); each
 // raises the invalid-operation error when no player is running.
 
@@ -71,6 +73,8 @@ public:
     // DeviceServices::kNeverSleep keeps the screen awake; the window makes it real.
     static int32_t sleepTimeout();
     static void set_sleepTimeout(int32_t value);
+    // The device's games service (see DeviceServices).
+    static GamesService& gamesService();
 };
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #include "engine/device/device_info.h"
 
 #include <openssl/evp.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/device/file_utils.h"
@@ -161,6 +163,17 @@ DeviceInfo DeviceInfo::Read(const EnvironmentReader& environment, std::string_vi
     if (auto model = FileUtils::ReadWhole("/sys/devices/virtual/dmi/id/product_name")) {
         std::string text = Trimmed(*model);
         if (!text.empty()) info.deviceModel = text;
+    }
+    {
+        std::vector<char> buffer(16384);
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+            found->pw_name != nullptr && found->pw_name[0] != '\0') {
+            info.userName = found->pw_name;
+        } else if (auto user = environment("USER"); user && !user->empty()) {
+            info.userName = *user;
+        }
     }
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) == 0 && host[0] != '\0') info.deviceName = host;

@@ -92,6 +92,8 @@ struct SafeAreaInsets {
 struct DeviceInfo {
     std::string deviceModel = "Linux PC";
     std::string deviceName = "localhost";
+    // The operating-system user's login name.
+    std::string userName = "user";
     // Stable per machine and game, and not the machine's own identifier (which other
     // programs could correlate): a hash of it with the game's name.
     std::string deviceUniqueIdentifier;
@@ -107,7 +109,8 @@ struct DeviceInfo {
 
     // Reads the machine: model from the firmware's product name, name from the host name,
     // the identifier from the machine id, the language from LC_ALL, LC_MESSAGES or LANG, and
-    // the screen from CORVEL_SCREEN ("1920x1080") and CORVEL_SCREEN_DPI, and the safe area's
+    // the user name from the process's passwd entry, else $USER, else "user", the screen
+    // from CORVEL_SCREEN ("1920x1080") and CORVEL_SCREEN_DPI, and the safe area's
     // insets from CORVEL_SAFE_AREA (for trying phone layouts on the desktop; a malformed value
     // is refused with a warning and the whole screen is safe).
     static DeviceInfo Read(const EnvironmentReader& environment, std::string_view application);

@@ -7,6 +7,7 @@
 #include "engine/device/device.h"
 #include "engine/device/file_utils.h"
 #include "engine/device/key_store.h"
+#include "engine/device/local_games_service.h"
 #include "engine/device/persistent_data_folder.h"
 #include "engine/device/preference_store.h"
 #include "engine/lang/errors.h"
@@ -14,9 +15,12 @@
 namespace Engine {
 
 DeviceServices::DeviceServices()
-    : preferences_(std::make_unique<PreferenceStore>()), keyStore_(std::make_unique<UnavailableKeyStore>()) {}
+    : preferences_(std::make_unique<PreferenceStore>()),
+      keyStore_(std::make_unique<UnavailableKeyStore>()),
+      gamesService_(std::make_unique<LocalGamesService>()) {}
 
 DeviceServices::~DeviceServices() {
+    gamesService_.reset();
     preferences_.reset();
     dataFolder_.reset();
     if (!temporaryFolder_.empty()) {
@@ -44,6 +48,7 @@ std::unique_ptr<DeviceServices> DeviceServices::ForDesktop(std::string_view appl
     auto keys = std::make_unique<SecretServiceKeyStore>(std::string(application));
     if (keys->available()) services->set_keyStore(std::move(keys));
     services->info_ = DeviceInfo::Read(environment, application);
+    services->set_gamesService(std::make_unique<LocalGamesService>(&services->dataFolder()));
     return services;
 }
 
@@ -66,6 +71,11 @@ PersistentDataFolder& DeviceServices::dataFolder() {
 void DeviceServices::set_dataFolder(std::unique_ptr<PersistentDataFolder> folder) {
     if (folder == nullptr) throw ArgumentNullException("folder");
     dataFolder_ = std::move(folder);
+}
+
+void DeviceServices::set_gamesService(std::unique_ptr<GamesService> service) {
+    if (service == nullptr) throw ArgumentNullException("service");
+    gamesService_ = std::move(service);
 }
 
 void DeviceServices::set_keyStore(std::unique_ptr<KeyStore> store) {

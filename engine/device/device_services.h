@@ -11,6 +11,7 @@
 
 namespace Engine {
 
+class GamesService;
 class KeyStore;
 class PersistentDataFolder;
 class PreferenceStore;
@@ -33,7 +34,8 @@ public:
     // The real services of a Linux desktop, for the game named `application`: its data
     // folder is CORVEL_DATA_DIR when set, else $XDG_DATA_HOME/<application>, else
     // ~/.local/share/<application>; the preferences are a database there and small files go
-    // to its "files" folder; the key store is the desktop's Secret Service when one answers.
+    // to its "files" folder; the key store is the desktop's Secret Service when one answers;
+    // the games service is the local stand-in, keeping its state in "files".
     static std::unique_ptr<DeviceServices> ForDesktop(std::string_view application,
                                                       const EnvironmentReader& environment);
     // The folder ForDesktop keeps the game's data in.
@@ -46,6 +48,10 @@ public:
     KeyStore& keyStore() { return *keyStore_; }
     void set_keyStore(std::unique_ptr<KeyStore> store);
     DeviceInfo& info() { return info_; }
+    // The device's games service: a memory-only LocalGamesService by default; on the
+    // desktop one that keeps its state in the data folder.
+    GamesService& gamesService() { return *gamesService_; }
+    void set_gamesService(std::unique_ptr<GamesService> service);
 
     // Called by the frame loop in the early-update pass: raises Device::screenChanged when
     // the screen's size or safe area differs from what the last call saw (the first call
@@ -59,6 +65,7 @@ private:
     std::unique_ptr<PreferenceStore> preferences_;
     std::unique_ptr<PersistentDataFolder> dataFolder_;
     std::unique_ptr<KeyStore> keyStore_;
+    std::unique_ptr<GamesService> gamesService_;
     std::filesystem::path temporaryFolder_;
     DeviceInfo info_;
     int32_t sleepTimeout_ = kSystemSetting;

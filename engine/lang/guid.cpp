@@ -13,22 +13,6 @@ namespace {
 constexpr char kHex[] = "0123456789abcdef";
 constexpr const char* kBadText = "Unrecognized Guid format.";
 
-void FillRandom(uint8_t* bytes, size_t count) {
-    size_t filled = 0;
-    while (filled < count) {
-        const ssize_t got = getrandom(bytes + filled, count - filled, 0);
-        if (got > 0) {
-            filled += static_cast<size_t>(got);
-        } else if (got < 0 && errno != EINTR) {
-            break;
-        }
-    }
-    if (filled == count) return;
-    // Only without getrandom (very old kernels): the library's non-deterministic source.
-    std::random_device device;
-    for (; filled < count; ++filled) bytes[filled] = static_cast<uint8_t>(device());
-}
-
 int32_t HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -175,6 +159,22 @@ constexpr const char* kBadFormat = R"(Format String can be only "D", "d", "N", "
 
 }  // namespace
 
+void FillSecureRandom(uint8_t* bytes, size_t count) {
+    size_t filled = 0;
+    while (filled < count) {
+        const ssize_t got = getrandom(bytes + filled, count - filled, 0);
+        if (got > 0) {
+            filled += static_cast<size_t>(got);
+        } else if (got < 0 && errno != EINTR) {
+            break;
+        }
+    }
+    if (filled == count) return;
+    // Only without getrandom (very old kernels): the library's non-deterministic source.
+    std::random_device device;
+    for (; filled < count; ++filled) bytes[filled] = static_cast<uint8_t>(device());
+}
+
 Guid::Guid(const std::array<uint8_t, 16>& bytes)
     : a_(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
          static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24),
@@ -184,7 +184,7 @@ Guid::Guid(const std::array<uint8_t, 16>& bytes)
 
 Guid Guid::NewGuid() {
     std::array<uint8_t, 16> bytes{};
-    FillRandom(bytes.data(), bytes.size());
+    FillSecureRandom(bytes.data(), bytes.size());
     // Version 4 in the top nibble of c (byte 7 of the byte form), variant 10xx in d.
     bytes[7] = static_cast<uint8_t>((bytes[7] & 0x0F) | 0x40);
     bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);

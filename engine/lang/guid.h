@@ -57,4 +57,7 @@ private:
 
 inline constexpr Guid Guid::Empty{};
 
+// Fills `bytes` from the system's secure random source.
+void FillSecureRandom(uint8_t* bytes, size_t count);
+
 }  // namespace Engine

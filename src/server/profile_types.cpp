@@ -17,7 +17,8 @@
 #include "server/server_time_sync.h"
 #include "server/server_types.h"
 #include "server/web_types.h"
-#include "social/game_social.h"
+#include "social/game_social/game_social.h"
+#include "social/platforms/social_platform_types.h"
 
 namespace Corvel::Brolt {
 
@@ -29,6 +30,8 @@ void RegisterProfileTypes() {
     Server::RegisterServerTypes();
     // The profile names its default country item.
     RegisterWebTypes();
+    // The social module names platform items.
+    Social::RegisterSocialPlatformTypes();
     Reflect::Registry::RegisterLibrary("Corvel.ServerProfile", [] {
         Reflect::Module& brolt = Reflect::Registry::DefineModule("Corvel.Brolt");
         AvatarInfo::DescribeType(brolt);

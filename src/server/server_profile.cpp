@@ -24,7 +24,7 @@
 #include "server/profile_cosmetics.h"
 #include "server/server_command_utils.h"
 #include "server/server_time_sync.h"
-#include "social/game_social.h"
+#include "social/game_social/game_social.h"
 
 namespace Corvel::Brolt {
 

@@ -3,14 +3,13 @@
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/server_text.h"
 #include "tools/game_server/session.h"
+#include "tools/game_server/social_ids.h"
 
 namespace Tools::GameServer {
 
 namespace {
 
 // What a login may make the server store: client text is bounded before anything is kept.
-constexpr size_t kMaxSocialIds = 64;  // per login and per profile
-constexpr size_t kMaxSocialIdLength = 128;
 constexpr size_t kMaxRegionCodeLength = 64;
 
 bool TextWithin(const std::string& text, size_t maxLength) {
@@ -96,13 +95,10 @@ void Login(Session& session, const Json& body, Reply& reply) {
     store.SaveProfile(profileId, profile);
     if (socialIds != body.end()) {
         // Kept as claimed: they come without proof, so nothing looks a profile up by them. The
-        // first ones a profile names are kept; later logins cannot grow the list past the cap.
-        size_t stored = store.SocialIdsCount(profileId);
-        for (const Json& socialId : *socialIds) {
-            if (stored >= kMaxSocialIds) break;
-            store.AddSocialId(profileId, socialId.get<std::string>());
-            stored = store.SocialIdsCount(profileId);
-        }
+        // set the login carries replaces the old one.
+        std::vector<std::string> ids;
+        for (const Json& socialId : *socialIds) ids.push_back(socialId.get<std::string>());
+        store.ReplaceSocialIds(profileId, ids);
     }
     session.Bind(profileId, tokenHash);
 

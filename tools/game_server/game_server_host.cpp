@@ -95,6 +95,7 @@ public:
         RegisterEntryHandlers(handlers_);
         RegisterProfileHandlers(handlers_);
         RegisterBikeHandlers(handlers_, loginSections_);
+        RegisterSocialHandlers(handlers_);
     }
     ~Impl() override { Stop(); }
 

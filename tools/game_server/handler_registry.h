@@ -94,5 +94,6 @@ private:
 void RegisterEntryHandlers(HandlerRegistry& registry);
 void RegisterProfileHandlers(HandlerRegistry& registry);
 void RegisterBikeHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections);
+void RegisterSocialHandlers(HandlerRegistry& registry);
 
 }  // namespace Tools::GameServer

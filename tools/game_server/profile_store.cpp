@@ -68,6 +68,8 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
             " ON CONFLICT(token_hash) DO UPDATE SET profile_id = excluded.profile_id");
         addSocialId_ = Prepare("INSERT OR IGNORE INTO social_ids(profile_id, social_id) VALUES(?1, ?2)");
         countSocialIds_ = Prepare("SELECT COUNT(*) FROM social_ids WHERE profile_id = ?1");
+        clearSocialIds_ = Prepare("DELETE FROM social_ids WHERE profile_id = ?1");
+        listSocialIds_ = Prepare("SELECT social_id FROM social_ids WHERE profile_id = ?1 ORDER BY social_id");
         pruneFailures_ = Prepare("DELETE FROM transfer_failures WHERE subject = ?1 AND failed_at <= ?2");
         countFailures_ = Prepare("SELECT COUNT(*) FROM transfer_failures WHERE subject = ?1 AND failed_at > ?2");
         addFailure_ = Prepare("INSERT INTO transfer_failures(subject, failed_at) VALUES(?1, ?2)");
@@ -98,10 +100,10 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
 
 void ProfileStore::Close() {
     for (sqlite3_stmt** statement :
-         {&begin_,      &commit_,         &rollback_,       &loadProfile_,    &insertProfile_, &saveProfile_,
-          &findDevice_, &setDevice_,      &addSocialId_,    &countSocialIds_, &pruneFailures_, &countFailures_,
-          &addFailure_, &deleteTransfer_, &insertTransfer_, &findTransfer_,   &useTransfer_,   &listParts_,
-          &findPart_,   &savePart_,       &deletePart_}) {
+         {&begin_,         &commit_,        &rollback_,    &loadProfile_,    &insertProfile_,  &saveProfile_,
+          &findDevice_,    &setDevice_,     &addSocialId_, &countSocialIds_, &clearSocialIds_, &listSocialIds_,
+          &pruneFailures_, &countFailures_, &addFailure_,  &deleteTransfer_, &insertTransfer_, &findTransfer_,
+          &useTransfer_,   &listParts_,     &findPart_,    &savePart_,       &deletePart_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -186,6 +188,27 @@ void ProfileStore::AddSocialId(const std::string& profileId, const std::string& 
     Bind(addSocialId_, 1, profileId);
     Bind(addSocialId_, 2, socialId);
     if (sqlite3_step(addSocialId_) != SQLITE_DONE) Fail("add social id");
+}
+
+void ProfileStore::ReplaceSocialIds(const std::string& profileId, const std::vector<std::string>& socialIds) {
+    {
+        Use use{clearSocialIds_};
+        Bind(clearSocialIds_, 1, profileId);
+        if (sqlite3_step(clearSocialIds_) != SQLITE_DONE) Fail("clear social ids");
+    }
+    // The table's key drops duplicates.
+    for (const std::string& socialId : socialIds) AddSocialId(profileId, socialId);
+}
+
+std::vector<std::string> ProfileStore::SocialIds(const std::string& profileId) {
+    Use use{listSocialIds_};
+    Bind(listSocialIds_, 1, profileId);
+    std::vector<std::string> ids;
+    int step = 0;
+    while ((step = sqlite3_step(listSocialIds_)) == SQLITE_ROW)
+        ids.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(listSocialIds_, 0)));
+    if (step != SQLITE_DONE) Fail("list social ids");
+    return ids;
 }
 
 size_t ProfileStore::SocialIdsCount(const std::string& profileId) {

@@ -40,6 +40,10 @@ public:
 
     void AddSocialId(const std::string& profileId, const std::string& socialId);
     size_t SocialIdsCount(const std::string& profileId);
+    // In text order.
+    std::vector<std::string> SocialIds(const std::string& profileId);
+    // The profile's stored set becomes `socialIds`.
+    void ReplaceSocialIds(const std::string& profileId, const std::vector<std::string>& socialIds);
 
     // Failed transfer attempts of a subject ("profile:<id>", "device:<token hash>"): drops
     // those at or before `since` and counts the rest.
@@ -78,6 +82,8 @@ private:
     sqlite3_stmt* setDevice_ = nullptr;
     sqlite3_stmt* addSocialId_ = nullptr;
     sqlite3_stmt* countSocialIds_ = nullptr;
+    sqlite3_stmt* clearSocialIds_ = nullptr;
+    sqlite3_stmt* listSocialIds_ = nullptr;
     sqlite3_stmt* pruneFailures_ = nullptr;
     sqlite3_stmt* countFailures_ = nullptr;
     sqlite3_stmt* addFailure_ = nullptr;

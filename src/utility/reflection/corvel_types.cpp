@@ -30,6 +30,7 @@
 #include "server/profile_cosmetics.h"
 #include "server/server_types.h"
 #include "server/web_types.h"
+#include "social/platforms/social_platform_types.h"
 #include "utility/debugging/debug_performance.h"
 #include "utility/debugging/engine_debug_utils.h"
 #include "utility/debugging/print_utils.h"
@@ -86,6 +87,7 @@ void RegisterCorvelTypes() {
     Brolt::RegisterRaceTypes();
     Brolt::RegisterCrashTypes();
     Brolt::RegisterBikeEffectsTypes();
+    Social::RegisterSocialPlatformTypes();
 }
 
 }  // namespace Corvel

@@ -210,7 +210,8 @@ TEST_F(GameServerLogin, StoredLoginTextIsBounded) {
     Tools::GameServer::ProfileStore store;
     std::string error;
     ASSERT_TRUE(store.Open(config_.databasePath, error)) << error;
-    EXPECT_EQ(store.SocialIdsCount(id), 64u);
+    // The second login's set replaced the first one.
+    EXPECT_EQ(store.SocialIdsCount(id), 40u);
 }
 
 }  // namespace LoginTests

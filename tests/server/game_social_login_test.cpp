@@ -13,7 +13,7 @@
 #include "tools/game_server/game_server_host.h"
 #include "tools/game_server/profile_store.h"
 
-namespace {
+namespace GameSocialLoginTests {
 
 using Corvel::Brolt::AppModules;
 using Corvel::Brolt::GameSocial;
@@ -82,4 +82,4 @@ TEST_F(GameSocialLoginTest, ASignOutAfterTheLoginLeavesTheServerWithNoId) {
     EXPECT_TRUE(Stored(profileId).empty());
 }
 
-}  // namespace
+}  // namespace GameSocialLoginTests

@@ -7,7 +7,7 @@
 #include "social/platforms/adapters/facebook_social.h"
 #include "social/social_test_support.h"
 
-namespace {
+namespace GameCenterTests {
 
 using Corvel::Social::SocialBase;
 using Corvel::Social::Facebook::FacebookFriends;
@@ -108,4 +108,4 @@ TEST_F(GameCenterTest, TheSocialNetworkAdapterNeverInitialises) {
     friends.InviteFriends();
 }
 
-}  // namespace
+}  // namespace GameCenterTests

@@ -11,7 +11,7 @@
 #include "social/platforms/adapters/social_testing.h"
 #include "social/social_test_support.h"
 
-namespace {
+namespace GameSocialTests {
 
 using Corvel::Brolt::GameSocial;
 using Corvel::Brolt::GameSocialPlatformInfo;
@@ -151,4 +151,4 @@ TEST_F(GameSocialTest, APlatformWithoutEncodeKeyIsLeftOutOfTheIdsWithOneWarning)
     EXPECT_EQ(Count(LogType::Warning, "Social platform Keyless has no encode key; its id is not sent"), 1);
 }
 
-}  // namespace
+}  // namespace GameSocialTests

@@ -10,7 +10,7 @@
 #include "engine/device/local_games_service.h"
 #include "social/social_test_support.h"
 
-namespace {
+namespace GooglePlayGamesTests {
 
 using Corvel::DB::DBSettingsUtils;
 using Corvel::Json::JsonValuesUtils;
@@ -220,4 +220,4 @@ TEST_F(GooglePlayGamesTest, AchievementsLoadInPercentAndReportTheFloatPercentage
     EXPECT_EQ(service().screensShown(), (std::vector<std::string>{"achievements"}));
 }
 
-}  // namespace
+}  // namespace GooglePlayGamesTests

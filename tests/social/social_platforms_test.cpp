@@ -24,7 +24,7 @@
 #include "social/platforms/social_component.h"
 #include "social/social_test_support.h"
 
-namespace {
+namespace SocialPlatformsTests {
 
 using Corvel::DB::DBList;
 using Corvel::Social::AchievmentInfo;
@@ -239,9 +239,9 @@ TEST_F(SocialPlatformsTest, AchievementsAreInitialisedOnlyOnceTheirProgressArriv
     EXPECT_EQ(achievements.GetLoadedProgress("a"), 0.0f);
 }
 
-}  // namespace
+}  // namespace SocialPlatformsTests
 
-namespace {
+namespace SocialPlatformsTests {
 
 using Corvel::Social::SocialTesting;
 
@@ -301,4 +301,4 @@ TEST_F(SocialPlatformsTest, TheGamesPlatformItemsLoadTheirTemplates) {
     EXPECT_EQ(names, (std::vector<std::string>{"GooglePlayGames"}));
 }
 
-}  // namespace
+}  // namespace SocialPlatformsTests

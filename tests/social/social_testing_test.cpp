@@ -21,7 +21,7 @@
 #include "social/social_test_support.h"
 #include "tools/game_server/game_server_host.h"
 
-namespace {
+namespace SocialTestingTests {
 
 using Corvel::Social::SocialAchievementable;
 using Corvel::Social::SocialAchievementableTesting;
@@ -245,4 +245,4 @@ TEST_F(SocialTestingTest, OnePendingOperationOfEachKind) {
     EXPECT_TRUE(Logged(LogType::Log, "ShowLeaderboard: board"));
 }
 
-}  // namespace
+}  // namespace SocialTestingTests

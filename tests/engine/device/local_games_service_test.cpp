@@ -19,7 +19,7 @@
 #include "engine/device/persistent_data_folder.h"
 #include "engine/device/temp_folder.h"
 
-namespace {
+namespace LocalGamesServiceTests {
 
 using Engine::LocalGamesService;
 
@@ -151,4 +151,4 @@ TEST(DeviceInfo, UserNameIsTheLoginNameOfTheProcess) {
     EXPECT_EQ(info.userName, entry->pw_name);
 }
 
-}  // namespace
+}  // namespace LocalGamesServiceTests

@@ -8,7 +8,7 @@
 #include "tools/game_server/profile_store.h"
 
 namespace GameServerTest {
-namespace {
+namespace SocialCommandsTests {
 
 constexpr const char* kRoute = "profile.profileHandler.updateSocialIds";
 
@@ -76,5 +76,5 @@ TEST_F(SocialCommandsTest, TheStoredSetBecomesTheRequestsWithoutDuplicates) {
     EXPECT_EQ(StoredCount(id), 2u);
 }
 
-}  // namespace
+}  // namespace SocialCommandsTests
 }  // namespace GameServerTest

@@ -36,6 +36,7 @@
 #include "utility/debugging/profiler_utils.h"
 #include "utility/reflection/reflection_utils.h"
 #include "utility/scene/scene_types.h"
+#include "widgets/canvas_ui/canvas_ui_types.h"
 
 namespace Corvel {
 
@@ -86,6 +87,7 @@ void RegisterCorvelTypes() {
     Brolt::RegisterRaceTypes();
     Brolt::RegisterCrashTypes();
     Brolt::RegisterBikeEffectsTypes();
+    CanvasUI::RegisterCanvasUITypes();
 }
 
 }  // namespace Corvel

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/canvas/canvas.h"
+#include "engine/canvas/canvas_button.h"
+#include "engine/canvas/canvas_events.h"
+#include "engine/canvas/canvas_group.h"
+#include "engine/canvas/canvas_image.h"
+#include "engine/canvas/canvas_mesh.h"
+#include "engine/core/rect_transform.h"
+#include "engine/core/scene_node.h"
+#include "engine/core/scripted_input_backend.h"
+#include "engine/core/test_player.h"
+#include "engine/core/time.h"
+#include "engine/reflect/engine_types.h"
+#include "widgets/canvas_ui/button/button_scale.h"
+#include "widgets/canvas_ui/canvas_visibility.h"
+#include "widgets/canvas_ui/non_drawable_raycast_blocker.h"
+#include "widgets/canvas_ui/ui_layout_direction.h"
+
+namespace CanvasComponentTests {
+
+using Corvel::CanvasUI::CanvasVisibility;
+using Corvel::CanvasUI::NonDrawableRaycastBlocker;
+using Corvel::CanvasUI::UILayoutDirection;
+using Corvel::Extended::UI::Button::ButtonScale;
+using Engine::RectTransform;
+using Engine::SceneNode;
+using Engine::Vector2;
+
+RectTransform& Rect(SceneNode& node) { return static_cast<RectTransform&>(node.transform()); }
+
+class CanvasFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Reflect::RegisterEngineTypes();
+        player.set_inputBackend(script);
+    }
+    SceneNode& Node(const char* name, Vector2 size) {
+        SceneNode& node = SceneNode::CreateRect(name);
+        node.transform().SetParent(&canvas.sceneNode().transform(), false);
+        Rect(node).SetAll({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size, {0.5f, 0.5f});
+        return node;
+    }
+    // One frame per step; the canvas centre is the screen point (640, 360).
+    void Click(float x, float y) {
+        script->AddMousePosition(script->framesPumped(), Vector2(x, y));
+        player.Step();
+        script->AddMouseButton(script->framesPumped(), 0, true);
+        player.Step();
+        script->AddMouseButton(script->framesPumped(), 0, false);
+        player.Step();
+    }
+    Vector2 Scale(SceneNode& node) { return {node.transform().localScale().x, node.transform().localScale().y}; }
+
+    Engine::TestPlayer player;
+    std::shared_ptr<Engine::ScriptedInputBackend> script = std::make_shared<Engine::ScriptedInputBackend>();
+    Engine::Canvas& canvas = SceneNode::CreateRect("Canvas").AddComponent<Engine::Canvas>();
+};
+
+TEST(UILayoutDirectionTest, AxesOfEachMode) {
+    using Mode = UILayoutDirection::Mode;
+    struct Case {
+        Mode mode;
+        bool horizontal;
+        bool vertical;
+    };
+    const Case cases[] = {{Mode::None, false, false},
+                          {Mode::Horizontal, true, false},
+                          {Mode::Vertical, false, true},
+                          {Mode::Both, true, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(UILayoutDirection::IsHorizontal(c.mode), c.horizontal) << static_cast<int>(c.mode);
+        EXPECT_EQ(UILayoutDirection::IsVertical(c.mode), c.vertical) << static_cast<int>(c.mode);
+    }
+}
+
+TEST_F(CanvasFixture, ABlockerDrawsNothingButTakesTheClickFromTheButtonBelow) {
+    SceneNode& below = Node("Button", {100, 40});
+    below.AddComponent<Engine::CanvasImage>();
+    int clicks = 0;
+    below.AddComponent<Engine::CanvasButton>().onClick.Add([&clicks] { ++clicks; });
+    Click(640, 360);
+    ASSERT_EQ(clicks, 1);
+
+    SceneNode& cover = Node("Blocker", {200, 200});
+    auto& blocker = cover.AddComponent<NonDrawableRaycastBlocker>();
+    Engine::CanvasMesh mesh;
+    mesh.AddQuad({}, {}, {}, {});
+    blocker.BuildMesh(mesh);
+    EXPECT_EQ(mesh.vertexCount(), 0);
+    std::vector<Engine::CanvasRaycastHit> hits;
+    Engine::CanvasEvents::Current().RaycastAll({640, 360}, hits);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits[0].node.get(), &cover);
+    Click(640, 360);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(CanvasFixture, VisibilityWritesAlphaAndInteractableOnly) {
+    SceneNode& panel = Node("Panel", {10, 10});
+    auto& visibility = panel.AddComponent<CanvasVisibility>();
+    EXPECT_EQ(panel.GetComponent<Engine::CanvasGroup>(), nullptr);
+    visibility.set_isVisible(false);
+    auto* group = panel.GetComponent<Engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->alpha(), 0.0f);
+    EXPECT_FALSE(group->interactable());
+    EXPECT_TRUE(group->blocksRaycasts());
+    EXPECT_FALSE(visibility.isVisible());
+
+    group->set_blocksRaycasts(false);
+    group->set_alpha(0.4f);
+    EXPECT_TRUE(visibility.isVisible());
+    visibility.set_isVisible(true);
+    EXPECT_EQ(group->alpha(), 1.0f);
+    EXPECT_TRUE(group->interactable());
+    EXPECT_FALSE(group->blocksRaycasts());
+}
+
+TEST_F(CanvasFixture, ButtonScalePrefersPressedOverHoveredOverOne) {
+    SceneNode& node = Node("Button", {100, 40});
+    auto& scale = node.AddComponent<ButtonScale>();
+    scale.duration = 0;
+    scale.hoverScale = {1.2f, 1.2f};
+    scale.pressedScale = {0.8f, 0.8f};
+    Engine::CanvasPointerEvent event;
+    struct Step {
+        Engine::CanvasEventKind kind;
+        Vector2 expected;
+    };
+    const Step steps[] = {
+        {Engine::CanvasEventKind::PointerEnter, {1.2f, 1.2f}}, {Engine::CanvasEventKind::PointerDown, {0.8f, 0.8f}},
+        {Engine::CanvasEventKind::PointerUp, {1.2f, 1.2f}},    {Engine::CanvasEventKind::PointerDown, {0.8f, 0.8f}},
+        {Engine::CanvasEventKind::PointerExit, {0.8f, 0.8f}},  {Engine::CanvasEventKind::PointerUp, {1, 1}},
+    };
+    for (const Step& s : steps) {
+        Engine::CanvasEvents::Send(node, s.kind, event);
+        player.Step();
+        EXPECT_EQ(Scale(node), s.expected) << static_cast<int>(s.kind);
+    }
+}
+
+TEST_F(CanvasFixture, ButtonScaleEasesOnUnscaledTimeAndEnablingSetsTheDefault) {
+    SceneNode& node = Node("Button", {100, 40});
+    auto& scale = node.AddComponent<ButtonScale>();
+    scale.hoverScale = {1.2f, 1.2f};
+    Engine::Time::set_timeScale(0);
+    Engine::CanvasPointerEvent event;
+    Engine::CanvasEvents::Send(node, Engine::CanvasEventKind::PointerEnter, event);
+    player.Step(0.1f);
+    EXPECT_NEAR(Scale(node).x, 1.1f, 1e-4f);
+    player.Step(0.1f);
+    EXPECT_NEAR(Scale(node).x, 1.2f, 1e-6f);
+    Engine::Time::set_timeScale(1);
+
+    scale.set_enabled(false);
+    EXPECT_FALSE(scale.isHover);
+    EXPECT_NEAR(Scale(node).x, 1.2f, 1e-6f);
+    scale.defaultScale = {1.5f, 1.5f};
+    scale.set_enabled(true);
+    EXPECT_EQ(Scale(node), Vector2(1.5f, 1.5f));
+}
+
+}  // namespace CanvasComponentTests

@@ -6,8 +6,10 @@
 #include "widgets/canvas_ui/button/button_scale.h"
 #include "widgets/canvas_ui/canvas_visibility.h"
 #include "widgets/canvas_ui/non_drawable_raycast_blocker.h"
+#include "widgets/canvas_ui/scroll/scroll_focus.h"
 #include "widgets/canvas_ui/scroll/scroll_reset.h"
 #include "widgets/canvas_ui/scroll/scroll_spring.h"
+#include "widgets/canvas_ui/scroll/threshold_scroll.h"
 #include "widgets/canvas_ui/ui_layout_direction.h"
 
 namespace Corvel::CanvasUI {
@@ -37,6 +39,8 @@ void RegisterCanvasUITypes() {
         Scroll::ScrollSpring::DescribeType(scroll);
         Scroll::ScrollReset::DescribeType(scroll);
         Scroll::ScrollResetToPosition::DescribeType(scroll);
+        Scroll::ScrollFocus::DescribeType(scroll);
+        Scroll::ThresholdScroll::DescribeType(scroll);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/canvas_events.h"
@@ -12,9 +13,11 @@
 #include "engine/core/test_player.h"
 #include "engine/core/time.h"
 #include "engine/reflect/engine_types.h"
+#include "widgets/canvas_ui/scroll/scroll_focus.h"
 #include "widgets/canvas_ui/scroll/scroll_reset.h"
 #include "widgets/canvas_ui/scroll/scroll_spring.h"
 #include "widgets/canvas_ui/scroll/scroll_utils.h"
+#include "widgets/canvas_ui/scroll/threshold_scroll.h"
 
 namespace ScrollTests {
 
@@ -236,6 +239,165 @@ TEST_F(ScrollFixture, ResetsTouchOnlyTheScrollingAxes) {
     toPosition.ResetPositionImmediate();
     EXPECT_FALSE(spring->enabled());
     EXPECT_NEAR(scroll->normalizedPosition().y, 1, 1e-5f);
+}
+
+}  // namespace ScrollTests
+
+namespace ScrollTests {
+
+using Corvel::CanvasUI::Scroll::ScrollFocus;
+using Corvel::CanvasUI::Scroll::ThresholdScroll;
+
+// Items 100 wide at 200 and 600 from the content's left edge; the viewport's centre starts
+// at 150.
+class ScrollFocusTest : public ScrollFixture {
+protected:
+    void SetUp() override {
+        ScrollFixture::SetUp();
+        near = &Item("Near", 200);
+        far = &Item("Far", 600);
+        focus = &scroll->sceneNode().AddComponent<ScrollFocus>();
+        focus->scrollRect = scroll;
+        focus->autoFocusSpeed = 8;
+        focus->onFocusTargetChanged.Add([this] { ++changes; });
+    }
+    float Difference(RectTransform& item) { return ScrollUtils::CalculateScrollFocusDifference(*scroll, item).x; }
+
+    RectTransform* near = nullptr;
+    RectTransform* far = nullptr;
+    ScrollFocus* focus = nullptr;
+    int changes = 0;
+};
+
+TEST_F(ScrollFocusTest, TheCarouselEasesTheNearestItemToTheCentreAndSnapsTheLastPixel) {
+    player.Step();
+    EXPECT_EQ(focus->focusTarget.get(), near);
+    EXPECT_EQ(changes, 1);
+    const float first = Difference(*near);
+    EXPECT_LT(first, 0);
+    EXPECT_GT(first, -50);
+    // Eased, not jumped: a share of the 50 pixels per frame.
+    EXPECT_NEAR(first, -50 * (1 - ScrollUtils::SpringLerp(8, Engine::TestPlayer::kDefaultDelta)), 0.05f);
+    player.Frames(120);
+    EXPECT_NEAR(Difference(*near), 0, 1e-3f);
+    EXPECT_EQ(changes, 1);
+
+    // Moved by hand near the far item, it follows that one.
+    scroll->set_normalizedPosition({440.0f / 700.0f, 0});
+    player.Frames(120);
+    EXPECT_EQ(focus->focusTarget.get(), far);
+    EXPECT_EQ(changes, 2);
+    EXPECT_NEAR(Difference(*far), 0, 1e-3f);
+}
+
+TEST_F(ScrollFocusTest, ACustomTargetHoldsUntilReachedOrADragStarts) {
+    focus->SetFocusTarget(far, false);
+    EXPECT_EQ(focus->focusTarget.get(), far);
+    EXPECT_EQ(changes, 1);
+    player.Frames(5);
+    EXPECT_EQ(focus->focusTarget.get(), far);
+    Engine::CanvasPointerEvent event;
+    Engine::CanvasEvents::Send(scroll->sceneNode(), Engine::CanvasEventKind::DragStart, event);
+    EXPECT_TRUE(focus->isScrolling);
+    EXPECT_EQ(focus->customFocusTarget.get(), nullptr);
+    const float held = PositionX();
+    player.Frames(3);
+    EXPECT_EQ(PositionX(), held);
+    Engine::CanvasEvents::Send(scroll->sceneNode(), Engine::CanvasEventKind::DragEnd, event);
+    EXPECT_FALSE(focus->isScrolling);
+
+    // Immediate: there at once, and the custom target is let go on arrival.
+    focus->SetFocusTarget(far, true);
+    EXPECT_NEAR(Difference(*far), 0, 1e-3f);
+    EXPECT_EQ(focus->customFocusTarget.get(), nullptr);
+    player.Step();
+    EXPECT_EQ(focus->focusTarget.get(), far);
+    EXPECT_TRUE(focus->IsScrollEnd(Vector2(1, -1)));
+    EXPECT_FALSE(focus->IsScrollEnd(Vector2(0, 1.01f)));
+}
+
+TEST_F(ScrollFocusTest, PastTheEndsAutomaticFocusingPausesWithDisableAfterBorders) {
+    scroll->set_movementType(Engine::CanvasMovementType::Unrestricted);
+    focus->disableAfterBorders = true;
+    scroll->set_normalizedPosition({-0.2f, 0});
+    player.Step();
+    EXPECT_NEAR(PositionX(), -0.2f, 1e-5f);
+    // Within one end step of the end it focuses again.
+    scroll->set_normalizedPosition({-0.5f / 700.0f, 0});
+    player.Step();
+    EXPECT_GT(PositionX(), 0.0f);
+    focus->disableAfterBorders = false;
+    scroll->set_normalizedPosition({-0.2f, 0});
+    player.Step();
+    EXPECT_GT(PositionX(), -0.2f);
+}
+
+// Logs the drags its node gets.
+class DragLog final : public Engine::Behaviour,
+                      public Engine::ICanvasDragStartHandler,
+                      public Engine::ICanvasDragHandler,
+                      public Engine::ICanvasDragEndHandler {
+public:
+    std::string label;
+    std::string* log = nullptr;
+    void OnDragStart(Engine::CanvasPointerEvent&) override { *log += label + " start,"; }
+    void OnDrag(Engine::CanvasPointerEvent&) override { *log += label + " drag,"; }
+    void OnDragEnd(Engine::CanvasPointerEvent&) override { *log += label + " end,"; }
+};
+
+// A horizontal list inside a vertical page (inside an outer node that also handles drags),
+// with the threshold component on an item of the list.
+class ThresholdScrollTest : public ScrollFixture {
+protected:
+    void SetUp() override {
+        ScrollFixture::SetUp();
+        SceneNode& outer = Node("Outer", canvas.sceneNode(), {400, 400});
+        Log(outer, "outer");
+        SceneNode& page = Node("Page", outer, {400, 400});
+        Log(page, "page");
+        scroll->sceneNode().transform().SetParent(&page.transform(), false);
+        Log(scroll->sceneNode(), "list");
+        item = &Item("Item", 100).sceneNode();
+        threshold = &item->AddComponent<ThresholdScroll>();
+        threshold->treshold = {10, 10};
+        threshold->scrollRect = scroll;
+    }
+    void Log(SceneNode& node, const char* label) {
+        auto& probe = node.AddComponent<DragLog>();
+        probe.label = label;
+        probe.log = &log;
+    }
+    void Drag(Vector2 to) {
+        Engine::CanvasPointerEvent event;
+        event.position = {100, 100};
+        Engine::CanvasEvents::Send(*item, Engine::CanvasEventKind::DragStart, event);
+        event.position = Vector2(100, 100) + to;
+        Engine::CanvasEvents::Send(*item, Engine::CanvasEventKind::Drag, event);
+        Engine::CanvasEvents::Send(*item, Engine::CanvasEventKind::Drag, event);
+        Engine::CanvasEvents::Send(*item, Engine::CanvasEventKind::DragEnd, event);
+    }
+
+    SceneNode* item = nullptr;
+    ThresholdScroll* threshold = nullptr;
+    std::string log;
+};
+
+TEST_F(ThresholdScrollTest, TheDragGoesAcrossToThePageOrAlongToTheList) {
+    struct Case {
+        Vector2 drag;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{4, 15}, "page start,page drag,list end,page end,"},
+        {{15, 4}, "list start,list drag,list end,page end,"},
+        {{12, 11}, "list start,list drag,list end,page end,"},
+        {{3, 4}, "list end,page end,"},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        Drag(c.drag);
+        EXPECT_EQ(log, c.expected) << c.drag.x << ", " << c.drag.y;
+    }
 }
 
 }  // namespace ScrollTests

@@ -4,12 +4,14 @@
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
 #include "widgets/canvas_ui/button/button_scale.h"
+#include "widgets/canvas_ui/button/button_shortcut.h"
 #include "widgets/canvas_ui/canvas_visibility.h"
 #include "widgets/canvas_ui/non_drawable_raycast_blocker.h"
 #include "widgets/canvas_ui/scroll/scroll_focus.h"
 #include "widgets/canvas_ui/scroll/scroll_reset.h"
 #include "widgets/canvas_ui/scroll/scroll_spring.h"
 #include "widgets/canvas_ui/scroll/threshold_scroll.h"
+#include "widgets/canvas_ui/sprite_info.h"
 #include "widgets/canvas_ui/ui_layout_direction.h"
 
 namespace Corvel::CanvasUI {
@@ -29,18 +31,20 @@ void NonDrawableRaycastBlocker::DescribeType(Engine::Reflect::Module& module) {
 
 void RegisterCanvasUITypes() {
     Engine::Reflect::Registry::RegisterLibrary("Corvel.CanvasKit", [] {
-        Engine::Reflect::Module& canvasUI = Engine::Reflect::Registry::DefineModule("Corvel.CanvasUI");
+        // The game's own module, as for the other game types (data names "Type,Corvel.Brolt").
+        Engine::Reflect::Module& canvasUI = Engine::Reflect::Registry::DefineModule("Corvel.Brolt");
         UILayoutDirection::DescribeType(canvasUI);
         NonDrawableRaycastBlocker::DescribeType(canvasUI);
         CanvasVisibility::DescribeType(canvasUI);
-        Engine::Reflect::Module& button = Engine::Reflect::Registry::DefineModule("Corvel.Extended.UI.Button");
-        Extended::UI::Button::ButtonScale::DescribeType(button);
-        Engine::Reflect::Module& scroll = Engine::Reflect::Registry::DefineModule("Corvel.CanvasUI.Scroll");
-        Scroll::ScrollSpring::DescribeType(scroll);
-        Scroll::ScrollReset::DescribeType(scroll);
-        Scroll::ScrollResetToPosition::DescribeType(scroll);
-        Scroll::ScrollFocus::DescribeType(scroll);
-        Scroll::ThresholdScroll::DescribeType(scroll);
+        SpriteInfo::DescribeType(canvasUI);
+        TextureInfo::DescribeType(canvasUI);
+        Extended::UI::Button::ButtonScale::DescribeType(canvasUI);
+        Extended::UI::Button::ButtonShortcut::DescribeType(canvasUI);
+        Scroll::ScrollSpring::DescribeType(canvasUI);
+        Scroll::ScrollReset::DescribeType(canvasUI);
+        Scroll::ScrollResetToPosition::DescribeType(canvasUI);
+        Scroll::ScrollFocus::DescribeType(canvasUI);
+        Scroll::ThresholdScroll::DescribeType(canvasUI);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_mesh.h"
+#include "engine/core/key_code.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/scripted_input_backend.h"
@@ -16,6 +17,7 @@
 #include "engine/core/time.h"
 #include "engine/reflect/engine_types.h"
 #include "widgets/canvas_ui/button/button_scale.h"
+#include "widgets/canvas_ui/button/button_shortcut.h"
 #include "widgets/canvas_ui/canvas_visibility.h"
 #include "widgets/canvas_ui/non_drawable_raycast_blocker.h"
 #include "widgets/canvas_ui/ui_layout_direction.h"
@@ -26,6 +28,7 @@ using Corvel::CanvasUI::CanvasVisibility;
 using Corvel::CanvasUI::NonDrawableRaycastBlocker;
 using Corvel::CanvasUI::UILayoutDirection;
 using Corvel::Extended::UI::Button::ButtonScale;
+using Corvel::Extended::UI::Button::ButtonShortcut;
 using Engine::RectTransform;
 using Engine::SceneNode;
 using Engine::Vector2;
@@ -162,6 +165,53 @@ TEST_F(CanvasFixture, ButtonScaleEasesOnUnscaledTimeAndEnablingSetsTheDefault) {
     scale.defaultScale = {1.5f, 1.5f};
     scale.set_enabled(true);
     EXPECT_EQ(Scale(node), Vector2(1.5f, 1.5f));
+}
+
+// A button at the canvas centre with Escape as its shortcut.
+class ButtonShortcutTest : public CanvasFixture {
+protected:
+    void SetUp() override {
+        CanvasFixture::SetUp();
+        node = &Node("Button", {100, 40});
+        node->AddComponent<Engine::CanvasButton>().onClick.Add([this] { ++clicks; });
+        node->AddComponent<ButtonShortcut>();
+    }
+    void PressEscape() {
+        script->AddKey(script->framesPumped(), Engine::KeyCode::Escape, true);
+        player.Step();
+        script->AddKey(script->framesPumped(), Engine::KeyCode::Escape, false);
+        player.Step();
+        player.Step();
+    }
+    SceneNode* node = nullptr;
+    int clicks = 0;
+};
+
+TEST_F(ButtonShortcutTest, ClicksOnceUnlessAPopupCoversTheButton) {
+    node->AddComponent<Engine::CanvasImage>();
+    EXPECT_EQ(ButtonShortcut::GetScreenPosition(*node), Vector2(640, 360));
+    EXPECT_FALSE(ButtonShortcut::IsEmptyButton(*node));
+    PressEscape();
+    EXPECT_EQ(clicks, 1);
+
+    SceneNode& popup = Node("Popup", {400, 400});
+    popup.AddComponent<Engine::CanvasImage>();
+    PressEscape();
+    EXPECT_EQ(clicks, 1);
+    popup.SetActive(false);
+    PressEscape();
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ButtonShortcutTest, WithoutAnActiveGraphicItClicksWithoutRaycasting) {
+    SceneNode& icon = Node("Icon", {10, 10});
+    icon.transform().SetParent(&node->transform(), false);
+    icon.AddComponent<Engine::CanvasImage>();
+    icon.SetActive(false);
+    EXPECT_TRUE(ButtonShortcut::IsEmptyButton(*node));
+    Node("Popup", {400, 400}).AddComponent<Engine::CanvasImage>();
+    PressEscape();
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace CanvasComponentTests

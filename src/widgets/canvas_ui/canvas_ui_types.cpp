@@ -3,6 +3,7 @@
 #include "engine/core/component_factory.h"
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
+#include "widgets/canvas_ui/bubble_root.h"
 #include "widgets/canvas_ui/button/button_scale.h"
 #include "widgets/canvas_ui/button/button_shortcut.h"
 #include "widgets/canvas_ui/canvas_visibility.h"
@@ -36,6 +37,7 @@ void RegisterCanvasUITypes() {
         UILayoutDirection::DescribeType(canvasUI);
         NonDrawableRaycastBlocker::DescribeType(canvasUI);
         CanvasVisibility::DescribeType(canvasUI);
+        BubbleRoot::DescribeType(canvasUI);
         SpriteInfo::DescribeType(canvasUI);
         TextureInfo::DescribeType(canvasUI);
         Extended::UI::Button::ButtonScale::DescribeType(canvasUI);

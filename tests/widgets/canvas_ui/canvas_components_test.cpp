@@ -16,6 +16,7 @@
 #include "engine/core/test_player.h"
 #include "engine/core/time.h"
 #include "engine/reflect/engine_types.h"
+#include "widgets/canvas_ui/bubble_root.h"
 #include "widgets/canvas_ui/button/button_scale.h"
 #include "widgets/canvas_ui/button/button_shortcut.h"
 #include "widgets/canvas_ui/canvas_visibility.h"
@@ -24,6 +25,7 @@
 
 namespace CanvasComponentTests {
 
+using Corvel::CanvasUI::BubbleRoot;
 using Corvel::CanvasUI::CanvasVisibility;
 using Corvel::CanvasUI::NonDrawableRaycastBlocker;
 using Corvel::CanvasUI::UILayoutDirection;
@@ -212,6 +214,85 @@ TEST_F(ButtonShortcutTest, WithoutAnActiveGraphicItClicksWithoutRaycasting) {
     Node("Popup", {400, 400}).AddComponent<Engine::CanvasImage>();
     PressEscape();
     EXPECT_EQ(clicks, 1);
+}
+
+// A bubble root on the 1280 × 720 canvas (−640 .. 640, −360 .. 360 in its space); each
+// item is a 100 × 50 rectangle under a holder that places it.
+class BubbleRootTest : public CanvasFixture {
+protected:
+    void SetUp() override {
+        CanvasFixture::SetUp();
+        bubble = &Node("Bubble", {10, 10}).AddComponent<BubbleRoot>();
+        bubble->direction = UILayoutDirection::Mode::Both;
+    }
+    RectTransform& Item(Vector2 at) {
+        SceneNode& holder = Node("Holder", {0, 0});
+        Rect(holder).set_anchoredPosition(at);
+        SceneNode& item = Node("Item", {100, 50});
+        item.transform().SetParent(&holder.transform(), false);
+        bubble->items.push_back(&Rect(item));
+        return Rect(item);
+    }
+    BubbleRoot* bubble = nullptr;
+};
+
+TEST_F(BubbleRootTest, ItemsAreMovedBackInsideTheScreen) {
+    struct Case {
+        Vector2 at;
+        Vector2 expected;
+    };
+    const Case cases[] = {
+        {{620, 0}, {-30, 0}},  // 30 past the right edge
+        {{-610, 0}, {20, 0}},  // 20 past the left edge
+        {{0, 0}, {0, 0}},      // inside
+        {{0, -350}, {0, 15}},  // 15 below the bottom
+        {{0, 345}, {0, -10}},  // 10 above the top
+    };
+    for (const Case& c : cases) {
+        RectTransform& item = Item(c.at);
+        item.set_anchoredPosition({7, 7});
+        player.Step();
+        EXPECT_EQ(item.anchoredPosition(), c.expected) << c.at.x << ", " << c.at.y;
+        player.Step();
+        EXPECT_EQ(item.anchoredPosition(), c.expected) << "stable " << c.at.x << ", " << c.at.y;
+        bubble->items.clear();
+    }
+}
+
+TEST_F(BubbleRootTest, UnionScaleMarginsAndTheHorizontalOnlyDirection) {
+    bubble->direction = UILayoutDirection::Mode::Horizontal;
+    bubble->contentDirection = UILayoutDirection::Mode::Horizontal;
+    RectTransform& inside = Item({0, -400});
+    RectTransform& outside = Item({620, 0});
+    player.Step();
+    // Both take the union's edges, so both move by the overflow; vertically nothing.
+    EXPECT_EQ(inside.anchoredPosition(), Vector2(-30, 0));
+    EXPECT_EQ(outside.anchoredPosition(), Vector2(-30, 0));
+
+    bubble->contentDirection = UILayoutDirection::Mode::None;
+    bubble->items = {&outside};
+    bubble->screenDeltaSize = {20, 0};
+    player.Step();
+    EXPECT_EQ(outside.anchoredPosition(), Vector2(-40, 0));
+    bubble->screenDeltaSize = {0, 0};
+    // 1.2 widens the tested rectangle by 10 on each side of its 100.
+    bubble->transform().set_localScale({1.2f, 1.2f, 1});
+    player.Step();
+    EXPECT_NEAR(outside.anchoredPosition().x, -40, 1e-3f);
+}
+
+TEST_F(BubbleRootTest, UnderAnotherCanvasItFindsThatScreen) {
+    RectTransform& item = Item({620, 0});
+    player.Step();
+    EXPECT_EQ(item.anchoredPosition(), Vector2(-30, 0));
+    // A wider canvas: the item is inside it.
+    SceneNode& wide = SceneNode::CreateRect("Wide");
+    wide.AddComponent<Engine::Canvas>();
+    Rect(wide).set_sizeDelta({4000, 720});
+    bubble->transform().SetParent(&wide.transform(), false);
+    item.parent()->SetParent(&wide.transform(), false);
+    player.Step();
+    EXPECT_EQ(item.anchoredPosition(), Vector2(0, 0));
 }
 
 }  // namespace CanvasComponentTests

@@ -6,6 +6,7 @@
 #include "widgets/canvas_ui/bubble_root.h"
 #include "widgets/canvas_ui/button/button_scale.h"
 #include "widgets/canvas_ui/button/button_shortcut.h"
+#include "widgets/canvas_ui/button_target_graphic.h"
 #include "widgets/canvas_ui/canvas_visibility.h"
 #include "widgets/canvas_ui/non_drawable_raycast_blocker.h"
 #include "widgets/canvas_ui/scroll/scroll_focus.h"
@@ -38,6 +39,8 @@ void RegisterCanvasUITypes() {
         NonDrawableRaycastBlocker::DescribeType(canvasUI);
         CanvasVisibility::DescribeType(canvasUI);
         BubbleRoot::DescribeType(canvasUI);
+        ButtonTargetGraphic::DescribeType(canvasUI);
+        ButtonTargetGraphicApplier::DescribeType(canvasUI);
         SpriteInfo::DescribeType(canvasUI);
         TextureInfo::DescribeType(canvasUI);
         Extended::UI::Button::ButtonScale::DescribeType(canvasUI);

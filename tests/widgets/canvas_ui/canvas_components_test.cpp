@@ -19,6 +19,7 @@
 #include "widgets/canvas_ui/bubble_root.h"
 #include "widgets/canvas_ui/button/button_scale.h"
 #include "widgets/canvas_ui/button/button_shortcut.h"
+#include "widgets/canvas_ui/button_target_graphic.h"
 #include "widgets/canvas_ui/canvas_visibility.h"
 #include "widgets/canvas_ui/non_drawable_raycast_blocker.h"
 #include "widgets/canvas_ui/ui_layout_direction.h"
@@ -293,6 +294,41 @@ TEST_F(BubbleRootTest, UnderAnotherCanvasItFindsThatScreen) {
     item.parent()->SetParent(&wide.transform(), false);
     player.Step();
     EXPECT_EQ(item.anchoredPosition(), Vector2(0, 0));
+}
+
+TEST_F(CanvasFixture, TheAppliedTargetGraphicFollowsTheMarkedContent) {
+    using Corvel::CanvasUI::ButtonTargetGraphic;
+    using Corvel::CanvasUI::ButtonTargetGraphicApplier;
+    SceneNode& buttonNode = Node("Button", {100, 40});
+    auto& button = buttonNode.AddComponent<Engine::CanvasButton>();
+    auto& applier = buttonNode.AddComponent<ButtonTargetGraphicApplier>();
+    SceneNode& content = Node("Content", {100, 40});
+    content.transform().SetParent(&buttonNode.transform(), false);
+    auto Marked = [&](const char* name) -> Engine::CanvasImage& {
+        SceneNode& node = Node(name, {10, 10});
+        auto& image = node.AddComponent<Engine::CanvasImage>();
+        node.AddComponent<ButtonTargetGraphic>();
+        return image;
+    };
+    Engine::CanvasImage& old = Marked("Old");
+    old.transform().SetParent(&content.transform(), false);
+    EXPECT_EQ(button.targetGraphic(), nullptr);  // no source root yet
+    applier.set_sourceRoot(&content.transform());
+    EXPECT_EQ(button.targetGraphic(), &old);
+
+    // The content is replaced: the new marker tells the applier once it is in place.
+    old.transform().SetParent(&canvas.sceneNode().transform(), false);
+    Engine::CanvasImage& fresh = Marked("New");
+    fresh.transform().SetParent(&content.transform(), false);
+    fresh.GetComponent<ButtonTargetGraphic>()->OnHierarchyChanged();
+    EXPECT_EQ(button.targetGraphic(), &fresh);
+    // A marker outside the source root changes nothing.
+    old.GetComponent<ButtonTargetGraphic>()->OnHierarchyChanged();
+    EXPECT_EQ(button.targetGraphic(), &fresh);
+
+    fresh.transform().SetParent(&canvas.sceneNode().transform(), false);
+    applier.UpdateTarget();
+    EXPECT_EQ(button.targetGraphic(), nullptr);  // no marker
 }
 
 }  // namespace CanvasComponentTests

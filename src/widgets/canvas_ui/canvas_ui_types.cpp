@@ -19,6 +19,7 @@
 namespace Corvel::CanvasUI {
 
 void UILayoutDirection::DescribeType(Engine::Reflect::Module& module) {
+    module.Class<UILayoutDirection>("Corvel.CanvasUI.UILayoutDirection").NoFactory();
     module.Enum<Mode>("Corvel.CanvasUI.UILayoutDirection+Mode")
         .Value("None", Mode::None)
         .Value("Horizontal", Mode::Horizontal)

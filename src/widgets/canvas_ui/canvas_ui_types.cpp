@@ -14,6 +14,7 @@
 #include "widgets/canvas_ui/scroll/scroll_spring.h"
 #include "widgets/canvas_ui/scroll/threshold_scroll.h"
 #include "widgets/canvas_ui/sprite_info.h"
+#include "widgets/canvas_ui/tiled_template/ui_tiled_template.h"
 #include "widgets/canvas_ui/ui_layout_direction.h"
 
 namespace Corvel::CanvasUI {
@@ -51,6 +52,9 @@ void RegisterCanvasUITypes() {
         Scroll::ScrollResetToPosition::DescribeType(canvasUI);
         Scroll::ScrollFocus::DescribeType(canvasUI);
         Scroll::ThresholdScroll::DescribeType(canvasUI);
+        TiledTemplate::UITiledTemplateBase::DescribeType(canvasUI);
+        TiledTemplate::UITiledTemplateDefault::DescribeType(canvasUI);
+        TiledTemplate::UITiledTemplateByRectSize::DescribeType(canvasUI);
     });
 }
 

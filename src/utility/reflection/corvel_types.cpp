@@ -37,6 +37,7 @@
 #include "utility/debugging/profiler_utils.h"
 #include "utility/reflection/reflection_utils.h"
 #include "utility/scene/scene_types.h"
+#include "widgets/canvas_ui/canvas_ui_types.h"
 
 namespace Corvel {
 
@@ -88,6 +89,7 @@ void RegisterCorvelTypes() {
     Brolt::RegisterCrashTypes();
     Brolt::RegisterBikeEffectsTypes();
     Social::RegisterSocialPlatformTypes();
+    CanvasUI::RegisterCanvasUITypes();
 }
 
 }  // namespace Corvel

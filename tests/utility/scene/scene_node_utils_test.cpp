@@ -19,7 +19,7 @@ using Engine::Ref;
 using Engine::SceneNode;
 using SceneTest::ChildOf;
 
-struct Mark : Engine::Behaviour {};
+struct CloneMark : Engine::Behaviour {};
 struct Other : Engine::Behaviour {};
 
 class SceneNodeUtilsTest : public ::testing::Test {
@@ -62,10 +62,10 @@ TEST_F(SceneNodeUtilsTest, FindByNameIgnoresCaseAndSkipsMissingAndDestroyedNodes
 
 TEST_F(SceneNodeUtilsTest, GetComponentAddsOnlyWhenAsked) {
     SceneNode& node = SceneNode::Create("N");
-    EXPECT_EQ(SceneNodeUtils::GetComponent<Mark>(node, false), nullptr);
-    Mark* added = SceneNodeUtils::GetComponent<Mark>(node, true);
+    EXPECT_EQ(SceneNodeUtils::GetComponent<CloneMark>(node, false), nullptr);
+    CloneMark* added = SceneNodeUtils::GetComponent<CloneMark>(node, true);
     ASSERT_NE(added, nullptr);
-    EXPECT_EQ(SceneNodeUtils::GetComponent<Mark>(node, true), added);
+    EXPECT_EQ(SceneNodeUtils::GetComponent<CloneMark>(node, true), added);
     EXPECT_EQ(node.componentCount(), 2);
 }
 
@@ -73,16 +73,16 @@ TEST_F(SceneNodeUtilsTest, ParentSearchesDifferInHowTheyTreatInactiveNodes) {
     SceneNode& top = SceneNode::Create("Top");
     SceneNode& middle = ChildOf(top, "Middle");
     SceneNode& leaf = ChildOf(middle, "Leaf");
-    Mark& mark = top.AddComponent<Mark>();
+    CloneMark& mark = top.AddComponent<CloneMark>();
     leaf.AddComponent<Other>();
-    EXPECT_EQ(SceneNodeUtils::GetParentComponent<Mark>(leaf), &mark);
+    EXPECT_EQ(SceneNodeUtils::GetParentComponent<CloneMark>(leaf), &mark);
     EXPECT_EQ(SceneNodeUtils::GetParentComponent<Other>(leaf), leaf.GetComponent<Other>());
-    EXPECT_EQ(SceneNodeUtils::GetParentComponent<Mark>(SceneNode::Create("Lone")), nullptr);
+    EXPECT_EQ(SceneNodeUtils::GetParentComponent<CloneMark>(SceneNode::Create("Lone")), nullptr);
 
     top.SetActive(false);
-    EXPECT_EQ(SceneNodeUtils::GetParentComponent<Mark>(leaf), &mark);
-    EXPECT_EQ(SceneNodeUtils::GetComponentInParent<Mark>(leaf, false), nullptr);
-    EXPECT_EQ(SceneNodeUtils::GetComponentInParent<Mark>(leaf, true), &mark);
+    EXPECT_EQ(SceneNodeUtils::GetParentComponent<CloneMark>(leaf), &mark);
+    EXPECT_EQ(SceneNodeUtils::GetComponentInParent<CloneMark>(leaf, false), nullptr);
+    EXPECT_EQ(SceneNodeUtils::GetComponentInParent<CloneMark>(leaf, true), &mark);
 }
 
 // Until a component answers the message, the engine's complaint names the node it went to.
@@ -168,9 +168,9 @@ TEST_F(SceneNodeUtilsTest, SetLayerInHierarchyReachesEveryDescendant) {
 
 TEST_F(SceneNodeUtilsTest, ClearComponentsLeavesOnlyTheTransformAfterTheFrame) {
     SceneNode& node = SceneNode::Create("N");
-    node.AddComponent<Mark>();
+    node.AddComponent<CloneMark>();
     node.AddComponent<Other>();
-    node.AddComponent<Mark>();
+    node.AddComponent<CloneMark>();
     SceneNodeUtils::ClearComponents(node);
     EXPECT_EQ(node.componentCount(), 4);
     player.Step();

@@ -8,6 +8,11 @@
 
 #include "engine/lang/shared_object.h"
 
+namespace {
+// Named apart from every other test file's types: batched files share one anonymous namespace.
+struct TypeIdAnonymousPoint {};
+}  // namespace
+
 namespace TypeIdTests {
 
 enum class Mode : uint8_t { Off, On };
@@ -32,7 +37,8 @@ TEST(TypeIdentity, OneIdentityPerTypeIgnoringQualifiers) {
 TEST(TypeIdentity, ReadableNames) {
     EXPECT_EQ(Engine::TypeOf<int>()->name, "int");
     EXPECT_EQ(Engine::TypeOf<std::string>()->name, "std::string");
-    EXPECT_EQ(Engine::TypeOf<Point>()->name, "{anonymous}::Point");
+    EXPECT_EQ(Engine::TypeOf<Point>()->name, "TypeIdTests::Point");
+    EXPECT_EQ(Engine::TypeOf<TypeIdAnonymousPoint>()->name, "{anonymous}::TypeIdAnonymousPoint");
     EXPECT_EQ(Engine::TypeOf<Engine::SharedObject>()->name, "Engine::SharedObject");
 }
 

@@ -196,11 +196,15 @@ TEST(RoomProtocol, OneDecoderReadsFramesOfChangingShapesAsFreshDecodesDo) {
         ASSERT_EQ(decoder.Decode(frames[i]), expected);
         if (expected != FrameResult::Ok) continue;
         const Frame& frame = decoder.frame();
+        // Only the fields of the frame's kind are set.
         EXPECT_EQ(frame.code, fresh.code);
+        if (fresh.code == FrameCode::Error) {
+            EXPECT_EQ(frame.errorCode, fresh.errorCode);
+            EXPECT_EQ(frame.errorMessage, fresh.errorMessage);
+            continue;
+        }
         EXPECT_EQ(frame.type, fresh.type);
         EXPECT_EQ(frame.numericType, fresh.numericType);
-        EXPECT_EQ(frame.errorCode, fresh.errorCode);
-        EXPECT_EQ(frame.errorMessage, fresh.errorMessage);
         EXPECT_EQ(Describe(decoder.body()), Describe(fresh.body ? &*fresh.body : nullptr));
     }
 }

@@ -63,6 +63,24 @@ std::vector<std::string> Keys(const RoomProperties& properties) {
     return keys;
 }
 
+// What a dispatched notice may keep of its value buffers, and how many notices are kept, for
+// the next ones to refill.
+constexpr size_t kMaxKeptNoticeBytes = 4096;
+constexpr size_t kMaxKeptNotices = 1024;
+
+size_t HeldBytes(const RoomValue::Array& values);
+size_t HeldBytes(const RoomValue& value) {
+    if (value.isString()) return value.asString().capacity();
+    if (value.isBytes()) return value.asBytes().data.capacity();
+    if (value.isArray()) return HeldBytes(value.asArray());
+    return 0;
+}
+size_t HeldBytes(const RoomValue::Array& values) {
+    size_t bytes = values.capacity() * sizeof(RoomValue);
+    for (const RoomValue& value : values) bytes += HeldBytes(value);
+    return bytes;
+}
+
 void ApplyChanges(RoomProperties& properties, const RoomProperties& changes) {
     for (const auto& [key, value] : changes) {
         if (value.isNil()) {
@@ -243,10 +261,12 @@ bool RoomClient::SendFrame(std::string frame, std::string_view operation) {
     if (frame.size() > Protocol::kMaxOutgoingBytes) {
         Log::Warning("Room client: " + std::string(operation) + " refused: " + std::to_string(frame.size()) +
                      " bytes encoded, over the room's limit");
+        core_->Recycle(std::move(frame));
         return false;
     }
     if (core_->pendingSendBytes() > options_.maxPendingSendBytes) {
         Log::Warning("Room client: " + std::string(operation) + " refused: too much output waiting");
+        core_->Recycle(std::move(frame));
         return false;
     }
     core_->Send(std::move(frame));
@@ -255,8 +275,9 @@ bool RoomClient::SendFrame(std::string frame, std::string_view operation) {
 
 bool RoomClient::SendEvent(int32_t code, const RoomValue& data, const RoomTargets& targets, bool /*reliable*/) {
     if (state_ != RoomClientState::InRoom) return Refuse("SendEvent");
-    std::string frame;
+    std::string frame = core_->TakeBuffer();
     if (code < 0 || code > 255 || !Protocol::EncodeEvent(code, data, ToProtocol(targets), frame)) {
+        core_->Recycle(std::move(frame));
         Log::Warning("Room client: SendEvent refused: the code, the data or the targets cannot be sent");
         return false;
     }
@@ -266,8 +287,9 @@ bool RoomClient::SendEvent(int32_t code, const RoomValue& data, const RoomTarget
 bool RoomClient::SendRemoteCall(int32_t viewId, const std::string& method, const RoomValue::Array& args,
                                 const RoomTargets& targets) {
     if (state_ != RoomClientState::InRoom) return Refuse("SendRemoteCall");
-    std::string frame;
+    std::string frame = core_->TakeBuffer();
     if (viewId < 1 || !Protocol::EncodeRemoteCall(viewId, method, args, ToProtocol(targets), frame)) {
+        core_->Recycle(std::move(frame));
         Log::Warning(
             "Room client: SendRemoteCall refused: the view, the method, the arguments or the targets "
             "cannot be sent");
@@ -368,18 +390,30 @@ void RoomClient::Dispatch() {
     }
     if (!core_) return;
     size_t dropped = 0;
-    batch_.clear();
-    core_->Take(batch_, dropped);
+    core_->Take(batch_, batchCount_, dropped);
     if (dropped > 0) {
         Log::Warning("Room client: " + std::to_string(dropped) + " events and calls dropped: the queue was full");
     }
     dispatching_ = true;
-    for (Notice& notice : batch_) {
-        Apply(notice);
-        Call(notice);
+    // The listener cannot re-enter Dispatch, so the batch stays put during its calls.
+    for (size_t i = 0; i < batchCount_; ++i) {
+        Apply(batch_[i]);
+        Call(batch_[i]);
     }
     dispatching_ = false;
-    batch_.clear();
+    // The slots go back to the socket thread with the next take, to be refilled: an event or
+    // call keeps its buffers when they are small, anything else and the slots past a
+    // frame's worth are let go.
+    for (size_t i = 0; i < batchCount_; ++i) {
+        Notice& notice = batch_[i];
+        const bool message = notice.kind == Notice::Kind::Event || notice.kind == Notice::Kind::Call;
+        if (!message || notice.details ||
+            HeldBytes(notice.data) + HeldBytes(notice.args) + notice.text.capacity() > kMaxKeptNoticeBytes) {
+            notice = Notice{};
+        }
+    }
+    if (batch_.size() > kMaxKeptNotices) batch_.resize(kMaxKeptNotices);
+    batchCount_ = 0;
 }
 
 void RoomClient::Apply(Notice& notice) {

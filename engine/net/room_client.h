@@ -251,9 +251,10 @@ private:
     std::shared_ptr<RoomClient*> alive_;  // the phase hook's way to tell the client is gone
     RoomClientListener* listener_ = nullptr;
     bool dispatching_ = false;
-    uint64_t operations_ = 0;  // operations sent to the socket thread
-    uint64_t joins_ = 0;       // room and lobby joins sent, to match the clock's notices
-    std::vector<Notice> batch_;
+    uint64_t operations_ = 0;    // operations sent to the socket thread
+    uint64_t joins_ = 0;         // room and lobby joins sent, to match the clock's notices
+    std::vector<Notice> batch_;  // the first batchCount_ are the batch being dispatched
+    size_t batchCount_ = 0;
     std::string userId_;
 
     RoomClientState state_ = RoomClientState::Disconnected;

@@ -60,13 +60,25 @@ uint64_t ReadBigEndian(const char* data, size_t count) {
     return value;
 }
 
+}  // namespace
+
 // Builds a Node tree from the parser's visits. Containers reserve their announced size only
 // after it passed the per-container and per-message bounds, so every pointer on the stack
-// stays valid while the container fills.
+// stays valid while the container fills. A tree given again is refilled in place: its nodes,
+// keys and texts keep their buffers, so messages of one shape allocate nothing once warmed.
 class TreeBuilder {
 public:
-    Node root;
     bool failed = false;
+
+    void Begin(Node& root) {
+        root_ = &root;
+        failed = false;
+        stack_.clear();
+        elements_ = 0;
+        inKey_ = false;
+        haveKey_ = false;
+        rootTaken_ = false;
+    }
 
     bool visit_nil() { return Scalar(Node::Kind::Nil); }
     bool visit_boolean(bool value) {
@@ -138,12 +150,14 @@ public:
         if (slot == nullptr) return false;
         slot->kind = Node::Kind::Array;
         slot->items.reserve(count);
-        stack_.push_back(slot);
+        stack_.push_back({slot, 0});
         return true;
     }
     bool start_array_item() { return true; }
     bool end_array_item() { return true; }
     bool end_array() {
+        // What a longer earlier message left past the end goes.
+        stack_.back().node->items.resize(stack_.back().used);
         stack_.pop_back();
         return true;
     }
@@ -152,7 +166,7 @@ public:
         if (slot == nullptr) return false;
         slot->kind = Node::Kind::Map;
         slot->entries.reserve(count);
-        stack_.push_back(slot);
+        stack_.push_back({slot, 0});
         return true;
     }
     bool start_map_key() {
@@ -167,9 +181,11 @@ public:
     bool start_map_value() { return true; }
     bool end_map_value() { return true; }
     bool end_map() {
+        stack_.back().node->entries.resize(stack_.back().used);
         stack_.pop_back();
         return true;
     }
+    void init() {}
     void parse_error(size_t, size_t) { failed = true; }
     void insufficient_bytes(size_t, size_t) { failed = true; }
     bool referenced() const { return false; }
@@ -197,11 +213,18 @@ private:
                 return nullptr;
             }
             rootTaken_ = true;
-            return &root;
+            return root_;
         }
-        Node* top = stack_.back();
-        if (top->kind == Node::Kind::Array) return &top->items.emplace_back();
-        return &top->entries.emplace_back(Node::Entry{std::move(key_), Node{}}).value;
+        Level& top = stack_.back();
+        const size_t index = top.used++;
+        if (top.node->kind == Node::Kind::Array) {
+            auto& items = top.node->items;
+            return index < items.size() ? &items[index] : &items.emplace_back();
+        }
+        auto& entries = top.node->entries;
+        Node::Entry& entry = index < entries.size() ? entries[index] : entries.emplace_back();
+        entry.key.assign(key_);
+        return &entry.value;
     }
     Node* Open(uint32_t count) {
         if (static_cast<int32_t>(stack_.size()) >= kMaxDepth || count > kMaxContainerEntries ||
@@ -232,13 +255,20 @@ private:
         return true;
     }
 
-    std::vector<Node*> stack_;
+    struct Level {
+        Node* node;
+        size_t used;  // children filled so far
+    };
+    Node* root_ = nullptr;
+    std::vector<Level> stack_;
     std::string key_;
     uint32_t elements_ = 0;
     bool inKey_ = false;
     bool haveKey_ = false;
     bool rootTaken_ = false;
 };
+
+namespace {
 
 // An integer field: any MessagePack integer, or a float that is whole and in range (the
 // framework writes integers beyond 32 bits as float64).
@@ -278,6 +308,8 @@ const Node* GetKind(const Node& map, std::string_view key, Node::Kind kind) {
     return field != nullptr && field->kind == kind ? field : nullptr;
 }
 
+bool AssignArray(const Node& node, RoomValue::Array& out, int32_t nesting);
+
 std::optional<RoomValue> ToValue(const Node& node, int32_t nesting) {
     switch (node.kind) {
         case Node::Kind::Nil:
@@ -310,6 +342,55 @@ std::optional<RoomValue> ToValue(const Node& node, int32_t nesting) {
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+// ToValue written into `out`, whose strings, bytes and arrays keep their buffers when the
+// kind stays.
+bool AssignValue(const Node& node, RoomValue& out, int32_t nesting) {
+    RoomValue::Storage& storage = out.mutableStorage();
+    switch (node.kind) {
+        case Node::Kind::Nil:
+            storage.emplace<std::monostate>();
+            return true;
+        case Node::Kind::Bool:
+            storage = node.boolean;
+            return true;
+        case Node::Kind::Int:
+        case Node::Kind::Timestamp:
+            storage = node.integer;
+            return true;
+        case Node::Kind::Double:
+            storage = node.number;
+            return true;
+        case Node::Kind::String:
+            if (!std::holds_alternative<std::string>(storage)) storage.emplace<std::string>();
+            std::get<std::string>(storage).assign(node.text);
+            return true;
+        case Node::Kind::Bytes: {
+            if (!std::holds_alternative<RoomBytes>(storage)) storage.emplace<RoomBytes>();
+            auto& bytes = std::get<RoomBytes>(storage).data;
+            bytes.assign(node.text.begin(), node.text.end());
+            return true;
+        }
+        case Node::Kind::Array:
+            if (!std::holds_alternative<RoomValue::Array>(storage)) storage.emplace<RoomValue::Array>();
+            return AssignArray(node, std::get<RoomValue::Array>(storage), nesting);
+        case Node::Kind::Map:
+            return false;
+    }
+    return false;
+}
+
+bool AssignArray(const Node& node, RoomValue::Array& out, int32_t nesting) {
+    if (node.kind != Node::Kind::Array || nesting >= RoomValue::kMaxNesting ||
+        node.items.size() > RoomValue::kMaxArrayElements) {
+        return false;
+    }
+    out.resize(node.items.size());
+    for (size_t i = 0; i < node.items.size(); ++i) {
+        if (!AssignValue(node.items[i], out[i], nesting + 1)) return false;
+    }
+    return true;
 }
 
 // A map of property values; `keepNil` keeps nil values (a change removing its key).
@@ -381,12 +462,7 @@ std::optional<RoomMessage> ParseWelcome(const Node& body) {
 
 std::optional<RoomMessage> ParseEvent(const Node& body) {
     EventMessage event;
-    if (!GetInt32(body, "c", 0, 255, event.code) || !GetPlayerNumber(body, "s", event.sender)) return std::nullopt;
-    if (const Node* data = body.Find("d")) {
-        auto value = ToValue(*data, 0);
-        if (!value) return std::nullopt;
-        event.data = std::move(*value);
-    }
+    if (!ParseEventInto(&body, event)) return std::nullopt;
     return event;
 }
 
@@ -402,18 +478,7 @@ bool IsMethodName(std::string_view text) {
 
 std::optional<RoomMessage> ParseCall(const Node& body) {
     CallMessage call;
-    const Node* method = GetKind(body, "m", Node::Kind::String);
-    if (!GetInt32(body, "v", 1, kMaxInt32, call.viewId) || method == nullptr || !IsMethodName(method->text) ||
-        !GetPlayerNumber(body, "s", call.sender)) {
-        return std::nullopt;
-    }
-    call.method = method->text;
-    if (const Node* args = body.Find("a")) {
-        if (args->kind != Node::Kind::Array) return std::nullopt;
-        auto value = ToValue(*args, 0);
-        if (!value) return std::nullopt;
-        call.args = value->asArray();
-    }
+    if (!ParseCallInto(&body, call)) return std::nullopt;
     return call;
 }
 
@@ -702,22 +767,47 @@ const Node* Node::Find(std::string_view key) const {
     return nullptr;
 }
 
-std::optional<Node> DecodeValue(std::string_view bytes, size_t& offset) {
-    if (offset >= bytes.size()) return std::nullopt;
-    TreeBuilder builder;
-    size_t position = offset;
-    bool ok = false;
-    try {
-        ok = msgpack::parse(bytes.data(), bytes.size(), position, builder);
-    } catch (const std::exception&) {
-        ok = false;  // the parser reports some malformed input by throwing
+// The visitor parser and the tree builder it feeds, kept from one value to the next: the
+// parser's container stack (which msgpack::parse would allocate anew for every value) and
+// the builder's keep their storage.
+class MessageReader {
+public:
+    MessageReader() : parser_(builder_) {}
+
+    bool Read(std::string_view bytes, size_t& offset, Node& root) {
+        if (offset >= bytes.size()) return false;
+        builder_.Begin(root);
+        parser_.init();
+        size_t position = offset;
+        msgpack::parse_return result = msgpack::PARSE_PARSE_ERROR;
+        try {
+            result = parser_.execute(bytes.data(), bytes.size(), position);
+        } catch (const std::exception&) {
+            return false;  // the parser reports some malformed input by throwing
+        }
+        // Anything but success (more bytes wanted included) is malformed; bytes after the
+        // value are the caller's.
+        if (result != msgpack::PARSE_SUCCESS || builder_.failed) return false;
+        offset = position;
+        return true;
     }
-    if (!ok || builder.failed) return std::nullopt;
-    offset = position;
-    return std::move(builder.root);
+
+private:
+    TreeBuilder builder_;
+    msgpack::v2::detail::parse_helper<TreeBuilder> parser_;
+};
+
+namespace {
+
+bool DecodeInto(std::string_view bytes, size_t& offset, Node& root, MessageReader& reader) {
+    return reader.Read(bytes, offset, root);
 }
 
-FrameResult DecodeFrame(std::string_view bytes, Frame& frame) {
+// Decodes a frame into `frame` but its body, which goes to `body` (`hasBody` tells whether
+// there was one); `scratch` holds the type and the error's fields.
+FrameResult DecodeFrameInto(std::string_view bytes, Frame& frame, Node& body, bool& hasBody, Node& scratch,
+                            MessageReader& reader) {
+    hasBody = false;
     if (bytes.empty()) return FrameResult::Malformed;
     const auto code = static_cast<uint8_t>(bytes[0]);
     size_t offset = 1;
@@ -735,27 +825,26 @@ FrameResult DecodeFrame(std::string_view bytes, Frame& frame) {
         }
         case static_cast<uint8_t>(FrameCode::Error): {
             frame.code = FrameCode::Error;
-            const auto number = DecodeValue(bytes, offset);
-            if (!number) return FrameResult::Malformed;
-            const auto value = Integer(*number);
+            if (!DecodeInto(bytes, offset, scratch, reader)) return FrameResult::Malformed;
+            const auto value = Integer(scratch);
             if (!value || *value < std::numeric_limits<int32_t>::min() || *value > kMaxInt32) {
                 return FrameResult::Malformed;
             }
             frame.errorCode = static_cast<int32_t>(*value);
             frame.errorMessage.clear();
             if (offset < bytes.size()) {
-                const auto message = DecodeValue(bytes, offset);
-                if (!message || message->kind != Node::Kind::String || offset != bytes.size()) {
+                if (!DecodeInto(bytes, offset, scratch, reader) || scratch.kind != Node::Kind::String ||
+                    offset != bytes.size()) {
                     return FrameResult::Malformed;
                 }
-                frame.errorMessage = message->text;
+                frame.errorMessage = scratch.text;
             }
             return FrameResult::Ok;
         }
         case static_cast<uint8_t>(FrameCode::RoomData): {
             frame.code = FrameCode::RoomData;
-            const auto type = DecodeValue(bytes, offset);
-            if (!type) return FrameResult::Malformed;
+            if (!DecodeInto(bytes, offset, scratch, reader)) return FrameResult::Malformed;
+            const Node* type = &scratch;
             frame.type.clear();
             frame.numericType.reset();
             if (type->kind == Node::Kind::String && !type->text.empty()) {
@@ -767,15 +856,61 @@ FrameResult DecodeFrame(std::string_view bytes, Frame& frame) {
             }
             frame.body.reset();
             if (offset < bytes.size()) {
-                auto body = DecodeValue(bytes, offset);
-                if (!body || offset != bytes.size()) return FrameResult::Malformed;
-                frame.body = std::move(body);
+                if (!DecodeInto(bytes, offset, body, reader) || offset != bytes.size()) return FrameResult::Malformed;
+                hasBody = true;
             }
             return FrameResult::Ok;
         }
         default:
             return FrameResult::Ignored;
     }
+}
+
+}  // namespace
+
+std::optional<Node> DecodeValue(std::string_view bytes, size_t& offset) {
+    MessageReader reader;
+    Node root;
+    if (!DecodeInto(bytes, offset, root, reader)) return std::nullopt;
+    return root;
+}
+
+FrameResult DecodeFrame(std::string_view bytes, Frame& frame) {
+    MessageReader reader;
+    Node body;
+    Node scratch;
+    bool hasBody = false;
+    const FrameResult result = DecodeFrameInto(bytes, frame, body, hasBody, scratch, reader);
+    if (result == FrameResult::Ok && hasBody) frame.body = std::move(body);
+    return result;
+}
+
+FrameDecoder::FrameDecoder() : reader_(std::make_unique<MessageReader>()) {}
+FrameDecoder::~FrameDecoder() = default;
+
+FrameResult FrameDecoder::Decode(std::string_view bytes) {
+    return DecodeFrameInto(bytes, frame_, body_, hasBody_, scratch_, *reader_);
+}
+
+bool ParseEventInto(const Node* body, EventMessage& out) {
+    if (body == nullptr || body->kind != Node::Kind::Map) return false;
+    if (!GetInt32(*body, "c", 0, 255, out.code) || !GetPlayerNumber(*body, "s", out.sender)) return false;
+    if (const Node* data = body->Find("d")) return AssignValue(*data, out.data, 0);
+    out.data.mutableStorage().emplace<std::monostate>();
+    return true;
+}
+
+bool ParseCallInto(const Node* body, CallMessage& out) {
+    if (body == nullptr || body->kind != Node::Kind::Map) return false;
+    const Node* method = GetKind(*body, "m", Node::Kind::String);
+    if (!GetInt32(*body, "v", 1, kMaxInt32, out.viewId) || method == nullptr || !IsMethodName(method->text) ||
+        !GetPlayerNumber(*body, "s", out.sender)) {
+        return false;
+    }
+    out.method.assign(method->text);
+    if (const Node* args = body->Find("a")) return AssignArray(*args, out.args, 0);
+    out.args.clear();
+    return true;
 }
 
 std::optional<RoomMessage> ParseRoomMessage(std::string_view type, const Node* body) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +89,31 @@ enum class FrameResult : uint8_t {
 
 FrameResult DecodeFrame(std::string_view bytes, Frame& frame);
 
+class MessageReader;
+
+// Decodes frames one after another into storage kept from one to the next (the last frame's
+// tree, texts and keys are refilled in place), so that a stream of messages of one shape
+// allocates nothing once warmed. The frame and its body stay valid until the next Decode;
+// `frame().body` is never set, the body is `body()`.
+class FrameDecoder {
+public:
+    FrameDecoder();
+    ~FrameDecoder();
+    FrameDecoder(const FrameDecoder&) = delete;
+    FrameDecoder& operator=(const FrameDecoder&) = delete;
+
+    FrameResult Decode(std::string_view bytes);
+    const Frame& frame() const { return frame_; }
+    const Node* body() const { return hasBody_ ? &body_ : nullptr; }
+
+private:
+    std::unique_ptr<MessageReader> reader_;
+    Frame frame_;
+    Node body_;
+    Node scratch_;
+    bool hasBody_ = false;
+};
+
 // --- Room messages, checked field by field ---
 
 struct PlayerRecord {
@@ -156,6 +182,11 @@ using RoomMessage = std::variant<Welcome, Joined, Left, MasterChanged, EventMess
 
 // None when the type is unknown or a field is missing, of the wrong type or out of range.
 std::optional<RoomMessage> ParseRoomMessage(std::string_view type, const Node* body);
+
+// The `ev` and `rpc` messages as ParseRoomMessage checks them, written into `out` so that its
+// value buffers are reused from message to message; false (and `out` unspecified) when bad.
+bool ParseEventInto(const Node* body, EventMessage& out);
+bool ParseCallInto(const Node* body, CallMessage& out);
 
 struct LobbyRoom {
     std::string roomId;

@@ -1,6 +1,7 @@
 #include "engine/net/room_session.h"
 
 #include <algorithm>
+#include <array>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -37,6 +38,83 @@ constexpr int32_t kClockBurst = 5;
 constexpr auto kClockInterval = std::chrono::milliseconds(2000);
 // How long the destructor lets a last leave frame go out before it stops the thread.
 constexpr auto kTeardownGrace = std::chrono::milliseconds(200);
+// Written frames' buffers kept for the next ones (frames are at most 4 KiB, and a refused one
+// a little more).
+constexpr size_t kSpareFrames = 256;
+constexpr size_t kMaxSpareCapacity = 2 * Protocol::kMaxOutgoingBytes;
+
+// Memory for the handlers of the session's steady traffic: the requests the main thread posts
+// and the room socket's reads and writes. Asio recycles a handler's memory on the thread that
+// frees it, the socket thread for a cross-thread post, so the main thread would allocate for
+// every post, and its per-thread cache holds too few blocks for a read, a write and their
+// inner operations at once. Blocks owned by the session serve instead, taken and given back
+// under an atomic flag each; only a burst past them allocates.
+class HandlerMemory {
+public:
+    void* Allocate(size_t size) {
+        if (size <= kBlockBytes) {
+            for (Block& block : blocks_) {
+                if (!block.used.exchange(true, std::memory_order_acquire)) return block.bytes;
+            }
+        }
+        return ::operator new(size);
+    }
+    void Deallocate(void* pointer) {
+        for (Block& block : blocks_) {
+            if (pointer == block.bytes) {
+                block.used.store(false, std::memory_order_release);
+                return;
+            }
+        }
+        ::operator delete(pointer);
+    }
+
+private:
+    static constexpr size_t kBlocks = 12;
+    static constexpr size_t kBlockBytes = 2048;
+    struct Block {
+        alignas(std::max_align_t) unsigned char bytes[kBlockBytes];
+        std::atomic<bool> used{false};
+    };
+    std::array<Block, kBlocks> blocks_;
+};
+
+template <typename T>
+class HandlerAllocator {
+public:
+    using value_type = T;
+    explicit HandlerAllocator(HandlerMemory& memory) : memory_(&memory) {}
+    template <typename U>
+    HandlerAllocator(const HandlerAllocator<U>& other) : memory_(other.memory_) {}
+    T* allocate(size_t count) { return static_cast<T*>(memory_->Allocate(sizeof(T) * count)); }
+    void deallocate(T* pointer, size_t) { memory_->Deallocate(pointer); }
+    bool operator==(const HandlerAllocator& other) const { return memory_ == other.memory_; }
+    bool operator!=(const HandlerAllocator& other) const { return memory_ != other.memory_; }
+
+private:
+    template <typename>
+    friend class HandlerAllocator;
+    HandlerMemory* memory_;
+};
+
+// A handler whose memory (and that of the operations under it) Asio takes from a
+// HandlerMemory.
+template <typename Function>
+struct WithMemory {
+    using allocator_type = HandlerAllocator<void>;
+    allocator_type get_allocator() const noexcept { return allocator; }
+    template <typename... Args>
+    void operator()(Args&&... args) {
+        function(std::forward<Args>(args)...);
+    }
+    Function function;
+    allocator_type allocator;
+};
+
+template <typename Function>
+WithMemory<std::decay_t<Function>> UsingMemory(HandlerMemory& memory, Function&& function) {
+    return {std::forward<Function>(function), HandlerAllocator<void>(memory)};
+}
 
 }  // namespace
 
@@ -206,10 +284,13 @@ public:
         std::function<void()> opened;
         // The close code and reason when the server closed with one, else code 0.
         std::function<void(beast::error_code, int32_t code, const std::string& reason)> closed;
-        std::function<void(size_t)> written;
+        // A frame written or dropped; its buffer may be taken for reuse.
+        std::function<void(std::string& frame)> written;
     };
 
-    RoomSocket(asio::io_context& io, Handler handler) : resolver_(io), ws_(io), handler_(std::move(handler)) {}
+    // `memory` outlives the io_context, and so every operation of the socket.
+    RoomSocket(asio::io_context& io, HandlerMemory& memory, Handler handler)
+        : resolver_(io), ws_(io), memory_(memory), handler_(std::move(handler)) {}
 
     void Open(const std::string& host, uint16_t port, const std::string& target, const RoomClientOptions& options) {
         target_ = target;
@@ -246,7 +327,7 @@ public:
 
     void Send(std::string frame) {
         if (done_) {
-            if (handler_.written) handler_.written(frame.size());
+            if (handler_.written) handler_.written(frame);
             return;
         }
         writes_.push_back(std::move(frame));
@@ -262,33 +343,34 @@ public:
 
     bool done() const { return done_; }
     // Frames queued or being written.
-    size_t pending() const { return writes_.size(); }
+    size_t pending() const { return writes_.size() - head_; }
 
 private:
     void Read() {
-        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, size_t) {
-            if (self->done_) return;
-            if (error) return self->End(error);
-            const auto data = self->buffer_.cdata();
-            self->frame_.assign(static_cast<const char*>(data.data()), data.size());
-            self->buffer_.consume(self->buffer_.size());
-            if (self->handler_.frame) self->handler_.frame(self->frame_);
-            if (!self->done_) self->Read();
-        });
+        ws_.async_read(buffer_, UsingMemory(memory_, [self = shared_from_this()](beast::error_code error, size_t) {
+                           if (self->done_) return;
+                           if (error) return self->End(error);
+                           const auto data = self->buffer_.cdata();
+                           self->frame_.assign(static_cast<const char*>(data.data()), data.size());
+                           self->buffer_.consume(self->buffer_.size());
+                           if (self->handler_.frame) self->handler_.frame(self->frame_);
+                           if (!self->done_) self->Read();
+                       }));
     }
 
     void Flush() {
-        if (!open_ || writing_ || writes_.empty() || done_) return;
+        if (!open_ || writing_ || pending() == 0 || done_) return;
         writing_ = true;
-        ws_.async_write(asio::buffer(writes_.front()), [self = shared_from_this()](beast::error_code error, size_t) {
+        const auto done = [self = shared_from_this()](beast::error_code error, size_t) {
             self->writing_ = false;
-            const size_t size = self->writes_.front().size();
-            self->writes_.pop_front();
-            if (self->handler_.written) self->handler_.written(size);
+            std::string& frame = self->writes_[self->head_++];
+            if (self->handler_.written) self->handler_.written(frame);
+            self->Compact();
             if (self->done_) return;
             if (error) return self->End(error);
             self->Flush();
-        });
+        };
+        ws_.async_write(asio::buffer(writes_[head_]), UsingMemory(memory_, done));
     }
 
     void End(beast::error_code error) {
@@ -310,16 +392,33 @@ private:
         resolver_.cancel();
         beast::get_lowest_layer(ws_).socket().close(ignored);
         if (!writing_ && handler_.written) {
-            for (const std::string& frame : writes_) handler_.written(frame.size());
+            for (size_t i = head_; i < writes_.size(); ++i) handler_.written(writes_[i]);
             writes_.clear();
+            head_ = 0;
+        }
+    }
+
+    // The queue is a vector read from `head_`, so that it keeps its storage: emptied when all
+    // is written, its written front moved out once it is the larger part.
+    void Compact() {
+        if (head_ == writes_.size()) {
+            writes_.clear();
+            head_ = 0;
+        } else if (head_ >= 64 && head_ * 2 >= writes_.size()) {
+            writes_.erase(writes_.begin(), writes_.begin() + static_cast<std::ptrdiff_t>(head_));
+            head_ = 0;
         }
     }
 
     tcp::resolver resolver_;
-    websocket::stream<beast::tcp_stream> ws_;
+    // On the io_context's own executor rather than a polymorphic one, so that the stream's
+    // inner posts and timer waits keep the handler's allocator.
+    websocket::stream<beast::basic_stream<tcp, asio::io_context::executor_type, beast::unlimited_rate_policy>> ws_;
+    HandlerMemory& memory_;
     beast::flat_buffer buffer_;
     std::string frame_;
-    std::deque<std::string> writes_;
+    std::vector<std::string> writes_;
+    size_t head_ = 0;  // the next frame to write
     std::string target_;
     std::string hostPort_;
     Handler handler_;
@@ -341,7 +440,9 @@ public:
           keepAlive_(io_),
           joinTimer_(io_),
           leaveTimer_(io_),
-          clockTimer_(io_) {}
+          clockTimer_(io_) {
+        spares_.reserve(kSpareFrames);
+    }
 
     void Start() {
         thread_ = std::thread([this] { io_.run(); });
@@ -353,10 +454,40 @@ public:
     // The work goes to Asio as it is (no std::function), whose handler memory is recycled.
     template <typename Work>
     void Post(Work work, bool counts = true) {
-        asio::post(io_, [this, counts, work = std::move(work)]() mutable {
+        auto run = [this, counts, work = std::move(work)]() mutable {
             if (counts) ++operations_;
             work(*this);
-        });
+        };
+        asio::post(io_, UsingMemory(handlerMemory_, std::move(run)));
+    }
+
+    // --- Outgoing frames (main thread) ---
+
+    // A buffer for the next frame, empty, from the frames written before when there is one.
+    std::string TakeBuffer() {
+        std::lock_guard lock(outMutex_);
+        if (spares_.empty()) return {};
+        std::string buffer = std::move(spares_.back());
+        spares_.pop_back();
+        buffer.clear();
+        return buffer;
+    }
+
+    // Keeps a frame's buffer for a later one (either thread).
+    void Recycle(std::string&& frame) {
+        std::lock_guard lock(outMutex_);
+        if (spares_.size() < kSpareFrames && frame.capacity() <= kMaxSpareCapacity) spares_.push_back(std::move(frame));
+    }
+
+    // Queues an encoded frame for the room socket; the socket thread is woken only when the
+    // queue was empty, and takes the whole queue at once.
+    void Send(std::string frame) {
+        pendingSendBytes += frame.size();
+        std::lock_guard lock(outMutex_);
+        outbox_.push_back(std::move(frame));
+        if (wakePosted_) return;
+        wakePosted_ = true;
+        asio::post(io_, UsingMemory(handlerMemory_, [this] { SendQueued(); }));
     }
 
     // Sends a leave when in a room, closes everything and stops the thread (bounded by a
@@ -386,14 +517,18 @@ public:
     }
 
     // Takes the whole queue; `dropped` gets the messages dropped since the last take.
-    void Take(std::vector<Notice>& batch, size_t& dropped) {
+    void Take(std::vector<Notice>& batch, size_t& count, size_t& dropped) {
         // A Dispatch every frame mostly finds nothing: it looks without taking the lock the
         // socket thread pushes under. A drop only happens with a full queue, so it is seen too.
+        count = 0;
         dropped = 0;
         if (!waiting_.load(std::memory_order_acquire)) return;
         std::lock_guard lock(mutex_);
         waiting_.store(false, std::memory_order_relaxed);
+        // The notices given back are the slots the next ones are written into.
         batch.swap(queue_);
+        count = queued_;
+        queued_ = 0;
         queuedMessages_ = 0;
         dropped = dropped_;
         dropped_ = 0;
@@ -460,21 +595,26 @@ public:
     void QueueEvents(int32_t count, int32_t code, const RoomValue& data) {
         if (phase_ != RoomClientState::InRoom) return;
         for (int32_t i = 0; i < count; ++i) {
-            Notice notice;
-            notice.kind = Notice::Kind::Event;
-            notice.code = code;
-            notice.number = localNumber_;
-            notice.data = data;
-            Push(std::move(notice));
+            PushMessage(Notice::Kind::Event, code, localNumber_, [&](Notice& slot) { slot.data = data; });
         }
     }
 
-    void Send(std::string frame) {
-        if (socket_ && phase_ == RoomClientState::InRoom) {
-            socket_->Send(std::move(frame));
-        } else {
-            pendingSendBytes -= frame.size();
+    // The frames queued by Send, in order; dropped when no room is open by now.
+    void SendQueued() {
+        {
+            std::lock_guard lock(outMutex_);
+            sending_.swap(outbox_);
+            wakePosted_ = false;
         }
+        for (std::string& frame : sending_) {
+            if (socket_ && phase_ == RoomClientState::InRoom) {
+                socket_->Send(std::move(frame));
+            } else {
+                pendingSendBytes -= std::min(frame.size(), pendingSendBytes.load());
+                Recycle(std::move(frame));
+            }
+        }
+        sending_.clear();
     }
 
 private:
@@ -494,8 +634,35 @@ private:
             }
             ++queuedMessages_;
         }
-        queue_.push_back(std::move(notice));
+        NextSlot() = std::move(notice);
         waiting_.store(true, std::memory_order_release);
+    }
+
+    // An event or call notice, written into a slot of the queue by `fill` so that the slot's
+    // buffers are reused; the notice's other fields keep what they held.
+    template <typename Fill>
+    void PushMessage(Notice::Kind kind, int32_t code, int32_t number, Fill fill) {
+        std::lock_guard lock(mutex_);
+        waiting_.store(true, std::memory_order_release);
+        if (queuedMessages_ >= options_.maxQueuedMessages) {
+            ++dropped_;
+            return;
+        }
+        ++queuedMessages_;
+        Notice& slot = NextSlot();
+        slot.kind = kind;
+        slot.state = phase_;
+        slot.operations = operations_;
+        slot.joins = joins_;
+        slot.code = code;
+        slot.number = number;
+        fill(slot);
+    }
+
+    // The queue's next slot (under the lock): one left by an earlier batch, else a new one.
+    Notice& NextSlot() {
+        if (queued_ == queue_.size()) queue_.emplace_back();
+        return queue_[queued_++];
     }
 
     void Push(Notice::Kind kind) {
@@ -803,18 +970,19 @@ private:
         handler.closed = [this, join](beast::error_code error, int32_t code, const std::string& reason) {
             if (join == joins_) OnClosed(error, code, reason);
         };
-        handler.written = [this](size_t size) {
-            pendingSendBytes -= std::min(size, pendingSendBytes.load());
+        handler.written = [this](std::string& frame) {
+            pendingSendBytes -= std::min(frame.size(), pendingSendBytes.load());
+            Recycle(std::move(frame));
             if (stopping_ && socket_ && socket_->pending() == 0) Halt();
         };
-        socket_ = std::make_shared<RoomSocket>(io_, std::move(handler));
+        socket_ = std::make_shared<RoomSocket>(io_, handlerMemory_, std::move(handler));
         socket_->Open(host, port, target, options_);
         drops_.clear();
     }
 
     void OnFrame(std::string_view bytes) {
-        Protocol::Frame frame;
-        const Protocol::FrameResult result = Protocol::DecodeFrame(bytes, frame);
+        const Protocol::FrameResult result = decoder_.Decode(bytes);
+        const Protocol::Frame& frame = decoder_.frame();
         if (result == Protocol::FrameResult::Ignored) return;
         if (result == Protocol::FrameResult::Malformed) return Drop("frame");
         const bool joining = phase_ == RoomClientState::JoiningRoom || phase_ == RoomClientState::JoiningLobby;
@@ -845,7 +1013,18 @@ private:
     }
 
     void OnRoomMessage(const Protocol::Frame& frame) {
-        auto message = Protocol::ParseRoomMessage(frame.type, frame.body ? &*frame.body : nullptr);
+        // Events and calls come by the thousand: read into storage kept from one to the next.
+        if (phase_ == RoomClientState::InRoom || phase_ == RoomClientState::LeavingRoom) {
+            if (frame.type == "ev") {
+                if (!Protocol::ParseEventInto(decoder_.body(), event_)) return Drop(frame.type);
+                return OnMessage(event_, frame.type);
+            }
+            if (frame.type == "rpc") {
+                if (!Protocol::ParseCallInto(decoder_.body(), call_)) return Drop(frame.type);
+                return OnMessage(call_, frame.type);
+            }
+        }
+        auto message = Protocol::ParseRoomMessage(frame.type, decoder_.body());
         if (!message) return Drop(frame.type);
         if (phase_ == RoomClientState::JoiningRoom) {
             auto* welcome = std::get_if<Protocol::Welcome>(&*message);
@@ -876,7 +1055,7 @@ private:
 
     void SendClock(uint64_t join) {
         if (join != joins_ || phase_ != RoomClientState::InRoom || !socket_) return;
-        std::string frame;
+        std::string frame = TakeBuffer();
         Protocol::EncodeTime(SteadyMilliseconds(), frame);
         socket_->Send(std::move(frame));
         ++clockSent_;
@@ -911,22 +1090,16 @@ private:
     }
     void OnMessage(Protocol::EventMessage& event, const std::string& type) {
         if (players_.count(event.sender) == 0) return Drop(type);
-        Notice notice;
-        notice.kind = Notice::Kind::Event;
-        notice.code = event.code;
-        notice.number = event.sender;
-        notice.data = std::move(event.data);
-        Push(std::move(notice));
+        // The slot's old value goes back to `event` for the next message to fill.
+        PushMessage(Notice::Kind::Event, event.code, event.sender,
+                    [&](Notice& slot) { slot.data.mutableStorage().swap(event.data.mutableStorage()); });
     }
     void OnMessage(Protocol::CallMessage& call, const std::string& type) {
         if (players_.count(call.sender) == 0) return Drop(type);
-        Notice notice;
-        notice.kind = Notice::Kind::Call;
-        notice.code = call.viewId;
-        notice.number = call.sender;
-        notice.text = std::move(call.method);
-        notice.args = std::move(call.args);
-        Push(std::move(notice));
+        PushMessage(Notice::Kind::Call, call.viewId, call.sender, [&](Notice& slot) {
+            slot.text.swap(call.method);
+            slot.args.swap(call.args);
+        });
     }
     void OnMessage(Protocol::TimeAnswer& answer, const std::string&) {
         // Server time now = the room clock + half the round trip; the sample with the
@@ -964,7 +1137,7 @@ private:
 
     void OnLobbyMessage(const Protocol::Frame& frame) {
         if (phase_ != RoomClientState::InLobby) return;
-        auto message = Protocol::ParseLobbyMessage(frame.type, frame.body ? &*frame.body : nullptr);
+        auto message = Protocol::ParseLobbyMessage(frame.type, decoder_.body());
         if (!message) return Drop(frame.type);
         const auto entry = [](Protocol::LobbyRoom& room) {
             return RoomLobbyEntry{std::move(room.roomId), std::move(room.name),       room.open,       room.players,
@@ -1073,13 +1246,16 @@ private:
     }
 
     RoomClientOptions options_;
+    // Before the io_context, which gives its handlers' memory back when it goes.
+    HandlerMemory handlerMemory_;
     asio::io_context io_;
     asio::executor_work_guard<asio::io_context::executor_type> work_;
     std::thread thread_;
     bool stopping_ = false;
 
     std::mutex mutex_;
-    std::vector<Notice> queue_;
+    std::vector<Notice> queue_;  // slots; the first `queued_` are the notices
+    size_t queued_ = 0;
     std::atomic<bool> waiting_{false};  // set with the first notice after a take
     size_t queuedMessages_ = 0;
     size_t dropped_ = 0;
@@ -1097,6 +1273,16 @@ private:
     asio::steady_timer joinTimer_;
     asio::steady_timer leaveTimer_;
     asio::steady_timer clockTimer_;
+
+    std::mutex outMutex_;
+    std::vector<std::string> outbox_;   // frames from the main thread
+    std::vector<std::string> sending_;  // the outbox taken by the socket thread
+    std::vector<std::string> spares_;   // written frames' buffers
+    bool wakePosted_ = false;
+
+    Protocol::FrameDecoder decoder_;
+    Protocol::EventMessage event_;
+    Protocol::CallMessage call_;
 
     std::shared_ptr<RoomSocket> socket_;
     bool lobby_ = false;
@@ -1117,7 +1303,9 @@ RoomClient::Core::~Core() { Stop(); }
 
 void RoomClient::Core::Start() { session_->Start(); }
 void RoomClient::Core::Stop() { session_->Stop(); }
-void RoomClient::Core::Take(std::vector<Notice>& batch, size_t& dropped) { session_->Take(batch, dropped); }
+void RoomClient::Core::Take(std::vector<Notice>& batch, size_t& count, size_t& dropped) {
+    session_->Take(batch, count, dropped);
+}
 size_t RoomClient::Core::pendingSendBytes() const { return session_->pendingSendBytes.load(); }
 
 void RoomClient::Core::Connect(std::string userId, std::optional<RoomRegion> region) {
@@ -1140,10 +1328,9 @@ void RoomClient::Core::JoinLobby() {
 void RoomClient::Core::Leave() {
     session_->Post([](Session& session) { session.Leave(); });
 }
-void RoomClient::Core::Send(std::string frame) {
-    session_->pendingSendBytes += frame.size();
-    session_->Post([frame = std::move(frame)](Session& session) mutable { session.Send(std::move(frame)); }, false);
-}
+void RoomClient::Core::Send(std::string frame) { session_->Send(std::move(frame)); }
+std::string RoomClient::Core::TakeBuffer() { return session_->TakeBuffer(); }
+void RoomClient::Core::Recycle(std::string frame) { session_->Recycle(std::move(frame)); }
 
 void RoomClient::Core::QueueEvents(int32_t count, int32_t code, RoomValue data) {
     session_->Post([count, code, data = std::move(data)](Session& session) { session.QueueEvents(count, code, data); },

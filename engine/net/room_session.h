@@ -93,8 +93,10 @@ public:
     // Sends a leave when in a room, closes everything and joins the thread (bounded by a short
     // grace for the leave frame to go out). Nothing is queued after it returns.
     void Stop();
-    // Takes the whole queue; `dropped` gets the messages dropped since the last take.
-    void Take(std::vector<Notice>& batch, size_t& dropped);
+    // Takes the whole queue: the first `count` notices of `batch`, whose earlier notices become
+    // the slots the next ones are written into; `dropped` gets the messages dropped since the
+    // last take.
+    void Take(std::vector<Notice>& batch, size_t& count, size_t& dropped);
 
     // Bytes handed to Send and not yet written.
     size_t pendingSendBytes() const;
@@ -108,6 +110,10 @@ public:
     void Leave();
     // An encoded frame for the room socket; dropped when no room is open by the time it goes.
     void Send(std::string frame);
+    // An empty buffer to encode a frame into, reusing a written frame's; and a buffer given
+    // back unsent.
+    std::string TakeBuffer();
+    void Recycle(std::string frame);
     // Benchmarks only: see RoomClient::QueueEventsForBenchmark.
     void QueueEvents(int32_t count, int32_t code, RoomValue data);
 

@@ -53,6 +53,8 @@ public:
     const Array& asArray() const { return std::get<Array>(value_); }
 
     const Storage& storage() const { return value_; }
+    // For a decoder that refills one value message after message, keeping its buffers.
+    Storage& mutableStorage() { return value_; }
     bool operator==(const RoomValue&) const = default;
 
 private:

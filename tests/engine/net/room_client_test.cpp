@@ -5,12 +5,14 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/log_sink.h"
 #include "engine/core/test_player.h"
+#include "engine/net/room_protocol.h"
 #include "engine/net/scripted_room_peer.h"
 
 namespace RoomClientTests {
@@ -329,6 +331,113 @@ TEST(RoomClient, AttachedClientDispatchesInTheFrameAndOutlivesNothing) {
     // The frame's hook outlives the client and does nothing then.
     player.Frames(1);
     EXPECT_EQ(recorder.calls.size(), 1u);
+}
+
+// A value as text, for comparing what arrived.
+std::string ValueText(const RoomValue& value) {
+    if (value.isNil()) return "nil";
+    if (value.isBool()) return value.asBool() ? "true" : "false";
+    if (value.isInt()) return std::to_string(value.asInt());
+    if (value.isDouble()) return std::to_string(value.asDouble());
+    if (value.isString()) return "'" + value.asString() + "'";
+    if (value.isBytes())
+        return "bytes" + std::to_string(value.asBytes().data.size()) + "/" +
+               std::to_string(value.asBytes().data.empty() ? 0 : value.asBytes().data.back());
+    std::string out = "[";
+    for (const RoomValue& item : value.asArray()) out += ValueText(item) + ",";
+    return out + "]";
+}
+
+class MessageRecorder : public RoomClientListener {
+public:
+    std::vector<std::string> received;
+    void OnEvent(int32_t code, const RoomValue& data, const RoomPlayer& sender) override {
+        received.push_back("ev " + std::to_string(code) + " " + ValueText(data) + " " + sender.userId);
+    }
+    void OnRemoteCall(int32_t viewId, const std::string& method, const RoomValue::Array& args,
+                      const RoomPlayer& sender) override {
+        received.push_back("rpc " + std::to_string(viewId) + " " + method + " " + ValueText(RoomValue(args)) + " " +
+                           sender.userId);
+    }
+};
+
+TEST(RoomClient, EventsAndCallsOfChangingShapesPassThroughReusedBuffersIntact) {
+    // Round after round the peer sends events and calls whose values grow, shrink and change
+    // kind, and the client answers each round with an event of another size: what the client
+    // keeps from one message to the next (decode storage, queue slots, frame buffers) must
+    // carry nothing over.
+    const std::string bytes64 = Hex("c440") + std::string(63, '\x05') + "\x40";
+    const std::vector<std::string> group = {
+        Hex("0da2657683a16317a17301a164") + bytes64,
+        Hex("0da2657682a16305a17301"),
+        Hex("0da2657683a16306a17301a164a26869"),
+        Hex("0da2657683a16307a17301a1649201a26162"),
+        Hex("0da372706384a176cd0258a16da2476fa17301a16191a178"),
+        Hex("0da372706383a176cd0259a16da453746f70a17301"),
+    };
+    const std::vector<std::string> expected = {
+        "ev 23 bytes64/64 user1", "ev 5 nil user1",          "ev 6 'hi' user1",
+        "ev 7 [1,'ab',] user1",   "rpc 600 Go ['x',] user1", "rpc 601 Stop [] user1",
+    };
+    const std::vector<RoomValue> answers = {RoomValue(std::string(200, 'a')), RoomValue(RoomBytes{{1, 2, 3}}),
+                                            RoomValue(), RoomValue(std::string(90, 'b'))};
+    constexpr int kRounds = 4;
+
+    Engine::TestPlayer player;
+    ScriptedRoomPeer peer;
+    peer.matchmakeBody = ScriptedRoomPeer::Seat();
+    std::mutex mutex;
+    std::vector<std::string> answered;
+    peer.onSocket = [&](ScriptedRoomPeer::WebSocket& ws) {
+        JoinAndWelcome(ws);
+        boost::beast::flat_buffer buffer;
+        boost::system::error_code error;
+        for (int round = 0; round < kRounds && !error; ++round) {
+            for (const std::string& frame : group) ws.write(boost::asio::buffer(frame), error);
+            // The client's answer; its clock requests come between.
+            while (!error) {
+                ws.read(buffer, error);
+                const std::string frame(static_cast<const char*>(buffer.cdata().data()), buffer.size());
+                buffer.consume(buffer.size());
+                if (frame.compare(0, 4, Hex("0da26576")) == 0) {
+                    std::lock_guard lock(mutex);
+                    answered.push_back(frame);
+                    break;
+                }
+            }
+        }
+        Drain(ws);
+    };
+    MessageRecorder recorder;
+    RoomClientOptions options;
+    options.regions.push_back({"local", "127.0.0.1", peer.port()});
+    RoomClient client(options);
+    client.SetListener(&recorder);
+    ASSERT_TRUE(client.Connect({"user1", "local"}));
+    ASSERT_TRUE(Pump(client, [&] { return client.isReady(); }));
+    ASSERT_TRUE(client.JoinOrCreateRoom("capt", {}, "ticket"));
+    ASSERT_TRUE(Pump(client, [&] { return client.inRoom(); }));
+    for (int round = 0; round < kRounds; ++round) {
+        ASSERT_TRUE(
+            Pump(client, [&] { return recorder.received.size() >= group.size() * static_cast<size_t>(round + 1); }));
+        ASSERT_TRUE(client.SendEvent(round, answers[static_cast<size_t>(round)], RoomTargets::All()));
+    }
+    ASSERT_TRUE(Pump(client, [&] {
+        std::lock_guard lock(mutex);
+        return answered.size() == kRounds;
+    }));
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_GE(recorder.received.size(), group.size() * kRounds);
+        const auto first = recorder.received.begin() + round * static_cast<std::ptrdiff_t>(group.size());
+        const std::vector<std::string> got(first, first + static_cast<std::ptrdiff_t>(group.size()));
+        EXPECT_EQ(got, expected);
+        std::string frame;
+        ASSERT_TRUE(
+            RoomProtocol::EncodeEvent(round, answers[static_cast<size_t>(round)], RoomProtocol::Targets::All(), frame));
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(answered[static_cast<size_t>(round)], frame);
+    }
 }
 
 TEST(RoomClient, OperationsRefusedByTheStateQueueNothing) {

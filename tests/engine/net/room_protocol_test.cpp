@@ -137,6 +137,121 @@ TEST(RoomProtocol, FramesOfEachKindDecode) {
     EXPECT_EQ(data.body->Find("a")->integer, 1);
 }
 
+// A node as text, for comparing trees.
+std::string Describe(const Node* node) {
+    if (node == nullptr) return "none";
+    switch (node->kind) {
+        case Node::Kind::Nil:
+            return "nil";
+        case Node::Kind::Bool:
+            return node->boolean ? "true" : "false";
+        case Node::Kind::Int:
+            return "i" + std::to_string(node->integer);
+        case Node::Kind::Timestamp:
+            return "ts" + std::to_string(node->integer);
+        case Node::Kind::Double:
+            return "d" + std::to_string(node->number);
+        case Node::Kind::String:
+            return "s'" + node->text + "'";
+        case Node::Kind::Bytes:
+            return "b'" + node->text + "'";
+        case Node::Kind::Array: {
+            std::string out = "[";
+            for (const Node& item : node->items) out += Describe(&item) + ",";
+            return out + "]";
+        }
+        case Node::Kind::Map: {
+            std::string out = "{";
+            for (const auto& entry : node->entries) out += entry.key + ":" + Describe(&entry.value) + ",";
+            return out + "}";
+        }
+    }
+    return "?";
+}
+
+TEST(RoomProtocol, OneDecoderReadsFramesOfChangingShapesAsFreshDecodesDo) {
+    // Each frame refills the storage the one before left: containers shrink and grow, a
+    // position changes kind, a malformed frame stops half-way, a frame has no body.
+    const std::string room = Byte(13);
+    const std::vector<std::string> frames = {
+        room + Str("ev") +
+            Map({{"c", Int(1)},
+                 {"s", Int(1)},
+                 {"d", Arr({Str("long text, past any inline buffer"), Arr({Int(1), Int(2), Int(3)}), Nil()})}}),
+        room + Str("ev") + Map({{"c", Int(2)}, {"d", Arr({Int(9)})}}),
+        room + Str("ev") + Map({{"d", Str("x")}, {"c", Map({{"k", Bool(true)}})}, {"s", Int(3)}, {"e", F64(1.5)}}),
+        room + Str("ev") + Map({{"c", Int(4)}, {"d", Arr({Map({{"q", Int(1)}}), Str("y")})}}) + Byte(0xC1),
+        room + Str("t"),
+        room + Str("ev") + Byte(0x83) + Str("c") + Int(1) + Str("d") + Arr({Int(1), Arr({Int(2), Str("z")})}),
+        room + Str("ev") + Map({{"c", Int(5)}}),
+        Byte(11) + Int(4216) + Str("room closed"),
+        room + Int(7) + Arr({}),
+        room + Str("ev") + Map({{"c", Int(1)}, {"s", Int(1)}, {"d", Arr({Str("a"), Arr({Int(1)}), Nil(), Int(4)})}}),
+    };
+    FrameDecoder decoder;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        Frame fresh;
+        const FrameResult expected = DecodeFrame(frames[i], fresh);
+        ASSERT_EQ(decoder.Decode(frames[i]), expected);
+        if (expected != FrameResult::Ok) continue;
+        const Frame& frame = decoder.frame();
+        // Only the fields of the frame's kind are set.
+        EXPECT_EQ(frame.code, fresh.code);
+        if (fresh.code == FrameCode::Error) {
+            EXPECT_EQ(frame.errorCode, fresh.errorCode);
+            EXPECT_EQ(frame.errorMessage, fresh.errorMessage);
+            continue;
+        }
+        EXPECT_EQ(frame.type, fresh.type);
+        EXPECT_EQ(frame.numericType, fresh.numericType);
+        EXPECT_EQ(Describe(decoder.body()), Describe(fresh.body ? &*fresh.body : nullptr));
+    }
+}
+
+TEST(RoomProtocol, EventsAndCallsReadIntoReusedMessagesAsFreshOnes) {
+    // A message read into one that held a longer or different one keeps nothing of it.
+    const std::vector<std::pair<std::string, std::string>> messages = {
+        {"ev", Map({{"c", Int(23)}, {"s", Int(1)}, {"d", Arr({Str("abc"), Arr({Int(1), Int(2)}), Bool(true)})}})},
+        {"ev", Map({{"c", Int(24)}, {"s", Int(2)}, {"d", Arr({Int(5)})}})},
+        {"ev", Map({{"c", Int(25)}, {"s", Int(2)}})},
+        {"ev", Map({{"c", Int(26)}, {"s", Int(1)}, {"d", Byte(0xC4) + Byte(2) + "\x01\x02"}})},
+        {"ev", Map({{"c", Int(27)}, {"s", Int(1)}, {"d", Str("text")}})},
+        {"rpc", Map({{"v", Int(600)}, {"m", Str("OnCustomEvent")}, {"s", Int(1)}, {"a", Arr({Str("x"), Int(2)})}})},
+        {"rpc", Map({{"v", Int(601)}, {"m", Str("Go")}, {"s", Int(2)}})},
+        {"rpc", Map({{"v", Int(602)}, {"m", Str("Stop")}, {"s", Int(2)}, {"a", Arr({Nil()})}})},
+    };
+    EventMessage event;
+    CallMessage call;
+    for (size_t i = 0; i < messages.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& [type, body] = messages[i];
+        const auto node = Decode(body);
+        ASSERT_TRUE(node);
+        const auto fresh = ParseRoomMessage(type, &*node);
+        ASSERT_TRUE(fresh);
+        if (type == "ev") {
+            ASSERT_TRUE(ParseEventInto(&*node, event));
+            const auto& expected = std::get<EventMessage>(*fresh);
+            EXPECT_EQ(event.code, expected.code);
+            EXPECT_EQ(event.sender, expected.sender);
+            EXPECT_EQ(event.data, expected.data);
+        } else {
+            ASSERT_TRUE(ParseCallInto(&*node, call));
+            const auto& expected = std::get<CallMessage>(*fresh);
+            EXPECT_EQ(call.viewId, expected.viewId);
+            EXPECT_EQ(call.method, expected.method);
+            EXPECT_EQ(call.sender, expected.sender);
+            EXPECT_EQ(call.args, expected.args);
+        }
+    }
+    // The checks are the same: a bad message is refused.
+    const auto bad = Decode(Map({{"c", Int(300)}, {"s", Int(1)}}));
+    EXPECT_FALSE(ParseEventInto(&*bad, event));
+    EXPECT_FALSE(ParseEventInto(nullptr, event));
+    EXPECT_FALSE(ParseCallInto(&*bad, call));
+}
+
 TEST(RoomProtocol, CapturedWelcomeAndLobbyListingParse) {
     Frame frame;
     ASSERT_EQ(DecodeFrame(Hex(kWelcomeFrame), frame), FrameResult::Ok);

@@ -46,14 +46,26 @@ public:
     void set_vertices(std::vector<Vector3> value);
     int32_t vertexCount() const { return static_cast<int32_t>(vertices_.size()); }
     const std::vector<Vector3>& normals() const { return normals_; }
-    void set_normals(std::vector<Vector3> value) { normals_ = std::move(value); }
+    void set_normals(std::vector<Vector3> value) {
+        normals_ = std::move(value);
+        ++version_;
+    }
     const std::vector<Vector2>& uv() const { return uv_; }
-    void set_uv(std::vector<Vector2> value) { uv_ = std::move(value); }
+    void set_uv(std::vector<Vector2> value) {
+        uv_ = std::move(value);
+        ++version_;
+    }
     // Lightmap coordinates.
     const std::vector<Vector2>& uv2() const { return uv2_; }
-    void set_uv2(std::vector<Vector2> value) { uv2_ = std::move(value); }
+    void set_uv2(std::vector<Vector2> value) {
+        uv2_ = std::move(value);
+        ++version_;
+    }
     const std::vector<Color>& colors() const { return colors_; }
-    void set_colors(std::vector<Color> value) { colors_ = std::move(value); }
+    void set_colors(std::vector<Color> value) {
+        colors_ = std::move(value);
+        ++version_;
+    }
 
     int32_t subMeshCount() const { return static_cast<int32_t>(subMeshes_.size()); }
     void set_subMeshCount(int32_t value);
@@ -83,6 +95,13 @@ public:
     // instance has it (else it is left empty); bounds are recalculated.
     void CombineMeshes(std::span<const CombineInstance> instances, bool mergeSubMeshes = true, bool useMatrices = true);
 
+    // Raised by every change of the streams or sub-meshes (setters, Clear, CombineMeshes,
+    // the recalculations), so a backend re-uploads a mesh only when it changed.
+    uint32_t version() const { return version_; }
+
+    // Tells the render world, so that a backend frees what it made for this mesh.
+    ~Mesh() override;
+
     static void DescribeType(Reflect::Module& module);
 
 private:
@@ -96,6 +115,7 @@ private:
     std::vector<SubMeshIndices> subMeshes_;
     Bounds bounds_;
     IndexFormat indexFormat_ = IndexFormat::UInt16;
+    uint32_t version_ = 0;
 };
 
 }  // namespace Engine

@@ -9,6 +9,7 @@
 #include "engine/math/rect.h"
 #include "engine/math/vector3.h"
 #include "engine/math/vector4.h"
+#include "engine/render/draw_list_2d.h"
 #include "engine/render/render_enums.h"
 #include "engine/render/render_settings.h"
 
@@ -29,6 +30,7 @@ struct CameraDraw {
     float depth = 0.0f;
     Matrix4x4 worldToCamera;
     Matrix4x4 projection;
+    Vector3 position;
     Rect pixelRect;
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor;
@@ -84,6 +86,14 @@ struct RenderFrame {
     RenderSettingsData settings;
     std::vector<LightmapData> lightmaps;
     LightmapsMode lightmapsMode = LightmapsMode::NonDirectional;
+    // Instance ids of meshes and textures destroyed since the last frame: a backend frees
+    // what it made for them before drawing this frame.
+    std::vector<int32_t> released;
+    // The interface layers' 2D lists: cameraLists[i] is drawn after camera i's 3D passes
+    // (the vector may hold more lists than cameras; those are empty), the overlay after
+    // every camera, in screen pixels.
+    std::vector<DrawList2D> cameraLists;
+    DrawList2D overlay;
 
     // Empties the lists, keeping their memory for the next frame.
     void Clear();

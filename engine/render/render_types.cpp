@@ -44,6 +44,11 @@ public:
         made.owned = std::move(texture);
         return made;
     }
+    // A texture described by its size and format counts as applied, as a PNG does.
+    void Fill(Object& asset, const AssetDescription& description, AssetLoading& loading) const override {
+        AssetReader::Fill(asset, description, loading);
+        static_cast<Texture2D&>(asset).Apply();
+    }
 };
 
 // Meshes are described in data by their streams and sub-meshes; bounds follow from them.
@@ -266,11 +271,20 @@ void RegisterRenderTypes(Reflect::Module& engine) {
     engine.Enum<IndexFormat>("Engine.Rendering.IndexFormat")
         .Value("UInt16", IndexFormat::UInt16)
         .Value("UInt32", IndexFormat::UInt32);
+    engine.Enum<FilterMode>("Engine.FilterMode")
+        .Value("Point", FilterMode::Point)
+        .Value("Bilinear", FilterMode::Bilinear)
+        .Value("Trilinear", FilterMode::Trilinear);
+    engine.Enum<TextureWrapMode>("Engine.TextureWrapMode")
+        .Value("Repeat", TextureWrapMode::Repeat)
+        .Value("Clamp", TextureWrapMode::Clamp);
     engine.Class<Texture>("Engine.Texture")
         .Base<Object>()
         .NoFactory()
         .Property("width", &Texture::width)
-        .Property("height", &Texture::height);
+        .Property("height", &Texture::height)
+        .Field("filterMode", &Texture::filterMode_, Private | Stored)
+        .Field("wrapMode", &Texture::wrapMode_, Private | Stored);
     Texture2D::DescribeType(engine);
     RenderTexture::DescribeType(engine);
     Cubemap::DescribeType(engine);

@@ -80,6 +80,9 @@ void RenderFrame::Clear() {
     visible.clear();
     lights.clear();
     lightmaps.clear();
+    released.clear();
+    for (DrawList2D& list : cameraLists) list.Clear();
+    overlay.Clear();
 }
 
 void RecordingRenderBackend::Render(const RenderFrame& frame) {
@@ -206,13 +209,105 @@ void RenderWorld::RenderNow() {
         }
     }
     current_ = nullptr;
+    try {
+        onDraw2D_.Invoke();
+    } catch (const std::exception& error) {
+        Log::Exception(error);
+    }
     Collect(frame_);
+    HandOverLists(frame_);
+    frame_.released.swap(released_);
     backend_->Render(frame_);
+    ++renders_;
+    ExpireTemporaries();
 }
 
 void RenderWorld::RenderCamera(const Camera& camera) {
     Collect(frame_, &camera);
+    frame_.released.swap(released_);
     backend_->RenderCamera(frame_);
+}
+
+DrawList2D& RenderWorld::CameraList(const Camera& camera) {
+    const int32_t id = camera.GetInstanceID();
+    for (PendingList& pending : cameraLists_) {
+        if (pending.cameraId == id) return pending.list;
+    }
+    // A slot whose list is empty is free for another camera.
+    for (PendingList& pending : cameraLists_) {
+        if (pending.list.empty()) {
+            pending.cameraId = id;
+            return pending.list;
+        }
+    }
+    PendingList& made = cameraLists_.emplace_back();
+    made.cameraId = id;
+    return made.list;
+}
+
+// Swaps rather than copies, so both sides keep their memory from frame to frame.
+void RenderWorld::HandOverLists(RenderFrame& frame) {
+    frame.overlay.Clear();
+    std::swap(frame.overlay, overlay_);
+    if (frame.cameraLists.size() < frame.cameras.size()) frame.cameraLists.resize(frame.cameras.size());
+    for (size_t i = 0; i < frame.cameras.size(); ++i) {
+        const int32_t id = frame.cameras[i].camera->GetInstanceID();
+        for (PendingList& pending : cameraLists_) {
+            if (pending.cameraId == id && !pending.list.empty()) {
+                frame.cameraLists[i].Clear();
+                std::swap(frame.cameraLists[i], pending.list);
+                break;
+            }
+        }
+    }
+    // A list for a camera that does not draw this frame is dropped.
+    for (PendingList& pending : cameraLists_) pending.list.Clear();
+}
+
+void RenderWorld::NoteReleased(int32_t instanceId) {
+    PlayerContext* context = PlayerContext::Current();
+    if (context != nullptr) context->render().released_.push_back(instanceId);
+}
+
+RenderTexture& RenderWorld::GetTemporary(int32_t width, int32_t height, int32_t depth, int32_t antiAliasing) {
+    antiAliasing = std::max(antiAliasing, 1);
+    for (Temporary& entry : temporaries_) {
+        if (!entry.inUse && entry.target && entry.width == width && entry.height == height && entry.depth == depth &&
+            entry.antiAliasing == antiAliasing) {
+            entry.inUse = true;
+            return *entry.target;
+        }
+    }
+    RenderTexture& target = RenderTexture::Create(width, height, depth);
+    target.set_name("TempBuffer");
+    target.set_antiAliasing(antiAliasing);
+    temporaries_.push_back(Temporary{Ref<RenderTexture>(&target), width, height, depth, antiAliasing, true, 0});
+    return target;
+}
+
+void RenderWorld::ReleaseTemporary(RenderTexture& target) {
+    for (Temporary& entry : temporaries_) {
+        if (entry.target.get() == &target) {
+            entry.inUse = false;
+            entry.releasedAt = renders_;
+            return;
+        }
+    }
+    Log::Warning("RenderTexture.ReleaseTemporary: " + target.name() + " is not a temporary target");
+}
+
+void RenderWorld::ExpireTemporaries() {
+    constexpr int32_t kUnusedFrames = 30;
+    for (size_t i = 0; i < temporaries_.size();) {
+        Temporary& entry = temporaries_[i];
+        if (!entry.target || (!entry.inUse && renders_ - entry.releasedAt >= kUnusedFrames)) {
+            const Ref<RenderTexture> target = entry.target;
+            temporaries_.erase(temporaries_.begin() + static_cast<ptrdiff_t>(i));
+            if (target) Object::DestroyImmediate(Ref<Object>(target.get()));
+        } else {
+            ++i;
+        }
+    }
 }
 
 void RenderWorld::Collect(RenderFrame& frame, const Camera* only) const {
@@ -258,6 +353,7 @@ void RenderWorld::Collect(RenderFrame& frame, const Camera* only) const {
         draw.depth = camera->depth_;
         draw.worldToCamera = camera->worldToCameraMatrix();
         draw.projection = camera->projectionMatrix();
+        draw.position = camera->transform().position();
         draw.pixelRect = camera->pixelRect();
         draw.clearFlags = camera->clearFlags_;
         draw.backgroundColor = camera->backgroundColor_;

@@ -4,10 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/lang/format.h"
 #include "engine/math/color32.h"
+#include "engine/render/gl/gl_assets.h"
+#include "engine/render/gl/gl_blocks.h"
+#include "engine/render/gl/gl_programs.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "engine/render/texture2d.h"
 
 namespace Engine {
@@ -20,6 +29,9 @@ constexpr bool kCheckEachPass = false;
 #else
 constexpr bool kCheckEachPass = true;
 #endif
+
+constexpr int32_t kTransparentQueue = 3000;
+constexpr const char* kStyleColors[4] = {"_Color1", "_Color2", "_Color3", "_Color4"};
 
 const char* ErrorName(GLenum error) {
     switch (error) {
@@ -49,9 +61,76 @@ void GLAPIENTRY DebugMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsiz
     }
 }
 
+void Copy(const Matrix4x4& m, float (&out)[16]) {
+    static_assert(sizeof(Matrix4x4) == sizeof(float) * 16);
+    std::memcpy(out, &m, sizeof(out));  // both column-major
+}
+
+GlBlocks::Vec4 Vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+GlBlocks::Vec4 Vec(const Color& c, float scale) { return {c.r * scale, c.g * scale, c.b * scale, c.a}; }
+
+// Whole pixels, edges rounded, so that cameras side by side share no column.
+void PixelBox(const Rect& rect, GLint (&box)[4]) {
+    const auto x0 = static_cast<GLint>(std::lround(rect.x));
+    const auto y0 = static_cast<GLint>(std::lround(rect.y));
+    const auto x1 = static_cast<GLint>(std::lround(rect.x + rect.width));
+    const auto y1 = static_cast<GLint>(std::lround(rect.y + rect.height));
+    box[0] = x0;
+    box[1] = y0;
+    box[2] = std::max(0, x1 - x0);
+    box[3] = std::max(0, y1 - y0);
+}
+
+float Brightness(const LightDraw& light) {
+    return light.intensity * (0.299f * light.color.r + 0.587f * light.color.g + 0.114f * light.color.b);
+}
+
+const char* LightKindName(LightType type) {
+    switch (type) {
+        case LightType::Spot:
+            return "Spot";
+        case LightType::Point:
+            return "Point";
+        case LightType::Area:
+            return "Area";
+        case LightType::Directional:
+            return "Directional";
+    }
+    return "Other";
+}
+
 }  // namespace
 
-GlRenderBackend::GlRenderBackend() {
+// One sub-mesh with its material, as a pass draws it.
+struct GlRenderBackend::DrawItem {
+    int32_t renderer = 0;
+    int32_t subMesh = 0;
+    const Material* material = nullptr;
+    GlProgramKind program = GlProgramKind::Standard;
+    GlBlend blend = GlBlend::Opaque;
+    bool transparent = false;
+    int32_t queue = 0;
+    int32_t materialId = 0;
+    int32_t meshId = 0;
+    float distance = 0.0f;
+};
+
+// What is bound now, so that a state is set only when it changes. Forgotten at the start of
+// each frame, since other code may draw between frames.
+struct GlRenderBackend::State {
+    GLuint framebuffer = ~0u;
+    GLuint program = ~0u;
+    GLuint vertexArray = ~0u;
+    GLuint textures[3] = {~0u, ~0u, ~0u};
+    int32_t blend = -1;
+    int32_t depthTest = -1;
+    int32_t depthWrite = -1;
+};
+
+GlRenderBackend::GlRenderBackend()
+    : programs_(std::make_unique<GlPrograms>()),
+      assets_(std::make_unique<GlAssets>()),
+      state_(std::make_unique<State>()) {
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     width_ = viewport[2];
@@ -62,9 +141,43 @@ GlRenderBackend::GlRenderBackend() {
         glDebugMessageCallback(&DebugMessage, nullptr);
         debugOutput_ = true;
     }
+    GLint alignment = 256;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+    blockAlignment_ = std::max<GLint>(alignment, 16);
+    glGenBuffers(1, &cameraBlock_);
+    glBindBuffer(GL_UNIFORM_BUFFER, cameraBlock_);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(GlBlocks::Camera), nullptr, GL_DYNAMIC_DRAW);
+    glGenBuffers(1, &drawBlocks_);
+    glGenBuffers(1, &batchBlocks_);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    // The 2D lists' vertices: position, uv and colour as the lists hold them.
+    glGenVertexArrays(1, &uiArray_);
+    glGenBuffers(1, &uiVertices_);
+    glGenBuffers(1, &uiIndices_);
+    glBindVertexArray(uiArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVertices_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices_);
+    constexpr GLsizei stride = sizeof(Vertex2D);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex2D, position)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex2D, uv)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex2D, color)));
+    glBindVertexArray(0);
 }
 
 GlRenderBackend::~GlRenderBackend() {
+    glDeleteBuffers(1, &cameraBlock_);
+    glDeleteBuffers(1, &drawBlocks_);
+    glDeleteBuffers(1, &batchBlocks_);
+    glDeleteVertexArrays(1, &uiArray_);
+    glDeleteBuffers(1, &uiVertices_);
+    glDeleteBuffers(1, &uiIndices_);
+    assets_.reset();
+    programs_.reset();
     if (debugOutput_) glDebugMessageCallback(nullptr, nullptr);
 }
 
@@ -73,86 +186,485 @@ void GlRenderBackend::set_screenSize(int32_t width, int32_t height) {
     height_ = height;
 }
 
-void GlRenderBackend::CheckErrors(std::string_view pass) {
+int32_t GlRenderBackend::glObjectCount() const { return assets_->objectCount(); }
+
+void GlRenderBackend::CheckErrors(std::string_view pass, int32_t camera) {
     // A lost context keeps reporting; a bounded loop keeps the frame going.
     for (int i = 0; i < 16; ++i) {
         const GLenum error = glGetError();
         if (error == GL_NO_ERROR) return;
-        Log::Error(Format("OpenGL error in {0}: {1} (0x{2:X4})", pass, ErrorName(error), static_cast<int32_t>(error)));
+        const std::string where = camera >= 0 ? Format("camera {0}'s {1}", camera, pass) : std::string(pass);
+        Log::Error(Format("OpenGL error in {0}: {1} (0x{2:X4})", where, ErrorName(error), static_cast<int32_t>(error)));
     }
+}
+
+// --- state ---
+
+void GlRenderBackend::BindFramebuffer(uint32_t framebuffer) {
+    if (state_->framebuffer == framebuffer) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    state_->framebuffer = framebuffer;
+}
+
+void GlRenderBackend::BindTexture(int32_t unit, uint32_t texture) {
+    if (state_->textures[unit] == texture) return;
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, texture);
+    state_->textures[unit] = texture;
+}
+
+void GlRenderBackend::UseProgram(uint32_t program) {
+    if (state_->program == program) return;
+    glUseProgram(program);
+    state_->program = program;
+}
+
+void GlRenderBackend::SetBlend(int32_t blend) {
+    if (state_->blend == blend) return;
+    state_->blend = blend;
+    switch (static_cast<GlBlend>(blend)) {
+        case GlBlend::Opaque:
+            glDisable(GL_BLEND);
+            break;
+        case GlBlend::Alpha:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case GlBlend::Additive:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+    }
+}
+
+void GlRenderBackend::SetDepth(bool test, bool write) {
+    if (state_->depthTest != static_cast<int32_t>(test)) {
+        test ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+        state_->depthTest = test;
+    }
+    if (state_->depthWrite != static_cast<int32_t>(write)) {
+        glDepthMask(write ? GL_TRUE : GL_FALSE);
+        state_->depthWrite = write;
+    }
+}
+
+// --- the frame ---
+
+void GlRenderBackend::BeginFrame(const RenderFrame& frame) {
+    *state_ = State{};
+    drawCalls_ = 0;
+    // Freed before anything draws: nothing the frame uses can be among them.
+    for (const int32_t id : frame.released) assets_->Release(id);
+    glEnable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // The light used: the settings' sun when it is an enabled directional light, else the
+    // brightest enabled directional light.
+    sun_ = nullptr;
+    const Light* wanted = frame.settings.sun.get();
+    const LightDraw* brightest = nullptr;
+    for (const LightDraw& light : frame.lights) {
+        if (light.type != LightType::Directional) {
+            const auto kind = static_cast<size_t>(light.type);
+            if (kind < std::size(lightKindNoted_) && !lightKindNoted_[kind]) {
+                lightKindNoted_[kind] = true;
+                Log::Info(Format("{0} lights are not drawn: the scene is lit by its sun and ambient light",
+                                 LightKindName(light.type)));
+            }
+            continue;
+        }
+        if (wanted != nullptr && light.light == wanted) sun_ = &light;
+        if (brightest == nullptr || Brightness(light) > Brightness(*brightest)) brightest = &light;
+    }
+    if (sun_ == nullptr) sun_ = brightest;
 }
 
 void GlRenderBackend::Render(const RenderFrame& frame) {
-    recording_.Render(frame);
-    last_.clear();
-    for (const CameraDraw& camera : frame.cameras) {
-        if (camera.target != nullptr) continue;  // render textures are not drawn yet
-        last_.push_back({camera.pixelRect, camera.clearFlags, camera.backgroundColor});
+    BeginFrame(frame);
+    // Targets first, so that a render texture shown on screen holds this frame's picture.
+    for (size_t i = 0; i < frame.cameras.size(); ++i) {
+        if (frame.cameras[i].target != nullptr) DrawCamera(frame, i);
     }
-    Draw(last_);
-    ++frames_;
-    if (!kCheckEachPass) CheckErrors("the frame");
-}
-
-void GlRenderBackend::Draw(const std::vector<Clear>& clears) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glEnable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (clears.empty()) {
+    bool screenDrawn = false;
+    for (size_t i = 0; i < frame.cameras.size(); ++i) {
+        if (frame.cameras[i].target == nullptr) {
+            DrawCamera(frame, i);
+            screenDrawn = true;
+        }
+    }
+    GlAssets::Target& screen = assets_->Screen(width_, height_);
+    BindFramebuffer(screen.framebuffer);
+    GLint whole[4] = {0, 0, width_, height_};
+    glViewport(0, 0, width_, height_);
+    glScissor(0, 0, width_, height_);
+    if (!screenDrawn) {
         // Nothing draws to the screen: black, not whatever the buffer held.
-        glViewport(0, 0, width_, height_);
-        glScissor(0, 0, width_, height_);
+        SetDepth(true, true);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClearDepth(1.0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         if (kCheckEachPass) CheckErrors("the screen's clear");
-        return;
     }
-    for (size_t i = 0; i < clears.size(); ++i) {
-        const Clear& clear = clears[i];
-        // Whole pixels, edges rounded, so that cameras side by side share no column.
-        const auto x0 = static_cast<GLint>(std::lround(clear.pixelRect.x));
-        const auto y0 = static_cast<GLint>(std::lround(clear.pixelRect.y));
-        const auto x1 = static_cast<GLint>(std::lround(clear.pixelRect.x + clear.pixelRect.width));
-        const auto y1 = static_cast<GLint>(std::lround(clear.pixelRect.y + clear.pixelRect.height));
-        const GLsizei w = std::max(0, x1 - x0);
-        const GLsizei h = std::max(0, y1 - y0);
-        glViewport(x0, y0, w, h);
-        glScissor(x0, y0, w, h);
-        GLbitfield mask = 0;
-        switch (clear.flags) {
-            case CameraClearFlags::Skybox:  // no sky is drawn yet: its background colour
-            case CameraClearFlags::SolidColor:
-                glClearColor(clear.color.r, clear.color.g, clear.color.b, clear.color.a);
-                mask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-                break;
-            case CameraClearFlags::Depth:
-                mask = GL_DEPTH_BUFFER_BIT;
-                break;
-            case CameraClearFlags::Nothing:
-                break;
+    if (!frame.overlay.empty()) {
+        const Matrix4x4 pixels =
+            Matrix4x4::Ortho(0.0f, static_cast<float>(width_), 0.0f, static_cast<float>(height_), -1.0f, 1.0f);
+        DrawList(frame.overlay, pixels, whole);
+        if (kCheckEachPass) CheckErrors("the overlay");
+    }
+    Present();
+    ++frames_;
+    if (!kCheckEachPass) CheckErrors("the frame");
+}
+
+void GlRenderBackend::RenderCamera(const RenderFrame& frame) {
+    recording_.RenderCamera(frame);
+    if (frame.cameras.empty()) return;
+    BeginFrame(frame);
+    DrawCamera(frame, 0);
+    if (frame.cameras.front().target == nullptr) Present();
+    CheckErrors("an on-request camera");
+}
+
+void GlRenderBackend::Present() {
+    const GlAssets::Target& screen = assets_->Screen(width_, height_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glEnable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    state_->framebuffer = 0;
+}
+
+void GlRenderBackend::DrawCamera(const RenderFrame& frame, size_t index) {
+    const CameraDraw& camera = frame.cameras[index];
+    const auto place = static_cast<int32_t>(index);
+    GlAssets::Target* target = nullptr;
+    if (camera.target != nullptr) {
+        target = &assets_->TargetOf(*camera.target);
+        BindFramebuffer(target->drawFramebuffer());
+    } else {
+        BindFramebuffer(assets_->Screen(width_, height_).framebuffer);
+    }
+    GLint box[4];
+    PixelBox(camera.pixelRect, box);
+    glViewport(box[0], box[1], box[2], box[3]);
+    glScissor(box[0], box[1], box[2], box[3]);
+    Clear(frame, camera);
+    if (kCheckEachPass) CheckErrors("clear", place);
+
+    CollectItems(frame, camera);
+    DrawItems(frame, camera);
+    if (kCheckEachPass) CheckErrors("3D passes", place);
+
+    if (index < frame.cameraLists.size() && !frame.cameraLists[index].empty()) {
+        DrawList(frame.cameraLists[index], camera.projection * camera.worldToCamera, box);
+        if (kCheckEachPass) CheckErrors("2D list", place);
+    }
+    if (target != nullptr && target->msFramebuffer != 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target->msFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, target->width, target->height, 0, 0, target->width, target->height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glEnable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        state_->framebuffer = 0;
+        if (kCheckEachPass) CheckErrors("resolve", place);
+    }
+}
+
+void GlRenderBackend::Clear(const RenderFrame& frame, const CameraDraw& camera) {
+    SetDepth(true, true);
+    GLbitfield mask = 0;
+    Color color = camera.backgroundColor;
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox:
+            // There are no sky textures: a sky is its material's colour.
+            if (const Material* sky = frame.settings.skybox.get()) color = sky->GetColor("_Color");
+            mask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+            break;
+        case CameraClearFlags::SolidColor:
+            mask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+            break;
+        case CameraClearFlags::Depth:
+            mask = GL_DEPTH_BUFFER_BIT;
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClearDepth(1.0);
+    if (mask != 0) glClear(mask);
+}
+
+void GlRenderBackend::CollectItems(const RenderFrame& frame, const CameraDraw& camera) {
+    items_.clear();
+    for (int32_t v = camera.firstVisible; v < camera.firstVisible + camera.visibleCount; ++v) {
+        const int32_t index = frame.visible[static_cast<size_t>(v)];
+        const RendererDraw& renderer = frame.renderers[static_cast<size_t>(index)];
+        if (renderer.mesh == nullptr || renderer.shadowCastingMode == ShadowCastingMode::ShadowsOnly) continue;
+        // Sub-mesh i draws with slot i; slots past the sub-meshes are ignored.
+        const int32_t count = std::min(renderer.mesh->subMeshCount(), renderer.materialCount);
+        const float distance = (renderer.bounds.center - camera.position).sqrMagnitude();
+        for (int32_t s = 0; s < count; ++s) {
+            const Material* material = frame.materials[static_cast<size_t>(renderer.firstMaterial + s)];
+            if (material == nullptr) continue;
+            DrawItem& item = items_.emplace_back();
+            item.renderer = index;
+            item.subMesh = s;
+            item.material = material;
+            bool known = true;
+            item.program = ProgramForShader(material->shaderName(), known);
+            if (!known && !unknownShaders_.contains(material->shaderName())) {
+                unknownShaders_.insert(material->shaderName());
+                Log::Warning("Shader " + material->shaderName() + " is not known: drawn as Standard");
+            }
+            item.queue = material->renderQueue();
+            item.transparent = item.queue >= kTransparentQueue;
+            const GlBlend blend = ProgramInfo(item.program).blend;
+            item.blend = blend == GlBlend::Opaque && item.transparent ? GlBlend::Alpha : blend;
+            item.materialId = material->GetInstanceID();
+            item.meshId = renderer.mesh->GetInstanceID();
+            item.distance = distance;
         }
-        glClearDepth(1.0);
-        if (mask != 0) glClear(mask);
-        if (kCheckEachPass) CheckErrors(Format("camera {0}'s clear", static_cast<int32_t>(i)));
     }
+    // Opaque first by queue, then by what costs a state change; then transparent ones back
+    // to front. The renderer's place breaks ties, so that the order is the same every frame.
+    std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.transparent != b.transparent) return !a.transparent;
+        if (a.transparent) {
+            if (a.distance != b.distance) return a.distance > b.distance;
+            if (a.queue != b.queue) return a.queue < b.queue;
+        } else {
+            if (a.queue != b.queue) return a.queue < b.queue;
+            if (a.program != b.program) return a.program < b.program;
+            if (a.materialId != b.materialId) return a.materialId < b.materialId;
+            if (a.meshId != b.meshId) return a.meshId < b.meshId;
+        }
+        if (a.renderer != b.renderer) return a.renderer < b.renderer;
+        return a.subMesh < b.subMesh;
+    });
+}
+
+void GlRenderBackend::DrawItems(const RenderFrame& frame, const CameraDraw& camera) {
+    if (items_.empty()) return;
+    const RenderSettingsData& settings = frame.settings;
+    GlBlocks::Camera shared;
+    Copy(camera.projection * camera.worldToCamera, shared.viewProjection);
+    Copy(camera.worldToCamera, shared.view);
+    if (sun_ != nullptr) {
+        const Vector3 towards = -sun_->direction.normalized();
+        shared.sunDirection = {towards.x, towards.y, towards.z, 0.0f};
+        shared.sunColor = Vec(sun_->color, sun_->intensity);
+    }
+    const float ambient = settings.ambientIntensity;
+    switch (settings.ambientMode) {
+        case AmbientMode::Trilight:
+            shared.ambientSky = Vec(settings.ambientSkyColor, ambient);
+            shared.ambientEquator = Vec(settings.ambientEquatorColor, ambient);
+            shared.ambientGround = Vec(settings.ambientGroundColor, ambient);
+            break;
+        case AmbientMode::Skybox:  // no sky probe: the sky's colour from every side
+            shared.ambientSky = shared.ambientEquator = shared.ambientGround = Vec(settings.ambientSkyColor, ambient);
+            break;
+        case AmbientMode::Flat:
+        case AmbientMode::Custom:
+            shared.ambientSky = shared.ambientEquator = shared.ambientGround = Vec(settings.ambientLight, ambient);
+            break;
+    }
+    shared.fogColor = Vec(settings.fogColor);
+    if (settings.fog) {
+        shared.fogParams = {static_cast<float>(settings.fogMode), settings.fogDensity, settings.fogStartDistance,
+                            settings.fogEndDistance};
+    }
+    glBindBuffer(GL_UNIFORM_BUFFER, cameraBlock_);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(shared), &shared);
+    glBindBufferBase(GL_UNIFORM_BUFFER, GlPrograms::kCameraBlock, cameraBlock_);
+
+    // Every draw's block goes into one buffer, uploaded once; each draw binds its range.
+    const size_t stride = (sizeof(GlBlocks::Draw) + static_cast<size_t>(blockAlignment_) - 1) /
+                          static_cast<size_t>(blockAlignment_) * static_cast<size_t>(blockAlignment_);
+    staging_.resize(stride * items_.size());
+    const int32_t sunMask = sun_ != nullptr ? sun_->cullingMask : 0;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const DrawItem& item = items_[i];
+        const RendererDraw& renderer = frame.renderers[static_cast<size_t>(item.renderer)];
+        const Material& material = *item.material;
+        GlBlocks::Draw draw;
+        Copy(renderer.localToWorld, draw.model);
+        Copy(renderer.localToWorld.inverse().transpose(), draw.normalMatrix);
+        draw.color = Vec(material.GetColor("_Color"));
+        const Vector2 scale = material.GetTextureScale("_MainTex");
+        const Vector2 offset = material.GetTextureOffset("_MainTex");
+        draw.mainScaleOffset = {scale.x, scale.y, offset.x, offset.y};
+        const Vector2 maskScale = material.GetTextureScale("_MaskTex");
+        const Vector2 maskOffset = material.GetTextureOffset("_MaskTex");
+        draw.maskScaleOffset = {maskScale.x, maskScale.y, maskOffset.x, maskOffset.y};
+        for (size_t c = 0; c < 4; ++c) draw.styleColors[c] = Vec(material.GetColor(kStyleColors[c]));
+        bool lightmapped = false;
+        if (renderer.lightmapIndex >= 0 && ProgramInfo(item.program).lit) {
+            const auto at = static_cast<size_t>(renderer.lightmapIndex);
+            if (at < frame.lightmaps.size() && frame.lightmaps[at].lightmapColor().get() != nullptr) {
+                lightmapped = true;
+            } else if (at >= frame.lightmaps.size() && !lightmapWarned_.contains(renderer.renderer->GetInstanceID())) {
+                lightmapWarned_.insert(renderer.renderer->GetInstanceID());
+                Log::Warning(Format("{0}: lightmap index {1} is past the lightmap list ({2}): drawn without a lightmap",
+                                    renderer.renderer->name(), renderer.lightmapIndex,
+                                    static_cast<int32_t>(frame.lightmaps.size())));
+            }
+        }
+        const Vector4& so = renderer.lightmapScaleOffset;
+        draw.lightmapScaleOffset = {so.x, so.y, so.z, so.w};
+        const bool sunLights = (static_cast<uint32_t>(sunMask) & (1u << static_cast<uint32_t>(renderer.layer))) != 0;
+        const bool masked = item.program == GlProgramKind::Painted && material.GetTexture("_MaskTex").get() != nullptr;
+        draw.flags = {lightmapped ? 1.0f : 0.0f, sunLights ? 1.0f : 0.0f, masked ? 1.0f : 0.0f, 0.0f};
+        std::memcpy(staging_.data() + i * stride, &draw, sizeof(draw));
+    }
+    glBindBuffer(GL_UNIFORM_BUFFER, drawBlocks_);
+    if (drawBlocksSize_ < staging_.size()) {
+        drawBlocksSize_ = staging_.size();
+        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(drawBlocksSize_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(staging_.size()), staging_.data());
+
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const DrawItem& item = items_[i];
+        const RendererDraw& renderer = frame.renderers[static_cast<size_t>(item.renderer)];
+        const GlAssets::MeshBuffers& buffers = assets_->BuffersOf(*renderer.mesh);
+        if (static_cast<size_t>(item.subMesh) >= buffers.subMeshes.size()) continue;
+        const GlAssets::SubMesh& sub = buffers.subMeshes[static_cast<size_t>(item.subMesh)];
+        if (sub.count == 0) continue;
+        const Material& material = *item.material;
+        UseProgram(programs_->name(item.program));
+        SetBlend(static_cast<int32_t>(item.blend));
+        SetDepth(true, item.blend == GlBlend::Opaque);
+        BindTexture(GlPrograms::kMainUnit, assets_->TextureOf(material.GetTexture("_MainTex").get()));
+        if (item.program == GlProgramKind::Painted) {
+            BindTexture(GlPrograms::kMaskUnit, assets_->TextureOf(material.GetTexture("_MaskTex").get()));
+        }
+        if (renderer.lightmapIndex >= 0 && static_cast<size_t>(renderer.lightmapIndex) < frame.lightmaps.size()) {
+            const Texture2D* lightmap =
+                frame.lightmaps[static_cast<size_t>(renderer.lightmapIndex)].lightmapColor().get();
+            if (lightmap != nullptr) BindTexture(GlPrograms::kLightmapUnit, assets_->TextureOf(lightmap));
+        }
+        glBindBufferRange(GL_UNIFORM_BUFFER, GlPrograms::kDrawBlock, drawBlocks_, static_cast<GLintptr>(i * stride),
+                          sizeof(GlBlocks::Draw));
+        if (state_->vertexArray != buffers.vao) {
+            glBindVertexArray(buffers.vao);
+            state_->vertexArray = buffers.vao;
+        }
+        glDrawElements(GL_TRIANGLES, sub.count, buffers.indexType, reinterpret_cast<const void*>(sub.offset));
+        ++drawCalls_;
+    }
+}
+
+void GlRenderBackend::DrawList(const DrawList2D& list, const Matrix4x4& toClip, int32_t viewport[4]) {
+    if (list.batches.empty() || list.vertices.empty()) return;
+    UseProgram(programs_->name(GlProgramKind::UI));
+    SetDepth(false, false);
+    glBindVertexArray(uiArray_);
+    state_->vertexArray = uiArray_;
+    glBindBuffer(GL_ARRAY_BUFFER, uiVertices_);
+    const size_t vertexBytes = list.vertices.size() * sizeof(Vertex2D);
+    if (uiVerticesSize_ < vertexBytes) {
+        uiVerticesSize_ = vertexBytes;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), list.vertices.data());
+    const size_t indexBytes = list.indices.size() * sizeof(uint16_t);
+    if (uiIndicesSize_ < indexBytes) {
+        uiIndicesSize_ = indexBytes;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), list.indices.data());
+
+    const size_t stride = (sizeof(GlBlocks::Batch) + static_cast<size_t>(blockAlignment_) - 1) /
+                          static_cast<size_t>(blockAlignment_) * static_cast<size_t>(blockAlignment_);
+    staging_.resize(stride * list.batches.size());
+    for (size_t i = 0; i < list.batches.size(); ++i) {
+        const Batch2D& batch = list.batches[i];
+        GlBlocks::Batch block;
+        Copy(toClip * batch.matrix, block.matrix);
+        block.clipRect = {batch.clipRect.x, batch.clipRect.y, batch.clipRect.width, batch.clipRect.height};
+        block.clipParams = {batch.softness.x, batch.softness.y, batch.clip == Clip2D::Soft ? 1.0f : 0.0f, 0.0f};
+        std::memcpy(staging_.data() + i * stride, &block, sizeof(block));
+    }
+    glBindBuffer(GL_UNIFORM_BUFFER, batchBlocks_);
+    if (batchBlocksSize_ < staging_.size()) {
+        batchBlocksSize_ = staging_.size();
+        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(batchBlocksSize_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(staging_.size()), staging_.data());
+
+    for (size_t i = 0; i < list.batches.size(); ++i) {
+        const Batch2D& batch = list.batches[i];
+        if (batch.indexCount <= 0) continue;
+        SetBlend(static_cast<int32_t>(batch.blend == Blend2D::Additive ? GlBlend::Additive : GlBlend::Alpha));
+        if (batch.clip == Clip2D::Scissor) {
+            GLint box[4];
+            PixelBox(batch.clipRect, box);
+            // Within the viewport: a scissor never reaches past the camera's own pixels.
+            const GLint x0 = std::max(box[0], viewport[0]);
+            const GLint y0 = std::max(box[1], viewport[1]);
+            const GLint x1 = std::min(box[0] + box[2], viewport[0] + viewport[2]);
+            const GLint y1 = std::min(box[1] + box[3], viewport[1] + viewport[3]);
+            glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        } else {
+            glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
+        }
+        BindTexture(GlPrograms::kMainUnit, assets_->TextureOf(batch.texture));
+        glBindBufferRange(GL_UNIFORM_BUFFER, GlPrograms::kBatchBlock, batchBlocks_, static_cast<GLintptr>(i * stride),
+                          sizeof(GlBlocks::Batch));
+        glDrawElementsBaseVertex(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_SHORT,
+                                 reinterpret_cast<const void*>(static_cast<uintptr_t>(batch.firstIndex) * 2),
+                                 batch.firstVertex);
+        ++drawCalls_;
+    }
+    glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+// --- read-backs ---
+
+void GlRenderBackend::ReadPixels(const RenderTexture& source, Texture2D& destination) {
+    recording_.ReadPixels(source, destination);
+    const GlAssets::Target* target = assets_->FindTarget(source.GetInstanceID());
+    if (target == nullptr) return;
+    const int32_t w = std::min(target->width, destination.width());
+    const int32_t h = std::min(target->height, destination.height());
+    if (w <= 0 || h <= 0) return;
+    std::vector<Color32> read(static_cast<size_t>(w) * static_cast<size_t>(h));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target->framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    state_->framebuffer = ~0u;
+    CheckErrors("a render texture's read-back");
+    std::vector<Color32> pixels(destination.pixelData().begin(), destination.pixelData().end());
+    for (int32_t y = 0; y < h; ++y) {
+        std::copy_n(read.begin() + static_cast<ptrdiff_t>(y) * w, w,
+                    pixels.begin() + static_cast<ptrdiff_t>(y) * destination.width());
+    }
+    destination.SetPixels32(pixels);
 }
 
 void GlRenderBackend::ReadScreen(Texture2D& destination) {
     if (width_ <= 0 || height_ <= 0) return;
-    Draw(last_);
-    std::vector<Color32> screen(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    const GlAssets::Target& screen = assets_->Screen(width_, height_);
+    std::vector<Color32> read(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
     // Rows come bottom first, as the engine's textures keep them.
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, screen.data());
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    state_->framebuffer = ~0u;
     CheckErrors("the screen's read-back");
-    std::vector<Color32> pixels = destination.GetPixels32();
+    std::vector<Color32> pixels(destination.pixelData().begin(), destination.pixelData().end());
     const int32_t w = std::min(width_, destination.width());
     const int32_t h = std::min(height_, destination.height());
     for (int32_t y = 0; y < h; ++y) {
-        std::copy_n(screen.begin() + static_cast<ptrdiff_t>(y) * width_, w,
+        std::copy_n(read.begin() + static_cast<ptrdiff_t>(y) * width_, w,
                     pixels.begin() + static_cast<ptrdiff_t>(y) * destination.width());
     }
     destination.SetPixels32(pixels);

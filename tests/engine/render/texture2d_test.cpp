@@ -9,6 +9,7 @@
 #include "engine/reflect/engine_types.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/texture.h"
 #include "engine/resources/resource_store.h"
 #include "engine/resources/resources.h"
 
@@ -125,6 +126,43 @@ TEST_F(Texture2DTest, PngTexturesMaterialsAndMeshesLoadFromDataAndBadOnesDoNot) 
     EXPECT_EQ(ramp->GetTriangles(0), (std::vector<int32_t>{0, 1, 2}));
     EXPECT_EQ(ramp->bounds().max(), Engine::Vector3(4, 1, 2));  // bounds follow the vertices
     EXPECT_FALSE(Engine::Resources::Load<Engine::Mesh>("BadRamp"));
+    std::filesystem::remove_all(root);
+}
+
+TEST_F(Texture2DTest, SamplingIsSetFromDataAndLoadedOrReadBackTexturesCountAsApplied) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() /
+        ("render-sampling-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::create_directories(root);
+    Texture2D& source = Texture2D::Create(3, 2);
+    EXPECT_EQ(source.applyCount(), 0);
+    EXPECT_EQ(source.filterMode(), Engine::FilterMode::Trilinear);
+    EXPECT_EQ(source.wrapMode(), Engine::TextureWrapMode::Repeat);
+    source.SetPixels32(Pattern());
+    const std::vector<uint8_t> png = source.EncodeToPNG();
+    std::ofstream(root / "Flag.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::ofstream(root / "Atlas.json") << R"([{"type": "Engine.Texture2D,Engine", "name": "Atlas", "fields": {
+        "width": 4, "height": 4, "filterMode": "Bilinear", "wrapMode": "Clamp"}}])";
+    player.context().resources().set_dataRoot(root);
+
+    Engine::Ref<Texture2D> atlas = Engine::Resources::Load<Texture2D>("Atlas");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->filterMode(), Engine::FilterMode::Bilinear);
+    EXPECT_EQ(atlas->wrapMode(), Engine::TextureWrapMode::Clamp);
+    EXPECT_GT(atlas->applyCount(), 0);
+    Engine::Ref<Texture2D> flag = Engine::Resources::Load<Texture2D>("Flag");
+    ASSERT_TRUE(flag);
+    EXPECT_GT(flag->applyCount(), 0);
+    EXPECT_EQ(flag->filterMode(), Engine::FilterMode::Trilinear);
+
+    // A read-back counts as applied, even from the recording backend, which leaves the pixels.
+    Engine::RenderTexture& target = Engine::RenderTexture::Create(3, 2);
+    const int32_t before = source.applyCount();
+    source.ReadPixels(target);
+    EXPECT_EQ(source.applyCount(), before + 1);
+    EXPECT_EQ(source.GetPixels32(), Pattern());
     std::filesystem::remove_all(root);
 }
 

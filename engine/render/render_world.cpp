@@ -63,6 +63,15 @@ Bounds TransformBounds(const Matrix4x4& m, const Bounds& local) {
     return result;
 }
 
+// A stable insertion sort: cameras are few, and std::stable_sort takes a buffer from the
+// heap each frame.
+template <typename T, typename Less>
+void SortKeepingOrder(std::vector<T>& items, Less less) {
+    for (size_t i = 1; i < items.size(); ++i) {
+        for (size_t j = i; j > 0 && less(items[j], items[j - 1]); --j) std::swap(items[j], items[j - 1]);
+    }
+}
+
 template <typename T>
 void EraseKeepingOrder(std::vector<T*>& list, T& item) {
     auto it = std::find(list.begin(), list.end(), &item);
@@ -190,13 +199,12 @@ void RenderWorld::SetStatic(int32_t nodeId, bool isStatic) {
 void RenderWorld::RenderNow() {
     // Callbacks may enable, disable or destroy anything, so they run on handles taken
     // beforehand, and the frame is collected only once they are all done.
-    std::vector<Ref<Camera>> order;
-    order.reserve(cameras_.size());
+    std::vector<Ref<Camera>>& order = preCullOrder_;
+    order.clear();
     for (Camera* camera : cameras_) {
         if (camera->enabled()) order.emplace_back(camera);
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Ref<Camera>& a, const Ref<Camera>& b) { return a->depth() < b->depth(); });
+    SortKeepingOrder(order, [](const Ref<Camera>& a, const Ref<Camera>& b) { return a->depth() < b->depth(); });
     for (const Ref<Camera>& camera : order) {
         if (!camera || !camera->enabled() || camera->worldIndex_ < 0) {
             continue;
@@ -209,6 +217,7 @@ void RenderWorld::RenderNow() {
         }
     }
     current_ = nullptr;
+    order.clear();
     try {
         onDraw2D_.Invoke();
     } catch (const std::exception& error) {
@@ -366,8 +375,7 @@ void RenderWorld::Collect(RenderFrame& frame, const Camera* only) const {
             if (camera->enabled()) addCamera(camera);
         }
     }
-    std::stable_sort(frame.cameras.begin(), frame.cameras.end(),
-                     [](const CameraDraw& a, const CameraDraw& b) { return a.depth < b.depth; });
+    SortKeepingOrder(frame.cameras, [](const CameraDraw& a, const CameraDraw& b) { return a.depth < b.depth; });
     for (CameraDraw& draw : frame.cameras) {
         Plane planes[6];
         FrustumPlanes(draw.projection * draw.worldToCamera, planes);

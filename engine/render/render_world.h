@@ -116,6 +116,8 @@ private:
     void HandOverLists(RenderFrame& frame);
     void ExpireTemporaries();
 
+    // The pre-cull callbacks' cameras, kept so that a frame allocates nothing.
+    std::vector<Ref<Camera>> preCullOrder_;
     Event<> onDraw2D_;
     DrawList2D overlay_;
     std::vector<PendingList> cameraLists_;

@@ -200,10 +200,21 @@ void GlRenderBackend::CheckErrors(std::string_view pass, int32_t camera) {
 
 // --- state ---
 
+void GlRenderBackend::Trace(GlTracedCall call, const void* data, size_t size) {
+    if (data != nullptr) {
+        call.offset = trace_->data.size();
+        call.size = size;
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        trace_->data.insert(trace_->data.end(), bytes, bytes + size);
+    }
+    trace_->calls.push_back(call);
+}
+
 void GlRenderBackend::BindFramebuffer(uint32_t framebuffer) {
     if (state_->framebuffer == framebuffer) return;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     state_->framebuffer = framebuffer;
+    if (trace_ != nullptr) Trace({GlTracedCall::Op::BindFramebuffer, framebuffer});
 }
 
 void GlRenderBackend::BindTexture(int32_t unit, uint32_t texture) {
@@ -211,17 +222,20 @@ void GlRenderBackend::BindTexture(int32_t unit, uint32_t texture) {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     glBindTexture(GL_TEXTURE_2D, texture);
     state_->textures[unit] = texture;
+    if (trace_ != nullptr) Trace({GlTracedCall::Op::BindTexture, static_cast<uint32_t>(unit), texture});
 }
 
 void GlRenderBackend::UseProgram(uint32_t program) {
     if (state_->program == program) return;
     glUseProgram(program);
     state_->program = program;
+    if (trace_ != nullptr) Trace({GlTracedCall::Op::UseProgram, program});
 }
 
 void GlRenderBackend::SetBlend(int32_t blend) {
     if (state_->blend == blend) return;
     state_->blend = blend;
+    if (trace_ != nullptr) Trace({GlTracedCall::Op::Blend, static_cast<uint32_t>(blend)});
     switch (static_cast<GlBlend>(blend)) {
         case GlBlend::Opaque:
             glDisable(GL_BLEND);
@@ -238,6 +252,10 @@ void GlRenderBackend::SetBlend(int32_t blend) {
 }
 
 void GlRenderBackend::SetDepth(bool test, bool write) {
+    if (trace_ != nullptr &&
+        (state_->depthTest != static_cast<int32_t>(test) || state_->depthWrite != static_cast<int32_t>(write))) {
+        Trace({GlTracedCall::Op::Depth, test, write});
+    }
     if (state_->depthTest != static_cast<int32_t>(test)) {
         test ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
         state_->depthTest = test;
@@ -304,6 +322,12 @@ void GlRenderBackend::Render(const RenderFrame& frame) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClearDepth(1.0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        if (trace_ != nullptr) {
+            const float black[4] = {0, 0, 0, 1};
+            Trace({GlTracedCall::Op::Viewport, 0, 0, static_cast<uint32_t>(width_), static_cast<uint32_t>(height_)});
+            Trace({GlTracedCall::Op::Clear, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT}, black,
+                  sizeof(black));
+        }
         if (kCheckEachPass) CheckErrors("the screen's clear");
     }
     if (!frame.overlay.empty()) {
@@ -328,6 +352,10 @@ void GlRenderBackend::RenderCamera(const RenderFrame& frame) {
 
 void GlRenderBackend::Present() {
     const GlAssets::Target& screen = assets_->Screen(width_, height_);
+    if (trace_ != nullptr) {
+        Trace({GlTracedCall::Op::Present, screen.framebuffer, 0, static_cast<uint32_t>(width_),
+               static_cast<uint32_t>(height_)});
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
@@ -351,6 +379,10 @@ void GlRenderBackend::DrawCamera(const RenderFrame& frame, size_t index) {
     PixelBox(camera.pixelRect, box);
     glViewport(box[0], box[1], box[2], box[3]);
     glScissor(box[0], box[1], box[2], box[3]);
+    if (trace_ != nullptr) {
+        Trace({GlTracedCall::Op::Viewport, static_cast<uint32_t>(box[0]), static_cast<uint32_t>(box[1]),
+               static_cast<uint32_t>(box[2]), static_cast<uint32_t>(box[3])});
+    }
     Clear(frame, camera);
     if (kCheckEachPass) CheckErrors("clear", place);
 
@@ -397,6 +429,10 @@ void GlRenderBackend::Clear(const RenderFrame& frame, const CameraDraw& camera) 
     glClearColor(color.r, color.g, color.b, color.a);
     glClearDepth(1.0);
     if (mask != 0) glClear(mask);
+    if (trace_ != nullptr) {
+        const float rgba[4] = {color.r, color.g, color.b, color.a};
+        Trace({GlTracedCall::Op::Clear, mask}, rgba, sizeof(rgba));
+    }
 }
 
 void GlRenderBackend::CollectItems(const RenderFrame& frame, const CameraDraw& camera) {
@@ -482,6 +518,9 @@ void GlRenderBackend::DrawItems(const RenderFrame& frame, const CameraDraw& came
     glBindBuffer(GL_UNIFORM_BUFFER, cameraBlock_);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(shared), &shared);
     glBindBufferBase(GL_UNIFORM_BUFFER, GlPrograms::kCameraBlock, cameraBlock_);
+    if (trace_ != nullptr) {
+        Trace({GlTracedCall::Op::UploadBlock, cameraBlock_, GlPrograms::kCameraBlock}, &shared, sizeof(shared));
+    }
 
     // Every draw's block goes into one buffer, uploaded once; each draw binds its range.
     const size_t stride = (sizeof(GlBlocks::Draw) + static_cast<size_t>(blockAlignment_) - 1) /
@@ -528,6 +567,9 @@ void GlRenderBackend::DrawItems(const RenderFrame& frame, const CameraDraw& came
         glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(drawBlocksSize_), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(staging_.size()), staging_.data());
+    if (trace_ != nullptr) {
+        Trace({GlTracedCall::Op::UploadBlock, drawBlocks_, GlPrograms::kDrawBlock}, staging_.data(), staging_.size());
+    }
 
     for (size_t i = 0; i < items_.size(); ++i) {
         const DrawItem& item = items_[i];
@@ -551,12 +593,24 @@ void GlRenderBackend::DrawItems(const RenderFrame& frame, const CameraDraw& came
         }
         glBindBufferRange(GL_UNIFORM_BUFFER, GlPrograms::kDrawBlock, drawBlocks_, static_cast<GLintptr>(i * stride),
                           sizeof(GlBlocks::Draw));
+        if (trace_ != nullptr) {
+            GlTracedCall range{GlTracedCall::Op::BindDrawBlock, drawBlocks_, GlPrograms::kDrawBlock};
+            range.offset = i * stride;
+            range.size = sizeof(GlBlocks::Draw);
+            Trace(range);
+        }
         if (state_->vertexArray != buffers.vao) {
             glBindVertexArray(buffers.vao);
             state_->vertexArray = buffers.vao;
+            if (trace_ != nullptr) Trace({GlTracedCall::Op::BindVertexArray, buffers.vao});
         }
         glDrawElements(GL_TRIANGLES, sub.count, buffers.indexType, reinterpret_cast<const void*>(sub.offset));
         ++drawCalls_;
+        if (trace_ != nullptr) {
+            GlTracedCall draw{GlTracedCall::Op::DrawElements, static_cast<uint32_t>(sub.count), buffers.indexType};
+            draw.offset = sub.offset;
+            Trace(draw);
+        }
     }
 }
 

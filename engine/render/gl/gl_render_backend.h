@@ -13,6 +13,34 @@
 
 namespace Engine {
 
+// One OpenGL call of a traced frame, with its arguments (the drawing benchmark replays a
+// trace as its bare limit). Uploaded bytes live in the trace's store at `offset`.
+struct GlTracedCall {
+    enum class Op : uint8_t {
+        BindFramebuffer,  // a: framebuffer
+        Viewport,         // a, b, c, d: x, y, width, height (the scissor too)
+        Clear,            // a: mask; the colour's 4 floats in the store
+        UseProgram,       // a: program
+        Blend,            // a: 0 none, 1 alpha, 2 added
+        Depth,            // a: test, b: write
+        BindTexture,      // a: unit, b: texture
+        UploadBlock,      // a: buffer, b: binding; the bytes in the store
+        BindDrawBlock,    // a: buffer, b: binding; offset and size: the range
+        BindVertexArray,  // a: vertex array
+        DrawElements,     // a: count, b: index type; offset: into the index buffer
+        Present,          // a: the screen's framebuffer, c, d: width, height
+    };
+    Op op = Op::UseProgram;
+    uint32_t a = 0, b = 0, c = 0, d = 0;
+    size_t offset = 0;
+    size_t size = 0;
+};
+
+struct GlTrace {
+    std::vector<GlTracedCall> calls;
+    std::vector<uint8_t> data;
+};
+
 class GlAssets;
 class GlPrograms;
 struct LightDraw;
@@ -54,6 +82,9 @@ public:
     int32_t glObjectCount() const;
     // Draw calls of the last frame (3D and 2D).
     int32_t drawCalls() const { return drawCalls_; }
+    // While set, appends the OpenGL calls of the 3D passes and the screen's presentation to
+    // `trace` (the drawing benchmark replays them as its bare limit); null stops.
+    void set_trace(GlTrace* trace) { trace_ = trace; }
 
 private:
     struct DrawItem;
@@ -71,6 +102,7 @@ private:
     void UseProgram(uint32_t program);
     void SetBlend(int32_t blend);
     void SetDepth(bool test, bool write);
+    void Trace(GlTracedCall call, const void* data = nullptr, size_t size = 0);
     // Logs the errors OpenGL has collected, naming the pass they came from (and the camera,
     // by its place in the frame, when `camera` is not negative).
     void CheckErrors(std::string_view pass, int32_t camera = -1);
@@ -107,6 +139,7 @@ private:
     int32_t frames_ = 0;
     int32_t drawCalls_ = 0;
     bool debugOutput_ = false;
+    GlTrace* trace_ = nullptr;
 };
 
 }  // namespace Engine

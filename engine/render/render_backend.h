@@ -37,6 +37,16 @@ struct CameraDraw {
     const RenderTexture* target = nullptr;
     int32_t firstVisible = 0;
     int32_t visibleCount = 0;
+    // The sun's shadow for this camera, when the frame's sun casts one: world to the shadow
+    // map's clip space (an orthographic view along the light, fitted to the part of the view
+    // within the shadow distance), and the renderers casting into it (a range of
+    // RenderFrame::casters, indices into RenderFrame::renderers).
+    bool shadows = false;
+    Matrix4x4 shadowViewProjection;
+    // One texel of the shadow map, in world units.
+    float shadowTexel = 0.0f;
+    int32_t firstCaster = 0;
+    int32_t casterCount = 0;
 };
 
 // One renderer as drawn: mesh, placement and its materials (a range of
@@ -83,6 +93,12 @@ struct RenderFrame {
     std::vector<int32_t> visible;
     // Every enabled light on an active node.
     std::vector<LightDraw> lights;
+    // The light the lit programs use (an index into lights, -1 for none): the settings' sun
+    // when it is an enabled directional light, else the brightest enabled directional light.
+    int32_t sun = -1;
+    std::vector<int32_t> casters;
+    // The shadow map's side in texels.
+    int32_t shadowResolution = 2048;
     RenderSettingsData settings;
     std::vector<LightmapData> lightmaps;
     LightmapsMode lightmapsMode = LightmapsMode::NonDirectional;

@@ -11,6 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/device/device.h"
 #include "engine/math/mathf.h"
+#include "engine/math/quaternion.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh.h"
@@ -88,6 +89,8 @@ void RenderFrame::Clear() {
     materials.clear();
     visible.clear();
     lights.clear();
+    sun = -1;
+    casters.clear();
     lightmaps.clear();
     released.clear();
     for (DrawList2D& list : cameraLists) list.Clear();
@@ -356,6 +359,29 @@ void RenderWorld::Collect(RenderFrame& frame, const Camera* only) const {
                                          light->spotAngle_, light->shadows_, light->shadowStrength_,
                                          light->cullingMask_, light->renderMode_, t.position(), t.forward()});
     }
+    frame.sun = -1;
+    const Light* wanted = settings_.sun.get();
+    for (size_t i = 0; i < frame.lights.size(); ++i) {
+        const LightDraw& light = frame.lights[i];
+        if (light.type != LightType::Directional) continue;
+        if (wanted != nullptr && light.light == wanted) {
+            frame.sun = static_cast<int32_t>(i);
+            break;
+        }
+        const auto brightness = [](const LightDraw& l) {
+            return l.intensity * (0.299f * l.color.r + 0.587f * l.color.g + 0.114f * l.color.b);
+        };
+        if (frame.sun < 0 || brightness(light) > brightness(frame.lights[static_cast<size_t>(frame.sun)])) {
+            frame.sun = static_cast<int32_t>(i);
+        }
+    }
+    // A wanted sun found after a brighter light still wins.
+    for (size_t i = 0; wanted != nullptr && i < frame.lights.size(); ++i) {
+        if (frame.lights[i].light == wanted && frame.lights[i].type == LightType::Directional) {
+            frame.sun = static_cast<int32_t>(i);
+        }
+    }
+    frame.shadowResolution = shadowResolution_;
     auto addCamera = [&frame](const Camera* camera) {
         CameraDraw& draw = frame.cameras.emplace_back();
         draw.camera = camera;
@@ -388,7 +414,66 @@ void RenderWorld::Collect(RenderFrame& frame, const Camera* only) const {
             }
         }
         draw.visibleCount = static_cast<int32_t>(frame.visible.size()) - draw.firstVisible;
+        FitShadow(frame, draw);
     }
+}
+
+// The shadow of the frame's sun for one camera. The part of the camera's view within the
+// shadow distance is boxed in the light's own space; casters are the renderers whose bounds
+// meet that box across x and y and lie anywhere towards the light from its far side, so
+// that a caster out of the camera's sight still throws its shadow into it.
+void RenderWorld::FitShadow(RenderFrame& frame, CameraDraw& draw) const {
+    draw.shadows = false;
+    draw.firstCaster = static_cast<int32_t>(frame.casters.size());
+    draw.casterCount = 0;
+    if (frame.sun < 0) return;
+    const LightDraw& sun = frame.lights[static_cast<size_t>(frame.sun)];
+    if (sun.shadows == LightShadows::None || shadowDistance_ <= 0.0f) return;
+    const Camera& camera = *draw.camera;
+    const float nearPlane = camera.nearClipPlane_;
+    const float farPlane = std::min(camera.farClipPlane_, nearPlane + shadowDistance_);
+    if (farPlane <= nearPlane) return;
+    // The slice's corners in world space, from the camera's own frustum.
+    const Matrix4x4 toWorld = draw.worldToCamera.inverse();
+    const float aspect = draw.pixelRect.height > 0.0f ? draw.pixelRect.width / draw.pixelRect.height : 1.0f;
+    const Matrix4x4 light = Matrix4x4::Rotate(Quaternion::Inverse(Quaternion::LookRotation(sun.direction)));
+    Vector3 low(1e30f, 1e30f, 1e30f);
+    Vector3 high(-1e30f, -1e30f, -1e30f);
+    for (const float depth : {nearPlane, farPlane}) {
+        const float halfHeight = camera.orthographic_ ? camera.orthographicSize_
+                                                      : depth * Mathf::Tan(camera.fieldOfView_ * 0.5f * Mathf::Deg2Rad);
+        const float halfWidth = halfHeight * aspect;
+        for (const float x : {-halfWidth, halfWidth}) {
+            for (const float y : {-halfHeight, halfHeight}) {
+                // The view looks down -z in camera space.
+                const Vector3 corner = light.MultiplyPoint3x4(toWorld.MultiplyPoint3x4(Vector3(x, y, -depth)));
+                low = Vector3::Min(low, corner);
+                high = Vector3::Max(high, corner);
+            }
+        }
+    }
+    const auto mask = static_cast<uint32_t>(sun.cullingMask);
+    float nearest = low.z;
+    for (size_t i = 0; i < frame.renderers.size(); ++i) {
+        const RendererDraw& r = frame.renderers[i];
+        if (r.shadowCastingMode == ShadowCastingMode::Off || r.mesh == nullptr) continue;
+        if ((mask & (1u << static_cast<uint32_t>(r.layer))) == 0) continue;
+        const Bounds box = TransformBounds(light, r.bounds);
+        const Vector3 a = box.min();
+        const Vector3 b = box.max();
+        if (b.x < low.x || a.x > high.x || b.y < low.y || a.y > high.y || a.z > high.z) continue;
+        nearest = std::min(nearest, a.z);
+        frame.casters.push_back(static_cast<int32_t>(i));
+    }
+    draw.casterCount = static_cast<int32_t>(frame.casters.size()) - draw.firstCaster;
+    draw.shadows = true;
+    // A little room on every side, so that the edge texels still belong to the slice.
+    const float margin = 0.01f * std::max(high.x - low.x, high.y - low.y) + 0.01f;
+    draw.shadowTexel =
+        (std::max(high.x - low.x, high.y - low.y) + 2.0f * margin) / static_cast<float>(std::max(shadowResolution_, 1));
+    draw.shadowViewProjection = Matrix4x4::Ortho(low.x - margin, high.x + margin, low.y - margin, high.y + margin,
+                                                 nearest - margin, high.z + margin) *
+                                Matrix4x4::Scale(Vector3(1.0f, 1.0f, -1.0f)) * light;
 }
 
 // --- settings facades ---

@@ -83,6 +83,13 @@ public:
     // Targets the pool holds, in use or not.
     int32_t temporaryCount() const { return static_cast<int32_t>(temporaries_.size()); }
 
+    // Engine settings of the sun's shadow: how far from each camera it reaches (world units)
+    // and the side of its map in texels.
+    float shadowDistance() const { return shadowDistance_; }
+    void set_shadowDistance(float value) { shadowDistance_ = value; }
+    int32_t shadowResolution() const { return shadowResolution_; }
+    void set_shadowResolution(int32_t value) { shadowResolution_ = value; }
+
     void SetStatic(int32_t nodeId, bool isStatic);
     bool IsStatic(int32_t nodeId) const { return staticNodes_.contains(nodeId); }
 
@@ -114,6 +121,7 @@ private:
         int32_t releasedAt = 0;
     };
     void HandOverLists(RenderFrame& frame);
+    void FitShadow(RenderFrame& frame, CameraDraw& draw) const;
     void ExpireTemporaries();
 
     // The pre-cull callbacks' cameras, kept so that a frame allocates nothing.
@@ -123,6 +131,8 @@ private:
     std::vector<PendingList> cameraLists_;
     std::vector<int32_t> released_;
     std::vector<Temporary> temporaries_;
+    float shadowDistance_ = 50.0f;
+    int32_t shadowResolution_ = 2048;
     // Frames rendered, the pool's clock.
     int32_t renders_ = 0;
 };

@@ -24,6 +24,12 @@ struct Camera {
     Vec4 fogColor;
     // x: 0 none, 1 linear, 2 exponential, 3 exponential squared; y density; z start; w end.
     Vec4 fogParams;
+    // World to the shadow map's clip space.
+    float shadowMatrix[16] = {};
+    // x: 0 none, 1 hard, 2 soft; y strength; z one texel in map units; w the receivers'
+    // offset along their normal, in world units.
+    Vec4 shadowParams;
+    Vec4 subtractiveShadowColor;
 };
 
 // Set for every draw.
@@ -36,7 +42,8 @@ struct Draw {
     Vec4 maskScaleOffset;
     Vec4 lightmapScaleOffset;
     Vec4 styleColors[4];
-    // x: lightmapped, y: the sun lights this renderer, z: a mask chooses style colours.
+    // x: lightmapped, y: the sun lights this renderer, z: a mask chooses style colours,
+    // w: it receives shadows.
     Vec4 flags;
 };
 

@@ -22,6 +22,9 @@ layout(std140) uniform CameraBlock {
     vec4 ambientGround;
     vec4 fogColor;
     vec4 fogParams;
+    mat4 shadowMatrix;
+    vec4 shadowParams;
+    vec4 subtractiveShadowColor;
 };
 layout(std140) uniform DrawBlock {
     mat4 model;
@@ -44,10 +47,14 @@ out vec2 vMaskUv;
 out vec2 vLightmapUv;
 out vec4 vColor;
 out float vDepth;
+out vec4 vShadow;
 void main() {
     vec4 world = model * vec4(aPosition, 1.0);
     gl_Position = viewProjection * world;
     vNormal = mat3(normalMatrix) * aNormal;
+    // Looked up a little off the surface, so that it never shadows itself.
+    vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
+    vShadow = shadowMatrix * vec4(world.xyz + n * shadowParams.w, 1.0);
     vUv = aUv * mainScaleOffset.xy + mainScaleOffset.zw;
     vMaskUv = aUv * maskScaleOffset.xy + maskScaleOffset.zw;
     vLightmapUv = aUv2 * lightmapScaleOffset.xy + lightmapScaleOffset.zw;
@@ -67,6 +74,9 @@ layout(std140) uniform CameraBlock {
     vec4 ambientGround;
     vec4 fogColor;
     vec4 fogParams;
+    mat4 shadowMatrix;
+    vec4 shadowParams;
+    vec4 subtractiveShadowColor;
 };
 layout(std140) uniform DrawBlock {
     mat4 model;
@@ -87,7 +97,24 @@ in vec2 vMaskUv;
 in vec2 vLightmapUv;
 in vec4 vColor;
 in float vDepth;
+in vec4 vShadow;
 out vec4 fragColor;
+uniform sampler2DShadow uShadowMap;
+
+// 0 in the sun, 1 in the sun's shadow; between at a soft edge.
+float Shadowed() {
+    if (shadowParams.x < 0.5 || flags.w < 0.5) return 0.0;
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 0.0;
+    if (shadowParams.x < 1.5) return 1.0 - texture(uShadowMap, p);
+    float lit = 0.0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            lit += texture(uShadowMap, vec3(p.xy + vec2(dx, dy) * shadowParams.z, p.z));
+        }
+    }
+    return 1.0 - lit / 9.0;
+}
 
 vec3 Ambient(vec3 n) {
     float y = clamp(n.y, -1.0, 1.0);
@@ -108,6 +135,10 @@ float FogFactor() {
 }
 
 void main() {
+#ifdef DEPTH_ONLY
+    fragColor = vec4(1.0);
+    return;
+#endif
     vec4 c = color * texture(uMainTex, vUv) * vColor;
 #ifdef PAINTED
     // The mask's channels choose the style colours; where it is 0 the texture keeps its own.
@@ -123,11 +154,12 @@ void main() {
 #endif
 #ifdef LIT
     vec3 light;
+    float shade = shadowParams.y * Shadowed();
     if (flags.x > 0.5) {
-        light = texture(uLightmap, vLightmapUv).rgb;
+        light = texture(uLightmap, vLightmapUv).rgb * mix(vec3(1.0), subtractiveShadowColor.rgb, shade);
     } else {
         vec3 n = normalize(vNormal);
-        light = Ambient(n) + flags.y * sunColor.rgb * max(dot(n, sunDirection.xyz), 0.0);
+        light = Ambient(n) + flags.y * sunColor.rgb * max(dot(n, sunDirection.xyz), 0.0) * (1.0 - shade);
     }
     c.rgb *= light;
 #endif
@@ -206,6 +238,7 @@ constexpr ProgramSpec kSpecs[] = {
     {"", {false, GlBlend::Alpha}},                                // UnlitTransparent
     {"#define ADDITIVE\n", {false, GlBlend::Additive}},           // Additive
     {"", {false, GlBlend::Alpha}},                                // UI
+    {"#define DEPTH_ONLY\n", {false, GlBlend::Opaque}},           // ShadowCaster
 };
 static_assert(std::size(kSpecs) == static_cast<size_t>(GlProgramKind::Count));
 
@@ -256,6 +289,7 @@ GLuint Link(const char* defines, const char* vertex, const char* fragment) {
     bindSampler("uMainTex", GlPrograms::kMainUnit);
     bindSampler("uLightmap", GlPrograms::kLightmapUnit);
     bindSampler("uMaskTex", GlPrograms::kMaskUnit);
+    bindSampler("uShadowMap", GlPrograms::kShadowUnit);
     glUseProgram(0);
     return program;
 }

@@ -6,7 +6,17 @@
 namespace Engine {
 
 // The built-in programs materials draw with, chosen by shader name (docs/rendering.md).
-enum class GlProgramKind : uint8_t { Standard, Painted, Unlit, Transparent, UnlitTransparent, Additive, UI, Count };
+enum class GlProgramKind : uint8_t {
+    Standard,
+    Painted,
+    Unlit,
+    Transparent,
+    UnlitTransparent,
+    Additive,
+    UI,
+    ShadowCaster,
+    Count
+};
 
 // How a program's output meets the target.
 enum class GlBlend : uint8_t { Opaque, Alpha, Additive };
@@ -31,6 +41,7 @@ public:
     static constexpr int32_t kMainUnit = 0;
     static constexpr int32_t kLightmapUnit = 1;
     static constexpr int32_t kMaskUnit = 2;
+    static constexpr int32_t kShadowUnit = 3;
 
     GlPrograms();
     ~GlPrograms();

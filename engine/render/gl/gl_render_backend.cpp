@@ -81,10 +81,6 @@ void PixelBox(const Rect& rect, GLint (&box)[4]) {
     box[3] = std::max(0, y1 - y0);
 }
 
-float Brightness(const LightDraw& light) {
-    return light.intensity * (0.299f * light.color.r + 0.587f * light.color.g + 0.114f * light.color.b);
-}
-
 const char* LightKindName(LightType type) {
     switch (type) {
         case LightType::Spot:
@@ -121,7 +117,7 @@ struct GlRenderBackend::State {
     GLuint framebuffer = ~0u;
     GLuint program = ~0u;
     GLuint vertexArray = ~0u;
-    GLuint textures[3] = {~0u, ~0u, ~0u};
+    GLuint textures[4] = {~0u, ~0u, ~0u, ~0u};
     int32_t blend = -1;
     int32_t depthTest = -1;
     int32_t depthWrite = -1;
@@ -176,6 +172,8 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteVertexArrays(1, &uiArray_);
     glDeleteBuffers(1, &uiVertices_);
     glDeleteBuffers(1, &uiIndices_);
+    glDeleteFramebuffers(1, &shadowFramebuffer_);
+    glDeleteTextures(1, &shadowMap_);
     assets_.reset();
     programs_.reset();
     if (debugOutput_) glDebugMessageCallback(nullptr, nullptr);
@@ -277,25 +275,19 @@ void GlRenderBackend::BeginFrame(const RenderFrame& frame) {
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // The light used: the settings' sun when it is an enabled directional light, else the
-    // brightest enabled directional light.
-    sun_ = nullptr;
-    const Light* wanted = frame.settings.sun.get();
-    const LightDraw* brightest = nullptr;
+    // Lit programs sample a shadow map whether or not a shadow is cast: one always exists.
+    if (shadowMap_ == 0) EnsureShadowMap(16);
+    // The collection chose the light the lit programs use.
+    sun_ = frame.sun >= 0 ? &frame.lights[static_cast<size_t>(frame.sun)] : nullptr;
     for (const LightDraw& light : frame.lights) {
-        if (light.type != LightType::Directional) {
-            const auto kind = static_cast<size_t>(light.type);
-            if (kind < std::size(lightKindNoted_) && !lightKindNoted_[kind]) {
-                lightKindNoted_[kind] = true;
-                Log::Info(Format("{0} lights are not drawn: the scene is lit by its sun and ambient light",
-                                 LightKindName(light.type)));
-            }
-            continue;
+        if (light.type == LightType::Directional) continue;
+        const auto kind = static_cast<size_t>(light.type);
+        if (kind < std::size(lightKindNoted_) && !lightKindNoted_[kind]) {
+            lightKindNoted_[kind] = true;
+            Log::Info(Format("{0} lights are not drawn: the scene is lit by its sun and ambient light",
+                             LightKindName(light.type)));
         }
-        if (wanted != nullptr && light.light == wanted) sun_ = &light;
-        if (brightest == nullptr || Brightness(light) > Brightness(*brightest)) brightest = &light;
     }
-    if (sun_ == nullptr) sun_ = brightest;
 }
 
 void GlRenderBackend::Render(const RenderFrame& frame) {
@@ -368,6 +360,10 @@ void GlRenderBackend::Present() {
 void GlRenderBackend::DrawCamera(const RenderFrame& frame, size_t index) {
     const CameraDraw& camera = frame.cameras[index];
     const auto place = static_cast<int32_t>(index);
+    if (camera.shadows) {
+        DrawShadow(frame, camera);
+        if (kCheckEachPass) CheckErrors("shadow", place);
+    }
     GlAssets::Target* target = nullptr;
     if (camera.target != nullptr) {
         target = &assets_->TargetOf(*camera.target);
@@ -405,6 +401,92 @@ void GlRenderBackend::DrawCamera(const RenderFrame& frame, size_t index) {
         state_->framebuffer = 0;
         if (kCheckEachPass) CheckErrors("resolve", place);
     }
+}
+
+void GlRenderBackend::EnsureShadowMap(int32_t size) {
+    size = std::clamp(size, 16, 8192);
+    if (shadowMap_ != 0 && shadowSize_ == size) return;
+    if (shadowMap_ == 0) {
+        glGenTextures(1, &shadowMap_);
+        glGenFramebuffers(1, &shadowFramebuffer_);
+    }
+    shadowSize_ = size;
+    glActiveTexture(GL_TEXTURE0 + GlPrograms::kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float far[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, far);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    state_->textures[GlPrograms::kShadowUnit] = shadowMap_;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    state_->framebuffer = shadowFramebuffer_;
+}
+
+// The casters' depth as the sun sees them, into the one shadow map, just before the camera
+// that reads it draws.
+void GlRenderBackend::DrawShadow(const RenderFrame& frame, const CameraDraw& camera) {
+    EnsureShadowMap(frame.shadowResolution);
+    BindFramebuffer(shadowFramebuffer_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glScissor(0, 0, shadowSize_, shadowSize_);
+    SetDepth(true, true);
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    GlBlocks::Camera shared;
+    Copy(camera.shadowViewProjection, shared.viewProjection);
+    glBindBuffer(GL_UNIFORM_BUFFER, cameraBlock_);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(shared), &shared);
+    glBindBufferBase(GL_UNIFORM_BUFFER, GlPrograms::kCameraBlock, cameraBlock_);
+    const size_t stride = (sizeof(GlBlocks::Draw) + static_cast<size_t>(blockAlignment_) - 1) /
+                          static_cast<size_t>(blockAlignment_) * static_cast<size_t>(blockAlignment_);
+    staging_.resize(stride * static_cast<size_t>(camera.casterCount));
+    for (int32_t c = 0; c < camera.casterCount; ++c) {
+        const RendererDraw& renderer =
+            frame.renderers[static_cast<size_t>(frame.casters[static_cast<size_t>(camera.firstCaster + c)])];
+        GlBlocks::Draw draw;
+        Copy(renderer.localToWorld, draw.model);
+        std::memcpy(staging_.data() + static_cast<size_t>(c) * stride, &draw, sizeof(draw));
+    }
+    if (staging_.empty()) return;
+    glBindBuffer(GL_UNIFORM_BUFFER, drawBlocks_);
+    if (drawBlocksSize_ < staging_.size()) {
+        drawBlocksSize_ = staging_.size();
+        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(drawBlocksSize_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(staging_.size()), staging_.data());
+    UseProgram(programs_->name(GlProgramKind::ShadowCaster));
+    SetBlend(static_cast<int32_t>(GlBlend::Opaque));
+    // Depth pushed back by the surface's slope, so that a lit surface never shadows itself.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    for (int32_t c = 0; c < camera.casterCount; ++c) {
+        const RendererDraw& renderer =
+            frame.renderers[static_cast<size_t>(frame.casters[static_cast<size_t>(camera.firstCaster + c)])];
+        const GlAssets::MeshBuffers& buffers = assets_->BuffersOf(*renderer.mesh);
+        glBindBufferRange(GL_UNIFORM_BUFFER, GlPrograms::kDrawBlock, drawBlocks_,
+                          static_cast<GLintptr>(static_cast<size_t>(c) * stride), sizeof(GlBlocks::Draw));
+        if (state_->vertexArray != buffers.vao) {
+            glBindVertexArray(buffers.vao);
+            state_->vertexArray = buffers.vao;
+        }
+        const int32_t slots = std::min(static_cast<int32_t>(buffers.subMeshes.size()), renderer.materialCount);
+        for (int32_t s = 0; s < slots; ++s) {
+            if (frame.materials[static_cast<size_t>(renderer.firstMaterial + s)] == nullptr) continue;
+            const GlAssets::SubMesh& sub = buffers.subMeshes[static_cast<size_t>(s)];
+            if (sub.count == 0) continue;
+            glDrawElements(GL_TRIANGLES, sub.count, buffers.indexType, reinterpret_cast<const void*>(sub.offset));
+            ++drawCalls_;
+        }
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void GlRenderBackend::Clear(const RenderFrame& frame, const CameraDraw& camera) {
@@ -511,6 +593,16 @@ void GlRenderBackend::DrawItems(const RenderFrame& frame, const CameraDraw& came
             break;
     }
     shared.fogColor = Vec(settings.fogColor);
+    shared.subtractiveShadowColor = Vec(settings.subtractiveShadowColor);
+    if (camera.shadows && sun_ != nullptr && shadowMap_ != 0) {
+        Copy(camera.shadowViewProjection, shared.shadowMatrix);
+        const float texel = 1.0f / static_cast<float>(shadowSize_);
+        // The receivers' lookups sit a texel and a half out along their normals.
+        const float worldTexel = camera.shadowTexel * static_cast<float>(frame.shadowResolution) /
+                                 static_cast<float>(std::max(shadowSize_, 1));
+        shared.shadowParams = {sun_->shadows == LightShadows::Soft ? 2.0f : 1.0f, sun_->shadowStrength, texel,
+                               1.5f * worldTexel};
+    }
     if (settings.fog) {
         shared.fogParams = {static_cast<float>(settings.fogMode), settings.fogDensity, settings.fogStartDistance,
                             settings.fogEndDistance};
@@ -558,7 +650,8 @@ void GlRenderBackend::DrawItems(const RenderFrame& frame, const CameraDraw& came
         draw.lightmapScaleOffset = {so.x, so.y, so.z, so.w};
         const bool sunLights = (static_cast<uint32_t>(sunMask) & (1u << static_cast<uint32_t>(renderer.layer))) != 0;
         const bool masked = item.program == GlProgramKind::Painted && material.GetTexture("_MaskTex").get() != nullptr;
-        draw.flags = {lightmapped ? 1.0f : 0.0f, sunLights ? 1.0f : 0.0f, masked ? 1.0f : 0.0f, 0.0f};
+        draw.flags = {lightmapped ? 1.0f : 0.0f, sunLights ? 1.0f : 0.0f, masked ? 1.0f : 0.0f,
+                      renderer.receiveShadows ? 1.0f : 0.0f};
         std::memcpy(staging_.data() + i * stride, &draw, sizeof(draw));
     }
     glBindBuffer(GL_UNIFORM_BUFFER, drawBlocks_);
@@ -583,6 +676,8 @@ void GlRenderBackend::DrawItems(const RenderFrame& frame, const CameraDraw& came
         SetBlend(static_cast<int32_t>(item.blend));
         SetDepth(true, item.blend == GlBlend::Opaque);
         BindTexture(GlPrograms::kMainUnit, assets_->TextureOf(material.GetTexture("_MainTex").get()));
+        // Every lit program samples the shadow map: always a depth texture on its unit.
+        if (shadowMap_ != 0) BindTexture(GlPrograms::kShadowUnit, shadowMap_);
         if (item.program == GlProgramKind::Painted) {
             BindTexture(GlPrograms::kMaskUnit, assets_->TextureOf(material.GetTexture("_MaskTex").get()));
         }

@@ -93,6 +93,8 @@ private:
     void BeginFrame(const RenderFrame& frame);
     void DrawCamera(const RenderFrame& frame, size_t index);
     void Clear(const RenderFrame& frame, const CameraDraw& camera);
+    void EnsureShadowMap(int32_t size);
+    void DrawShadow(const RenderFrame& frame, const CameraDraw& camera);
     void CollectItems(const RenderFrame& frame, const CameraDraw& camera);
     void DrawItems(const RenderFrame& frame, const CameraDraw& camera);
     void DrawList(const DrawList2D& list, const Matrix4x4& toClip, int32_t viewport[4]);
@@ -118,6 +120,9 @@ private:
     size_t drawBlocksSize_ = 0;
     uint32_t batchBlocks_ = 0;
     size_t batchBlocksSize_ = 0;
+    uint32_t shadowMap_ = 0;
+    uint32_t shadowFramebuffer_ = 0;
+    int32_t shadowSize_ = 0;
     uint32_t uiArray_ = 0;
     uint32_t uiVertices_ = 0;
     size_t uiVerticesSize_ = 0;

@@ -11,6 +11,7 @@
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
 #include "engine/core/transform.h"
+#include "engine/math/quaternion.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
 #include "engine/reflect/type.h"
@@ -380,6 +381,48 @@ TEST_F(RenderWorldTest, TemporaryTargetsComeFromAPoolAndGoAfterThirtyUnusedFrame
     player.Step();
     EXPECT_FALSE(held);
     EXPECT_EQ(world.temporaryCount(), 1);  // the one still in use stays
+}
+
+TEST_F(RenderWorldTest, TheSunsCastersAreKeptPerCameraWithinTheShadowDistance) {
+    Camera& camera = View("Screen", 0);  // at z = -10, looking along +z
+    Engine::SceneNode& sunNode = SceneNode::Create("Sun");
+    sunNode.transform().set_rotation(Engine::Quaternion::Euler(50, 0, 0));
+    Engine::Light& sun = sunNode.AddComponent<Engine::Light>();
+    sun.set_type(Engine::LightType::Directional);
+    sun.set_shadows(Engine::LightShadows::Hard);
+    Piece("Near", {0, 0, 0});
+    Piece("Far", {0, 0, 400});        // seen, but far past the shadow distance
+    Piece("Above", {0, 30, 10});      // out of sight, between the sun and the view
+    Piece("Elsewhere", {300, 0, 0});  // neither
+    Piece("Other layer", {1, 0, 0}, 9);
+    sun.set_cullingMask(~(1 << 9));
+    player.Step();
+    auto casters = [this](const Engine::RenderFrame& frame) {
+        std::vector<std::string> names;
+        const Engine::CameraDraw& draw = frame.cameras.at(0);
+        for (int32_t i = 0; i < draw.casterCount; ++i) {
+            const auto index = static_cast<size_t>(frame.casters[static_cast<size_t>(draw.firstCaster + i)]);
+            names.push_back(frame.renderers[index].renderer->name());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const Engine::RenderFrame& frame = world.recording()->lastFrame();
+    ASSERT_TRUE(frame.cameras.at(0).shadows);
+    EXPECT_EQ(casters(frame), (std::vector<std::string>{"Above", "Near"}));
+    EXPECT_EQ(frame.lights.at(static_cast<size_t>(frame.sun)).light, &sun);
+
+    // Off casting leaves it out; no shadows on the light, no shadow at all.
+    for (Engine::Renderer* renderer : world.renderers()) {
+        if (renderer->name() == "Near") renderer->set_shadowCastingMode(Engine::ShadowCastingMode::Off);
+    }
+    player.Step();
+    EXPECT_EQ(casters(world.recording()->lastFrame()), std::vector<std::string>{"Above"});
+    sun.set_shadows(Engine::LightShadows::None);
+    player.Step();
+    EXPECT_FALSE(world.recording()->lastFrame().cameras.at(0).shadows);
+    EXPECT_EQ(world.recording()->lastFrame().cameras.at(0).casterCount, 0);
+    static_cast<void>(camera);
 }
 
 }  // namespace

@@ -271,10 +271,18 @@ void GlRenderBackend::BeginFrame(const RenderFrame& frame) {
     drawCalls_ = 0;
     // Freed before anything draws: nothing the frame uses can be among them.
     for (const int32_t id : frame.released) assets_->Release(id);
-    glEnable(GL_SCISSOR_TEST);
-    glDisable(GL_CULL_FACE);
-    glDepthFunc(GL_LEQUAL);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // Other code may draw between frames, so the state the passes rely on is checked; it is
+    // set only where it differs, since a change, even to the same value, costs the driver a
+    // validation of everything on the next draw.
+    if (!glIsEnabled(GL_SCISSOR_TEST)) glEnable(GL_SCISSOR_TEST);
+    if (glIsEnabled(GL_CULL_FACE)) glDisable(GL_CULL_FACE);
+    GLint depthFunc = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    if (depthFunc != GL_LEQUAL) glDepthFunc(GL_LEQUAL);
+    GLboolean colorMask[4] = {};
+    glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+    if (!colorMask[0] || !colorMask[1] || !colorMask[2] || !colorMask[3])
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // Lit programs sample a shadow map whether or not a shadow is cast: one always exists.
     if (shadowMap_ == 0) EnsureShadowMap(16);
     // The collection chose the light the lit programs use.

@@ -49,6 +49,14 @@ struct CameraDraw {
     int32_t casterCount = 0;
 };
 
+// One billboard of a particle renderer: a camera-facing quad of `size` world units about
+// `position` (world space), in `color`.
+struct ParticleInstance {
+    Vector3 position;
+    float size = 1.0f;
+    Color color;
+};
+
 // One renderer as drawn: mesh, placement and its materials (a range of
 // RenderFrame::materials, one per slot; a slot may be null).
 struct RendererDraw {
@@ -63,6 +71,10 @@ struct RendererDraw {
     Vector4 lightmapScaleOffset;
     ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
     bool receiveShadows = true;
+    // A range of RenderFrame::instances (particles), drawn with the first material slot in
+    // the transparent pass.
+    int32_t firstInstance = 0;
+    int32_t instanceCount = 0;
 };
 
 struct LightDraw {
@@ -97,6 +109,7 @@ struct RenderFrame {
     // when it is an enabled directional light, else the brightest enabled directional light.
     int32_t sun = -1;
     std::vector<int32_t> casters;
+    std::vector<ParticleInstance> instances;
     // The shadow map's side in texels.
     int32_t shadowResolution = 2048;
     RenderSettingsData settings;

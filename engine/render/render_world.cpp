@@ -91,6 +91,7 @@ void RenderFrame::Clear() {
     lights.clear();
     sun = -1;
     casters.clear();
+    instances.clear();
     lightmaps.clear();
     released.clear();
     for (DrawList2D& list : cameraLists) list.Clear();
@@ -349,6 +350,12 @@ void RenderWorld::Collect(RenderFrame& frame, const Camera* only) const {
         draw.lightmapScaleOffset = renderer->lightmapScaleOffset_;
         draw.shadowCastingMode = renderer->shadowCastingMode_;
         draw.receiveShadows = renderer->receiveShadows_;
+        if (draw.mesh == nullptr) {
+            draw.firstInstance = static_cast<int32_t>(frame.instances.size());
+            Bounds box = draw.bounds;
+            if (renderer->AppendInstances(frame.instances, box)) draw.bounds = box;
+            draw.instanceCount = static_cast<int32_t>(frame.instances.size()) - draw.firstInstance;
+        }
     }
     for (const Light* light : lights_) {
         if (!light->enabled()) {

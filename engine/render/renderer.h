@@ -14,6 +14,7 @@ namespace Engine {
 
 class Mesh;
 class RenderWorld;
+struct ParticleInstance;
 
 // Draws a mesh with materials, one per sub-mesh. Shared materials are the assets as
 // assigned; `material` and `materials` give this renderer its own copies, made on first
@@ -61,6 +62,13 @@ public:
 
     // The mesh this renderer draws; null when none.
     virtual const Mesh* drawnMesh() const = 0;
+    // For a renderer that draws instances instead of a mesh (particles): appends this
+    // frame's instances and sets `bounds` to theirs (world space). False when it has none.
+    virtual bool AppendInstances(std::vector<ParticleInstance>& instances, Bounds& bounds) const {
+        static_cast<void>(instances);
+        static_cast<void>(bounds);
+        return false;
+    }
 
     static void DescribeType(Reflect::Module& module);
 

@@ -530,7 +530,26 @@ void GlRenderBackend::CollectItems(const RenderFrame& frame, const CameraDraw& c
     for (int32_t v = camera.firstVisible; v < camera.firstVisible + camera.visibleCount; ++v) {
         const int32_t index = frame.visible[static_cast<size_t>(v)];
         const RendererDraw& renderer = frame.renderers[static_cast<size_t>(index)];
-        if (renderer.mesh == nullptr || renderer.shadowCastingMode == ShadowCastingMode::ShadowsOnly) continue;
+        if (renderer.shadowCastingMode == ShadowCastingMode::ShadowsOnly) continue;
+        if (renderer.mesh == nullptr) {
+            // Particles: one item of all the renderer's quads, with its first material, in the
+            // transparent pass.
+            if (renderer.instanceCount == 0 || renderer.materialCount == 0) continue;
+            const Material* material = frame.materials[static_cast<size_t>(renderer.firstMaterial)];
+            if (material == nullptr) continue;
+            DrawItem& item = items_.emplace_back();
+            item.renderer = index;
+            item.subMesh = -1;
+            item.material = material;
+            bool known = true;
+            item.program = ProgramForShader(material->shaderName(), known);
+            item.queue = material->renderQueue();
+            item.transparent = true;
+            item.blend = ProgramInfo(item.program).blend == GlBlend::Additive ? GlBlend::Additive : GlBlend::Alpha;
+            item.materialId = material->GetInstanceID();
+            item.distance = (renderer.bounds.center - camera.position).sqrMagnitude();
+            continue;
+        }
         // Sub-mesh i draws with slot i; slots past the sub-meshes are ignored.
         const int32_t count = std::min(renderer.mesh->subMeshCount(), renderer.materialCount);
         const float distance = (renderer.bounds.center - camera.position).sqrMagnitude();
@@ -675,6 +694,10 @@ void GlRenderBackend::DrawItems(const RenderFrame& frame, const CameraDraw& came
     for (size_t i = 0; i < items_.size(); ++i) {
         const DrawItem& item = items_[i];
         const RendererDraw& renderer = frame.renderers[static_cast<size_t>(item.renderer)];
+        if (item.subMesh < 0) {
+            DrawParticles(frame, camera, item);
+            continue;
+        }
         const GlAssets::MeshBuffers& buffers = assets_->BuffersOf(*renderer.mesh);
         if (static_cast<size_t>(item.subMesh) >= buffers.subMeshes.size()) continue;
         const GlAssets::SubMesh& sub = buffers.subMeshes[static_cast<size_t>(item.subMesh)];
@@ -717,10 +740,51 @@ void GlRenderBackend::DrawItems(const RenderFrame& frame, const CameraDraw& came
     }
 }
 
-void GlRenderBackend::DrawList(const DrawList2D& list, const Matrix4x4& toClip, int32_t viewport[4]) {
+// Camera-facing quads built here each frame, drawn through the list path with the depth
+// test on (and no depth writes), so that the scene in front hides them.
+void GlRenderBackend::DrawParticles(const RenderFrame& frame, const CameraDraw& camera, const DrawItem& item) {
+    const RendererDraw& renderer = frame.renderers[static_cast<size_t>(item.renderer)];
+    const Material& material = *item.material;
+    particleList_.Clear();
+    Batch2D batch;
+    batch.texture = material.GetTexture("_MainTex").get();
+    batch.blend = item.blend == GlBlend::Additive ? Blend2D::Additive : Blend2D::Alpha;
+    particleList_.Begin(batch);
+    const Matrix4x4& view = camera.worldToCamera;
+    const Vector3 right(view(0, 0), view(0, 1), view(0, 2));
+    const Vector3 up(view(1, 0), view(1, 1), view(1, 2));
+    const Color tint = material.GetColor("_Color");
+    particleOrder_.clear();
+    for (int32_t k = 0; k < renderer.instanceCount; ++k) {
+        const ParticleInstance& p = frame.instances[static_cast<size_t>(renderer.firstInstance + k)];
+        particleOrder_.emplace_back((p.position - camera.position).sqrMagnitude(), k);
+    }
+    // Added light needs no order; blended quads go back to front.
+    if (item.blend != GlBlend::Additive) {
+        std::sort(particleOrder_.begin(), particleOrder_.end(), [](const auto& a, const auto& b) {
+            return a.first > b.first || (a.first == b.first && a.second < b.second);
+        });
+    }
+    const uint16_t order[6] = {0, 1, 2, 0, 2, 3};
+    for (const auto& [distance, k] : particleOrder_) {
+        const ParticleInstance& p = frame.instances[static_cast<size_t>(renderer.firstInstance + k)];
+        const float half = p.size * 0.5f;
+        const Color32 color(Color(p.color.r * tint.r, p.color.g * tint.g, p.color.b * tint.b, p.color.a * tint.a));
+        const Vertex2D quad[4] = {{p.position - right * half - up * half, Vector2(0, 0), color},
+                                  {p.position + right * half - up * half, Vector2(1, 0), color},
+                                  {p.position + right * half + up * half, Vector2(1, 1), color},
+                                  {p.position - right * half + up * half, Vector2(0, 1), color}};
+        particleList_.Add(quad, order);
+    }
+    GLint box[4];
+    PixelBox(camera.pixelRect, box);
+    DrawList(particleList_, camera.projection * camera.worldToCamera, box, true);
+}
+
+void GlRenderBackend::DrawList(const DrawList2D& list, const Matrix4x4& toClip, int32_t viewport[4], bool depthTest) {
     if (list.batches.empty() || list.vertices.empty()) return;
     UseProgram(programs_->name(GlProgramKind::UI));
-    SetDepth(false, false);
+    SetDepth(depthTest, false);
     glBindVertexArray(uiArray_);
     state_->vertexArray = uiArray_;
     glBindBuffer(GL_ARRAY_BUFFER, uiVertices_);

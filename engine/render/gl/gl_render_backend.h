@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/render/draw_list_2d.h"
@@ -97,7 +98,8 @@ private:
     void DrawShadow(const RenderFrame& frame, const CameraDraw& camera);
     void CollectItems(const RenderFrame& frame, const CameraDraw& camera);
     void DrawItems(const RenderFrame& frame, const CameraDraw& camera);
-    void DrawList(const DrawList2D& list, const Matrix4x4& toClip, int32_t viewport[4]);
+    void DrawParticles(const RenderFrame& frame, const CameraDraw& camera, const DrawItem& item);
+    void DrawList(const DrawList2D& list, const Matrix4x4& toClip, int32_t viewport[4], bool depthTest = false);
     void Present();
     void BindFramebuffer(uint32_t framebuffer);
     void BindTexture(int32_t unit, uint32_t texture);
@@ -115,6 +117,8 @@ private:
     RecordingRenderBackend recording_;
     std::vector<DrawItem> items_;
     std::vector<uint8_t> staging_;
+    DrawList2D particleList_;
+    std::vector<std::pair<float, int32_t>> particleOrder_;
     uint32_t cameraBlock_ = 0;
     uint32_t drawBlocks_ = 0;
     size_t drawBlocksSize_ = 0;

@@ -10,7 +10,7 @@
 
 namespace Engine {
 
-bool ParticleSystemRenderer::AppendInstances(std::vector<ParticleInstance>& instances, Bounds& bounds) const {
+bool ParticleSystemRenderer::AppendDrawn(RenderFrame& frame, RendererDraw& draw) const {
     const ParticleSystem* system = GetComponent<ParticleSystem>();
     if (system == nullptr || system->particles().empty()) return false;
     const bool local = system->main().simulationSpace == ParticleSystemSimulationSpace::Local;
@@ -19,12 +19,13 @@ bool ParticleSystemRenderer::AppendInstances(std::vector<ParticleInstance>& inst
     Vector3 high(-1e30f, -1e30f, -1e30f);
     for (const ParticleSystem::Particle& p : system->particles()) {
         const Vector3 position = local ? t.TransformPoint(p.position) : p.position;
-        instances.push_back(ParticleInstance{position, p.size, p.color});
+        frame.instances.push_back(ParticleInstance{position, p.size, p.color});
         const Vector3 half(p.size * 0.5f, p.size * 0.5f, p.size * 0.5f);
         low = Vector3::Min(low, position - half);
         high = Vector3::Max(high, position + half);
     }
-    bounds = Bounds((low + high) * 0.5f, high - low);
+    draw.bounds = Bounds((low + high) * 0.5f, high - low);
+    draw.instanceCount = static_cast<int32_t>(frame.instances.size()) - draw.firstInstance;
     return true;
 }
 

@@ -13,7 +13,7 @@ namespace Engine {
 class ParticleSystemRenderer final : public Renderer {
 public:
     const Mesh* drawnMesh() const override { return nullptr; }
-    bool AppendInstances(std::vector<ParticleInstance>& instances, Bounds& bounds) const override;
+    bool AppendDrawn(RenderFrame& frame, RendererDraw& draw) const override;
 
     static void DescribeType(Reflect::Module& module);
 };

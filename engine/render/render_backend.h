@@ -7,6 +7,7 @@
 #include "engine/math/color.h"
 #include "engine/math/matrix4x4.h"
 #include "engine/math/rect.h"
+#include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/math/vector4.h"
 #include "engine/render/draw_list_2d.h"
@@ -57,6 +58,16 @@ struct ParticleInstance {
     Color color;
 };
 
+// One sprite as drawn: a quad of `size` world units in the renderer's local xy plane, its
+// pivot at the node, showing `uvRect` (0 to 1) of the texture, tinted by `color`.
+struct SpriteDraw {
+    const Texture2D* texture = nullptr;
+    Rect uvRect;
+    Vector2 size;
+    Vector2 pivot;
+    Color color;
+};
+
 // One renderer as drawn: mesh, placement and its materials (a range of
 // RenderFrame::materials, one per slot; a slot may be null).
 struct RendererDraw {
@@ -75,6 +86,8 @@ struct RendererDraw {
     // the transparent pass.
     int32_t firstInstance = 0;
     int32_t instanceCount = 0;
+    // Into RenderFrame::sprites, or -1: drawn alpha-blended in the transparent pass.
+    int32_t sprite = -1;
 };
 
 struct LightDraw {
@@ -110,6 +123,7 @@ struct RenderFrame {
     int32_t sun = -1;
     std::vector<int32_t> casters;
     std::vector<ParticleInstance> instances;
+    std::vector<SpriteDraw> sprites;
     // The shadow map's side in texels.
     int32_t shadowResolution = 2048;
     RenderSettingsData settings;

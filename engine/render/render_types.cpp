@@ -14,6 +14,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture2d.h"
 #include "engine/resources/asset_loading.h"
@@ -296,6 +297,7 @@ void RegisterRenderTypes(Reflect::Module& engine) {
     SkinnedMeshRenderer::DescribeType(engine);
     Camera::DescribeType(engine);
     Light::DescribeType(engine);
+    Sprite::DescribeType(engine);
     AssetReaders::Register(std::make_shared<TextureReader>());
     AssetReaders::Register(std::make_shared<MeshReader>());
     AssetReaders::Register(std::make_shared<MaterialReader>());

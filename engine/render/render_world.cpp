@@ -92,6 +92,7 @@ void RenderFrame::Clear() {
     sun = -1;
     casters.clear();
     instances.clear();
+    sprites.clear();
     lightmaps.clear();
     released.clear();
     for (DrawList2D& list : cameraLists) list.Clear();
@@ -352,9 +353,9 @@ void RenderWorld::Collect(RenderFrame& frame, const Camera* only) const {
         draw.receiveShadows = renderer->receiveShadows_;
         if (draw.mesh == nullptr) {
             draw.firstInstance = static_cast<int32_t>(frame.instances.size());
-            Bounds box = draw.bounds;
-            if (renderer->AppendInstances(frame.instances, box)) draw.bounds = box;
-            draw.instanceCount = static_cast<int32_t>(frame.instances.size()) - draw.firstInstance;
+            // A reference into the list: the hook must not add renderers.
+            RendererDraw& drawn = frame.renderers.back();
+            renderer->AppendDrawn(frame, drawn);
         }
     }
     for (const Light* light : lights_) {

@@ -14,7 +14,8 @@ namespace Engine {
 
 class Mesh;
 class RenderWorld;
-struct ParticleInstance;
+struct RenderFrame;
+struct RendererDraw;
 
 // Draws a mesh with materials, one per sub-mesh. Shared materials are the assets as
 // assigned; `material` and `materials` give this renderer its own copies, made on first
@@ -62,11 +63,12 @@ public:
 
     // The mesh this renderer draws; null when none.
     virtual const Mesh* drawnMesh() const = 0;
-    // For a renderer that draws instances instead of a mesh (particles): appends this
-    // frame's instances and sets `bounds` to theirs (world space). False when it has none.
-    virtual bool AppendInstances(std::vector<ParticleInstance>& instances, Bounds& bounds) const {
-        static_cast<void>(instances);
-        static_cast<void>(bounds);
+    // For a renderer that draws something other than a mesh (particles, sprites): adds what
+    // it draws this frame to `frame` (its instances or its sprite), notes it in `draw` and
+    // sets `draw.bounds` (world space). False when it draws nothing.
+    virtual bool AppendDrawn(RenderFrame& frame, RendererDraw& draw) const {
+        static_cast<void>(frame);
+        static_cast<void>(draw);
         return false;
     }
 

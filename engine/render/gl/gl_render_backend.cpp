@@ -31,6 +31,9 @@ constexpr bool kCheckEachPass = true;
 #endif
 
 constexpr int32_t kTransparentQueue = 3000;
+// Draw items that are not a sub-mesh.
+constexpr int32_t kParticlesItem = -1;
+constexpr int32_t kSpriteItem = -2;
 constexpr const char* kStyleColors[4] = {"_Color1", "_Color2", "_Color3", "_Color4"};
 
 const char* ErrorName(GLenum error) {
@@ -531,6 +534,18 @@ void GlRenderBackend::CollectItems(const RenderFrame& frame, const CameraDraw& c
         const int32_t index = frame.visible[static_cast<size_t>(v)];
         const RendererDraw& renderer = frame.renderers[static_cast<size_t>(index)];
         if (renderer.shadowCastingMode == ShadowCastingMode::ShadowsOnly) continue;
+        if (renderer.mesh == nullptr && renderer.sprite >= 0) {
+            // A sprite: one quad, alpha-blended in the transparent pass.
+            DrawItem& item = items_.emplace_back();
+            item.renderer = index;
+            item.subMesh = kSpriteItem;
+            item.program = GlProgramKind::UI;
+            item.queue = kTransparentQueue;
+            item.transparent = true;
+            item.blend = GlBlend::Alpha;
+            item.distance = (renderer.bounds.center - camera.position).sqrMagnitude();
+            continue;
+        }
         if (renderer.mesh == nullptr) {
             // Particles: one item of all the renderer's quads, with its first material, in the
             // transparent pass.
@@ -539,7 +554,7 @@ void GlRenderBackend::CollectItems(const RenderFrame& frame, const CameraDraw& c
             if (material == nullptr) continue;
             DrawItem& item = items_.emplace_back();
             item.renderer = index;
-            item.subMesh = -1;
+            item.subMesh = kParticlesItem;
             item.material = material;
             bool known = true;
             item.program = ProgramForShader(material->shaderName(), known);
@@ -648,6 +663,7 @@ void GlRenderBackend::DrawItems(const RenderFrame& frame, const CameraDraw& came
     const int32_t sunMask = sun_ != nullptr ? sun_->cullingMask : 0;
     for (size_t i = 0; i < items_.size(); ++i) {
         const DrawItem& item = items_[i];
+        if (item.subMesh < 0) continue;  // drawn through the list path
         const RendererDraw& renderer = frame.renderers[static_cast<size_t>(item.renderer)];
         const Material& material = *item.material;
         GlBlocks::Draw draw;
@@ -694,8 +710,12 @@ void GlRenderBackend::DrawItems(const RenderFrame& frame, const CameraDraw& came
     for (size_t i = 0; i < items_.size(); ++i) {
         const DrawItem& item = items_[i];
         const RendererDraw& renderer = frame.renderers[static_cast<size_t>(item.renderer)];
-        if (item.subMesh < 0) {
+        if (item.subMesh == kParticlesItem) {
             DrawParticles(frame, camera, item);
+            continue;
+        }
+        if (item.subMesh == kSpriteItem) {
+            DrawSprite(frame, camera, item);
             continue;
         }
         const GlAssets::MeshBuffers& buffers = assets_->BuffersOf(*renderer.mesh);
@@ -776,6 +796,31 @@ void GlRenderBackend::DrawParticles(const RenderFrame& frame, const CameraDraw& 
                                   {p.position - right * half + up * half, Vector2(0, 1), color}};
         particleList_.Add(quad, order);
     }
+    GLint box[4];
+    PixelBox(camera.pixelRect, box);
+    DrawList(particleList_, camera.projection * camera.worldToCamera, box, true);
+}
+
+void GlRenderBackend::DrawSprite(const RenderFrame& frame, const CameraDraw& camera, const DrawItem& item) {
+    const RendererDraw& renderer = frame.renderers[static_cast<size_t>(item.renderer)];
+    const SpriteDraw& sprite = frame.sprites[static_cast<size_t>(renderer.sprite)];
+    particleList_.Clear();
+    Batch2D batch;
+    batch.texture = sprite.texture;
+    batch.matrix = renderer.localToWorld;
+    particleList_.Begin(batch);
+    const float x0 = -sprite.pivot.x * sprite.size.x;
+    const float y0 = -sprite.pivot.y * sprite.size.y;
+    const float x1 = x0 + sprite.size.x;
+    const float y1 = y0 + sprite.size.y;
+    const Rect& uv = sprite.uvRect;
+    const Color32 color(sprite.color);
+    const Vertex2D quad[4] = {{Vector3(x0, y0, 0), Vector2(uv.x, uv.y), color},
+                              {Vector3(x1, y0, 0), Vector2(uv.x + uv.width, uv.y), color},
+                              {Vector3(x1, y1, 0), Vector2(uv.x + uv.width, uv.y + uv.height), color},
+                              {Vector3(x0, y1, 0), Vector2(uv.x, uv.y + uv.height), color}};
+    const uint16_t order[6] = {0, 1, 2, 0, 2, 3};
+    particleList_.Add(quad, order);
     GLint box[4];
     PixelBox(camera.pixelRect, box);
     DrawList(particleList_, camera.projection * camera.worldToCamera, box, true);

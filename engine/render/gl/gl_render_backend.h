@@ -99,6 +99,7 @@ private:
     void CollectItems(const RenderFrame& frame, const CameraDraw& camera);
     void DrawItems(const RenderFrame& frame, const CameraDraw& camera);
     void DrawParticles(const RenderFrame& frame, const CameraDraw& camera, const DrawItem& item);
+    void DrawSprite(const RenderFrame& frame, const CameraDraw& camera, const DrawItem& item);
     void DrawList(const DrawList2D& list, const Matrix4x4& toClip, int32_t viewport[4], bool depthTest = false);
     void Present();
     void BindFramebuffer(uint32_t framebuffer);

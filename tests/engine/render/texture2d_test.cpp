@@ -5,10 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/log_entry.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/test_player.h"
+#include "engine/lang/errors.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/resources/resource_store.h"
 #include "engine/resources/resources.h"
@@ -163,6 +167,40 @@ TEST_F(Texture2DTest, SamplingIsSetFromDataAndLoadedOrReadBackTexturesCountAsApp
     source.ReadPixels(target);
     EXPECT_EQ(source.applyCount(), before + 1);
     EXPECT_EQ(source.GetPixels32(), Pattern());
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Texture2DTest, ASpriteWhoseRectangleLeavesItsTextureIsRefusedNamingIt) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() /
+        ("render-sprites-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::create_directories(root / "Sprites");
+    std::ofstream(root / "Atlas.json")
+        << R"([{"type": "Engine.Texture2D,Engine", "fields": {"width": 64, "height": 32}}])";
+    std::ofstream(root / "Sprites/Coin.json") << R"([{"type": "Engine.Sprite,Engine", "fields": {
+        "texture": "Atlas", "rect": {"x": 32, "y": 0, "width": 32, "height": 32}, "pivot": {"x": 0.5, "y": 0},
+        "pixelsPerUnit": 64, "border": {"x": 1, "y": 2, "z": 3, "w": 4}}}])";
+    std::ofstream(root / "Sprites/Wide.json") << R"([{"type": "Engine.Sprite,Engine", "fields": {
+        "texture": "Atlas", "rect": {"x": 40, "y": 0, "width": 32, "height": 32}}}])";
+    player.context().resources().set_dataRoot(root);
+
+    Engine::Ref<Engine::Sprite> coin = Engine::Resources::Load<Engine::Sprite>("Sprites/Coin");
+    ASSERT_TRUE(coin) << (player.log().entries().empty() ? std::string() : player.log().entries().back().message);
+    EXPECT_EQ(coin->rect(), Engine::Rect(32, 0, 32, 32));
+    EXPECT_EQ(coin->pivot(), Engine::Vector2(0.5f, 0));
+    EXPECT_EQ(coin->size(), Engine::Vector2(0.5f, 0.5f));
+    EXPECT_EQ(coin->border(), Engine::Vector4(1, 2, 3, 4));
+    EXPECT_EQ(coin->uvRect(), Engine::Rect(0.5f, 0, 0.5f, 1));
+    EXPECT_FALSE(Engine::Resources::Load<Engine::Sprite>("Sprites/Wide"));
+    EXPECT_TRUE(player.log().Contains(Engine::LogType::Error, "Sprite Wide: its rectangle lies outside its texture"))
+        << (player.log().entries().empty() ? std::string() : player.log().entries().back().message);
+    // Made in code: refused too.
+    EXPECT_THROW(Engine::Sprite::Create(coin->texture(), Engine::Rect(0, 0, 65, 8)), Engine::ArgumentException);
     std::filesystem::remove_all(root);
 }
 

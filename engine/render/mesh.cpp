@@ -32,6 +32,20 @@ void Mesh::set_vertices(std::vector<Vector3> value) {
     }
 }
 
+void Mesh::set_boneWeights(std::vector<BoneWeight> value) {
+    for (BoneWeight& w : value) {
+        const float sum = w.weight0 + w.weight1 + w.weight2 + w.weight3;
+        if (sum > 0.0f) {
+            w.weight0 /= sum;
+            w.weight1 /= sum;
+            w.weight2 /= sum;
+            w.weight3 /= sum;
+        }
+    }
+    boneWeights_ = std::move(value);
+    ++version_;
+}
+
 void Mesh::set_subMeshCount(int32_t value) {
     if (value < 0) {
         throw ArgumentOutOfRangeException("value");
@@ -131,6 +145,8 @@ void Mesh::Clear() {
     uv_.clear();
     uv2_.clear();
     colors_.clear();
+    boneWeights_.clear();
+    bindposes_.clear();
     subMeshes_.clear();
     bounds_ = Bounds();
     indexFormat_ = IndexFormat::UInt16;
@@ -197,6 +213,8 @@ void Mesh::CombineMeshes(std::span<const CombineInstance> instances, bool mergeS
     uv2_ = allUv2 ? std::move(uv2) : std::vector<Vector2>();
     colors_ = allColors ? std::move(colors) : std::vector<Color>();
     subMeshes_ = std::move(subMeshes);
+    boneWeights_.clear();
+    bindposes_.clear();
     indexFormat_ = vertices_.size() > kMax16BitVertices ? IndexFormat::UInt32 : IndexFormat::UInt16;
     ++version_;
     RecalculateBounds();

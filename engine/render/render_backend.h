@@ -88,6 +88,10 @@ struct RendererDraw {
     int32_t instanceCount = 0;
     // Into RenderFrame::sprites, or -1: drawn alpha-blended in the transparent pass.
     int32_t sprite = -1;
+    // A skinned mesh's bone matrices (each bone's world matrix × its bind pose), a range of
+    // RenderFrame::bones; localToWorld is then the identity. None for a rigid draw.
+    int32_t firstBone = 0;
+    int32_t boneCount = 0;
 };
 
 struct LightDraw {
@@ -124,6 +128,7 @@ struct RenderFrame {
     std::vector<int32_t> casters;
     std::vector<ParticleInstance> instances;
     std::vector<SpriteDraw> sprites;
+    std::vector<Matrix4x4> bones;
     // The shadow map's side in texels.
     int32_t shadowResolution = 2048;
     RenderSettingsData settings;

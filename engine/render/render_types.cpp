@@ -142,6 +142,15 @@ void Material::DescribeType(Reflect::Module& module) {
 
 void Mesh::DescribeType(Reflect::Module& module) {
     module.Struct<SubMeshIndices>("Engine.SubMeshIndices").Field("triangles", &SubMeshIndices::triangles);
+    module.Struct<BoneWeight>("Engine.BoneWeight")
+        .Field("weight0", &BoneWeight::weight0)
+        .Field("weight1", &BoneWeight::weight1)
+        .Field("weight2", &BoneWeight::weight2)
+        .Field("weight3", &BoneWeight::weight3)
+        .Field("boneIndex0", &BoneWeight::boneIndex0)
+        .Field("boneIndex1", &BoneWeight::boneIndex1)
+        .Field("boneIndex2", &BoneWeight::boneIndex2)
+        .Field("boneIndex3", &BoneWeight::boneIndex3);
     AssetClass<Mesh>(module, "Engine.Mesh")
         .Base<Object>()
         .Field("vertices", &Mesh::vertices_, Private | Stored)
@@ -150,6 +159,8 @@ void Mesh::DescribeType(Reflect::Module& module) {
         .Field("uv2", &Mesh::uv2_, Private | Stored)
         .Field("colors", &Mesh::colors_, Private | Stored)
         .Field("subMeshes", &Mesh::subMeshes_, Private | Stored)
+        .Field("boneWeights", &Mesh::boneWeights_, Private | Stored)
+        .Field("bindposes", &Mesh::bindposes_, Private | Stored)
         .Property("vertexCount", &Mesh::vertexCount)
         .Property("subMeshCount", &Mesh::subMeshCount)
         .Method("RecalculateNormals", &Mesh::RecalculateNormals)

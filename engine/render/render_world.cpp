@@ -93,6 +93,7 @@ void RenderFrame::Clear() {
     casters.clear();
     instances.clear();
     sprites.clear();
+    bones.clear();
     lightmaps.clear();
     released.clear();
     for (DrawList2D& list : cameraLists) list.Clear();
@@ -351,12 +352,9 @@ void RenderWorld::Collect(RenderFrame& frame, const Camera* only) const {
         draw.lightmapScaleOffset = renderer->lightmapScaleOffset_;
         draw.shadowCastingMode = renderer->shadowCastingMode_;
         draw.receiveShadows = renderer->receiveShadows_;
-        if (draw.mesh == nullptr) {
-            draw.firstInstance = static_cast<int32_t>(frame.instances.size());
-            // A reference into the list: the hook must not add renderers.
-            RendererDraw& drawn = frame.renderers.back();
-            renderer->AppendDrawn(frame, drawn);
-        }
+        draw.firstInstance = static_cast<int32_t>(frame.instances.size());
+        draw.firstBone = static_cast<int32_t>(frame.bones.size());
+        renderer->AppendDrawn(frame, draw);
     }
     for (const Light* light : lights_) {
         if (!light->enabled()) {
@@ -683,6 +681,37 @@ Bounds Renderer::bounds() const {
 }
 
 bool Renderer::isStatic() const { return StaticNodes::IsStatic(sceneNode()); }
+
+bool SkinnedMeshRenderer::AppendDrawn(RenderFrame& frame, RendererDraw& draw) const {
+    const Mesh* mesh = sharedMesh_.get();
+    if (mesh == nullptr) return false;
+    // Placed by the root bone's pose (the node's without one): cheap bounds for culling.
+    const Transform* root = rootBone_.get();
+    const Matrix4x4 pose = root != nullptr ? root->localToWorldMatrix() : transform().localToWorldMatrix();
+    draw.bounds = TransformBounds(pose, mesh->bounds());
+    if (mesh->boneWeights().size() != mesh->vertices().size() || mesh->vertices().empty()) {
+        draw.localToWorld = pose;  // without weights: rigid at the root bone
+        return true;
+    }
+    size_t count = std::min(bones_.size(), mesh->bindposes().size());
+    if (count > kMaxBones) {
+        if (warnedMesh_ != mesh->GetInstanceID()) {
+            warnedMesh_ = mesh->GetInstanceID();
+            Log::Warning("Mesh " + mesh->name() + " has " + std::to_string(count) + " bones: the first " +
+                         std::to_string(kMaxBones) + " are used");
+        }
+        count = kMaxBones;
+    }
+    draw.localToWorld = Matrix4x4::identity;
+    draw.firstBone = static_cast<int32_t>(frame.bones.size());
+    for (size_t i = 0; i < count; ++i) {
+        const Transform* bone = bones_[i].get();
+        const Matrix4x4 world = bone != nullptr ? bone->localToWorldMatrix() : pose;
+        frame.bones.push_back(world * mesh->bindposes()[i]);
+    }
+    draw.boneCount = static_cast<int32_t>(count);
+    return true;
+}
 
 const Mesh* MeshRenderer::drawnMesh() const {
     const MeshFilter* filter = GetComponent<MeshFilter>();

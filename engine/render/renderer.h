@@ -107,7 +107,8 @@ public:
 
 class Transform;
 
-// Draws a mesh deformed by bones.
+// Draws a mesh deformed by bones: each vertex by its bone weights, through each bone's
+// current world matrix × its bind pose.
 class SkinnedMeshRenderer final : public Renderer {
 public:
     const Ref<Mesh>& sharedMesh() const { return sharedMesh_; }
@@ -118,11 +119,16 @@ public:
     void set_rootBone(const Ref<Transform>& value) { rootBone_ = value; }
 
     const Mesh* drawnMesh() const override { return sharedMesh_.get(); }
+    // Bone matrices for the GPU: the first 64 bones (one warning per mesh with more), or a
+    // rigid draw at the root bone when the mesh has no weights.
+    bool AppendDrawn(RenderFrame& frame, RendererDraw& draw) const override;
+    static constexpr size_t kMaxBones = 64;
 
     static void DescribeType(Reflect::Module& module);
 
 private:
     Ref<Mesh> sharedMesh_;
+    mutable int32_t warnedMesh_ = 0;
     std::vector<Ref<Transform>> bones_;
     Ref<Transform> rootBone_;
 };

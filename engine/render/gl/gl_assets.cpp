@@ -13,8 +13,10 @@ namespace Engine {
 
 namespace {
 
-// Position, normal, uv, uv2, colour: 14 floats a vertex.
+// Position, normal, uv, uv2, colour: 14 floats a vertex; 8 more (bone indices and weights)
+// for a mesh with bone weights.
 constexpr int32_t kFloatsPerVertex = 14;
+constexpr int32_t kFloatsPerSkinnedVertex = 22;
 
 void SetSampling(FilterMode filter, TextureWrapMode wrap) {
     const GLint wrapMode = wrap == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
@@ -112,9 +114,12 @@ void GlAssets::Upload(const Mesh& mesh, MeshBuffers& buffers) {
     const bool uv2 = mesh.uv2().size() == n;
     const bool colors = mesh.colors().size() == n;
     buffers.hasUv2 = uv2;
-    vertexScratch_.resize(n * kFloatsPerVertex);
+    const bool skinned = n > 0 && mesh.boneWeights().size() == n;
+    buffers.skinned = skinned;
+    const size_t floats = skinned ? kFloatsPerSkinnedVertex : kFloatsPerVertex;
+    vertexScratch_.resize(n * floats);
     for (size_t i = 0; i < n; ++i) {
-        float* v = vertexScratch_.data() + i * kFloatsPerVertex;
+        float* v = vertexScratch_.data() + i * floats;
         const Vector3& p = mesh.vertices()[i];
         const Vector3 normal = normals ? mesh.normals()[i] : Vector3();
         const Vector2 texcoord = uv ? mesh.uv()[i] : Vector2();
@@ -125,6 +130,14 @@ void GlAssets::Upload(const Mesh& mesh, MeshBuffers& buffers) {
                                                 normal.z, texcoord.x, texcoord.y, texcoord2.x, texcoord2.y,
                                                 color.r,  color.g,    color.b,    color.a};
         std::memcpy(v, values, sizeof(values));
+        if (skinned) {
+            const BoneWeight& w = mesh.boneWeights()[i];
+            // Past the bones the programs hold: the first bone.
+            auto bone = [](int32_t index) { return static_cast<float>(index >= 0 && index < 64 ? index : 0); };
+            const float extra[8] = {bone(w.boneIndex0), bone(w.boneIndex1), bone(w.boneIndex2), bone(w.boneIndex3),
+                                    w.weight0,          w.weight1,          w.weight2,          w.weight3};
+            std::memcpy(v + kFloatsPerVertex, extra, sizeof(extra));
+        }
     }
     const bool wide = mesh.indexFormat() == IndexFormat::UInt32;
     const size_t indexSize = wide ? 4 : 2;
@@ -154,10 +167,12 @@ void GlAssets::Upload(const Mesh& mesh, MeshBuffers& buffers) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch_.size()), indexScratch_.data(),
                  GL_STATIC_DRAW);
-    constexpr GLsizei stride = kFloatsPerVertex * sizeof(float);
-    const GLint sizes[5] = {3, 3, 2, 2, 4};
+    const auto stride = static_cast<GLsizei>(floats * sizeof(float));
+    const GLint sizes[7] = {3, 3, 2, 2, 4, 4, 4};
     size_t offset = 0;
-    for (GLuint a = 0; a < 5; ++a) {
+    const GLuint attributes = skinned ? 7 : 5;
+    for (GLuint a = attributes; a < 7; ++a) glDisableVertexAttribArray(a);
+    for (GLuint a = 0; a < attributes; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offset * sizeof(float)));

@@ -31,6 +31,8 @@ public:
         uint32_t indexType = 0;
         uint32_t version = 0;
         bool hasUv2 = false;
+        // Bone indices and weights are in the vertices (the skinned programs read them).
+        bool skinned = false;
         std::vector<SubMesh> subMeshes;
     };
     struct Target {

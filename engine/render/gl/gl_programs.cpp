@@ -41,6 +41,13 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec2 aUv2;
 layout(location = 4) in vec4 aColor;
+#ifdef SKINNED
+layout(std140) uniform BoneBlock {
+    mat4 bones[64];
+};
+layout(location = 5) in vec4 aBoneIndices;
+layout(location = 6) in vec4 aBoneWeights;
+#endif
 out vec3 vNormal;
 out vec2 vUv;
 out vec2 vMaskUv;
@@ -49,9 +56,18 @@ out vec4 vColor;
 out float vDepth;
 out vec4 vShadow;
 void main() {
-    vec4 world = model * vec4(aPosition, 1.0);
+#ifdef SKINNED
+    mat4 skin = aBoneWeights.x * bones[int(aBoneIndices.x)] + aBoneWeights.y * bones[int(aBoneIndices.y)] +
+                aBoneWeights.z * bones[int(aBoneIndices.z)] + aBoneWeights.w * bones[int(aBoneIndices.w)];
+    vec4 local = skin * vec4(aPosition, 1.0);
+    vec3 localNormal = mat3(skin) * aNormal;
+#else
+    vec4 local = vec4(aPosition, 1.0);
+    vec3 localNormal = aNormal;
+#endif
+    vec4 world = model * local;
     gl_Position = viewProjection * world;
-    vNormal = mat3(normalMatrix) * aNormal;
+    vNormal = mat3(normalMatrix) * localNormal;
     // Looked up a little off the surface, so that it never shadows itself.
     vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
     vShadow = shadowMatrix * vec4(world.xyz + n * shadowParams.w, 1.0);
@@ -281,6 +297,7 @@ GLuint Link(const char* defines, const char* vertex, const char* fragment) {
     bindBlock("CameraBlock", GlPrograms::kCameraBlock);
     bindBlock("DrawBlock", GlPrograms::kDrawBlock);
     bindBlock("BatchBlock", GlPrograms::kBatchBlock);
+    bindBlock("BoneBlock", GlPrograms::kBoneBlock);
     glUseProgram(program);
     auto bindSampler = [program](const char* sampler, GLint unit) {
         const GLint location = glGetUniformLocation(program, sampler);
@@ -324,12 +341,20 @@ const GlProgramInfo& ProgramInfo(GlProgramKind kind) { return kSpecs[static_cast
 GlPrograms::GlPrograms() {
     for (size_t i = 0; i < std::size(kSpecs); ++i) {
         const bool ui = static_cast<GlProgramKind>(i) == GlProgramKind::UI;
-        programs_[i] = Link(kSpecs[i].defines, ui ? kVertexUI : kVertex3D, ui ? kFragmentUI : kFragment3D);
+        programs_[i][0] = Link(kSpecs[i].defines, ui ? kVertexUI : kVertex3D, ui ? kFragmentUI : kFragment3D);
+        // The 3D programs again with the vertices moved by their bones.
+        if (!ui)
+            programs_[i][1] =
+                Link((std::string(kSpecs[i].defines) + "#define SKINNED\n").c_str(), kVertex3D, kFragment3D);
     }
 }
 
 GlPrograms::~GlPrograms() {
-    for (const uint32_t program : programs_) glDeleteProgram(program);
+    for (const auto& pair : programs_) {
+        for (const uint32_t program : pair) {
+            if (program != 0) glDeleteProgram(program);
+        }
+    }
 }
 
 }  // namespace Engine

@@ -38,6 +38,8 @@ public:
     static constexpr uint32_t kCameraBlock = 0;
     static constexpr uint32_t kDrawBlock = 1;
     static constexpr uint32_t kBatchBlock = 2;
+    static constexpr uint32_t kBoneBlock = 3;
+    static constexpr int32_t kMaxBones = 64;
     static constexpr int32_t kMainUnit = 0;
     static constexpr int32_t kLightmapUnit = 1;
     static constexpr int32_t kMaskUnit = 2;
@@ -48,10 +50,13 @@ public:
     GlPrograms(const GlPrograms&) = delete;
     GlPrograms& operator=(const GlPrograms&) = delete;
 
-    uint32_t name(GlProgramKind kind) const { return programs_[static_cast<size_t>(kind)]; }
+    // `skinned`: the variant whose vertices move by their bones (3D programs only).
+    uint32_t name(GlProgramKind kind, bool skinned = false) const {
+        return programs_[static_cast<size_t>(kind)][skinned ? 1 : 0];
+    }
 
 private:
-    uint32_t programs_[static_cast<size_t>(GlProgramKind::Count)] = {};
+    uint32_t programs_[static_cast<size_t>(GlProgramKind::Count)][2] = {};
 };
 
 }  // namespace Engine

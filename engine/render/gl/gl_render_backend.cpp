@@ -148,6 +148,7 @@ GlRenderBackend::GlRenderBackend()
     glBufferData(GL_UNIFORM_BUFFER, sizeof(GlBlocks::Camera), nullptr, GL_DYNAMIC_DRAW);
     glGenBuffers(1, &drawBlocks_);
     glGenBuffers(1, &batchBlocks_);
+    glGenBuffers(1, &boneBlocks_);
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
     // The 2D lists' vertices: position, uv and colour as the lists hold them.
     glGenVertexArrays(1, &uiArray_);
@@ -172,6 +173,7 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteBuffers(1, &cameraBlock_);
     glDeleteBuffers(1, &drawBlocks_);
     glDeleteBuffers(1, &batchBlocks_);
+    glDeleteBuffers(1, &boneBlocks_);
     glDeleteVertexArrays(1, &uiArray_);
     glDeleteBuffers(1, &uiVertices_);
     glDeleteBuffers(1, &uiIndices_);
@@ -268,6 +270,42 @@ void GlRenderBackend::SetDepth(bool test, bool write) {
 }
 
 // --- the frame ---
+
+// Each skinned draw's bone matrices, a block of 64 per draw in one buffer, uploaded once per
+// pass; `offsets[i]` is draw i's block (or none). Bones past a renderer's own count repeat
+// its first, so that no vertex reads an unset matrix.
+template <typename F>
+void GlRenderBackend::UploadBones(const RenderFrame& frame, size_t draws, F&& skinnedDraw) {
+    constexpr size_t kBlock = sizeof(float) * 16 * GlPrograms::kMaxBones;
+    const size_t stride = (kBlock + static_cast<size_t>(blockAlignment_) - 1) / static_cast<size_t>(blockAlignment_) *
+                          static_cast<size_t>(blockAlignment_);
+    boneOffsets_.assign(draws, -1);
+    boneStaging_.clear();
+    for (size_t i = 0; i < draws; ++i) {
+        const RendererDraw* renderer = skinnedDraw(i);
+        if (renderer == nullptr || renderer->boneCount == 0) continue;
+        boneOffsets_[i] = static_cast<int64_t>(boneStaging_.size());
+        boneStaging_.resize(boneStaging_.size() + stride);
+        auto* out = reinterpret_cast<float*>(boneStaging_.data() + static_cast<size_t>(boneOffsets_[i]));
+        for (int32_t b = 0; b < GlPrograms::kMaxBones; ++b) {
+            const int32_t from = b < renderer->boneCount ? b : 0;
+            std::memcpy(out + b * 16, &frame.bones[static_cast<size_t>(renderer->firstBone + from)],
+                        sizeof(float) * 16);
+        }
+    }
+    if (boneStaging_.empty()) return;
+    glBindBuffer(GL_UNIFORM_BUFFER, boneBlocks_);
+    if (boneBlocksSize_ < boneStaging_.size()) {
+        boneBlocksSize_ = boneStaging_.size();
+        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(boneBlocksSize_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(boneStaging_.size()), boneStaging_.data());
+}
+
+void GlRenderBackend::BindBones(size_t draw) {
+    glBindBufferRange(GL_UNIFORM_BUFFER, GlPrograms::kBoneBlock, boneBlocks_, static_cast<GLintptr>(boneOffsets_[draw]),
+                      sizeof(float) * 16 * GlPrograms::kMaxBones);
+}
 
 void GlRenderBackend::BeginFrame(const RenderFrame& frame) {
     *state_ = State{};
@@ -473,7 +511,9 @@ void GlRenderBackend::DrawShadow(const RenderFrame& frame, const CameraDraw& cam
         glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(drawBlocksSize_), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(staging_.size()), staging_.data());
-    UseProgram(programs_->name(GlProgramKind::ShadowCaster));
+    UploadBones(frame, static_cast<size_t>(camera.casterCount), [&frame, &camera](size_t c) -> const RendererDraw* {
+        return &frame.renderers[static_cast<size_t>(frame.casters[static_cast<size_t>(camera.firstCaster) + c])];
+    });
     SetBlend(static_cast<int32_t>(GlBlend::Opaque));
     // Depth pushed back by the surface's slope, so that a lit surface never shadows itself.
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -482,6 +522,9 @@ void GlRenderBackend::DrawShadow(const RenderFrame& frame, const CameraDraw& cam
         const RendererDraw& renderer =
             frame.renderers[static_cast<size_t>(frame.casters[static_cast<size_t>(camera.firstCaster + c)])];
         const GlAssets::MeshBuffers& buffers = assets_->BuffersOf(*renderer.mesh);
+        const bool skinned = boneOffsets_[static_cast<size_t>(c)] >= 0 && buffers.skinned;
+        UseProgram(programs_->name(GlProgramKind::ShadowCaster, skinned));
+        if (skinned) BindBones(static_cast<size_t>(c));
         glBindBufferRange(GL_UNIFORM_BUFFER, GlPrograms::kDrawBlock, drawBlocks_,
                           static_cast<GLintptr>(static_cast<size_t>(c) * stride), sizeof(GlBlocks::Draw));
         if (state_->vertexArray != buffers.vao) {
@@ -706,6 +749,9 @@ void GlRenderBackend::DrawItems(const RenderFrame& frame, const CameraDraw& came
     if (trace_ != nullptr) {
         Trace({GlTracedCall::Op::UploadBlock, drawBlocks_, GlPrograms::kDrawBlock}, staging_.data(), staging_.size());
     }
+    UploadBones(frame, items_.size(), [this, &frame](size_t i) -> const RendererDraw* {
+        return items_[i].subMesh >= 0 ? &frame.renderers[static_cast<size_t>(items_[i].renderer)] : nullptr;
+    });
 
     for (size_t i = 0; i < items_.size(); ++i) {
         const DrawItem& item = items_[i];
@@ -723,7 +769,9 @@ void GlRenderBackend::DrawItems(const RenderFrame& frame, const CameraDraw& came
         const GlAssets::SubMesh& sub = buffers.subMeshes[static_cast<size_t>(item.subMesh)];
         if (sub.count == 0) continue;
         const Material& material = *item.material;
-        UseProgram(programs_->name(item.program));
+        const bool skinned = boneOffsets_[i] >= 0 && buffers.skinned;
+        UseProgram(programs_->name(item.program, skinned));
+        if (skinned) BindBones(i);
         SetBlend(static_cast<int32_t>(item.blend));
         SetDepth(true, item.blend == GlBlend::Opaque);
         BindTexture(GlPrograms::kMainUnit, assets_->TextureOf(material.GetTexture("_MainTex").get()));

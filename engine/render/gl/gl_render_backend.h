@@ -95,6 +95,10 @@ private:
     void DrawCamera(const RenderFrame& frame, size_t index);
     void Clear(const RenderFrame& frame, const CameraDraw& camera);
     void EnsureShadowMap(int32_t size);
+    // `skinnedDraw(i)`: draw i's renderer, or null (defined in the .cpp, its only user).
+    template <typename F>
+    void UploadBones(const RenderFrame& frame, size_t draws, F&& skinnedDraw);
+    void BindBones(size_t draw);
     void DrawShadow(const RenderFrame& frame, const CameraDraw& camera);
     void CollectItems(const RenderFrame& frame, const CameraDraw& camera);
     void DrawItems(const RenderFrame& frame, const CameraDraw& camera);
@@ -124,6 +128,10 @@ private:
     uint32_t drawBlocks_ = 0;
     size_t drawBlocksSize_ = 0;
     uint32_t batchBlocks_ = 0;
+    uint32_t boneBlocks_ = 0;
+    size_t boneBlocksSize_ = 0;
+    std::vector<int64_t> boneOffsets_;
+    std::vector<uint8_t> boneStaging_;
     size_t batchBlocksSize_ = 0;
     uint32_t shadowMap_ = 0;
     uint32_t shadowFramebuffer_ = 0;

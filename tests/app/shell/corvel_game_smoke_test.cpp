@@ -291,6 +291,11 @@ TEST(CorvelGame, InAWindowLogsInRunsItsFramesAndWritesTheScreenshot) {
     const Engine::Color32 centre = at(640, 360);
     EXPECT_FALSE(centre == sky);
     EXPECT_GT(int(centre.r) + int(centre.g) + int(centre.b), 0);
+    // The sun's shadow: the ground under the bike (between its wheels, 270 rows from the
+    // bottom) is darker than the ground beside it.
+    const Engine::Color32 under = at(600, 270);
+    const Engine::Color32 beside = at(1000, 270);
+    EXPECT_LT(int(under.r) + int(under.g) + int(under.b) + 60, int(beside.r) + int(beside.g) + int(beside.b));
 }
 
 TEST(CorvelGame, ClosingTheWindowEndsTheRunBeforeOrAfterTheLogin) {

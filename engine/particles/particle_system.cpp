@@ -167,7 +167,7 @@ void ParticleSystem::Attract(float deltaTime) {
         const Vector3 goal = goalOf(*target);
         for (Particle& p : particles_) {
             const Vector3 towards = goal - p.position;
-            const float distance = towards.magnitude();
+            const float distance = std::sqrt(towards.sqrMagnitude());
             if (distance > 0.0f) p.velocity += towards * (attractor.strength * scale * deltaTime / distance);
         }
     });

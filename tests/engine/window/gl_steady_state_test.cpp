@@ -4,6 +4,8 @@
 #include "engine/core/transform.h"
 #include "engine/lang/allocation_count.h"
 #include "engine/math/quaternion.h"
+#include "engine/particles/particle_system.h"
+#include "engine/particles/particle_system_renderer.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_render_backend.h"
@@ -13,6 +15,8 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/render_world.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture2d.h"
 #include "support/window_test.h"
@@ -33,8 +37,9 @@ protected:
     }
 };
 
-// A showroom's frame: a lit ground and painted, textured, transparent and lightmapped boxes,
-// a preview camera into a render texture, a camera list and the overlay. Once its assets are
+// A showroom's frame: a lit ground and painted, textured, transparent and lightmapped boxes
+// under the sun's soft shadow, a particle system and a sprite, a preview camera into a render
+// texture, a camera list and the overlay. Once its assets are
 // on the GPU, a frame allocates nothing: not in the collection, not in the backend.
 TEST_F(GlSteadyStateTest, AShowroomFrameAllocatesNothingOnceItsAssetsAreUp) {
 #if !defined(ENGINE_TESTS_COUNT_ALLOCATIONS)
@@ -48,7 +53,20 @@ TEST_F(GlSteadyStateTest, AShowroomFrameAllocatesNothingOnceItsAssetsAreUp) {
     camera.transform().set_position(Vector3(0, 1.5f, -5));
     SceneNode& sun = SceneNode::Create("Sun");
     sun.transform().set_rotation(Engine::Quaternion::Euler(50, -30, 0));
-    sun.AddComponent<Engine::Light>().set_type(Engine::LightType::Directional);
+    Engine::Light& light = sun.AddComponent<Engine::Light>();
+    light.set_type(Engine::LightType::Directional);
+    light.set_shadows(Engine::LightShadows::Soft);
+    // Effects: a particle system drawn as quads and a sprite.
+    SceneNode& effect = SceneNode::Create("Exhaust");
+    Engine::ParticleSystem& particles = effect.AddComponent<Engine::ParticleSystem>();
+    particles.main().startLifetime = 1;
+    particles.emission().rateOverTime = 120;
+    particles.shape().shapeType = Engine::ParticleSystemShapeType::Cone;
+    effect.AddComponent<Engine::ParticleSystemRenderer>().set_sharedMaterial(
+        Ref<Material>(&Material::Create("UnlitTransparent")));
+    Engine::Texture2D& picture = Engine::Texture2D::Create(8, 8);
+    SceneNode::Create("Badge").AddComponent<Engine::SpriteRenderer>().set_sprite(
+        Ref<Engine::Sprite>(&Engine::Sprite::Create(Ref<Engine::Texture2D>(&picture), Engine::Rect(0, 0, 8, 8))));
 
     Engine::Mesh& box = Engine::Mesh::Create("Box");
     box.set_vertices({{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, 0.5f}});
@@ -91,7 +109,8 @@ TEST_F(GlSteadyStateTest, AShowroomFrameAllocatesNothingOnceItsAssetsAreUp) {
         world.CameraList(camera).AddQuad(Engine::Rect(0, 0, 1, 1), Engine::Color32(255, 0, 0, 255));
     });
 
-    for (int32_t i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    // Long enough for the particles to reach their steady count.
+    for (int32_t i = 0; i < 90; ++i) ASSERT_TRUE(Frame());
     const int64_t before = TestSupport::AllocationCount();
     for (int32_t i = 0; i < 10; ++i) Frame();
     EXPECT_EQ(TestSupport::AllocationCount() - before, 0);

@@ -163,15 +163,23 @@ void BM_CanvasBareLoop500(benchmark::State& state) {
         for (size_t g = 0; g < screen.graphics.size(); ++g) {
             const Engine::CanvasGraphic& graphic = *screen.graphics[g];
             const Engine::Matrix4x4 toWorld = graphic.transform().localToWorldMatrix();
-            Engine::DrawBatch2D& batch = list.Batch(nullptr, false, Engine::Rect());
-            const auto base = static_cast<uint32_t>(list.vertices.size());
+            const auto count = static_cast<int32_t>(meshes[g].size());
+            if (list.batches.empty() ||
+                list.batches.back().vertexCount + count > Engine::DrawList2D::kMaxBatchVertices) {
+                list.Begin(Engine::Batch2D{});
+            }
+            Engine::Batch2D& batch = list.batches.back();
+            const auto base = static_cast<uint32_t>(batch.vertexCount);
             for (const Engine::CanvasVertex& v : meshes[g]) {
                 Engine::Vertex2D& out = list.vertices.emplace_back();
                 out.position = toWorld.MultiplyPoint3x4(v.position);
                 out.uv = Engine::Vector2(v.uv0.x, v.uv0.y);
                 out.color = v.color;
             }
-            for (const int32_t index : triangles[g]) list.indices.push_back(base + static_cast<uint32_t>(index));
+            for (const int32_t index : triangles[g]) {
+                list.indices.push_back(static_cast<uint16_t>(base + static_cast<uint32_t>(index)));
+            }
+            batch.vertexCount += count;
             batch.indexCount += static_cast<int32_t>(triangles[g].size());
         }
         allocations += BenchSupport::AllocationCount() - before;

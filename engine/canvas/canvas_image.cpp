@@ -5,6 +5,7 @@
 #include "engine/canvas/canvas_raw_image.h"
 #include "engine/core/rect_transform.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture2d.h"
 
 namespace Engine {
 
@@ -41,14 +42,18 @@ void CanvasImage::set_type(CanvasImageType value) {
 
 Texture* CanvasImage::mainTexture() const {
     const Sprite* sprite = sprite_.get();
-    return sprite != nullptr ? sprite->texture() : nullptr;
+    return sprite != nullptr ? sprite->texture().get() : nullptr;
 }
 
 void CanvasImage::BuildMesh(CanvasMesh& mesh) {
     const Rect r = rectTransform().rect();
     const Color32 color(this->color());
     const Sprite* sprite = sprite_.get();
-    const Vector4 uv = sprite != nullptr ? sprite->uv() : Vector4(0.0f, 0.0f, 1.0f, 1.0f);
+    Vector4 uv(0.0f, 0.0f, 1.0f, 1.0f);
+    if (sprite != nullptr) {
+        const Rect r01 = sprite->uvRect();
+        uv = Vector4(r01.xMin(), r01.yMin(), r01.xMax(), r01.yMax());
+    }
     if (type_ != CanvasImageType::Sliced || sprite == nullptr || sprite->border() == Vector4()) {
         Quad(mesh, r, uv, color);
         return;

@@ -75,7 +75,7 @@ bool CanvasRectContains(const RectTransform& rect, Vector2 screenPoint, const Ca
 
 CanvasWorld::CanvasWorld(PlayerContext& context)
     : context_(context), events_(context), glyphs_(std::make_shared<CanvasBlockGlyphs>()) {
-    context.render().AddContributor(*this);
+    context.render().onDraw2D().Add(this, &CanvasWorld::Draw2D);
     context.AddPhaseHook(FramePhase::EarlyUpdate, [this] { events_.Update(); });
 }
 
@@ -84,7 +84,7 @@ void CanvasWorld::set_glyphSource(std::shared_ptr<ICanvasGlyphSource> source) {
 }
 
 CanvasWorld::~CanvasWorld() {
-    context_.render().RemoveContributor(*this);
+    context_.render().onDraw2D().Remove(this, &CanvasWorld::Draw2D);
     for (CanvasGraphic* g : queue_) {
         if (g != nullptr) {
             g->queued_ = false;
@@ -151,7 +151,7 @@ void CanvasWorld::RebuildGraphics() {
     rebuilding_.clear();
 }
 
-void CanvasWorld::BeforeCollect() {
+void CanvasWorld::Draw2D() {
     // Root canvases follow the screen and their cameras; placing one may mark layouts and
     // graphics.
     SortedRoots(sorted_);
@@ -166,31 +166,22 @@ void CanvasWorld::BeforeCollect() {
     }
     layout_.RunFrame();
     RebuildGraphics();
+    FillLists();
 }
 
-void CanvasWorld::Contribute(RenderFrame& frame, const Camera* only) const {
+void CanvasWorld::FillLists() {
+    RenderWorld& render = context_.render();
     SortedRoots(sorted_);
     for (const Canvas* canvas : sorted_) {
         const Camera* camera = canvas->renderMode() == CanvasRenderMode::Camera ? canvas->camera() : nullptr;
-        if (only != nullptr && camera != only) continue;
-        DrawList2D* list = nullptr;
-        if (camera == nullptr) {
-            list = &frame.overlay;
-        } else {
-            for (CameraDraw& draw : frame.cameras) {
-                if (draw.camera == camera) {
-                    list = &frame.CameraList(draw);
-                    break;
-                }
-            }
-        }
-        if (list == nullptr) continue;  // its camera draws nothing this frame
-        Walk(canvas->sceneNode(), 1.0f, false, Rect(), *list, camera);
+        // A camera that does not draw this frame drops its list.
+        DrawList2D& list = camera == nullptr ? render.overlay() : render.CameraList(*camera);
+        Walk(canvas->sceneNode(), 1.0f, false, Rect(), list, camera);
     }
 }
 
 void CanvasWorld::Walk(const SceneNode& node, float alpha, bool clipped, const Rect& clip, DrawList2D& list,
-                       const Camera* camera) const {
+                       const Camera* camera) {
     if (!node.activeInHierarchy()) return;
     const CanvasGraphic* graphic = nullptr;
     Rect nodeClip = clip;
@@ -221,17 +212,33 @@ void CanvasWorld::Walk(const SceneNode& node, float alpha, bool clipped, const R
     }
 }
 
-void CanvasWorld::Emit(const CanvasGraphic& graphic, float alpha, bool clipped, const Rect& clip,
-                       DrawList2D& list) const {
+void CanvasWorld::Emit(const CanvasGraphic& graphic, float alpha, bool clipped, const Rect& clip, DrawList2D& list) {
     const CanvasMesh& mesh = graphic.mesh_;
     if (mesh.indices().empty()) return;
     // The colour is in the vertices already; the tint and the groups' alpha are not.
     const Color tint = graphic.tint();
     const float a = tint.a * alpha;
     if (graphic.color_.a * a <= 0.0f) return;
+    const auto count = static_cast<int32_t>(mesh.vertices().size());
+    // A batch's 16-bit indices reach no further (DrawList2D::Add refuses such a mesh too).
+    if (count > DrawList2D::kMaxBatchVertices) return;
+    // The last batch takes these triangles while its texture and clip match and its 16-bit
+    // indices reach them; else a new one starts.
+    const Texture* texture = graphic.mainTexture();
+    const Clip2D mode = clipped ? Clip2D::Scissor : Clip2D::None;
+    const Batch2D* last = list.batches.empty() ? nullptr : &list.batches.back();
+    if (last == nullptr || last->texture != texture || last->clip != mode || (clipped && last->clipRect != clip) ||
+        last->blend != Blend2D::Alpha || last->matrix != Matrix4x4::identity ||
+        last->vertexCount + count > DrawList2D::kMaxBatchVertices) {
+        Batch2D settings;
+        settings.texture = texture;
+        settings.clip = mode;
+        if (clipped) settings.clipRect = clip;
+        list.Begin(settings);
+    }
+    Batch2D& batch = list.batches.back();
     const Matrix4x4 toWorld = graphic.transform().localToWorldMatrix();
-    DrawBatch2D& batch = list.Batch(graphic.mainTexture(), clipped, clip);
-    const auto base = static_cast<uint32_t>(list.vertices.size());
+    const auto base = static_cast<uint32_t>(batch.vertexCount);
     // Most graphics are neither tinted nor faded: their vertex colours go as they are.
     const bool plain = tint.r == 1.0f && tint.g == 1.0f && tint.b == 1.0f && a == 1.0f;
     for (const CanvasVertex& v : mesh.vertices()) {
@@ -245,8 +252,9 @@ void CanvasWorld::Emit(const CanvasGraphic& graphic, float alpha, bool clipped, 
                                     Channel(a * static_cast<float>(v.color.a) / 255.0f));
     }
     for (const int32_t index : mesh.indices()) {
-        list.indices.push_back(base + static_cast<uint32_t>(index));
+        list.indices.push_back(static_cast<uint16_t>(base + static_cast<uint32_t>(index)));
     }
+    batch.vertexCount += count;
     batch.indexCount += static_cast<int32_t>(mesh.indices().size());
 }
 

@@ -25,21 +25,21 @@ class SceneNode;
 bool CanvasRectContains(const RectTransform& rect, Vector2 screenPoint, const Camera* camera);
 
 // One player's canvas UI: its enabled canvases, the graphics marked for a rebuild, and
-// its part of each frame. In the render step, before the frame is collected, it places the
-// root canvases, runs the layout pass and rebuilds the marked graphics; then it fills the
-// frame's flat lists.
+// its part of each frame. In the render step (RenderWorld::onDraw2D, before the frame is
+// collected) it places the root canvases, runs the layout pass and rebuilds the marked
+// graphics; then it fills the render world's 2D lists.
 //
 // Drawing: root canvases in sortingOrder, then in the order they were made; inside one,
 // its nodes depth-first in child order, a parent before its children, each active node's
-// first enabled graphic. Overlays go into the frame's overlay list, camera canvases into
-// their camera's list. The colour drawn is color × tint × the vertex colour, its alpha
-// also × the groups' alpha; a graphic whose alpha comes to 0 is left out. Triangles are
-// batched while the texture and the clip (the intersection of the masks above, in
-// screen pixels) stay the same.
-class CanvasWorld final : public FrameContributor {
+// first enabled graphic. Overlays go into the render world's overlay, camera canvases into
+// their camera's list (world space). The colour drawn is color × tint × the vertex colour,
+// its alpha also × the groups' alpha; a graphic whose alpha comes to 0 is left out.
+// Triangles are batched while the texture and the clip (the intersection of the masks
+// above, a scissor in screen pixels) stay the same.
+class CanvasWorld final {
 public:
     explicit CanvasWorld(PlayerContext& context);
-    ~CanvasWorld() override;
+    ~CanvasWorld();
     CanvasWorld(const CanvasWorld&) = delete;
     CanvasWorld& operator=(const CanvasWorld&) = delete;
 
@@ -69,13 +69,13 @@ public:
     ICanvasGlyphSource& glyphSource() { return *glyphs_; }
     void set_glyphSource(std::shared_ptr<ICanvasGlyphSource> source);
 
-    void BeforeCollect() override;
-    void Contribute(RenderFrame& frame, const Camera* only) const override;
-
 private:
+    // The onDraw2D handler: places, lays out, rebuilds, then fills the lists.
+    void Draw2D();
+    void FillLists();
     void Walk(const SceneNode& node, float alpha, bool clipped, const Rect& clip, DrawList2D& list,
-              const Camera* camera) const;
-    void Emit(const CanvasGraphic& graphic, float alpha, bool clipped, const Rect& clip, DrawList2D& list) const;
+              const Camera* camera);
+    void Emit(const CanvasGraphic& graphic, float alpha, bool clipped, const Rect& clip, DrawList2D& list);
 
     PlayerContext& context_;
     std::vector<Canvas*> canvases_;
@@ -83,7 +83,7 @@ private:
     std::vector<CanvasGraphic*> rebuilding_;
     CanvasLayout layout_;
     CanvasEvents events_;
-    mutable std::vector<Canvas*> sorted_;
+    std::vector<Canvas*> sorted_;
     std::shared_ptr<ICanvasGlyphSource> glyphs_;
 };
 

@@ -45,6 +45,11 @@ public:
         made.owned = std::move(texture);
         return made;
     }
+    // A texture described by its size and format counts as applied, as a PNG does.
+    void Fill(Object& asset, const AssetDescription& description, AssetLoading& loading) const override {
+        AssetReader::Fill(asset, description, loading);
+        static_cast<Texture2D&>(asset).Apply();
+    }
 };
 
 // Meshes are described in data by their streams and sub-meshes; bounds follow from them.
@@ -137,6 +142,15 @@ void Material::DescribeType(Reflect::Module& module) {
 
 void Mesh::DescribeType(Reflect::Module& module) {
     module.Struct<SubMeshIndices>("Engine.SubMeshIndices").Field("triangles", &SubMeshIndices::triangles);
+    module.Struct<BoneWeight>("Engine.BoneWeight")
+        .Field("weight0", &BoneWeight::weight0)
+        .Field("weight1", &BoneWeight::weight1)
+        .Field("weight2", &BoneWeight::weight2)
+        .Field("weight3", &BoneWeight::weight3)
+        .Field("boneIndex0", &BoneWeight::boneIndex0)
+        .Field("boneIndex1", &BoneWeight::boneIndex1)
+        .Field("boneIndex2", &BoneWeight::boneIndex2)
+        .Field("boneIndex3", &BoneWeight::boneIndex3);
     AssetClass<Mesh>(module, "Engine.Mesh")
         .Base<Object>()
         .Field("vertices", &Mesh::vertices_, Private | Stored)
@@ -145,6 +159,8 @@ void Mesh::DescribeType(Reflect::Module& module) {
         .Field("uv2", &Mesh::uv2_, Private | Stored)
         .Field("colors", &Mesh::colors_, Private | Stored)
         .Field("subMeshes", &Mesh::subMeshes_, Private | Stored)
+        .Field("boneWeights", &Mesh::boneWeights_, Private | Stored)
+        .Field("bindposes", &Mesh::bindposes_, Private | Stored)
         .Property("vertexCount", &Mesh::vertexCount)
         .Property("subMeshCount", &Mesh::subMeshCount)
         .Method("RecalculateNormals", &Mesh::RecalculateNormals)
@@ -267,11 +283,20 @@ void RegisterRenderTypes(Reflect::Module& engine) {
     engine.Enum<IndexFormat>("Engine.Rendering.IndexFormat")
         .Value("UInt16", IndexFormat::UInt16)
         .Value("UInt32", IndexFormat::UInt32);
+    engine.Enum<FilterMode>("Engine.FilterMode")
+        .Value("Point", FilterMode::Point)
+        .Value("Bilinear", FilterMode::Bilinear)
+        .Value("Trilinear", FilterMode::Trilinear);
+    engine.Enum<TextureWrapMode>("Engine.TextureWrapMode")
+        .Value("Repeat", TextureWrapMode::Repeat)
+        .Value("Clamp", TextureWrapMode::Clamp);
     engine.Class<Texture>("Engine.Texture")
         .Base<Object>()
         .NoFactory()
         .Property("width", &Texture::width)
-        .Property("height", &Texture::height);
+        .Property("height", &Texture::height)
+        .Field("filterMode", &Texture::filterMode_, Private | Stored)
+        .Field("wrapMode", &Texture::wrapMode_, Private | Stored);
     Texture2D::DescribeType(engine);
     RenderTexture::DescribeType(engine);
     Cubemap::DescribeType(engine);

@@ -47,9 +47,10 @@ WindowPlayer::WindowPlayer(Window& window, PlayerContext& context)
     context_.debugGui().set_backend(std::move(debugGui));
     // The debug GUI's renderer (its shaders) is made when the GUI first has something to show.
     backend_->set_overlay([this] {
-        if (!context_.debugGui().enabled() || debugGui_->drawList().batches.empty()) return;
+        if (!context_.debugGui().enabled() || debugGui_->drawList().batches.empty()) return false;
         if (!debugGuiRenderer_) debugGuiRenderer_ = std::make_unique<GlDebugGuiRenderer>();
         debugGuiRenderer_->Draw(debugGui_->drawList(), window_.drawableWidth(), window_.drawableHeight());
+        return true;
     });
 }
 

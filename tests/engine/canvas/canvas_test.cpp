@@ -179,8 +179,8 @@ TEST_F(CanvasTest, GroupsMultiplyAlphaAndAnyLockAboveWins) {
 TEST_F(CanvasTest, ImagesBuildOneQuadOrNineSlicesWithTheSpritesUvs) {
     Canvas& canvas = Overlay("Root");
     Engine::Texture2D& texture = Engine::Texture2D::Create(64, 64);
-    Engine::Sprite& sprite =
-        Engine::Sprite::Create(&texture, Engine::Rect(16, 0, 32, 32), Engine::Vector4(10, 10, 10, 10));
+    Engine::Sprite& sprite = Engine::Sprite::Create(&texture, Engine::Rect(16, 0, 32, 32), Vector2(0.5f, 0.5f), 100.0f,
+                                                    Engine::Vector4(10, 10, 10, 10));
     CanvasImage& image = Image("Image", canvas.sceneNode(), Vector2(100, 40), Color::white);
     image.set_sprite(&sprite);
     Frame();
@@ -323,13 +323,13 @@ TEST_F(CanvasTest, MasksClipTheirSubtreeAndStopRaycastsOutside) {
     CanvasImage& free = Image("Free", canvas.sceneNode(), Vector2(10, 10), Color::white, Vector2(300, 0));
     const Engine::RenderFrame& frame = Frame();
     ASSERT_EQ(frame.overlay.batches.size(), 2u);
-    const Engine::DrawBatch2D& clipped = frame.overlay.batches[0];
-    EXPECT_TRUE(clipped.clipped);
-    EXPECT_FLOAT_EQ(clipped.clip.xMin(), 590);  // the inner mask within the viewport
-    EXPECT_FLOAT_EQ(clipped.clip.xMax(), 690);
-    EXPECT_FLOAT_EQ(clipped.clip.yMin(), 310);
-    EXPECT_FLOAT_EQ(clipped.clip.yMax(), 410);
-    EXPECT_FALSE(frame.overlay.batches[1].clipped);
+    const Engine::Batch2D& clipped = frame.overlay.batches[0];
+    EXPECT_EQ(clipped.clip, Engine::Clip2D::Scissor);
+    EXPECT_FLOAT_EQ(clipped.clipRect.xMin(), 590);  // the inner mask within the viewport
+    EXPECT_FLOAT_EQ(clipped.clipRect.xMax(), 690);
+    EXPECT_FLOAT_EQ(clipped.clipRect.yMin(), 310);
+    EXPECT_FLOAT_EQ(clipped.clipRect.yMax(), 410);
+    EXPECT_EQ(frame.overlay.batches[1].clip, Engine::Clip2D::None);
     EXPECT_TRUE(child.Raycast(Vector2(680, 360), nullptr));
     EXPECT_FALSE(child.Raycast(Vector2(720, 360), nullptr));  // in the image, outside the mask
     EXPECT_TRUE(free.Raycast(Vector2(940, 360), nullptr));
@@ -383,8 +383,8 @@ TEST_F(CanvasTest, ACameraCanvasFillsItsCameraViewAndDrawsIntoItsList) {
     const Engine::RenderFrame& frame = Frame();
     EXPECT_TRUE(frame.overlay.vertices.empty());
     ASSERT_EQ(frame.cameras.size(), 1u);
-    ASSERT_GE(frame.cameras[0].list2D, 0);
-    const Engine::DrawList2D& list = frame.cameraLists[static_cast<size_t>(frame.cameras[0].list2D)];
+    ASSERT_GE(frame.cameraLists.size(), 1u);
+    const Engine::DrawList2D& list = frame.cameraLists[0];
     ASSERT_EQ(list.vertices.size(), 4u);
     // Fifty units in front of the camera, and the canvas's height spans the view's there.
     EXPECT_NEAR(canvas.transform().position().z, 40, 1e-3f);

@@ -120,7 +120,7 @@ TEST(TimeSpan, ComparisonEqualityAndHash) {
     EXPECT_EQ(TimeSpan(kSecond).GetHashCode(), 10000000);
 }
 
-const TimeSpan kSample(1, 2, 3, 4, 567);  // 1.02:03:04.5670000
+const TimeSpan kSampleSpan(1, 2, 3, 4, 567);  // 1.02:03:04.5670000
 
 TEST(TimeSpan, StandardText) {
     struct Case {
@@ -133,11 +133,11 @@ TEST(TimeSpan, StandardText) {
         {TimeSpan::Zero, "c", "00:00:00"},
         {TimeSpan::Zero, "g", "0:00:00"},
         {TimeSpan::Zero, "G", "0:00:00:00.0000000"},
-        {kSample, "", "1.02:03:04.5670000"},
-        {kSample, "t", "1.02:03:04.5670000"},
-        {kSample, "T", "1.02:03:04.5670000"},
-        {kSample, "g", "1:2:03:04.567"},
-        {kSample, "G", "1:02:03:04.5670000"},
+        {kSampleSpan, "", "1.02:03:04.5670000"},
+        {kSampleSpan, "t", "1.02:03:04.5670000"},
+        {kSampleSpan, "T", "1.02:03:04.5670000"},
+        {kSampleSpan, "g", "1:2:03:04.567"},
+        {kSampleSpan, "G", "1:02:03:04.5670000"},
         {TimeSpan(1, 2, 3), "c", "01:02:03"},
         {TimeSpan(1, 2, 3), "g", "1:02:03"},
         {-TimeSpan(1, 2, 3), "c", "-01:02:03"},
@@ -154,7 +154,7 @@ TEST(TimeSpan, StandardText) {
     for (const auto& c : cases) {
         EXPECT_EQ(c.span.ToString(c.format), c.text) << c.format << " " << c.span.Ticks();
     }
-    EXPECT_EQ(kSample.ToString(), "1.02:03:04.5670000");
+    EXPECT_EQ(kSampleSpan.ToString(), "1.02:03:04.5670000");
 }
 
 TEST(TimeSpan, CustomText) {
@@ -164,23 +164,23 @@ TEST(TimeSpan, CustomText) {
         const char* text;
     };
     const Case cases[] = {
-        {kSample, "hh\\:mm\\:ss", "02:03:04"},
-        {kSample, "h\\:m\\:s", "2:3:4"},
-        {kSample, "d\\.hh", "1.02"},
-        {kSample, "dddddddd", "00000001"},
-        {kSample, "%d", "1"},
-        {kSample, "%h", "2"},
-        {kSample, "%s%s", "44"},
-        {kSample, "ff", "56"},
-        {kSample, "fffffff", "5670000"},
-        {kSample, "FFFFFFF", "567"},
-        {kSample, "%F", "5"},
-        {kSample, "ss\\.FFF", "04.567"},
-        {kSample, "'Day 'd", "Day 1"},
-        {kSample, "\"h\"h", "h2"},
-        {kSample, "mm':'ss", "03:04"},
-        {kSample, "'it''s'", "its"},
-        {kSample, "'a\\'b'", "a'b"},
+        {kSampleSpan, "hh\\:mm\\:ss", "02:03:04"},
+        {kSampleSpan, "h\\:m\\:s", "2:3:4"},
+        {kSampleSpan, "d\\.hh", "1.02"},
+        {kSampleSpan, "dddddddd", "00000001"},
+        {kSampleSpan, "%d", "1"},
+        {kSampleSpan, "%h", "2"},
+        {kSampleSpan, "%s%s", "44"},
+        {kSampleSpan, "ff", "56"},
+        {kSampleSpan, "fffffff", "5670000"},
+        {kSampleSpan, "FFFFFFF", "567"},
+        {kSampleSpan, "%F", "5"},
+        {kSampleSpan, "ss\\.FFF", "04.567"},
+        {kSampleSpan, "'Day 'd", "Day 1"},
+        {kSampleSpan, "\"h\"h", "h2"},
+        {kSampleSpan, "mm':'ss", "03:04"},
+        {kSampleSpan, "'it''s'", "its"},
+        {kSampleSpan, "'a\\'b'", "a'b"},
         {TimeSpan(4 * kSecond), "ss\\.FF", "04."},
         {TimeSpan(4 * kSecond), "ss\\.ff", "04.00"},
         // Custom patterns print magnitudes; a sign is the pattern's business.
@@ -198,7 +198,7 @@ TEST(TimeSpan, MalformedFormatsAreFormatErrors) {
     const char* formats[] = {"x",     "y",     "hhh",  "mmm",  "sss", "ddddddddd", "ffffffff", "FFFFFFFF",
                              "hh:mm", "hh mm", "'abc", "hh\\", "%",   "%%",        "h%"};
     for (const char* format : formats) {
-        EXPECT_THROW(kSample.ToString(format), Engine::FormatException) << format;
+        EXPECT_THROW(kSampleSpan.ToString(format), Engine::FormatException) << format;
     }
 }
 
@@ -218,7 +218,7 @@ TEST(TimeSpan, ParseReadsTheConstantAndGeneralForms) {
         {"1:2:3:4.0000001", kDay + 2 * kHour + 3 * kMinute + 4 * kSecond + 1},
         {"0:0:0.1234567", 1234567},
         {"0:0:0.05", 500000},
-        {"1.02:03:04.5670000", kSample.Ticks()},
+        {"1.02:03:04.5670000", kSampleSpan.Ticks()},
         {"10675199.02:48:05.4775807", INT64_MAX},
         {"-10675199.02:48:05.4775808", INT64_MIN},
     };
@@ -228,7 +228,7 @@ TEST(TimeSpan, ParseReadsTheConstantAndGeneralForms) {
         EXPECT_TRUE(TimeSpan::TryParse(c.text, parsed)) << c.text;
         EXPECT_EQ(parsed.Ticks(), c.ticks) << c.text;
     }
-    for (const TimeSpan& span : {kSample, -kSample, TimeSpan(1), TimeSpan::MaxValue, TimeSpan::MinValue}) {
+    for (const TimeSpan& span : {kSampleSpan, -kSampleSpan, TimeSpan(1), TimeSpan::MaxValue, TimeSpan::MinValue}) {
         EXPECT_EQ(TimeSpan::Parse(span.ToString()), span);
         EXPECT_EQ(TimeSpan::Parse(span.ToString("g")), span);
         EXPECT_EQ(TimeSpan::Parse(span.ToString("G")), span);

@@ -25,7 +25,7 @@ using Engine::WheelCollider;
 using Engine::WheelFrictionCurve;
 using Engine::WheelHit;
 
-constexpr float kTwoPi = 6.2831853f;
+constexpr float kWheelTurn = 6.2831853f;
 constexpr float kG = 9.81f;
 
 class WheelColliderTest : public PhysicsFixture {
@@ -118,13 +118,13 @@ TEST_F(WheelColliderTest, MotorTorqueDrivesForwardAndTheWheelTurnsAsItRolls) {
         cart.front->set_motorTorque(30.0f);
         cart.rear->set_motorTorque(30.0f);
         StepPhysics();
-        spin += cart.front->rpm() * kTwoPi / 60.0f * kDt;
+        spin += cart.front->rpm() * kWheelTurn / 60.0f * kDt;
     }
     EXPECT_NEAR(cart.body->velocity().z, 2.0f, 0.04f);
     EXPECT_NEAR(cart.body->velocity().x, 0.0f, 1e-5f);
     // Rolling without slip: rpm is the speed over the circumference, positive forward.
     for (WheelCollider* wheel : {cart.front, cart.rear}) {
-        EXPECT_NEAR(wheel->rpm(), cart.body->velocity().z / (kTwoPi * 0.3f) * 60.0f, 0.5f);
+        EXPECT_NEAR(wheel->rpm(), cart.body->velocity().z / (kWheelTurn * 0.3f) * 60.0f, 0.5f);
     }
     // The visible wheel turned about its node's +x by what the rpm added up to.
     Vector3 position;
@@ -181,7 +181,7 @@ TEST_F(WheelColliderTest, OffTheGroundTheTorquesSpinTheWheelAsADisc) {
     EXPECT_FALSE(cart.front->isGrounded());
     WheelHit hit;
     EXPECT_FALSE(cart.front->GetGroundHit(hit));
-    EXPECT_NEAR(cart.front->rpm(), 10.0f * kDt * 60.0f / kTwoPi, 1e-3f);
+    EXPECT_NEAR(cart.front->rpm(), 10.0f * kDt * 60.0f / kWheelTurn, 1e-3f);
     EXPECT_EQ(cart.rear->rpm(), 0.0f);
     StepPhysics(20);
     const float spinning = cart.front->rpm();

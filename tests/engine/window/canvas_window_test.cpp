@@ -106,8 +106,8 @@ TEST_F(CanvasWindowTest, ASlicedImageKeepsItsCornersAtTwoSizes) {
         }
     }
     texture.Apply();
-    Engine::Sprite& sprite =
-        Engine::Sprite::Create(&texture, Engine::Rect(0, 0, 30, 30), Engine::Vector4(10, 10, 10, 10));
+    Engine::Sprite& sprite = Engine::Sprite::Create(&texture, Engine::Rect(0, 0, 30, 30), Vector2(0.5f, 0.5f), 100.0f,
+                                                    Engine::Vector4(10, 10, 10, 10));
     SceneNode& node = Node("Sliced", canvas->sceneNode(), Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f), Vector2(60, 60));
     auto& image = node.AddComponent<Engine::CanvasImage>();
     image.set_sprite(&sprite);

@@ -24,6 +24,7 @@ class ResourceStore;
 class RoutineScheduler;
 class SceneRegistry;
 class TimeSource;
+class WidgetWorld;
 
 // Points in a frame where engine subsystems (physics, rendering, platform pumps) hook in.
 enum class FramePhase {
@@ -72,6 +73,8 @@ public:
     RenderWorld& render() { return *render_; }
     AudioWorld& audio() { return *audio_; }
     ParticleWorld& particles() { return *particles_; }
+    // The widget package's roots, panels and cameras, made on first use.
+    WidgetWorld& widgets();
 
     // Runs one frame of the loop (docs/frame_loop.md gives the order).
     void RunFrame();
@@ -110,6 +113,7 @@ private:
     std::unique_ptr<RenderWorld> render_;
     std::unique_ptr<AudioWorld> audio_;
     std::unique_ptr<ParticleWorld> particles_;
+    std::unique_ptr<WidgetWorld> widgets_;
     std::unique_ptr<BehaviourSchedule> schedule_;
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<DestroyQueue> destroyQueue_;

@@ -13,6 +13,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/render/render_types.h"
 #include "engine/resources/resource_types.h"
+#include "engine/widgets/widget_types.h"
 
 namespace Engine::Reflect {
 
@@ -56,6 +57,7 @@ void RegisterEngineLibrary() {
     RegisterAudioTypes(engine);
     RegisterParticleTypes(engine);
     RegisterPhysicsTypes(engine);
+    RegisterWidgetTypes(engine);
     Any::SetEnumTextSource(&EnumText);
     Any::SetRecordEqualitySource(&RecordEquals);
 }

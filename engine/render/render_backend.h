@@ -9,6 +9,7 @@
 #include "engine/math/rect.h"
 #include "engine/math/vector3.h"
 #include "engine/math/vector4.h"
+#include "engine/render/draw_list_2d.h"
 #include "engine/render/render_enums.h"
 #include "engine/render/render_settings.h"
 
@@ -84,6 +85,10 @@ struct RenderFrame {
     RenderSettingsData settings;
     std::vector<LightmapData> lightmaps;
     LightmapsMode lightmapsMode = LightmapsMode::NonDirectional;
+    // 2D lists: cameraLists[i] is drawn after cameras[i]'s 3D passes, the overlay after
+    // every camera. The interface packages fill them through RenderWorld::AddListFiller.
+    std::vector<DrawList2D> cameraLists;
+    DrawList2D overlay;
 
     // Empties the lists, keeping their memory for the next frame.
     void Clear();

@@ -80,6 +80,8 @@ void RenderFrame::Clear() {
     visible.clear();
     lights.clear();
     lightmaps.clear();
+    for (DrawList2D& list : cameraLists) list.Clear();
+    overlay.Clear();
 }
 
 void RecordingRenderBackend::Render(const RenderFrame& frame) {
@@ -285,6 +287,9 @@ void RenderWorld::Collect(RenderFrame& frame, const Camera* only) const {
         }
         draw.visibleCount = static_cast<int32_t>(frame.visible.size()) - draw.firstVisible;
     }
+    // Lists keep their memory from frame to frame: only grown, emptied by Clear.
+    if (frame.cameraLists.size() < frame.cameras.size()) frame.cameraLists.resize(frame.cameras.size());
+    for (const auto& filler : listFillers_) filler(frame);
 }
 
 // --- settings facades ---

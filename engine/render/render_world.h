@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -55,6 +56,10 @@ public:
     // camera, or `only` alone when it is given.
     void Collect(RenderFrame& frame, const Camera* only = nullptr) const;
 
+    // Fills the frame's 2D lists at the end of each collection (the frame's and on-request
+    // draws), after the cameras are in depth order.
+    void AddListFiller(std::function<void(RenderFrame&)> filler) { listFillers_.push_back(std::move(filler)); }
+
     void Add(Camera& camera);
     void Remove(Camera& camera);
     void Add(Renderer& renderer);
@@ -78,6 +83,7 @@ private:
     std::unique_ptr<RenderBackend> backend_;
     RecordingRenderBackend* recording_ = nullptr;
     RenderFrame frame_;
+    std::vector<std::function<void(RenderFrame&)>> listFillers_;
 };
 
 }  // namespace Engine

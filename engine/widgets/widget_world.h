@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/lang/event.h"
+
+namespace Engine {
+
+class PlayerContext;
+class WidgetCamera;
+class WidgetPanel;
+class WidgetRoot;
+struct RenderFrame;
+
+// One player's widget state: the live roots, panels and widget cameras (registered by the
+// components themselves), the screen-resize notice, and the filling of every camera's 2D
+// list from the panels when the render world collects a frame.
+class WidgetWorld {
+public:
+    explicit WidgetWorld(PlayerContext& context);
+    ~WidgetWorld();
+    WidgetWorld(const WidgetWorld&) = delete;
+    WidgetWorld& operator=(const WidgetWorld&) = delete;
+
+    // The current player's; InvalidOperationException without a player.
+    static WidgetWorld& Current();
+
+    std::vector<WidgetRoot*>& roots() { return roots_; }
+    std::vector<WidgetPanel*>& panels() { return panels_; }
+    std::vector<WidgetCamera*>& cameras() { return cameras_; }
+    // Increasing stamps for "the order they were enabled".
+    uint64_t NextOrder() { return ++order_; }
+    // True the first time an atlas lacks a sprite name.
+    bool FirstMissing(int32_t atlasId, const std::string& name);
+
+private:
+    void Fill(RenderFrame& frame);
+
+    PlayerContext* context_;
+    std::vector<WidgetRoot*> roots_;
+    std::vector<WidgetPanel*> panels_;
+    std::vector<WidgetCamera*> cameras_;
+    std::vector<WidgetPanel*> drawOrder_;
+    std::unordered_set<std::string> missing_;
+    uint64_t order_ = 0;
+    Event<>::Handler screenHandler_;
+};
+
+}  // namespace Engine

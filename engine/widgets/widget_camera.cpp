@@ -29,6 +29,9 @@ void WidgetCamera::Awake() {
     if (Camera* camera = cachedCamera()) {
         camera->set_orthographic(true);
         camera->set_orthographicSize(1.0f);
+        // The root's plane passes through the camera: keep it between the clip planes.
+        camera->set_nearClipPlane(-10.0f);
+        camera->set_farClipPlane(10.0f);
     }
 }
 

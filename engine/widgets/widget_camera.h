@@ -9,7 +9,7 @@ namespace Engine {
 class Camera;
 
 // Marks the camera on its node as drawing widgets: orthographic, of size 1, for a root
-// scaled to 2 units of height.
+// scaled to 2 units of height, with clip planes 10 units either side of its node.
 class WidgetCamera : public Behaviour {
 public:
     // The camera on the same node, or null.

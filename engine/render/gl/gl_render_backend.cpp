@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/lang/format.h"
 #include "engine/math/color32.h"
+#include "engine/render/gl/gl_list_drawer.h"
 #include "engine/render/texture2d.h"
 
 namespace Engine {
@@ -62,9 +63,11 @@ GlRenderBackend::GlRenderBackend() {
         glDebugMessageCallback(&DebugMessage, nullptr);
         debugOutput_ = true;
     }
+    lists_ = std::make_unique<GlListDrawer>();
 }
 
 GlRenderBackend::~GlRenderBackend() {
+    lists_.reset();
     if (debugOutput_) glDebugMessageCallback(nullptr, nullptr);
 }
 
@@ -89,6 +92,7 @@ void GlRenderBackend::Render(const RenderFrame& frame) {
         if (camera.target != nullptr) continue;  // render textures are not drawn yet
         last_.push_back({camera.pixelRect, camera.clearFlags, camera.backgroundColor});
     }
+    lists_->Take(frame);
     Draw(last_);
     ++frames_;
     if (!kCheckEachPass) CheckErrors("the frame");
@@ -107,6 +111,7 @@ void GlRenderBackend::Draw(const std::vector<Clear>& clears) {
         glClearDepth(1.0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         if (kCheckEachPass) CheckErrors("the screen's clear");
+        lists_->DrawOverlay(width_, height_);
         return;
     }
     for (size_t i = 0; i < clears.size(); ++i) {
@@ -136,7 +141,11 @@ void GlRenderBackend::Draw(const std::vector<Clear>& clears) {
         glClearDepth(1.0);
         if (mask != 0) glClear(mask);
         if (kCheckEachPass) CheckErrors(Format("camera {0}'s clear", static_cast<int32_t>(i)));
+        lists_->DrawCamera(i);
+        if (kCheckEachPass) CheckErrors(Format("camera {0}'s 2D list", static_cast<int32_t>(i)));
     }
+    lists_->DrawOverlay(width_, height_);
+    if (kCheckEachPass) CheckErrors("the overlay");
 }
 
 void GlRenderBackend::ReadScreen(Texture2D& destination) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 namespace Engine {
 
+class GlListDrawer;
 class Texture2D;
 
 // Draws the render world's frames with OpenGL into the current context's default
@@ -54,6 +56,7 @@ private:
 
     RecordingRenderBackend recording_;
     std::vector<Clear> last_;
+    std::unique_ptr<GlListDrawer> lists_;  // the 2D lists, drawn after each camera's clear
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t frames_ = 0;

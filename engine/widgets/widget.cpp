@@ -112,7 +112,10 @@ void Widget::OnDisable() {
     if (panel_ != nullptr) panel_->Remove(*this);
 }
 
-void Widget::OnTransformParentChanged() { NotifyParentChanged(); }
+void Widget::OnTransformParentChanged() {
+    poseLevels_ = -1;  // the chain to the panel is not the one kept
+    NotifyParentChanged();
+}
 
 void Widget::OnGeometryChanged() {
     changed_ = true;

@@ -14,18 +14,29 @@
 namespace Engine {
 
 class Texture;
+class Transform;
 class WidgetPanel;
 
-// What a widget draws: triangles with one texture. Built in the widget's own space by
-// OnFill; its panel keeps it in the panel's space.
+// What a widget draws: triangles with one texture, or parts with a texture each (their own
+// runs of vertices and indices, indices counting from the geometry's first vertex). Built in
+// the widget's own space by OnFill; its panel keeps it in the panel's space.
 struct WidgetGeometry {
+    struct Part {
+        const Texture* texture = nullptr;
+        int32_t firstVertex = 0;
+        int32_t vertexCount = 0;
+        int32_t firstIndex = 0;
+        int32_t indexCount = 0;
+    };
     std::vector<Vertex2D> vertices;
     std::vector<uint16_t> indices;
     const Texture* texture = nullptr;
+    std::vector<Part> parts;  // empty: one part of `texture`
 
     void Clear() {
         vertices.clear();
         indices.clear();
+        parts.clear();
         texture = nullptr;
     }
     // One quad, corners from bottom-left clockwise, with uvs from (u0, v0) to (u1, v1) and
@@ -83,6 +94,9 @@ protected:
 
     // Builds the geometry in the widget's space; `color` is the colour with the final alpha.
     virtual void OnFill(WidgetGeometry& geometry, const Color& color) = 0;
+    // Once a frame before its panel checks it: a widget whose look depends on more than its
+    // own fields (a label's pixel size, the glyph atlas) marks itself changed here.
+    virtual void OnPrepare() {}
 
     void OnEnable() override;
     void OnDisable() override;
@@ -109,9 +123,22 @@ private:
     // Kept by the panel: the geometry in the panel's space, the placement it was built at,
     // and the order the widget was enabled in.
     WidgetPanel* panel_ = nullptr;
-    WidgetGeometry local_;
     WidgetGeometry geometry_;
     Matrix4x4 toPanel_;
+    // The local poses between the node and its panel when toPanel_ was composed (up to
+    // kPoseLevels of them), so an unmoved widget is known without composing matrices.
+    struct Pose {
+        const Transform* transform;
+        float values[10];
+    };
+    static constexpr int32_t kPoseLevels = 4;
+    Pose poses_[kPoseLevels] = {};
+    int32_t poseLevels_ = -1;
+    // Where its geometry sits in the panel's prepared arrays (-1: nowhere), and the batch
+    // offset its indices were written with.
+    int32_t preparedVertex_ = -1;
+    int32_t preparedIndex_ = 0;
+    int32_t preparedBase_ = 0;
     uint64_t order_ = 0;
     bool changed_ = true;
 };

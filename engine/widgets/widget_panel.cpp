@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
@@ -17,13 +19,56 @@ namespace {
 // The matrix from `node`'s space into `ancestor`'s, composed from the local poses between
 // them: exact whatever the ancestor's own pose, so a moved panel re-places nothing.
 Matrix4x4 RelativeMatrix(const Transform& node, const Transform& ancestor) {
-    Matrix4x4 m = Matrix4x4::identity;
-    for (const Transform* t = &node; t != &ancestor; t = t->parent()) {
+    if (&node == &ancestor) return Matrix4x4::identity;
+    Matrix4x4 m = Matrix4x4::TRS(node.localPosition(), node.localRotation(), node.localScale());
+    for (const Transform* t = node.parent(); t != &ancestor; t = t->parent()) {
         if (t == nullptr) return ancestor.worldToLocalMatrix() * node.localToWorldMatrix();
         m = Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale()) * m;
     }
     return m;
 }
+
+void PoseOf(const Transform& t, float (&values)[10]) {
+    const Vector3& p = t.localPosition();
+    const Quaternion& r = t.localRotation();
+    const Vector3& s = t.localScale();
+    const float all[10] = {p.x, p.y, p.z, r.x, r.y, r.z, r.w, s.x, s.y, s.z};
+    std::copy(std::begin(all), std::end(all), std::begin(values));
+}
+
+}  // namespace
+
+// Whether the local poses between the widget and the panel are exactly those kept.
+bool WidgetPanel::SamePoses(const Widget& widget, const Transform& panel) {
+    (void)panel;  // the kept chain leads to it: re-parenting anywhere on it forgets the chain
+    if (widget.poseLevels_ < 0) return false;
+    for (int32_t level = 0; level < widget.poseLevels_; ++level) {
+        const Widget::Pose& kept = widget.poses_[level];
+        const Transform& t = *kept.transform;
+        // Exact comparison of the stored floats: any write that changed a value shows.
+        if (std::memcmp(&t.localPosition(), &kept.values[0], sizeof(Vector3)) != 0 ||
+            std::memcmp(&t.localRotation(), &kept.values[3], sizeof(Quaternion)) != 0 ||
+            std::memcmp(&t.localScale(), &kept.values[7], sizeof(Vector3)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void WidgetPanel::KeepPoses(Widget& widget, const Transform& panel) {
+    int32_t level = 0;
+    for (const Transform* t = &widget.transform(); t != nullptr && t != &panel; t = t->parent(), ++level) {
+        if (level >= Widget::kPoseLevels) {
+            widget.poseLevels_ = -1;  // too deep to keep: composed every frame
+            return;
+        }
+        widget.poses_[level].transform = t;
+        PoseOf(*t, widget.poses_[level].values);
+    }
+    widget.poseLevels_ = level;
+}
+
+namespace {
 
 Rect Intersect(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.x, b.x);
@@ -81,13 +126,21 @@ float WidgetPanel::finalAlpha() const {
 const std::vector<WidgetPanel*>& WidgetPanel::livePanels() { return WidgetWorld::Current().panels(); }
 
 WidgetPanel* WidgetPanel::ParentPanel() const {
-    const SceneNode* parent = sceneNode().parentNode();
-    return parent != nullptr ? parent->GetComponentInParent<WidgetPanel>(true) : nullptr;
+    const uint64_t version = WidgetWorld::Current().panelVersion();
+    if (parentVersion_ != version) {
+        const SceneNode* parent = sceneNode().parentNode();
+        parent_ = parent != nullptr ? parent->GetComponentInParent<WidgetPanel>(true) : nullptr;
+        parentVersion_ = version;
+    }
+    return parent_;
 }
 
 WidgetRoot* WidgetPanel::Root() const { return sceneNode().GetComponentInParent<WidgetRoot>(true); }
 
-void WidgetPanel::Awake() { ClaimWidgets(); }
+void WidgetPanel::Awake() {
+    WidgetWorld::Current().PanelsMoved();
+    ClaimWidgets();
+}
 
 void WidgetPanel::OnEnable() {
     WidgetWorld& world = WidgetWorld::Current();
@@ -101,12 +154,13 @@ void WidgetPanel::OnDisable() {
 }
 
 void WidgetPanel::OnDestroy() {
+    WidgetWorld::Current().PanelsMoved();
     // Its widgets go to the panel above, if they live on.
     const std::vector<Widget*> members = widgets_;
     for (Widget* widget : members) widget->FindPanel(this);
 }
 
-void WidgetPanel::OnTransformParentChanged() {}
+void WidgetPanel::OnTransformParentChanged() { WidgetWorld::Current().PanelsMoved(); }
 
 void WidgetPanel::ClaimWidgets() {
     for (Widget* widget : sceneNode().GetComponentsInChildren<Widget>(false)) {
@@ -118,22 +172,26 @@ void WidgetPanel::Add(Widget& widget) {
     widget.panel_ = this;
     widget.order_ = WidgetWorld::Current().NextOrder();
     widget.changed_ = true;
+    widget.poseLevels_ = -1;  // placed anew in this panel
     widgets_.push_back(&widget);
     reorder_ = true;
+    restructure_ = true;
 }
 
 void WidgetPanel::Remove(Widget& widget) {
     widgets_.erase(std::remove(widgets_.begin(), widgets_.end(), &widget), widgets_.end());
     widget.panel_ = nullptr;
+    restructure_ = true;
 }
 
-void WidgetPanel::Prepare() {
+void WidgetPanel::Prepare(float alpha) {
     matrix_ = transform().localToWorldMatrix();
     if (reorder_) {
         std::stable_sort(widgets_.begin(), widgets_.end(), [](const Widget* a, const Widget* b) {
             return a->depth_ != b->depth_ ? a->depth_ < b->depth_ : a->order_ < b->order_;
         });
         reorder_ = false;
+        restructure_ = true;
     }
 
     // The clip: this panel's offset region, within every clipping panel above it (their
@@ -164,45 +222,99 @@ void WidgetPanel::Prepare() {
         }
     }
 
-    const float alpha = finalAlpha();
     const bool alphaChanged = alpha != drawnAlpha_;
     drawnAlpha_ = alpha;
+    bool restructure = restructure_;
     for (Widget* widget : widgets_) {
-        const Matrix4x4 toPanel = RelativeMatrix(widget->transform(), transform());
-        if (!widget->changed_ && !alphaChanged && toPanel == widget->toPanel_) continue;
+        widget->OnPrepare();
+        bool moved = false;
+        if (!SamePoses(*widget, transform())) {
+            const Matrix4x4 toPanel = RelativeMatrix(widget->transform(), transform());
+            moved = !(toPanel == widget->toPanel_);
+            widget->toPanel_ = toPanel;
+            KeepPoses(*widget, transform());
+        }
+        if (!widget->changed_ && !alphaChanged && !moved) continue;
         widget->changed_ = false;
-        widget->toPanel_ = toPanel;
+        const Matrix4x4& toPanel = widget->toPanel_;
         WidgetGeometry& geometry = widget->geometry_;
+        const size_t vertices = geometry.vertices.size();
+        const size_t indices = geometry.indices.size();
+        const Texture* texture = geometry.texture;
+        const bool hadParts = !geometry.parts.empty();
         geometry.Clear();
         Color color = widget->color_;
         color.a *= alpha;
         widget->OnFill(geometry, color);
         for (Vertex2D& vertex : geometry.vertices) vertex.position = toPanel.MultiplyPoint3x4(vertex.position);
         ++rebuildCount_;
+        // The same shape again is written over its place in the prepared arrays.
+        if (restructure || hadParts || !geometry.parts.empty() || widget->preparedVertex_ < 0 ||
+            vertices != geometry.vertices.size() || indices != geometry.indices.size() || texture != geometry.texture) {
+            restructure = true;
+            continue;
+        }
+        std::copy(geometry.vertices.begin(), geometry.vertices.end(),
+                  prepared_.vertices.begin() + widget->preparedVertex_);
+        uint16_t* out = prepared_.indices.data() + widget->preparedIndex_;
+        for (size_t i = 0; i < indices; ++i)
+            out[i] = static_cast<uint16_t>(widget->preparedBase_ + geometry.indices[i]);
+    }
+    if (restructure) Restructure();
+}
+
+void WidgetPanel::Restructure() {
+    restructure_ = false;
+    prepared_.Clear();
+    for (Widget* widget : widgets_) {
+        widget->preparedVertex_ = -1;
+        const WidgetGeometry& geometry = widget->geometry_;
+        if (geometry.vertices.empty()) continue;
+        const WidgetGeometry::Part whole{geometry.texture, 0, static_cast<int32_t>(geometry.vertices.size()), 0,
+                                         static_cast<int32_t>(geometry.indices.size())};
+        const WidgetGeometry::Part* parts = geometry.parts.empty() ? &whole : geometry.parts.data();
+        const size_t partCount = geometry.parts.empty() ? 1 : geometry.parts.size();
+        for (size_t p = 0; p < partCount; ++p) {
+            const WidgetGeometry::Part& part = parts[p];
+            if (part.vertexCount <= 0) continue;
+            Batch2D* batch = prepared_.batches.empty() ? nullptr : &prepared_.batches.back();
+            if (batch == nullptr || batch->texture != part.texture ||
+                batch->vertexCount + part.vertexCount > DrawList2D::kMaxBatchVertices) {
+                batch = &prepared_.batches.emplace_back();
+                batch->texture = part.texture;
+                batch->firstVertex = static_cast<int32_t>(prepared_.vertices.size());
+                batch->firstIndex = static_cast<int32_t>(prepared_.indices.size());
+            }
+            // Indices count from the part's first vertex once in the batch.
+            const int32_t base = batch->vertexCount - part.firstVertex;
+            if (geometry.parts.empty()) {
+                widget->preparedVertex_ = static_cast<int32_t>(prepared_.vertices.size());
+                widget->preparedIndex_ = static_cast<int32_t>(prepared_.indices.size());
+                widget->preparedBase_ = base;
+            }
+            const auto from = geometry.vertices.begin() + part.firstVertex;
+            prepared_.vertices.insert(prepared_.vertices.end(), from, from + part.vertexCount);
+            const uint16_t* indices = geometry.indices.data() + part.firstIndex;
+            for (int32_t i = 0; i < part.indexCount; ++i) {
+                prepared_.indices.push_back(static_cast<uint16_t>(base + indices[i]));
+            }
+            batch->vertexCount += part.vertexCount;
+            batch->indexCount += part.indexCount;
+        }
     }
 }
 
 void WidgetPanel::Append(DrawList2D& list) const {
-    const size_t firstBatch = list.batches.size();
-    for (const Widget* widget : widgets_) {
-        const WidgetGeometry& geometry = widget->geometry_;
-        if (geometry.vertices.empty()) continue;
-        const auto count = static_cast<int32_t>(geometry.vertices.size());
-        Batch2D* batch = list.batches.size() > firstBatch ? &list.batches.back() : nullptr;
-        if (batch == nullptr || batch->texture != geometry.texture ||
-            batch->vertexCount + count > DrawList2D::kMaxBatchVertices) {
-            batch = &list.batches.emplace_back();
-            batch->texture = geometry.texture;
-            batch->matrix = matrix_;
-            batch->clip = clip_;
-            batch->firstVertex = static_cast<int32_t>(list.vertices.size());
-            batch->firstIndex = static_cast<int32_t>(list.indices.size());
-        }
-        const auto base = static_cast<uint16_t>(batch->vertexCount);
-        list.vertices.insert(list.vertices.end(), geometry.vertices.begin(), geometry.vertices.end());
-        for (const uint16_t index : geometry.indices) list.indices.push_back(static_cast<uint16_t>(base + index));
-        batch->vertexCount += count;
-        batch->indexCount += static_cast<int32_t>(geometry.indices.size());
+    const auto vertexBase = static_cast<int32_t>(list.vertices.size());
+    const auto indexBase = static_cast<int32_t>(list.indices.size());
+    list.vertices.insert(list.vertices.end(), prepared_.vertices.begin(), prepared_.vertices.end());
+    list.indices.insert(list.indices.end(), prepared_.indices.begin(), prepared_.indices.end());
+    for (const Batch2D& prepared : prepared_.batches) {
+        Batch2D& batch = list.batches.emplace_back(prepared);
+        batch.matrix = matrix_;
+        batch.clip = clip_;
+        batch.firstVertex += vertexBase;
+        batch.firstIndex += indexBase;
     }
 }
 

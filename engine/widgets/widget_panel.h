@@ -13,6 +13,7 @@
 
 namespace Engine {
 
+class Transform;
 class Widget;
 class WidgetRoot;
 
@@ -77,11 +78,16 @@ private:
     void Remove(Widget& widget);
     // Once a frame before drawing: the order, placements, alphas and clips, then the
     // geometry of widgets that changed.
-    void Prepare();
+    void Prepare(float alpha);
     // Appends the prepared widgets to `list` (after Prepare in the same frame).
     void Append(DrawList2D& list) const;
+    // The nearest panel above this one's node, kept until panels are added, removed or moved.
     WidgetPanel* ParentPanel() const;
     WidgetRoot* Root() const;
+    // Concatenates the widgets' geometry in draw order into prepared_.
+    void Restructure();
+    static bool SamePoses(const Widget& widget, const Transform& panel);
+    static void KeepPoses(Widget& widget, const Transform& panel);
     // Re-homes the widgets below this node that belong to another panel or none.
     void ClaimWidgets();
 
@@ -100,6 +106,11 @@ private:
     // This frame's matrix and clip, for every batch of the panel.
     Matrix4x4 matrix_;
     Clip2D clip_;
+    // The widgets' geometry in draw order, batched, without matrix or clip: what Append copies.
+    DrawList2D prepared_;
+    bool restructure_ = true;
+    mutable WidgetPanel* parent_ = nullptr;
+    mutable uint64_t parentVersion_ = 0;
 };
 
 }  // namespace Engine

@@ -13,9 +13,11 @@
 #include "engine/resources/asset_loading.h"
 #include "engine/resources/asset_reader.h"
 #include "engine/resources/data_asset.h"
+#include "engine/text/font.h"
 #include "engine/widgets/widget.h"
 #include "engine/widgets/widget_atlas.h"
 #include "engine/widgets/widget_camera.h"
+#include "engine/widgets/widget_label.h"
 #include "engine/widgets/widget_panel.h"
 #include "engine/widgets/widget_root.h"
 #include "engine/widgets/widget_sprite.h"
@@ -192,7 +194,48 @@ void WidgetAtlas::DescribeType(Reflect::Module& module) {
         .Method("GetSprite", &WidgetAtlas::GetSprite);
 }
 
+void WidgetLabel::DescribeType(Reflect::Module& module) {
+    module.Enum<TextAlignment>("Engine.TextAlignment")
+        .Value("Left", TextAlignment::Left)
+        .Value("Center", TextAlignment::Center)
+        .Value("Right", TextAlignment::Right);
+    module.Enum<WidgetLabel::FontStyle>("Engine.WidgetLabel.FontStyle")
+        .Value("Normal", FontStyle::Normal)
+        .Value("Bold", FontStyle::Bold);
+    module.Enum<WidgetLabel::Overflow>("Engine.WidgetLabel.Overflow")
+        .Value("ShrinkContent", Overflow::ShrinkContent)
+        .Value("ClampContent", Overflow::ClampContent)
+        .Value("ResizeFreely", Overflow::ResizeFreely)
+        .Value("ResizeHeight", Overflow::ResizeHeight);
+    // Fields for data and bindings; their hook lays the text out again.
+    ComponentClass<WidgetLabel>(module, "Engine.WidgetLabel")
+        .Base<Widget>()
+        .Field("text", &WidgetLabel::text_, Private | Stored)
+        .AfterSet(&WidgetLabel::Changed)
+        .Field("font", &WidgetLabel::font_, Private | Stored)
+        .AfterSet(&WidgetLabel::Changed)
+        .Field("fontSize", &WidgetLabel::fontSize_, Private | Stored)
+        .AfterSet(&WidgetLabel::Changed)
+        .Field("fontStyle", &WidgetLabel::fontStyle_, Private | Stored)
+        .AfterSet(&WidgetLabel::Changed)
+        .Field("alignment", &WidgetLabel::alignment_, Private | Stored)
+        .AfterSet(&WidgetLabel::Changed)
+        .Field("overflow", &WidgetLabel::overflow_, Private | Stored)
+        .AfterSet(&WidgetLabel::Changed)
+        .Field("maxLineCount", &WidgetLabel::maxLineCount_, Private | Stored)
+        .AfterSet(&WidgetLabel::Changed)
+        .Field("spacingX", &WidgetLabel::spacingX_, Private | Stored)
+        .AfterSet(&WidgetLabel::Changed)
+        .Field("spacingY", &WidgetLabel::spacingY_, Private | Stored)
+        .AfterSet(&WidgetLabel::Changed)
+        .Field("markup", &WidgetLabel::markup_, Private | Stored)
+        .AfterSet(&WidgetLabel::Changed)
+        .Property("printedSize", &WidgetLabel::printedSize)
+        .Method("SetText", &WidgetLabel::SetText);
+}
+
 void RegisterWidgetTypes(Reflect::Module& engine) {
+    Font::DescribeType(engine);
     WidgetAtlas::DescribeType(engine);
     Widget::DescribeType(engine);
     WidgetPanel::DescribeType(engine);
@@ -200,6 +243,7 @@ void RegisterWidgetTypes(Reflect::Module& engine) {
     WidgetCamera::DescribeType(engine);
     WidgetSprite::DescribeType(engine);
     WidgetTexture::DescribeType(engine);
+    WidgetLabel::DescribeType(engine);
     AssetReaders::Register(std::make_shared<WidgetAtlasReader>());
 }
 

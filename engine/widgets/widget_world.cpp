@@ -34,13 +34,26 @@ void WidgetWorld::Fill(RenderFrame& frame) {
     drawOrder_.clear();
     for (WidgetPanel* panel : panels_) {
         // Disabled panels have left the list; fully transparent ones draw nothing.
-        if (panel->finalAlpha() <= 0.0f) continue;
-        panel->Prepare();
+        const float alpha = panel->finalAlpha();
+        if (alpha <= 0.0f) continue;
+        panel->Prepare(alpha);
         drawOrder_.push_back(panel);
     }
-    std::stable_sort(drawOrder_.begin(), drawOrder_.end(), [](const WidgetPanel* a, const WidgetPanel* b) {
-        return a->depth_ != b->depth_ ? a->depth_ < b->depth_ : a->order_ < b->order_;
-    });
+    glyphs_.Upload();
+    // By depth, ties in the order enabled: an insertion sort, stable and without a buffer.
+    for (size_t i = 1; i < drawOrder_.size(); ++i) {
+        WidgetPanel* moving = drawOrder_[i];
+        size_t j = i;
+        for (; j > 0; --j) {
+            const WidgetPanel* before = drawOrder_[j - 1];
+            if (before->depth_ < moving->depth_ ||
+                (before->depth_ == moving->depth_ && before->order_ < moving->order_)) {
+                break;
+            }
+            drawOrder_[j] = drawOrder_[j - 1];
+        }
+        drawOrder_[j] = moving;
+    }
     for (size_t i = 0; i < frame.cameras.size(); ++i) {
         const auto mask = static_cast<uint32_t>(frame.cameras[i].camera->cullingMask());
         for (const WidgetPanel* panel : drawOrder_) {

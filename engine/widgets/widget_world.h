@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/lang/event.h"
+#include "engine/text/glyph_atlas.h"
 
 namespace Engine {
 
@@ -31,8 +32,13 @@ public:
     std::vector<WidgetRoot*>& roots() { return roots_; }
     std::vector<WidgetPanel*>& panels() { return panels_; }
     std::vector<WidgetCamera*>& cameras() { return cameras_; }
+    // Raised whenever a panel is made, destroyed or moved, so panels find their parent again.
+    uint64_t panelVersion() const { return panelVersion_; }
+    void PanelsMoved() { ++panelVersion_; }
     // Increasing stamps for "the order they were enabled".
     uint64_t NextOrder() { return ++order_; }
+    // The glyphs this player's text has drawn (uploaded once a frame, after the panels).
+    GlyphAtlas& glyphs() { return glyphs_; }
     // True the first time an atlas lacks a sprite name.
     bool FirstMissing(int32_t atlasId, const std::string& name);
 
@@ -45,7 +51,9 @@ private:
     std::vector<WidgetCamera*> cameras_;
     std::vector<WidgetPanel*> drawOrder_;
     std::unordered_set<std::string> missing_;
+    GlyphAtlas glyphs_;
     uint64_t order_ = 0;
+    uint64_t panelVersion_ = 1;
     Event<>::Handler screenHandler_;
 };
 

@@ -192,8 +192,10 @@ void WidgetLabel::OnFill(WidgetGeometry& geometry, const Color& color) {
             const LaidGlyph& g = glyphs[static_cast<size_t>(placed.glyph)];
             const GlyphAtlas::Entry& e = placed.entry;
             const float k = g.size / static_cast<float>(placed.pixelSize);
-            const float baseline = high.y - g.baseline;
-            const float x0 = low.x + g.x + static_cast<float>(e.left) * k;
+            // Pen and baseline on whole raster pixels, so glyphs land on screen pixels.
+            const float baseline = std::round((high.y - g.baseline) / k) * k;
+            const float pen = std::round((low.x + g.x) / k) * k;
+            const float x0 = pen + static_cast<float>(e.left) * k;
             const float x1 = x0 + static_cast<float>(e.width) * k;
             const float top = baseline + static_cast<float>(e.top) * k;
             const float bottom = top - static_cast<float>(e.height) * k;

@@ -286,7 +286,7 @@ TEST(CorvelGame, InAWindowLogsInRunsItsFramesAndWritesTheScreenshot) {
                             [](const Engine::Color32& p) { return p.r == 0 && p.g == 0 && p.b == 0 && p.a == 255; }));
 }
 
-TEST(CorvelGame, AScreenshotInTheFirstFramesShowsTheLoadingScreen) {
+TEST(CorvelGame, AScreenshotInTheFirstFramesShowsTheLoadingScreenAndItsCaption) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr) GTEST_SKIP() << "no display: scripts/test starts Xvfb; or set DISPLAY";
     TestSupport::TempFolder folder;
@@ -310,6 +310,15 @@ TEST(CorvelGame, AScreenshotInTheFirstFramesShowsTheLoadingScreen) {
     EXPECT_LE(bar.b, 30);
     const Engine::Color32 background = at(640, 360 + 50);
     EXPECT_NEAR(background.b, static_cast<int>(0.42 * 160), 4);
+    // The "Loading" caption: white glyph pixels 20 pixels above the centre.
+    int32_t white = 0;
+    for (int32_t y = 360; y < 400; ++y) {
+        for (int32_t x = 560; x < 720; ++x) {
+            const Engine::Color32 p = at(x, y);
+            white += p.r >= 240 && p.g >= 240 && p.b >= 240 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 50);
     const Engine::Color32 clear = at(10, 10);
     EXPECT_NEAR(clear.b, static_cast<int>(0.1 * 255 + 0.5), 2);
 }

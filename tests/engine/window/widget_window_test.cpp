@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/resources/resources.h"
 #include "engine/widgets/widget_atlas.h"
 #include "engine/widgets/widget_camera.h"
+#include "engine/widgets/widget_label.h"
 #include "engine/widgets/widget_panel.h"
 #include "engine/widgets/widget_root.h"
 #include "engine/widgets/widget_sprite.h"
@@ -34,6 +36,7 @@ protected:
         camera.set_backgroundColor(Engine::Color(0, 0, 0, 1));
         cameraNode.AddComponent<Engine::WidgetCamera>();
         auto& root = Engine::SceneNode::Create("Root").AddComponent<Engine::WidgetRoot>();
+        this->root = &root;
         root.set_scalingStyle(Engine::WidgetRoot::Scaling::Flexible);
         root.set_minimumHeight(240);
         root.set_maximumHeight(4320);
@@ -55,6 +58,7 @@ protected:
         return sprite;
     }
 
+    Engine::WidgetRoot* root = nullptr;
     Engine::WidgetPanel* panel = nullptr;
     Engine::Ref<Engine::WidgetAtlas> atlas;
 };
@@ -120,6 +124,78 @@ TEST_F(WidgetWindowTest, ASoftClipFadesOverItsSoftness) {
     // Vertically the region spans y 70 to 170.
     EXPECT_EQ(Color32(shot->GetPixel(160, 69)).r, 0);
     EXPECT_EQ(Color32(shot->GetPixel(160, 90)).r, 255);
+}
+
+}  // namespace
+
+namespace {
+
+// The lit pixels' box (r above 8) of a screenshot; empty when none.
+struct Box {
+    int32_t x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    int32_t height() const { return y1 - y0 + 1; }
+};
+Box LitBox(const Engine::Texture2D& shot) {
+    Box box;
+    for (int32_t y = 0; y < shot.height(); ++y) {
+        for (int32_t x = 0; x < shot.width(); ++x) {
+            if (Color32(shot.GetPixel(x, y)).r <= 8) continue;
+            box.x0 = std::min(box.x0, x);
+            box.y0 = std::min(box.y0, y);
+            box.x1 = std::max(box.x1, x);
+            box.y1 = std::max(box.y1, y);
+        }
+    }
+    return box;
+}
+
+TEST_F(WidgetWindowTest, ALabelDrawsInsideItsPrintedBoxAndStaysSharpWhenTheWindowGrows) {
+    // A design 240 pixels high: a window twice as tall shows it twice as large.
+    root->set_scalingStyle(Engine::WidgetRoot::Scaling::Constrained);
+    root->set_manualHeight(240);
+    Engine::SceneNode& node = Engine::SceneNode::Create("Label");
+    node.transform().SetParent(&panel->transform(), false);
+    auto& label = node.AddComponent<Engine::WidgetLabel>();
+    label.set_overflow(Engine::WidgetLabel::Overflow::ResizeFreely);
+    label.set_text("Corvel");
+    const Engine::Vector2 printed = label.printedSize();
+    int32_t heights[2] = {};
+    for (const int32_t scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        std::string reason;
+        ASSERT_NE(TestSupport::OpenTestWindow(reason, 320 * scale, 240 * scale), nullptr) << reason;
+        ASSERT_TRUE(Frame());
+        ASSERT_TRUE(Frame());
+        const auto shot = Screenshot();
+        const Box box = LitBox(*shot);
+        ASSERT_GE(box.x1, 0) << "nothing drawn";
+        // Inside the printed box around the centre (one pixel of slack for coverage).
+        const float halfWidth = printed.x * static_cast<float>(scale) / 2;
+        const float halfHeight = printed.y * static_cast<float>(scale) / 2;
+        EXPECT_GE(box.x0, 160 * scale - halfWidth - 1);
+        EXPECT_LE(box.x1, 160 * scale + halfWidth + 1);
+        EXPECT_GE(box.y0, 120 * scale - halfHeight - 1);
+        EXPECT_LE(box.y1, 120 * scale + halfHeight + 1);
+        int32_t white = 0;
+        for (int32_t y = box.y0; y <= box.y1; ++y) {
+            for (int32_t x = box.x0; x <= box.x1; ++x) white += Color32(shot->GetPixel(x, y)).r >= 250 ? 1 : 0;
+        }
+        EXPECT_GT(white, 20 * scale * scale);
+        heights[scale - 1] = box.height();
+        EXPECT_EQ(label.rasterSize(), 24 * scale);
+        // Sharp: the lit column's top pixel has a fully lit neighbour below it somewhere.
+        bool sharpEdge = false;
+        for (int32_t x = box.x0; x <= box.x1 && !sharpEdge; ++x) {
+            for (int32_t y = box.y1; y > box.y0; --y) {
+                if (Color32(shot->GetPixel(x, y)).r > 8) {
+                    sharpEdge = Color32(shot->GetPixel(x, y - 1)).r >= 250;
+                    break;
+                }
+            }
+        }
+        EXPECT_TRUE(sharpEdge);
+    }
+    EXPECT_NEAR(heights[1], 2 * heights[0], 2);
 }
 
 }  // namespace

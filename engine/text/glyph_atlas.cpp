@@ -23,7 +23,12 @@ Texture2D* GlyphAtlas::page(int32_t index) const {
 const GlyphAtlas::Entry* GlyphAtlas::Get(const FontFace& face, uint32_t glyph, int32_t pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 1000);
     const uint64_t size = SizeKey(face, pixelSize);
-    lastUse_[size] = round_;
+    // Texts ask for runs of one size: the round is noted once per change of size.
+    if (size != lastSize_ || lastSizeRound_ != round_) {
+        lastUse_[size] = round_;
+        lastSize_ = size;
+        lastSizeRound_ = round_;
+    }
     const uint64_t key = (size << 32) | glyph;
     if (auto found = entries_.find(key); found != entries_.end()) return &found->second;
 
@@ -153,6 +158,7 @@ bool GlyphAtlas::EvictOneSize(uint64_t keep) {
         it = (it->first >> 32) == victim ? entries_.erase(it) : std::next(it);
     }
     lastUse_.erase(victim);
+    lastSize_ = 0;
     ++generation_;
     return true;
 }

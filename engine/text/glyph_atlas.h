@@ -72,6 +72,8 @@ private:
     std::vector<Page> pages_;
     GlyphBitmap bitmap_;
     uint64_t round_ = 1;
+    uint64_t lastSize_ = 0;
+    uint64_t lastSizeRound_ = 0;
     uint64_t generation_ = 0;
     int64_t rasterCount_ = 0;
 };

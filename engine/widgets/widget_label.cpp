@@ -157,7 +157,9 @@ void WidgetLabel::EnsureLayout() {
 }
 
 void WidgetLabel::OnPrepare() {
-    if (dirty_ || builtRaster_ != rasterSize() || builtGeneration_ != WidgetWorld::Current().glyphs().generation()) {
+    EnsureLayout();
+    preparedRaster_ = rasterSize();
+    if (builtRaster_ != preparedRaster_ || builtGeneration_ != WidgetWorld::Current().glyphs().generation()) {
         MarkAsChanged();
     }
 }
@@ -166,7 +168,7 @@ void WidgetLabel::OnFill(WidgetGeometry& geometry, const Color& color) {
     EnsureLayout();
     GlyphAtlas& atlas = WidgetWorld::Current().glyphs();
     builtGeneration_ = atlas.generation();
-    builtRaster_ = rasterSize();
+    builtRaster_ = preparedRaster_ > 0 ? preparedRaster_ : rasterSize();
     const float adjustment = static_cast<float>(finalFontSize_) / static_cast<float>(builtRaster_);
     placed_.clear();
     const std::vector<LaidGlyph>& glyphs = layout_.glyphs();

@@ -83,6 +83,7 @@ private:
     bool warnedLength_ = false;
     int32_t finalFontSize_ = 24;
     int32_t builtRaster_ = 0;
+    int32_t preparedRaster_ = 0;  // this frame's, from OnPrepare
     uint64_t builtGeneration_ = 0;
     std::u16string shown_;
     std::vector<TextStyleRun> runs_;

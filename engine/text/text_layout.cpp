@@ -68,6 +68,7 @@ void TextLayout::Run(std::u16string_view text, const std::vector<TextStyleRun>& 
         const char16_t c = item.cluster < text.size() ? text[item.cluster] : u' ';
         if (c == u'\n') {
             EndLine(text, lineStart, i, settings);
+            lines_.back().end = item.cluster;
             lineStart = i + 1;
             lastBreak = -1;
             x = 0.0f;
@@ -89,6 +90,7 @@ void TextLayout::Run(std::u16string_view text, const std::vector<TextStyleRun>& 
                 brokeWord_ = true;
             }
             EndLine(text, lineStart, at, settings);
+            lines_.back().end = items_[static_cast<size_t>(at)].cluster;
             lineStart = at;
             lastBreak = -1;
             x = 0.0f;
@@ -99,6 +101,7 @@ void TextLayout::Run(std::u16string_view text, const std::vector<TextStyleRun>& 
         ++i;
     }
     EndLine(text, lineStart, count, settings);
+    lines_.back().end = static_cast<uint32_t>(text.size());
 
     // Lines past the limits are dropped; the rest are aligned in the box (or in the widest
     // line when the box has no width).
@@ -118,12 +121,14 @@ void TextLayout::Run(std::u16string_view text, const std::vector<TextStyleRun>& 
                         : settings.alignment == TextAlignment::Center ? 0.5f
                                                                       : 1.0f;
     size_t out = 0;
-    for (TextLine& line : lines_) {
+    for (size_t l = 0; l < lines_.size(); ++l) {
+        TextLine& line = lines_[l];
         const float shift = (box - line.width) * share;
         const int32_t first = static_cast<int32_t>(out);
         for (int32_t g = line.firstGlyph; g < line.firstGlyph + line.glyphCount; ++g) {
             LaidGlyph laid = glyphs_[static_cast<size_t>(g)];
             laid.x += shift;
+            laid.line = static_cast<int32_t>(l);
             glyphs_[out++] = laid;
         }
         line.firstGlyph = first;
@@ -162,6 +167,8 @@ void TextLayout::EndLine(std::u16string_view text, int32_t first, int32_t end, c
         laid.x = x + item.offsetX;
         laid.baseline = line.top + ascent - item.offsetY;
         laid.size = item.size;
+        laid.advance = item.advance;
+        laid.line = static_cast<int32_t>(lines_.size());
         laid.italic = run.italic;
         laid.colored = run.colored;
         laid.color = run.color;
@@ -172,6 +179,41 @@ void TextLayout::EndLine(std::u16string_view text, int32_t first, int32_t end, c
     }
     line.glyphCount = static_cast<int32_t>(glyphs_.size()) - line.firstGlyph;
     lines_.push_back(line);
+}
+
+Vector2 TextLayout::CaretAt(int32_t index) const {
+    if (lines_.empty()) return Vector2();
+    const LaidGlyph* before = nullptr;
+    for (const LaidGlyph& g : glyphs_) {
+        if (static_cast<int32_t>(g.cluster) >= index) {
+            // At a line's start the caret stands before its first glyph.
+            if (before == nullptr || before->line != g.line) {
+                return Vector2(g.x, lines_[static_cast<size_t>(g.line)].top);
+            }
+            break;
+        }
+        before = &g;
+    }
+    if (before == nullptr) return Vector2(0.0f, lines_.front().top);
+    return Vector2(before->x + before->advance, lines_[static_cast<size_t>(before->line)].top);
+}
+
+int32_t TextLayout::IndexAt(const Vector2& point) const {
+    if (lines_.empty() || glyphs_.empty()) return 0;
+    size_t line = lines_.size() - 1;
+    for (size_t l = 0; l < lines_.size(); ++l) {
+        if (point.y < lines_[l].top + lines_[l].height) {
+            line = l;
+            break;
+        }
+    }
+    const TextLine& chosen = lines_[line];
+    for (int32_t g = chosen.firstGlyph; g < chosen.firstGlyph + chosen.glyphCount; ++g) {
+        const LaidGlyph& glyph = glyphs_[static_cast<size_t>(g)];
+        if (point.x < glyph.x + glyph.advance * 0.5f) return static_cast<int32_t>(glyph.cluster);
+    }
+    // Past the line's last glyph: before its break (its newline, or the next line's first).
+    return static_cast<int32_t>(chosen.end);
 }
 
 }  // namespace Engine

@@ -22,6 +22,8 @@ struct LaidGlyph {
     float x = 0.0f;
     float baseline = 0.0f;
     float size = 0.0f;
+    float advance = 0.0f;
+    int32_t line = 0;
     bool italic = false;
     bool colored = false;
     Color color = Color::white;
@@ -33,6 +35,7 @@ struct TextLine {
     float height = 0.0f;
     int32_t firstGlyph = 0;
     int32_t glyphCount = 0;
+    uint32_t end = 0;  // the UTF-16 index a caret at the line's end stands before
 };
 
 // Shapes styled runs with HarfBuzz and breaks them into lines at ICU's line-break
@@ -57,6 +60,11 @@ public:
     const std::vector<LaidGlyph>& glyphs() const { return glyphs_; }
     const std::vector<TextLine>& lines() const { return lines_; }
     Vector2 printedSize() const { return printedSize_; }
+    // The caret before UTF-16 index `index` of the shown text: x from the block's left and
+    // the top of its line, down from the block's top (the end of the text past its last).
+    Vector2 CaretAt(int32_t index) const;
+    // The UTF-16 index whose caret is nearest `point` (x from the left, y down from the top).
+    int32_t IndexAt(const Vector2& point) const;
     // Whether a word had to break between characters, or lines were dropped.
     bool brokeWord() const { return brokeWord_; }
     bool dropped() const { return dropped_; }

@@ -137,6 +137,20 @@ TEST_F(TextTest, AlignmentShiftsAShortLineByItsFreeWidth) {
     EXPECT_NEAR(xs[2], free, 0.01f);
 }
 
+TEST_F(TextTest, CaretsAndIndicesFollowTheGlyphs) {
+    Lay("ab cd\nef", 0);
+    ASSERT_EQ(layout.lines().size(), 2u);
+    const float a = Advance(u"a");
+    EXPECT_FLOAT_EQ(layout.CaretAt(0).x, 0);
+    EXPECT_NEAR(layout.CaretAt(1).x, a, 0.01f);
+    EXPECT_FLOAT_EQ(layout.CaretAt(6).x, 0);  // "e", first on the second line
+    EXPECT_FLOAT_EQ(layout.CaretAt(6).y, layout.lines()[1].top);
+    EXPECT_EQ(layout.IndexAt({a * 0.4f, 1}), 0);
+    EXPECT_EQ(layout.IndexAt({a * 0.6f, 1}), 1);
+    EXPECT_EQ(layout.IndexAt({1000, 1}), 5);  // past the first line: before its newline
+    EXPECT_EQ(layout.IndexAt({1000, layout.lines()[1].top + 1}), 8);
+}
+
 TEST(TextMarkup, TagsAreReadOnlyWhenWellFormedAndInOrder) {
     struct Case {
         const char* text;

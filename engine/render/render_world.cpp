@@ -272,8 +272,11 @@ void RenderWorld::Collect(RenderFrame& frame, const Camera* only) const {
             if (camera->enabled()) addCamera(camera);
         }
     }
-    std::stable_sort(frame.cameras.begin(), frame.cameras.end(),
-                     [](const CameraDraw& a, const CameraDraw& b) { return a.depth < b.depth; });
+    // One camera needs no sort (and a stable sort's buffer would be the frame's allocation).
+    if (frame.cameras.size() > 1) {
+        std::stable_sort(frame.cameras.begin(), frame.cameras.end(),
+                         [](const CameraDraw& a, const CameraDraw& b) { return a.depth < b.depth; });
+    }
     for (CameraDraw& draw : frame.cameras) {
         Plane planes[6];
         FrustumPlanes(draw.projection * draw.worldToCamera, planes);

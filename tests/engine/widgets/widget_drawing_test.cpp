@@ -6,7 +6,9 @@
 #include "engine/core/log_entry.h"
 #include "engine/core/log_sink.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_settings.h"
 #include "engine/render/texture.h"
+#include "engine/resources/resources.h"
 #include "engine/widgets/widget_texture.h"
 #include "engine/widgets/widget_tools.h"
 #include "widget_fixture.h"
@@ -375,6 +377,14 @@ TEST_F(WidgetDrawingTest, AutoResizeKeepsABoxColliderOnTheRectangle) {
     EXPECT_EQ(box->center(), Vector3(150, 40, 0));
     sprite.set_pivot(Widget::Pivot::Center);
     EXPECT_EQ(box->center(), Vector3(0, 0, 0));
+}
+
+TEST_F(WidgetDrawingTest, TheGamesSettingsGiveTheInterfaceLayerNoCollisions) {
+    const auto settings = Engine::Resources::Load<Engine::PhysicsSettings>("PhysicsSettings");
+    ASSERT_TRUE(settings);
+    for (int32_t layer = 0; layer < 32; ++layer) EXPECT_TRUE(settings->IgnoresLayers(5, layer)) << layer;
+    EXPECT_FALSE(settings->IgnoresLayers(0, 8));
+    EXPECT_EQ(settings->solverIterations, Engine::PhysicsSettings().solverIterations);
 }
 
 }  // namespace

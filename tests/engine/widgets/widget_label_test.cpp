@@ -7,6 +7,7 @@
 
 #include "engine/core/log_entry.h"
 #include "engine/core/log_sink.h"
+#include "engine/lang/allocation_count.h"
 #include "engine/resources/resources.h"
 #include "engine/text/text_markup.h"
 #include "engine/widgets/widget_world.h"
@@ -193,3 +194,38 @@ TEST_F(WidgetLabelTest, ALongTextIsCutWithOneWarning) {
 }
 
 }  // namespace
+
+#if defined(ENGINE_TESTS_COUNT_ALLOCATIONS)
+namespace {
+
+// Race timers: once their glyphs are cached, re-set texts are shaped, laid out and listed
+// without touching the heap.
+TEST_F(WidgetLabelTest, TimerLabelsAllocateNothingOnceTheirGlyphsAreCached) {
+    std::vector<WidgetLabel*> labels;
+    for (int i = 0; i < 100; ++i) {
+        labels.push_back(&AddLabel("00:00.00", 140, 30));
+        labels.back()->set_overflow(WidgetLabel::Overflow::ClampContent);
+    }
+    Engine::RenderFrame frame;
+    std::string text = "00:00.00";
+    auto one = [&](int f) {
+        for (int i = 0; i < 100; ++i) {
+            const int centis = (i * 7919 + f * 17) % 360000;
+            const int parts[3] = {centis / 6000 % 60, centis / 100 % 60, centis % 100};
+            for (int p = 0; p < 3; ++p) {
+                text[static_cast<size_t>(p * 3)] = static_cast<char>('0' + parts[p] / 10);
+                text[static_cast<size_t>(p * 3 + 1)] = static_cast<char>('0' + parts[p] % 10);
+            }
+            labels[static_cast<size_t>(i)]->set_text(text);
+        }
+        player->context().render().Collect(frame);
+    };
+    for (int f = 0; f < 400; ++f) one(f);
+    const int64_t before = TestSupport::AllocationCount();
+    for (int f = 400; f < 410; ++f) one(f);
+    EXPECT_EQ(TestSupport::AllocationCount(), before);
+    EXPECT_GT(frame.cameraLists.front().vertices.size(), 2000u);
+}
+
+}  // namespace
+#endif

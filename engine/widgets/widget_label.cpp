@@ -27,17 +27,29 @@ void WidgetLabel::SetText(const std::string& value, bool literal) {
     if (Text::Length16(value) > kMaxTextUnits) {
         std::string cut = Text::Truncate16(value, kMaxTextUnits);
         if (cut == text_ && literal == literal_) return;
-        if (!warnedLength_) {
-            warnedLength_ = true;
-            Log::Warning(Format("The label {0}'s text is cut at {1} characters", name(), kMaxTextUnits),
-                         Ref<Object>(this));
-        }
         text_ = std::move(cut);
+        WarnCut();
     } else {
         text_ = value;
     }
     literal_ = literal;
     Changed();
+}
+
+void WidgetLabel::TextWritten() {
+    // Data and bindings write the field directly: the same limit holds.
+    if (Text::Length16(text_) > kMaxTextUnits) {
+        text_ = Text::Truncate16(text_, kMaxTextUnits);
+        WarnCut();
+    }
+    literal_ = false;
+    Changed();
+}
+
+void WidgetLabel::WarnCut() {
+    if (warnedLength_) return;
+    warnedLength_ = true;
+    Log::Warning(Format("The label {0}'s text is cut at {1} characters", name(), kMaxTextUnits), Ref<Object>(this));
 }
 
 void WidgetLabel::set_font(const Ref<Font>& value) {

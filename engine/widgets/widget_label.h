@@ -65,6 +65,8 @@ protected:
 
 private:
     void Changed();
+    void TextWritten();
+    void WarnCut();
     void EnsureLayout();
 
     std::string text_;

@@ -211,7 +211,7 @@ void WidgetLabel::DescribeType(Reflect::Module& module) {
     ComponentClass<WidgetLabel>(module, "Engine.WidgetLabel")
         .Base<Widget>()
         .Field("text", &WidgetLabel::text_, Private | Stored)
-        .AfterSet(&WidgetLabel::Changed)
+        .AfterSet(&WidgetLabel::TextWritten)
         .Field("font", &WidgetLabel::font_, Private | Stored)
         .AfterSet(&WidgetLabel::Changed)
         .Field("fontSize", &WidgetLabel::fontSize_, Private | Stored)

@@ -8,6 +8,10 @@
 #include "engine/core/log_entry.h"
 #include "engine/core/log_sink.h"
 #include "engine/lang/allocation_count.h"
+#include "engine/lang/any.h"
+#include "engine/reflect/field_info.h"
+#include "engine/reflect/instance.h"
+#include "engine/reflect/type.h"
 #include "engine/resources/resources.h"
 #include "engine/text/text_markup.h"
 #include "engine/widgets/widget_world.h"
@@ -191,6 +195,13 @@ TEST_F(WidgetLabelTest, ALongTextIsCutWithOneWarning) {
     EXPECT_EQ(label.text().size(), static_cast<size_t>(WidgetLabel::kMaxTextUnits));
     EXPECT_EQ(label.text()[0], 'y');
     EXPECT_EQ(player->log().Count(Engine::LogType::Warning), 1u);
+    // Written through the registry, as bindings do, the same limit holds.
+    const Engine::Reflect::Type* type = Engine::Reflect::Type::Of<WidgetLabel>();
+    const Engine::Reflect::FieldInfo* field = type->GetField("text");
+    ASSERT_NE(field, nullptr);
+    field->SetValue(Engine::Reflect::Instance::Of(&label), Engine::Any(std::string(20000, 'z')));
+    EXPECT_EQ(label.text().size(), static_cast<size_t>(WidgetLabel::kMaxTextUnits));
+    EXPECT_EQ(label.text()[0], 'z');
 }
 
 }  // namespace

@@ -114,6 +114,9 @@ public:
     // mark stays (a stale one costs one report per write, never a missed move).
     void MarkPhysicsUser();
     bool physicsUser() const { return physicsUser_; }
+    // For the widget package: marks a node between a widget and its panel, so that a pose
+    // write tells the panel to look at its widgets' placements again (the mark stays).
+    void MarkWidgetUser() { widgetUser_ = true; }
 
 private:
     friend class SceneNode;
@@ -126,13 +129,18 @@ private:
         if (physicsUser_) {
             ReportWrite();
         }
+        if (widgetUser_) {
+            ReportWidgetWrite();
+        }
     }
     void ReportWrite();
+    void ReportWidgetWrite();
 
     Vector3 localPosition_;
     Quaternion localRotation_ = Quaternion::identity;
     Vector3 localScale_ = Vector3::one;
     bool physicsUser_ = false;
+    bool widgetUser_ = false;
 };
 
 }  // namespace Engine

@@ -115,6 +115,7 @@ void Widget::OnDisable() {
 void Widget::OnTransformParentChanged() {
     poseLevels_ = -1;  // the chain to the panel is not the one kept
     NotifyParentChanged();
+    if (panel_ != nullptr) panel_->posesDirty_ = true;
 }
 
 void Widget::OnGeometryChanged() {

@@ -56,16 +56,19 @@ bool WidgetPanel::SamePoses(const Widget& widget, const Transform& panel) {
 }
 
 void WidgetPanel::KeepPoses(Widget& widget, const Transform& panel) {
+    // Every node of the chain reports its writes to the panel, however deep.
     int32_t level = 0;
+    bool kept = true;
     for (const Transform* t = &widget.transform(); t != nullptr && t != &panel; t = t->parent(), ++level) {
+        const_cast<Transform*>(t)->MarkWidgetUser();
         if (level >= Widget::kPoseLevels) {
-            widget.poseLevels_ = -1;  // too deep to keep: composed every frame
-            return;
+            kept = false;  // too deep to keep: composed whenever the panel looks
+            continue;
         }
         widget.poses_[level].transform = t;
         PoseOf(*t, widget.poses_[level].values);
     }
-    widget.poseLevels_ = level;
+    widget.poseLevels_ = kept ? level : -1;
 }
 
 namespace {
@@ -173,6 +176,7 @@ void WidgetPanel::Add(Widget& widget) {
     widget.order_ = WidgetWorld::Current().NextOrder();
     widget.changed_ = true;
     widget.poseLevels_ = -1;  // placed anew in this panel
+    posesDirty_ = true;
     widgets_.push_back(&widget);
     reorder_ = true;
     restructure_ = true;
@@ -225,10 +229,12 @@ void WidgetPanel::Prepare(float alpha) {
     const bool alphaChanged = alpha != drawnAlpha_;
     drawnAlpha_ = alpha;
     bool restructure = restructure_;
+    const bool lookAtPoses = posesDirty_;
+    posesDirty_ = false;
     for (Widget* widget : widgets_) {
         widget->OnPrepare();
         bool moved = false;
-        if (!SamePoses(*widget, transform())) {
+        if (lookAtPoses && !SamePoses(*widget, transform())) {
             const Matrix4x4 toPanel = RelativeMatrix(widget->transform(), transform());
             moved = !(toPanel == widget->toPanel_);
             widget->toPanel_ = toPanel;

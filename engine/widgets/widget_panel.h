@@ -109,6 +109,9 @@ private:
     // The widgets' geometry in draw order, batched, without matrix or clip: what Append copies.
     DrawList2D prepared_;
     bool restructure_ = true;
+    // A node between its widgets and it was written (or a widget came or moved): placements
+    // are compared this frame; otherwise they stand.
+    bool posesDirty_ = true;
     mutable WidgetPanel* parent_ = nullptr;
     mutable uint64_t parentVersion_ = 0;
 };

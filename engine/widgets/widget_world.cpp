@@ -4,6 +4,7 @@
 
 #include "engine/core/player_context.h"
 #include "engine/core/scene_node.h"
+#include "engine/core/transform.h"
 #include "engine/device/device.h"
 #include "engine/lang/format.h"
 #include "engine/render/camera.h"
@@ -27,6 +28,13 @@ WidgetWorld& WidgetWorld::Current() { return PlayerContext::Require().widgets();
 
 bool WidgetWorld::FirstMissing(int32_t atlasId, const std::string& name) {
     return missing_.insert(Format("{0}/{1}", atlasId, name)).second;
+}
+
+void WidgetWorld::TransformWritten(Transform& transform) {
+    // A panel's own node moves its widgets with it: nothing to look at then.
+    const SceneNode& node = transform.sceneNode();
+    if (node.GetComponent<WidgetPanel>() != nullptr) return;
+    if (WidgetPanel* panel = node.GetComponentInParent<WidgetPanel>(true)) panel->posesDirty_ = true;
 }
 
 void WidgetWorld::Fill(RenderFrame& frame) {

@@ -11,6 +11,7 @@
 namespace Engine {
 
 class PlayerContext;
+class Transform;
 class WidgetCamera;
 class WidgetPanel;
 class WidgetRoot;
@@ -39,6 +40,9 @@ public:
     uint64_t NextOrder() { return ++order_; }
     // The glyphs this player's text has drawn (uploaded once a frame, after the panels).
     GlyphAtlas& glyphs() { return glyphs_; }
+    // A node between widgets and their panel was written: that panel looks at its widgets'
+    // placements again in the next frame.
+    void TransformWritten(Transform& transform);
     // True the first time an atlas lacks a sprite name.
     bool FirstMissing(int32_t atlasId, const std::string& name);
 

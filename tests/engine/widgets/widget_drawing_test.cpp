@@ -169,6 +169,46 @@ TEST_F(WidgetDrawingTest, AClippingPanelsBatchCarriesItsRegionAndScrollingRebuil
     EXPECT_EQ(panel->rebuildCount(), rebuilds + 1);
 }
 
+TEST_F(WidgetDrawingTest, MovingAWidgetOrANodeBetweenItAndItsPanelPlacesItAgain) {
+    // A chain of six nodes between the panel and the widget, deeper than the kept poses.
+    Engine::Transform* parent = &panel->transform();
+    std::vector<Engine::Transform*> chain;
+    for (int32_t i = 0; i < 6; ++i) {
+        Engine::SceneNode& node = Engine::SceneNode::Create("Group");
+        node.transform().SetParent(parent, false);
+        chain.push_back(&node.transform());
+        parent = &node.transform();
+    }
+    WidgetSprite& deep = AddSprite(chain.back()->sceneNode(), "Deep", 10, 10);
+    WidgetSprite& near = AddSprite(chain.front()->sceneNode(), "Near", 10, 10);
+    deep.set_pivot(Widget::Pivot::BottomLeft);
+    near.set_pivot(Widget::Pivot::BottomLeft);
+    near.set_depth(1);
+    player->Step();
+    ASSERT_EQ(DrawnXs(List()), (std::vector<float>{0, 0}));
+    struct Case {
+        const char* what;
+        Engine::Transform* moved;
+        std::vector<float> xs;
+    };
+    const Case cases[] = {
+        {"the widget's own node", &near.transform(), {0, 5}},
+        {"the node right above the deep widget", chain[5], {5, 5}},
+        {"a node above the kept poses, on the deep widget's chain only", chain[1], {10, 5}},
+        {"the first node of the chain, above both", chain[0], {15, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.moved->set_localPosition(c.moved->localPosition() + Vector3(5, 0, 0));
+        player->Step();
+        EXPECT_EQ(DrawnXs(List()), c.xs);
+    }
+    // Nothing written: nothing is rebuilt.
+    const int32_t rebuilds = panel->rebuildCount();
+    player->Frames(2);
+    EXPECT_EQ(panel->rebuildCount(), rebuilds);
+}
+
 TEST_F(WidgetDrawingTest, ANestedClippingPanelIsClippedByBoth) {
     panel->set_clipping(WidgetPanel::Clipping::SoftClip);
     panel->set_clipRegion(Engine::Vector4(0, 0, 200, 100));

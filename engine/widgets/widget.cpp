@@ -54,7 +54,15 @@ void Widget::set_pivot(Pivot value) {
 void Widget::set_color(const Color& value) {
     if (value == color_) return;
     color_ = value;
+    MarkAsChanged();
+}
+
+void Widget::MarkAsChanged() {
     changed_ = true;
+    if (panel_ != nullptr && !queued_) {
+        queued_ = true;
+        panel_->changed_.push_back(this);
+    }
 }
 
 void Widget::set_alpha(float value) {
@@ -119,7 +127,7 @@ void Widget::OnTransformParentChanged() {
 }
 
 void Widget::OnGeometryChanged() {
-    changed_ = true;
+    MarkAsChanged();
     ResizeCollider();
 }
 

@@ -85,7 +85,7 @@ public:
     // The parent-changed notification: the widget finds its panel again.
     void NotifyParentChanged();
     // Asks for the geometry to be built again at the next frame.
-    void MarkAsChanged() { changed_ = true; }
+    void MarkAsChanged();
 
     static void DescribeType(Reflect::Module& module);
 
@@ -103,6 +103,8 @@ protected:
     void OnTransformParentChanged() override;
     // The rectangle's corners in the node's space.
     void Rectangle(Vector2& low, Vector2& high) const;
+    // For widgets whose OnPrepare must run every frame (labels); call from the constructor.
+    void WatchFrames() { watchesFrames_ = true; }
 
 private:
     friend class WidgetPanel;
@@ -141,6 +143,8 @@ private:
     int32_t preparedBase_ = 0;
     uint64_t order_ = 0;
     bool changed_ = true;
+    bool queued_ = false;  // in its panel's list of changed widgets
+    bool watchesFrames_ = false;
 };
 
 }  // namespace Engine

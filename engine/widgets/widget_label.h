@@ -57,6 +57,8 @@ public:
     int32_t rasterSize() const;
     const TextLayout& layout();
 
+    WidgetLabel() { WatchFrames(); }
+
     static void DescribeType(Reflect::Module& module);
 
 protected:

@@ -84,7 +84,10 @@ Rect Intersect(const Rect& a, const Rect& b) {
 }  // namespace
 
 WidgetPanel::~WidgetPanel() {
-    for (Widget* widget : widgets_) widget->panel_ = nullptr;
+    for (Widget* widget : widgets_) {
+        widget->panel_ = nullptr;
+        widget->queued_ = false;
+    }
 }
 
 float WidgetPanel::width() const { return clipping_ != Clipping::None ? clipRegion_.z : windowSize().x; }
@@ -175,6 +178,8 @@ void WidgetPanel::Add(Widget& widget) {
     widget.panel_ = this;
     widget.order_ = WidgetWorld::Current().NextOrder();
     widget.changed_ = true;
+    widget.queued_ = false;
+    if (widget.watchesFrames_) ++watchers_;
     widget.poseLevels_ = -1;  // placed anew in this panel
     posesDirty_ = true;
     widgets_.push_back(&widget);
@@ -184,6 +189,10 @@ void WidgetPanel::Add(Widget& widget) {
 
 void WidgetPanel::Remove(Widget& widget) {
     widgets_.erase(std::remove(widgets_.begin(), widgets_.end(), &widget), widgets_.end());
+    changed_.erase(std::remove(changed_.begin(), changed_.end(), &widget), changed_.end());
+    visiting_.erase(std::remove(visiting_.begin(), visiting_.end(), &widget), visiting_.end());
+    widget.queued_ = false;
+    if (widget.watchesFrames_) --watchers_;
     widget.panel_ = nullptr;
     restructure_ = true;
 }
@@ -231,7 +240,13 @@ void WidgetPanel::Prepare(float alpha) {
     bool restructure = restructure_;
     const bool lookAtPoses = posesDirty_;
     posesDirty_ = false;
-    for (Widget* widget : widgets_) {
+    // Unmoved and unfaded, only the changed widgets (and labels) need a visit.
+    const bool visitAll = lookAtPoses || alphaChanged || watchers_ > 0;
+    // The list is taken first: a widget changing while visited queues itself for next frame.
+    visiting_.swap(changed_);
+    changed_.clear();
+    for (Widget* widget : visiting_) widget->queued_ = false;
+    for (Widget* widget : visitAll ? widgets_ : visiting_) {
         widget->OnPrepare();
         bool moved = false;
         if (lookAtPoses && !SamePoses(*widget, transform())) {
@@ -266,6 +281,7 @@ void WidgetPanel::Prepare(float alpha) {
         for (size_t i = 0; i < indices; ++i)
             out[i] = static_cast<uint16_t>(widget->preparedBase_ + geometry.indices[i]);
     }
+    visiting_.clear();
     if (restructure) Restructure();
 }
 

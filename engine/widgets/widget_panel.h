@@ -99,6 +99,10 @@ private:
     Vector2 clipSoftness_{4.0f, 4.0f};
 
     std::vector<Widget*> widgets_;
+    // Widgets changed since the last frame, so an unmoved, unfaded panel visits only them.
+    std::vector<Widget*> changed_;
+    std::vector<Widget*> visiting_;
+    int32_t watchers_ = 0;
     uint64_t order_ = 0;  // when it was last enabled
     bool reorder_ = false;
     int32_t rebuildCount_ = 0;

@@ -69,6 +69,7 @@ void BM_LabelTimers100(benchmark::State& state) {
     }
     Engine::RenderWorld& world = player.context().render();
     Engine::RenderFrame frame;
+    size_t vertices = 0;
     std::string text(8, ' ');
     int frameIndex = 0;
     auto one = [&] {
@@ -79,8 +80,13 @@ void BM_LabelTimers100(benchmark::State& state) {
             text.assign(timer, 8);
             labels[static_cast<size_t>(i)]->set_text(text);
         }
+        // The render step's hook fills the camera's list, handed over with the frame.
+        world.onDraw2D().Invoke();
         world.Collect(frame);
-        benchmark::DoNotOptimize(frame.cameraLists.front().vertices.data());
+        Engine::DrawList2D& list = world.CameraList(*world.cameras().front());
+        benchmark::DoNotOptimize(list.vertices.data());
+        vertices = list.vertices.size();
+        list.Clear();
     };
     for (int i = 0; i < 400; ++i) one();  // every digit's glyph cached, the lists at size
     const int64_t before = BenchSupport::AllocationCount();
@@ -90,7 +96,7 @@ void BM_LabelTimers100(benchmark::State& state) {
     }
     const int64_t allocations = BenchSupport::AllocationCount() - before;
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-    state.counters["vertices"] = static_cast<double>(frame.cameraLists.front().vertices.size());
+    state.counters["vertices"] = static_cast<double>(vertices);
 }
 BENCHMARK(BM_LabelTimers100);
 

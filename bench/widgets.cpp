@@ -83,6 +83,7 @@ void BM_WidgetFrame1000(benchmark::State& state) {
     Screen screen;
     Engine::RenderWorld& world = screen.player.context().render();
     Engine::RenderFrame frame;
+    size_t vertices = 0;
     int frameIndex = 0;
     auto one = [&] {
         ++frameIndex;
@@ -91,8 +92,13 @@ void BM_WidgetFrame1000(benchmark::State& state) {
         for (int i = 0; i < kChanging; ++i) {
             screen.sprites[static_cast<size_t>(i * 19 % screen.sprites.size())]->set_color({shade, 1, 1, 1});
         }
+        // The render step's hook fills the camera's list, handed over with the frame.
+        world.onDraw2D().Invoke();
         world.Collect(frame);
-        benchmark::DoNotOptimize(frame.cameraLists.front().vertices.data());
+        Engine::DrawList2D& list = world.CameraList(*world.cameras().front());
+        benchmark::DoNotOptimize(list.vertices.data());
+        vertices = list.vertices.size();
+        list.Clear();
     };
     for (int i = 0; i < 4; ++i) one();  // the lists reach their size
     const int64_t before = BenchSupport::AllocationCount();
@@ -102,7 +108,7 @@ void BM_WidgetFrame1000(benchmark::State& state) {
     }
     const int64_t allocations = BenchSupport::AllocationCount() - before;
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-    state.counters["vertices"] = static_cast<double>(frame.cameraLists.front().vertices.size());
+    state.counters["vertices"] = static_cast<double>(vertices);
 }
 BENCHMARK(BM_WidgetFrame1000);
 
@@ -112,7 +118,9 @@ BENCHMARK(BM_WidgetFrame1000);
 void BM_HandWrittenWidgetFrame1000(benchmark::State& state) {
     struct Panel {
         Engine::Matrix4x4 matrix;
-        Engine::Clip2D clip;
+        Engine::Clip2D clip = Engine::Clip2D::None;
+        Engine::Rect clipRect;
+        Engine::Vector2 softness;
         std::vector<Engine::Vertex2D> vertices;
         std::vector<uint16_t> indices;
         int depth = 0;
@@ -140,8 +148,8 @@ void BM_HandWrittenWidgetFrame1000(benchmark::State& state) {
     int frameIndex = 0;
     auto one = [&] {
         ++frameIndex;
-        panels[0].clip.kind = Engine::Clip2D::Kind::Soft;
-        panels[0].clip.rect = Engine::Rect(-40, -500 + static_cast<float>(frameIndex % 100), 80, 1000);
+        panels[0].clip = Engine::Clip2D::Soft;
+        panels[0].clipRect = Engine::Rect(-40, -500 + static_cast<float>(frameIndex % 100), 80, 1000);
         const Engine::Color32 c(Engine::Color(static_cast<float>(frameIndex % 2), 1, 1, 1));
         for (int i = 0; i < kChanging; ++i) {
             const int index = i * 19 % (kPanels * kPerPanel);
@@ -159,6 +167,8 @@ void BM_HandWrittenWidgetFrame1000(benchmark::State& state) {
             batch.texture = &texture;
             batch.matrix = panel.matrix;
             batch.clip = panel.clip;
+            batch.clipRect = panel.clipRect;
+            batch.softness = panel.softness;
             batch.firstVertex = static_cast<int32_t>(list.vertices.size());
             batch.firstIndex = static_cast<int32_t>(list.indices.size());
             list.vertices.insert(list.vertices.end(), panel.vertices.begin(), panel.vertices.end());

@@ -1,5 +1,7 @@
 #include "engine/core/component_factory.h"
+#include "engine/particles/particle_attractor.h"
 #include "engine/particles/particle_system.h"
+#include "engine/particles/particle_system_renderer.h"
 #include "engine/reflect/module.h"
 #include "engine/render/render_types.h"
 
@@ -21,7 +23,16 @@ void ParticleSystem::DescribeType(Reflect::Module& module) {
         .Field("startSpeed", &ParticleMainModule::startSpeed)
         .Field("startLifetime", &ParticleMainModule::startLifetime)
         .Field("maxParticles", &ParticleMainModule::maxParticles)
-        .Field("simulationSpace", &ParticleMainModule::simulationSpace);
+        .Field("simulationSpace", &ParticleMainModule::simulationSpace)
+        .Field("gravityModifier", &ParticleMainModule::gravityModifier)
+        .Field("endAlpha", &ParticleMainModule::endAlpha);
+    module.Enum<ParticleSystemShapeType>("Engine.ParticleSystemShapeType")
+        .Value("None", ParticleSystemShapeType::None)
+        .Value("Cone", ParticleSystemShapeType::Cone);
+    module.Struct<ParticleShapeModule>("Engine.ParticleSystem.ShapeModule")
+        .Field("shapeType", &ParticleShapeModule::shapeType)
+        .Field("angle", &ParticleShapeModule::angle)
+        .Field("radius", &ParticleShapeModule::radius);
     module.Struct<ParticleEmissionModule>("Engine.ParticleSystem.EmissionModule")
         .Field("enabled", &ParticleEmissionModule::enabled)
         .Field("rateOverTime", &ParticleEmissionModule::rateOverTime)
@@ -30,6 +41,8 @@ void ParticleSystem::DescribeType(Reflect::Module& module) {
         .Base<Component>()
         .Field("main", &ParticleSystem::main_, Reflect::Private | Reflect::Stored)
         .Field("emission", &ParticleSystem::emission_, Reflect::Private | Reflect::Stored)
+        .Field("shape", &ParticleSystem::shape_, Reflect::Private | Reflect::Stored)
+        .Field("randomSeed", &ParticleSystem::randomSeed_, Reflect::Private | Reflect::Stored)
         .Property("isPlaying", &ParticleSystem::isPlaying)
         .Property("particleCount", &ParticleSystem::particleCount)
         .Method("Play", &ParticleSystem::Play)
@@ -37,6 +50,18 @@ void ParticleSystem::DescribeType(Reflect::Module& module) {
         .Method("Emit", &ParticleSystem::Emit);
 }
 
-void RegisterParticleTypes(Reflect::Module& engine) { ParticleSystem::DescribeType(engine); }
+void ParticleAttractor::DescribeType(Reflect::Module& module) {
+    ComponentClass<ParticleAttractor>(module, "Engine.ParticleAttractor")
+        .Base<Component>()
+        .Field("target", &ParticleAttractor::target)
+        .Field("strength", &ParticleAttractor::strength)
+        .Field("killRadius", &ParticleAttractor::killRadius);
+}
+
+void RegisterParticleTypes(Reflect::Module& engine) {
+    ParticleSystem::DescribeType(engine);
+    ParticleAttractor::DescribeType(engine);
+    ParticleSystemRenderer::DescribeType(engine);
+}
 
 }  // namespace Engine

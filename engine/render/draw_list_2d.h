@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/math/color32.h"
@@ -13,55 +14,57 @@ namespace Engine {
 
 class Texture;
 
-// One corner of a 2D list's triangles, in the space of its batch's matrix.
 struct Vertex2D {
     Vector3 position;
     Vector2 uv;
-    Color32 color;
+    Color32 color{255, 255, 255, 255};
 };
 
-enum class Blend2D : uint8_t { Alpha, Additive };
+enum class Blend2D { Alpha = 0, Additive = 1 };
+enum class Clip2D { None = 0, Scissor = 1, Soft = 2 };
 
-// Where a batch may draw. A soft clip region is a rectangle in the batch's own space whose
-// alpha falls linearly to 0 across `softness` inside each edge (0: a hard edge); a scissor
-// is a rectangle of screen pixels.
-struct Clip2D {
-    enum class Kind : uint8_t { None, Scissor, Soft };
-    Kind kind = Kind::None;
-    Rect rect;
-    Vector2 softness;
-};
-
-// A run of a list's triangles with one texture (white when none), blend, matrix from list
-// space to world (identity for the overlay, whose units are screen pixels from the bottom
-// left) and clip. Its indices count from its first vertex, so a batch holds at most 65,536
-// vertices.
+// A run of triangles drawn with one texture, blend, matrix and clip. Its indices count from
+// its own first vertex, so that 16 bits reach every vertex of the batch.
 struct Batch2D {
+    // White when null. A render texture shows what its camera last drew.
     const Texture* texture = nullptr;
     Blend2D blend = Blend2D::Alpha;
+    // From list space to world (the overlay's world is screen pixels from the bottom left).
     Matrix4x4 matrix = Matrix4x4::identity;
-    Clip2D clip;
+    Clip2D clip = Clip2D::None;
+    // Scissor: screen pixels from the bottom left. Soft: a rectangle in list space, whose
+    // alpha falls linearly to 0 across `softness` inside each edge (0 clips hard).
+    Rect clipRect;
+    Vector2 softness;
     int32_t firstVertex = 0;
     int32_t vertexCount = 0;
     int32_t firstIndex = 0;
     int32_t indexCount = 0;
 };
 
-// Textured, coloured triangles drawn in batch order, with depth test and writes off.
-struct DrawList2D {
+// Textured, coloured triangles that an interface layer hands to the backend for one frame,
+// drawn in order without depth test or depth writes. Filled between frames by the layers
+// (see RenderWorld::onDraw2D); cleared with its memory kept.
+class DrawList2D {
+public:
     static constexpr int32_t kMaxBatchVertices = 65536;
+
+    // Starts a batch with these settings (its ranges are filled by Add).
+    void Begin(const Batch2D& settings);
+    // Adds triangles to the current batch (one with default settings when none was begun);
+    // `indices` count from the first of `vertices`. When the batch would pass 65,536
+    // vertices, a new batch with the same settings takes them: a call whose own vertices
+    // pass that limit is refused (false) and adds nothing.
+    bool Add(std::span<const Vertex2D> vertices, std::span<const uint16_t> indices);
+    // Two triangles of one colour over `rect` (list space, z 0), uv 0 to 1.
+    void AddQuad(const Rect& rect, Color32 color);
+
+    void Clear();
+    bool empty() const { return batches.empty(); }
 
     std::vector<Vertex2D> vertices;
     std::vector<uint16_t> indices;
     std::vector<Batch2D> batches;
-
-    bool empty() const { return batches.empty(); }
-    // Empties the list, keeping its memory.
-    void Clear() {
-        vertices.clear();
-        indices.clear();
-        batches.clear();
-    }
 };
 
 }  // namespace Engine

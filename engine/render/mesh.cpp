@@ -5,6 +5,7 @@
 
 #include "engine/core/player_context.h"
 #include "engine/lang/errors.h"
+#include "engine/render/render_world.h"
 
 namespace Engine {
 
@@ -13,6 +14,8 @@ namespace {
 constexpr size_t kMax16BitVertices = 65535;
 
 }  // namespace
+
+Mesh::~Mesh() { RenderWorld::NoteReleased(GetInstanceID()); }
 
 Mesh& Mesh::Create(std::string name) {
     auto made = std::make_unique<Mesh>(std::move(name));
@@ -23,9 +26,24 @@ Mesh& Mesh::Create(std::string name) {
 
 void Mesh::set_vertices(std::vector<Vector3> value) {
     vertices_ = std::move(value);
+    ++version_;
     if (vertices_.size() > kMax16BitVertices) {
         indexFormat_ = IndexFormat::UInt32;
     }
+}
+
+void Mesh::set_boneWeights(std::vector<BoneWeight> value) {
+    for (BoneWeight& w : value) {
+        const float sum = w.weight0 + w.weight1 + w.weight2 + w.weight3;
+        if (sum > 0.0f) {
+            w.weight0 /= sum;
+            w.weight1 /= sum;
+            w.weight2 /= sum;
+            w.weight3 /= sum;
+        }
+    }
+    boneWeights_ = std::move(value);
+    ++version_;
 }
 
 void Mesh::set_subMeshCount(int32_t value) {
@@ -33,6 +51,7 @@ void Mesh::set_subMeshCount(int32_t value) {
         throw ArgumentOutOfRangeException("value");
     }
     subMeshes_.resize(static_cast<size_t>(value));
+    ++version_;
 }
 
 std::vector<int32_t> Mesh::triangles() const {
@@ -46,6 +65,7 @@ std::vector<int32_t> Mesh::triangles() const {
 void Mesh::set_triangles(std::vector<int32_t> value) {
     CheckTriangles(value);
     subMeshes_.assign(1, SubMeshIndices{std::move(value)});
+    ++version_;
 }
 
 const std::vector<int32_t>& Mesh::GetTriangles(int32_t subMesh) const {
@@ -61,6 +81,7 @@ void Mesh::SetTriangles(std::vector<int32_t> triangles, int32_t subMesh) {
     }
     CheckTriangles(triangles);
     subMeshes_[static_cast<size_t>(subMesh)].triangles = std::move(triangles);
+    ++version_;
 }
 
 void Mesh::CheckTriangles(const std::vector<int32_t>& triangles) const {
@@ -79,9 +100,11 @@ void Mesh::set_indexFormat(IndexFormat value) {
         throw ArgumentException("16-bit indices cannot reach " + std::to_string(vertices_.size()) + " vertices");
     }
     indexFormat_ = value;
+    ++version_;
 }
 
 void Mesh::RecalculateNormals() {
+    ++version_;
     normals_.assign(vertices_.size(), Vector3());
     for (const SubMeshIndices& sub : subMeshes_) {
         for (size_t i = 0; i + 2 < sub.triangles.size(); i += 3) {
@@ -102,6 +125,7 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::RecalculateBounds() {
+    ++version_;
     if (vertices_.empty()) {
         bounds_ = Bounds();
         return;
@@ -121,9 +145,12 @@ void Mesh::Clear() {
     uv_.clear();
     uv2_.clear();
     colors_.clear();
+    boneWeights_.clear();
+    bindposes_.clear();
     subMeshes_.clear();
     bounds_ = Bounds();
     indexFormat_ = IndexFormat::UInt16;
+    ++version_;
 }
 
 void Mesh::CombineMeshes(std::span<const CombineInstance> instances, bool mergeSubMeshes, bool useMatrices) {
@@ -186,7 +213,10 @@ void Mesh::CombineMeshes(std::span<const CombineInstance> instances, bool mergeS
     uv2_ = allUv2 ? std::move(uv2) : std::vector<Vector2>();
     colors_ = allColors ? std::move(colors) : std::vector<Color>();
     subMeshes_ = std::move(subMeshes);
+    boneWeights_.clear();
+    bindposes_.clear();
     indexFormat_ = vertices_.size() > kMax16BitVertices ? IndexFormat::UInt32 : IndexFormat::UInt16;
+    ++version_;
     RecalculateBounds();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/math/color.h"
 #include "engine/math/matrix4x4.h"
 #include "engine/math/rect.h"
+#include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/math/vector4.h"
 #include "engine/render/draw_list_2d.h"
@@ -30,12 +31,41 @@ struct CameraDraw {
     float depth = 0.0f;
     Matrix4x4 worldToCamera;
     Matrix4x4 projection;
+    Vector3 position;
     Rect pixelRect;
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor;
     const RenderTexture* target = nullptr;
     int32_t firstVisible = 0;
     int32_t visibleCount = 0;
+    // The sun's shadow for this camera, when the frame's sun casts one: world to the shadow
+    // map's clip space (an orthographic view along the light, fitted to the part of the view
+    // within the shadow distance), and the renderers casting into it (a range of
+    // RenderFrame::casters, indices into RenderFrame::renderers).
+    bool shadows = false;
+    Matrix4x4 shadowViewProjection;
+    // One texel of the shadow map, in world units.
+    float shadowTexel = 0.0f;
+    int32_t firstCaster = 0;
+    int32_t casterCount = 0;
+};
+
+// One billboard of a particle renderer: a camera-facing quad of `size` world units about
+// `position` (world space), in `color`.
+struct ParticleInstance {
+    Vector3 position;
+    float size = 1.0f;
+    Color color;
+};
+
+// One sprite as drawn: a quad of `size` world units in the renderer's local xy plane, its
+// pivot at the node, showing `uvRect` (0 to 1) of the texture, tinted by `color`.
+struct SpriteDraw {
+    const Texture2D* texture = nullptr;
+    Rect uvRect;
+    Vector2 size;
+    Vector2 pivot;
+    Color color;
 };
 
 // One renderer as drawn: mesh, placement and its materials (a range of
@@ -52,6 +82,16 @@ struct RendererDraw {
     Vector4 lightmapScaleOffset;
     ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
     bool receiveShadows = true;
+    // A range of RenderFrame::instances (particles), drawn with the first material slot in
+    // the transparent pass.
+    int32_t firstInstance = 0;
+    int32_t instanceCount = 0;
+    // Into RenderFrame::sprites, or -1: drawn alpha-blended in the transparent pass.
+    int32_t sprite = -1;
+    // A skinned mesh's bone matrices (each bone's world matrix × its bind pose), a range of
+    // RenderFrame::bones; localToWorld is then the identity. None for a rigid draw.
+    int32_t firstBone = 0;
+    int32_t boneCount = 0;
 };
 
 struct LightDraw {
@@ -82,11 +122,24 @@ struct RenderFrame {
     std::vector<int32_t> visible;
     // Every enabled light on an active node.
     std::vector<LightDraw> lights;
+    // The light the lit programs use (an index into lights, -1 for none): the settings' sun
+    // when it is an enabled directional light, else the brightest enabled directional light.
+    int32_t sun = -1;
+    std::vector<int32_t> casters;
+    std::vector<ParticleInstance> instances;
+    std::vector<SpriteDraw> sprites;
+    std::vector<Matrix4x4> bones;
+    // The shadow map's side in texels.
+    int32_t shadowResolution = 2048;
     RenderSettingsData settings;
     std::vector<LightmapData> lightmaps;
     LightmapsMode lightmapsMode = LightmapsMode::NonDirectional;
-    // 2D lists: cameraLists[i] is drawn after cameras[i]'s 3D passes, the overlay after
-    // every camera. The interface packages fill them through RenderWorld::AddListFiller.
+    // Instance ids of meshes and textures destroyed since the last frame: a backend frees
+    // what it made for them before drawing this frame.
+    std::vector<int32_t> released;
+    // The interface layers' 2D lists: cameraLists[i] is drawn after camera i's 3D passes
+    // (the vector may hold more lists than cameras; those are empty), the overlay after
+    // every camera, in screen pixels.
     std::vector<DrawList2D> cameraLists;
     DrawList2D overlay;
 

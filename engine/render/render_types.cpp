@@ -14,6 +14,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture2d.h"
 #include "engine/resources/asset_loading.h"
@@ -43,6 +44,11 @@ public:
         made.object = texture.get();
         made.owned = std::move(texture);
         return made;
+    }
+    // A texture described by its size and format counts as applied, as a PNG does.
+    void Fill(Object& asset, const AssetDescription& description, AssetLoading& loading) const override {
+        AssetReader::Fill(asset, description, loading);
+        static_cast<Texture2D&>(asset).Apply();
     }
 };
 
@@ -136,6 +142,15 @@ void Material::DescribeType(Reflect::Module& module) {
 
 void Mesh::DescribeType(Reflect::Module& module) {
     module.Struct<SubMeshIndices>("Engine.SubMeshIndices").Field("triangles", &SubMeshIndices::triangles);
+    module.Struct<BoneWeight>("Engine.BoneWeight")
+        .Field("weight0", &BoneWeight::weight0)
+        .Field("weight1", &BoneWeight::weight1)
+        .Field("weight2", &BoneWeight::weight2)
+        .Field("weight3", &BoneWeight::weight3)
+        .Field("boneIndex0", &BoneWeight::boneIndex0)
+        .Field("boneIndex1", &BoneWeight::boneIndex1)
+        .Field("boneIndex2", &BoneWeight::boneIndex2)
+        .Field("boneIndex3", &BoneWeight::boneIndex3);
     AssetClass<Mesh>(module, "Engine.Mesh")
         .Base<Object>()
         .Field("vertices", &Mesh::vertices_, Private | Stored)
@@ -144,6 +159,8 @@ void Mesh::DescribeType(Reflect::Module& module) {
         .Field("uv2", &Mesh::uv2_, Private | Stored)
         .Field("colors", &Mesh::colors_, Private | Stored)
         .Field("subMeshes", &Mesh::subMeshes_, Private | Stored)
+        .Field("boneWeights", &Mesh::boneWeights_, Private | Stored)
+        .Field("bindposes", &Mesh::bindposes_, Private | Stored)
         .Property("vertexCount", &Mesh::vertexCount)
         .Property("subMeshCount", &Mesh::subMeshCount)
         .Method("RecalculateNormals", &Mesh::RecalculateNormals)
@@ -266,11 +283,20 @@ void RegisterRenderTypes(Reflect::Module& engine) {
     engine.Enum<IndexFormat>("Engine.Rendering.IndexFormat")
         .Value("UInt16", IndexFormat::UInt16)
         .Value("UInt32", IndexFormat::UInt32);
+    engine.Enum<FilterMode>("Engine.FilterMode")
+        .Value("Point", FilterMode::Point)
+        .Value("Bilinear", FilterMode::Bilinear)
+        .Value("Trilinear", FilterMode::Trilinear);
+    engine.Enum<TextureWrapMode>("Engine.TextureWrapMode")
+        .Value("Repeat", TextureWrapMode::Repeat)
+        .Value("Clamp", TextureWrapMode::Clamp);
     engine.Class<Texture>("Engine.Texture")
         .Base<Object>()
         .NoFactory()
         .Property("width", &Texture::width)
-        .Property("height", &Texture::height);
+        .Property("height", &Texture::height)
+        .Field("filterMode", &Texture::filterMode_, Private | Stored)
+        .Field("wrapMode", &Texture::wrapMode_, Private | Stored);
     Texture2D::DescribeType(engine);
     RenderTexture::DescribeType(engine);
     Cubemap::DescribeType(engine);
@@ -282,6 +308,7 @@ void RegisterRenderTypes(Reflect::Module& engine) {
     SkinnedMeshRenderer::DescribeType(engine);
     Camera::DescribeType(engine);
     Light::DescribeType(engine);
+    Sprite::DescribeType(engine);
     AssetReaders::Register(std::make_shared<TextureReader>());
     AssetReaders::Register(std::make_shared<MeshReader>());
     AssetReaders::Register(std::make_shared<MaterialReader>());

@@ -11,6 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/device/device.h"
 #include "engine/math/mathf.h"
+#include "engine/math/quaternion.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh.h"
@@ -63,6 +64,15 @@ Bounds TransformBounds(const Matrix4x4& m, const Bounds& local) {
     return result;
 }
 
+// A stable insertion sort: cameras are few, and std::stable_sort takes a buffer from the
+// heap each frame.
+template <typename T, typename Less>
+void SortKeepingOrder(std::vector<T>& items, Less less) {
+    for (size_t i = 1; i < items.size(); ++i) {
+        for (size_t j = i; j > 0 && less(items[j], items[j - 1]); --j) std::swap(items[j], items[j - 1]);
+    }
+}
+
 template <typename T>
 void EraseKeepingOrder(std::vector<T*>& list, T& item) {
     auto it = std::find(list.begin(), list.end(), &item);
@@ -79,7 +89,13 @@ void RenderFrame::Clear() {
     materials.clear();
     visible.clear();
     lights.clear();
+    sun = -1;
+    casters.clear();
+    instances.clear();
+    sprites.clear();
+    bones.clear();
     lightmaps.clear();
+    released.clear();
     for (DrawList2D& list : cameraLists) list.Clear();
     overlay.Clear();
 }
@@ -189,13 +205,12 @@ void RenderWorld::SetStatic(int32_t nodeId, bool isStatic) {
 void RenderWorld::RenderNow() {
     // Callbacks may enable, disable or destroy anything, so they run on handles taken
     // beforehand, and the frame is collected only once they are all done.
-    std::vector<Ref<Camera>> order;
-    order.reserve(cameras_.size());
+    std::vector<Ref<Camera>>& order = preCullOrder_;
+    order.clear();
     for (Camera* camera : cameras_) {
         if (camera->enabled()) order.emplace_back(camera);
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Ref<Camera>& a, const Ref<Camera>& b) { return a->depth() < b->depth(); });
+    SortKeepingOrder(order, [](const Ref<Camera>& a, const Ref<Camera>& b) { return a->depth() < b->depth(); });
     for (const Ref<Camera>& camera : order) {
         if (!camera || !camera->enabled() || camera->worldIndex_ < 0) {
             continue;
@@ -208,13 +223,106 @@ void RenderWorld::RenderNow() {
         }
     }
     current_ = nullptr;
+    order.clear();
+    try {
+        onDraw2D_.Invoke();
+    } catch (const std::exception& error) {
+        Log::Exception(error);
+    }
     Collect(frame_);
+    HandOverLists(frame_);
+    frame_.released.swap(released_);
     backend_->Render(frame_);
+    ++renders_;
+    ExpireTemporaries();
 }
 
 void RenderWorld::RenderCamera(const Camera& camera) {
     Collect(frame_, &camera);
+    frame_.released.swap(released_);
     backend_->RenderCamera(frame_);
+}
+
+DrawList2D& RenderWorld::CameraList(const Camera& camera) {
+    const int32_t id = camera.GetInstanceID();
+    for (PendingList& pending : cameraLists_) {
+        if (pending.cameraId == id) return pending.list;
+    }
+    // A slot whose list is empty is free for another camera.
+    for (PendingList& pending : cameraLists_) {
+        if (pending.list.empty()) {
+            pending.cameraId = id;
+            return pending.list;
+        }
+    }
+    PendingList& made = cameraLists_.emplace_back();
+    made.cameraId = id;
+    return made.list;
+}
+
+// Swaps rather than copies, so both sides keep their memory from frame to frame.
+void RenderWorld::HandOverLists(RenderFrame& frame) {
+    frame.overlay.Clear();
+    std::swap(frame.overlay, overlay_);
+    if (frame.cameraLists.size() < frame.cameras.size()) frame.cameraLists.resize(frame.cameras.size());
+    for (size_t i = 0; i < frame.cameras.size(); ++i) {
+        const int32_t id = frame.cameras[i].camera->GetInstanceID();
+        for (PendingList& pending : cameraLists_) {
+            if (pending.cameraId == id && !pending.list.empty()) {
+                frame.cameraLists[i].Clear();
+                std::swap(frame.cameraLists[i], pending.list);
+                break;
+            }
+        }
+    }
+    // A list for a camera that does not draw this frame is dropped.
+    for (PendingList& pending : cameraLists_) pending.list.Clear();
+}
+
+void RenderWorld::NoteReleased(int32_t instanceId) {
+    PlayerContext* context = PlayerContext::Current();
+    if (context != nullptr) context->render().released_.push_back(instanceId);
+}
+
+RenderTexture& RenderWorld::GetTemporary(int32_t width, int32_t height, int32_t depth, int32_t antiAliasing) {
+    antiAliasing = std::max(antiAliasing, 1);
+    for (Temporary& entry : temporaries_) {
+        if (!entry.inUse && entry.target && entry.width == width && entry.height == height && entry.depth == depth &&
+            entry.antiAliasing == antiAliasing) {
+            entry.inUse = true;
+            return *entry.target;
+        }
+    }
+    RenderTexture& target = RenderTexture::Create(width, height, depth);
+    target.set_name("TempBuffer");
+    target.set_antiAliasing(antiAliasing);
+    temporaries_.push_back(Temporary{Ref<RenderTexture>(&target), width, height, depth, antiAliasing, true, 0});
+    return target;
+}
+
+void RenderWorld::ReleaseTemporary(RenderTexture& target) {
+    for (Temporary& entry : temporaries_) {
+        if (entry.target.get() == &target) {
+            entry.inUse = false;
+            entry.releasedAt = renders_;
+            return;
+        }
+    }
+    Log::Warning("RenderTexture.ReleaseTemporary: " + target.name() + " is not a temporary target");
+}
+
+void RenderWorld::ExpireTemporaries() {
+    constexpr int32_t kUnusedFrames = 30;
+    for (size_t i = 0; i < temporaries_.size();) {
+        Temporary& entry = temporaries_[i];
+        if (!entry.target || (!entry.inUse && renders_ - entry.releasedAt >= kUnusedFrames)) {
+            const Ref<RenderTexture> target = entry.target;
+            temporaries_.erase(temporaries_.begin() + static_cast<ptrdiff_t>(i));
+            if (target) Object::DestroyImmediate(Ref<Object>(target.get()));
+        } else {
+            ++i;
+        }
+    }
 }
 
 void RenderWorld::Collect(RenderFrame& frame, const Camera* only) const {
@@ -244,6 +352,9 @@ void RenderWorld::Collect(RenderFrame& frame, const Camera* only) const {
         draw.lightmapScaleOffset = renderer->lightmapScaleOffset_;
         draw.shadowCastingMode = renderer->shadowCastingMode_;
         draw.receiveShadows = renderer->receiveShadows_;
+        draw.firstInstance = static_cast<int32_t>(frame.instances.size());
+        draw.firstBone = static_cast<int32_t>(frame.bones.size());
+        renderer->AppendDrawn(frame, draw);
     }
     for (const Light* light : lights_) {
         if (!light->enabled()) {
@@ -254,12 +365,36 @@ void RenderWorld::Collect(RenderFrame& frame, const Camera* only) const {
                                          light->spotAngle_, light->shadows_, light->shadowStrength_,
                                          light->cullingMask_, light->renderMode_, t.position(), t.forward()});
     }
+    frame.sun = -1;
+    const Light* wanted = settings_.sun.get();
+    for (size_t i = 0; i < frame.lights.size(); ++i) {
+        const LightDraw& light = frame.lights[i];
+        if (light.type != LightType::Directional) continue;
+        if (wanted != nullptr && light.light == wanted) {
+            frame.sun = static_cast<int32_t>(i);
+            break;
+        }
+        const auto brightness = [](const LightDraw& l) {
+            return l.intensity * (0.299f * l.color.r + 0.587f * l.color.g + 0.114f * l.color.b);
+        };
+        if (frame.sun < 0 || brightness(light) > brightness(frame.lights[static_cast<size_t>(frame.sun)])) {
+            frame.sun = static_cast<int32_t>(i);
+        }
+    }
+    // A wanted sun found after a brighter light still wins.
+    for (size_t i = 0; wanted != nullptr && i < frame.lights.size(); ++i) {
+        if (frame.lights[i].light == wanted && frame.lights[i].type == LightType::Directional) {
+            frame.sun = static_cast<int32_t>(i);
+        }
+    }
+    frame.shadowResolution = shadowResolution_;
     auto addCamera = [&frame](const Camera* camera) {
         CameraDraw& draw = frame.cameras.emplace_back();
         draw.camera = camera;
         draw.depth = camera->depth_;
         draw.worldToCamera = camera->worldToCameraMatrix();
         draw.projection = camera->projectionMatrix();
+        draw.position = camera->transform().position();
         draw.pixelRect = camera->pixelRect();
         draw.clearFlags = camera->clearFlags_;
         draw.backgroundColor = camera->backgroundColor_;
@@ -272,11 +407,7 @@ void RenderWorld::Collect(RenderFrame& frame, const Camera* only) const {
             if (camera->enabled()) addCamera(camera);
         }
     }
-    // One camera needs no sort (and a stable sort's buffer would be the frame's allocation).
-    if (frame.cameras.size() > 1) {
-        std::stable_sort(frame.cameras.begin(), frame.cameras.end(),
-                         [](const CameraDraw& a, const CameraDraw& b) { return a.depth < b.depth; });
-    }
+    SortKeepingOrder(frame.cameras, [](const CameraDraw& a, const CameraDraw& b) { return a.depth < b.depth; });
     for (CameraDraw& draw : frame.cameras) {
         Plane planes[6];
         FrustumPlanes(draw.projection * draw.worldToCamera, planes);
@@ -289,10 +420,66 @@ void RenderWorld::Collect(RenderFrame& frame, const Camera* only) const {
             }
         }
         draw.visibleCount = static_cast<int32_t>(frame.visible.size()) - draw.firstVisible;
+        FitShadow(frame, draw);
     }
-    // Lists keep their memory from frame to frame: only grown, emptied by Clear.
-    if (frame.cameraLists.size() < frame.cameras.size()) frame.cameraLists.resize(frame.cameras.size());
-    for (const auto& filler : listFillers_) filler(frame);
+}
+
+// The shadow of the frame's sun for one camera. The part of the camera's view within the
+// shadow distance is boxed in the light's own space; casters are the renderers whose bounds
+// meet that box across x and y and lie anywhere towards the light from its far side, so
+// that a caster out of the camera's sight still throws its shadow into it.
+void RenderWorld::FitShadow(RenderFrame& frame, CameraDraw& draw) const {
+    draw.shadows = false;
+    draw.firstCaster = static_cast<int32_t>(frame.casters.size());
+    draw.casterCount = 0;
+    if (frame.sun < 0) return;
+    const LightDraw& sun = frame.lights[static_cast<size_t>(frame.sun)];
+    if (sun.shadows == LightShadows::None || shadowDistance_ <= 0.0f) return;
+    const Camera& camera = *draw.camera;
+    const float nearPlane = camera.nearClipPlane_;
+    const float farPlane = std::min(camera.farClipPlane_, nearPlane + shadowDistance_);
+    if (farPlane <= nearPlane) return;
+    // The slice's corners in world space, from the camera's own frustum.
+    const Matrix4x4 toWorld = draw.worldToCamera.inverse();
+    const float aspect = draw.pixelRect.height > 0.0f ? draw.pixelRect.width / draw.pixelRect.height : 1.0f;
+    const Matrix4x4 light = Matrix4x4::Rotate(Quaternion::Inverse(Quaternion::LookRotation(sun.direction)));
+    Vector3 low(1e30f, 1e30f, 1e30f);
+    Vector3 high(-1e30f, -1e30f, -1e30f);
+    for (const float depth : {nearPlane, farPlane}) {
+        const float halfHeight = camera.orthographic_ ? camera.orthographicSize_
+                                                      : depth * Mathf::Tan(camera.fieldOfView_ * 0.5f * Mathf::Deg2Rad);
+        const float halfWidth = halfHeight * aspect;
+        for (const float x : {-halfWidth, halfWidth}) {
+            for (const float y : {-halfHeight, halfHeight}) {
+                // The view looks down -z in camera space.
+                const Vector3 corner = light.MultiplyPoint3x4(toWorld.MultiplyPoint3x4(Vector3(x, y, -depth)));
+                low = Vector3::Min(low, corner);
+                high = Vector3::Max(high, corner);
+            }
+        }
+    }
+    const auto mask = static_cast<uint32_t>(sun.cullingMask);
+    float nearest = low.z;
+    for (size_t i = 0; i < frame.renderers.size(); ++i) {
+        const RendererDraw& r = frame.renderers[i];
+        if (r.shadowCastingMode == ShadowCastingMode::Off || r.mesh == nullptr) continue;
+        if ((mask & (1u << static_cast<uint32_t>(r.layer))) == 0) continue;
+        const Bounds box = TransformBounds(light, r.bounds);
+        const Vector3 a = box.min();
+        const Vector3 b = box.max();
+        if (b.x < low.x || a.x > high.x || b.y < low.y || a.y > high.y || a.z > high.z) continue;
+        nearest = std::min(nearest, a.z);
+        frame.casters.push_back(static_cast<int32_t>(i));
+    }
+    draw.casterCount = static_cast<int32_t>(frame.casters.size()) - draw.firstCaster;
+    draw.shadows = true;
+    // A little room on every side, so that the edge texels still belong to the slice.
+    const float margin = 0.01f * std::max(high.x - low.x, high.y - low.y) + 0.01f;
+    draw.shadowTexel =
+        (std::max(high.x - low.x, high.y - low.y) + 2.0f * margin) / static_cast<float>(std::max(shadowResolution_, 1));
+    draw.shadowViewProjection = Matrix4x4::Ortho(low.x - margin, high.x + margin, low.y - margin, high.y + margin,
+                                                 nearest - margin, high.z + margin) *
+                                Matrix4x4::Scale(Vector3(1.0f, 1.0f, -1.0f)) * light;
 }
 
 // --- settings facades ---
@@ -494,6 +681,37 @@ Bounds Renderer::bounds() const {
 }
 
 bool Renderer::isStatic() const { return StaticNodes::IsStatic(sceneNode()); }
+
+bool SkinnedMeshRenderer::AppendDrawn(RenderFrame& frame, RendererDraw& draw) const {
+    const Mesh* mesh = sharedMesh_.get();
+    if (mesh == nullptr) return false;
+    // Placed by the root bone's pose (the node's without one): cheap bounds for culling.
+    const Transform* root = rootBone_.get();
+    const Matrix4x4 pose = root != nullptr ? root->localToWorldMatrix() : transform().localToWorldMatrix();
+    draw.bounds = TransformBounds(pose, mesh->bounds());
+    if (mesh->boneWeights().size() != mesh->vertices().size() || mesh->vertices().empty()) {
+        draw.localToWorld = pose;  // without weights: rigid at the root bone
+        return true;
+    }
+    size_t count = std::min(bones_.size(), mesh->bindposes().size());
+    if (count > kMaxBones) {
+        if (warnedMesh_ != mesh->GetInstanceID()) {
+            warnedMesh_ = mesh->GetInstanceID();
+            Log::Warning("Mesh " + mesh->name() + " has " + std::to_string(count) + " bones: the first " +
+                         std::to_string(kMaxBones) + " are used");
+        }
+        count = kMaxBones;
+    }
+    draw.localToWorld = Matrix4x4::identity;
+    draw.firstBone = static_cast<int32_t>(frame.bones.size());
+    for (size_t i = 0; i < count; ++i) {
+        const Transform* bone = bones_[i].get();
+        const Matrix4x4 world = bone != nullptr ? bone->localToWorldMatrix() : pose;
+        frame.bones.push_back(world * mesh->bindposes()[i]);
+    }
+    draw.boneCount = static_cast<int32_t>(count);
+    return true;
+}
 
 const Mesh* MeshRenderer::drawnMesh() const {
     const MeshFilter* filter = GetComponent<MeshFilter>();

@@ -14,6 +14,8 @@ namespace Engine {
 
 class Mesh;
 class RenderWorld;
+struct RenderFrame;
+struct RendererDraw;
 
 // Draws a mesh with materials, one per sub-mesh. Shared materials are the assets as
 // assigned; `material` and `materials` give this renderer its own copies, made on first
@@ -61,6 +63,14 @@ public:
 
     // The mesh this renderer draws; null when none.
     virtual const Mesh* drawnMesh() const = 0;
+    // For a renderer that draws something other than a mesh (particles, sprites): adds what
+    // it draws this frame to `frame` (its instances or its sprite), notes it in `draw` and
+    // sets `draw.bounds` (world space). False when it draws nothing.
+    virtual bool AppendDrawn(RenderFrame& frame, RendererDraw& draw) const {
+        static_cast<void>(frame);
+        static_cast<void>(draw);
+        return false;
+    }
 
     static void DescribeType(Reflect::Module& module);
 
@@ -97,7 +107,8 @@ public:
 
 class Transform;
 
-// Draws a mesh deformed by bones.
+// Draws a mesh deformed by bones: each vertex by its bone weights, through each bone's
+// current world matrix × its bind pose.
 class SkinnedMeshRenderer final : public Renderer {
 public:
     const Ref<Mesh>& sharedMesh() const { return sharedMesh_; }
@@ -108,11 +119,16 @@ public:
     void set_rootBone(const Ref<Transform>& value) { rootBone_ = value; }
 
     const Mesh* drawnMesh() const override { return sharedMesh_.get(); }
+    // Bone matrices for the GPU: the first 64 bones (one warning per mesh with more), or a
+    // rigid draw at the root bone when the mesh has no weights.
+    bool AppendDrawn(RenderFrame& frame, RendererDraw& draw) const override;
+    static constexpr size_t kMaxBones = 64;
 
     static void DescribeType(Reflect::Module& module);
 
 private:
     Ref<Mesh> sharedMesh_;
+    mutable int32_t warnedMesh_ = 0;
     std::vector<Ref<Transform>> bones_;
     Ref<Transform> rootBone_;
 };

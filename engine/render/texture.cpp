@@ -24,6 +24,14 @@ T& Owned(A&&... args) {
 
 }  // namespace
 
+Texture::~Texture() { RenderWorld::NoteReleased(GetInstanceID()); }
+
+RenderTexture& RenderTexture::GetTemporary(int32_t width, int32_t height, int32_t depth, int32_t antiAliasing) {
+    return RenderWorld::Current().GetTemporary(width, height, depth, antiAliasing);
+}
+
+void RenderTexture::ReleaseTemporary(RenderTexture& target) { RenderWorld::Current().ReleaseTemporary(target); }
+
 RenderTexture& RenderTexture::Create(int32_t width, int32_t height, int32_t depth) {
     return Owned<RenderTexture>(width, height, depth);
 }
@@ -87,6 +95,7 @@ void Texture2D::SetPixels32(std::span<const Color32> pixels) {
 void Texture2D::ReadPixels(const RenderTexture& source) {
     EnsurePixels();
     RenderWorld::Current().backend().ReadPixels(source, *this);
+    ++applyCount_;
 }
 
 std::vector<uint8_t> Texture2D::EncodeToPNG() const {
@@ -104,6 +113,7 @@ bool Texture2D::LoadImage(std::span<const uint8_t> data) {
     height_ = image->height;
     format_ = TextureFormat::RGBA32;
     pixels_ = std::move(image->pixels);
+    ++applyCount_;
     return true;
 }
 

@@ -34,9 +34,15 @@ public:
     // bottom left) through the backend; the recording backend draws nothing, so the
     // pixels stay as they were.
     void ReadPixels(const RenderTexture& source);
-    // Hands the pixels to the backend; counted for tests.
+    // Hands the pixels to the backend: a backend uploads the texture again when the count
+    // changed since its last upload. Loading and ReadPixels count as applying.
     void Apply() { ++applyCount_; }
     int32_t applyCount() const { return applyCount_; }
+    // The pixels in place, bottom row first (what a backend uploads).
+    std::span<const Color32> pixelData() const {
+        EnsurePixels();
+        return pixels_;
+    }
 
     // The pixels as a PNG file (8-bit RGBA).
     std::vector<uint8_t> EncodeToPNG() const;

@@ -209,12 +209,12 @@ void WidgetPanel::Prepare(float alpha) {
 
     // The clip: this panel's offset region, within every clipping panel above it (their
     // regions brought into this space as boxes).
-    clip_ = Clip2D{};
+    clip_ = Clip2D::None;
     if (clipping_ != Clipping::None) {
-        clip_.kind = Clip2D::Kind::Soft;
-        clip_.rect = Rect(clipRegion_.x + clipOffset_.x - clipRegion_.z * 0.5f,
-                          clipRegion_.y + clipOffset_.y - clipRegion_.w * 0.5f, clipRegion_.z, clipRegion_.w);
-        clip_.softness = clipSoftness_;
+        clip_ = Clip2D::Soft;
+        clipRect_ = Rect(clipRegion_.x + clipOffset_.x - clipRegion_.z * 0.5f,
+                         clipRegion_.y + clipOffset_.y - clipRegion_.w * 0.5f, clipRegion_.z, clipRegion_.w);
+        clipEdge_ = clipSoftness_;
     }
     for (const WidgetPanel* above = ParentPanel(); above != nullptr; above = above->ParentPanel()) {
         if (above->clipping_ == Clipping::None) continue;
@@ -226,12 +226,12 @@ void WidgetPanel::Prepare(float alpha) {
         Vector3 high = toHere.MultiplyPoint3x4(Vector3(cx + r.z * 0.5f, cy + r.w * 0.5f, 0.0f));
         const Rect region(std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x),
                           std::fabs(high.y - low.y));
-        if (clip_.kind == Clip2D::Kind::None) {
-            clip_.kind = Clip2D::Kind::Soft;
-            clip_.rect = region;
-            clip_.softness = above->clipSoftness_;
+        if (clip_ == Clip2D::None) {
+            clip_ = Clip2D::Soft;
+            clipRect_ = region;
+            clipEdge_ = above->clipSoftness_;
         } else {
-            clip_.rect = Intersect(clip_.rect, region);
+            clipRect_ = Intersect(clipRect_, region);
         }
     }
 
@@ -335,6 +335,8 @@ void WidgetPanel::Append(DrawList2D& list) const {
         Batch2D& batch = list.batches.emplace_back(prepared);
         batch.matrix = matrix_;
         batch.clip = clip_;
+        batch.clipRect = clipRect_;
+        batch.softness = clipEdge_;
         batch.firstVertex += vertexBase;
         batch.firstIndex += indexBase;
     }

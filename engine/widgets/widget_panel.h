@@ -109,7 +109,9 @@ private:
     float drawnAlpha_ = -1.0f;  // the final alpha the geometry was built with
     // This frame's matrix and clip, for every batch of the panel.
     Matrix4x4 matrix_;
-    Clip2D clip_;
+    Clip2D clip_ = Clip2D::None;
+    Rect clipRect_;
+    Vector2 clipEdge_;
     // The widgets' geometry in draw order, batched, without matrix or clip: what Append copies.
     DrawList2D prepared_;
     bool restructure_ = true;

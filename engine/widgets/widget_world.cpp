@@ -15,14 +15,18 @@
 namespace Engine {
 
 WidgetWorld::WidgetWorld(PlayerContext& context) : context_(&context) {
-    context.render().AddListFiller([this](RenderFrame& frame) { Fill(frame); });
+    drawHandler_ = context.render().onDraw2D().Add([this] { Fill(); });
     // The screen event is process-wide: only this player's frames raise the roots' notice.
     screenHandler_ = Device::screenChanged.Add([this] {
         if (PlayerContext::Current() == context_) WidgetRoot::onScreenResize.Invoke();
     });
 }
 
-WidgetWorld::~WidgetWorld() { Device::screenChanged.Remove(screenHandler_); }
+// The render world outlives this one (it is made before it in the player's context).
+WidgetWorld::~WidgetWorld() {
+    context_->render().onDraw2D().Remove(drawHandler_);
+    Device::screenChanged.Remove(screenHandler_);
+}
 
 WidgetWorld& WidgetWorld::Current() { return PlayerContext::Require().widgets(); }
 
@@ -37,7 +41,7 @@ void WidgetWorld::TransformWritten(Transform& transform) {
     if (WidgetPanel* panel = node.GetComponentInParent<WidgetPanel>(true)) panel->posesDirty_ = true;
 }
 
-void WidgetWorld::Fill(RenderFrame& frame) {
+void WidgetWorld::Fill() {
     for (WidgetRoot* root : roots_) root->UpdateScale();
     drawOrder_.clear();
     for (WidgetPanel* panel : panels_) {
@@ -62,11 +66,17 @@ void WidgetWorld::Fill(RenderFrame& frame) {
         }
         drawOrder_[j] = moving;
     }
-    for (size_t i = 0; i < frame.cameras.size(); ++i) {
-        const auto mask = static_cast<uint32_t>(frame.cameras[i].camera->cullingMask());
+    if (drawOrder_.empty()) return;
+    RenderWorld& render = context_->render();
+    for (const Camera* camera : render.cameras()) {
+        if (!camera->enabled()) continue;
+        const auto mask = static_cast<uint32_t>(camera->cullingMask());
+        DrawList2D* list = nullptr;
         for (const WidgetPanel* panel : drawOrder_) {
             if ((mask & (1u << static_cast<uint32_t>(panel->sceneNode().layer()))) != 0) {
-                panel->Append(frame.cameraLists[i]);
+                // Taken only when something is drawn, so cameras without widgets keep no slot.
+                if (list == nullptr) list = &render.CameraList(*camera);
+                panel->Append(*list);
             }
         }
     }

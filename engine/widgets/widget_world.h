@@ -46,9 +46,11 @@ public:
     // True the first time an atlas lacks a sprite name.
     bool FirstMissing(int32_t atlasId, const std::string& name);
 
-private:
-    void Fill(RenderFrame& frame);
+    // Fills each enabled camera's 2D list with the panels on its layers (the render world's
+    // onDraw2D hook calls it once a frame).
+    void Fill();
 
+private:
     PlayerContext* context_;
     std::vector<WidgetRoot*> roots_;
     std::vector<WidgetPanel*> panels_;
@@ -59,6 +61,7 @@ private:
     uint64_t order_ = 0;
     uint64_t panelVersion_ = 1;
     Event<>::Handler screenHandler_;
+    Event<>::Handler drawHandler_;
 };
 
 }  // namespace Engine

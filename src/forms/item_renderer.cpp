@@ -61,8 +61,8 @@ Engine::Ref<Engine::Texture2D> ItemRenderer::Render(const IconRequest& request) 
     Engine::Camera& view = *request.camera;
     view.set_enabled(true);
     if (Engine::Light* own = light.get()) own->set_enabled(true);
-    Engine::RenderTexture& target = Engine::RenderTexture::Create(request.width, request.height, request.depthBuffer);
-    target.set_antiAliasing(request.antiAliasing);
+    Engine::RenderTexture& target =
+        Engine::RenderTexture::GetTemporary(request.width, request.height, request.depthBuffer, request.antiAliasing);
     const Engine::Ref<Engine::RenderTexture> previous = view.targetTexture();
     view.set_targetTexture(Engine::Ref<Engine::RenderTexture>(&target));
     view.Render();
@@ -70,7 +70,7 @@ Engine::Ref<Engine::Texture2D> ItemRenderer::Render(const IconRequest& request) 
     texture.ReadPixels(target);
     texture.Apply();
     view.set_targetTexture(previous);
-    Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&target));
+    Engine::RenderTexture::ReleaseTemporary(target);
     view.set_enabled(false);
     if (Engine::Light* own = light.get()) own->set_enabled(false);
     return Engine::Ref<Engine::Texture2D>(&texture);

@@ -50,7 +50,7 @@ Engine::Window* OpenTestWindow(std::string& reason, int32_t width, int32_t heigh
 
 void WindowTest::SetUp() {
     std::string reason;
-    window = OpenTestWindow(reason);
+    window = OpenTestWindow(reason, windowWidth, windowHeight);
     if (window == nullptr) GTEST_SKIP() << reason;
     player = std::make_unique<Engine::TestPlayer>();
     windowPlayer = std::make_unique<Engine::WindowPlayer>(*window, player->context());

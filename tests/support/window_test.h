@@ -36,6 +36,10 @@ protected:
     // screenshot goes to a PNG in the test's temporary folder, whose path is printed.
     void ExpectScreen(const std::function<Engine::Color32(int32_t x, int32_t y)>& expected);
 
+    // The window's size in points for this test; set before SetUp runs (in the fixture's
+    // constructor).
+    int32_t windowWidth = 320;
+    int32_t windowHeight = 240;
     Engine::Window* window = nullptr;
     std::unique_ptr<Engine::TestPlayer> player;
     std::unique_ptr<Engine::WindowPlayer> windowPlayer;

@@ -281,9 +281,21 @@ TEST(CorvelGame, InAWindowLogsInRunsItsFramesAndWritesTheScreenshot) {
     ASSERT_TRUE(image) << error;
     EXPECT_EQ(image->width, 1280);
     EXPECT_EQ(image->height, 720);
-    // The main scene has no camera yet: all black.
-    EXPECT_TRUE(std::all_of(image->pixels.begin(), image->pixels.end(),
-                            [](const Engine::Color32& p) { return p.r == 0 && p.g == 0 && p.b == 0 && p.a == 255; }));
+    // The main scene's placeholder showroom: its camera's clear colour at the top edge, and
+    // at the centre the lit bike, which is neither that colour nor black.
+    const auto at = [&image](int32_t x, int32_t y) { return image->pixels[static_cast<size_t>(y) * 1280 + x]; };
+    const Engine::Color32 sky = at(640, 719);  // rows bottom first: the top row is the last
+    EXPECT_NEAR(sky.r, 158, 2);
+    EXPECT_NEAR(sky.g, 179, 2);
+    EXPECT_NEAR(sky.b, 204, 2);
+    const Engine::Color32 centre = at(640, 360);
+    EXPECT_FALSE(centre == sky);
+    EXPECT_GT(int(centre.r) + int(centre.g) + int(centre.b), 0);
+    // The sun's shadow: the ground under the bike (between its wheels, 270 rows from the
+    // bottom) is darker than the ground beside it.
+    const Engine::Color32 under = at(600, 270);
+    const Engine::Color32 beside = at(1000, 270);
+    EXPECT_LT(int(under.r) + int(under.g) + int(under.b) + 60, int(beside.r) + int(beside.g) + int(beside.b));
 }
 
 TEST(CorvelGame, AScreenshotInTheFirstFramesShowsTheLoadingScreenAndItsCaption) {

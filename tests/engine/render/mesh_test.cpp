@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <span>
 
 #include "engine/core/test_player.h"
 #include "engine/lang/errors.h"
@@ -96,6 +98,50 @@ TEST_F(MeshTest, PastSixtyFiveThousandVerticesIndicesAreThirtyTwoBit) {
     EXPECT_THROW(twice.set_indexFormat(Engine::IndexFormat::UInt16), Engine::ArgumentException);
     EXPECT_THROW(twice.SetTriangles({0, 1, 80000}, 0), Engine::ArgumentException);
     EXPECT_EQ(twice.normals().size(), 0u);  // the source had none: the stream stays empty
+}
+
+TEST_F(MeshTest, EveryChangeOfStreamsOrSubMeshesRaisesTheVersion) {
+    struct Case {
+        const char* what;
+        std::function<void(Mesh&)> change;
+    };
+    const Case cases[] = {
+        {"vertices", [](Mesh& m) { m.set_vertices(m.vertices()); }},
+        {"normals", [](Mesh& m) { m.set_normals(m.normals()); }},
+        {"uv", [](Mesh& m) { m.set_uv(m.uv()); }},
+        {"uv2", [](Mesh& m) { m.set_uv2(m.uv()); }},
+        {"colors", [](Mesh& m) { m.set_colors(std::vector<Engine::Color>(4)); }},
+        {"triangles",
+         [](Mesh& m) {
+             m.set_triangles({0, 1, 2});
+         }},
+        {"SetTriangles",
+         [](Mesh& m) {
+             m.SetTriangles({0, 1, 2}, 0);
+         }},
+        {"subMeshCount", [](Mesh& m) { m.set_subMeshCount(2); }},
+        {"indexFormat", [](Mesh& m) { m.set_indexFormat(Engine::IndexFormat::UInt32); }},
+        {"RecalculateNormals", [](Mesh& m) { m.RecalculateNormals(); }},
+        {"RecalculateBounds", [](Mesh& m) { m.RecalculateBounds(); }},
+        {"Clear", [](Mesh& m) { m.Clear(); }},
+        {"CombineMeshes",
+         [](Mesh& m) {
+             const CombineInstance one{Ref<Mesh>(&Quad("Other")), 0, Matrix4x4::identity};
+             m.CombineMeshes(std::span<const CombineInstance>(&one, 1));
+         }},
+    };
+    for (const Case& c : cases) {
+        Mesh& mesh = Quad(c.what);
+        const uint32_t before = mesh.version();
+        c.change(mesh);
+        EXPECT_NE(mesh.version(), before) << c.what;
+    }
+    // Reading does not.
+    Mesh& mesh = Quad("Read");
+    const uint32_t before = mesh.version();
+    static_cast<void>(mesh.triangles());
+    static_cast<void>(mesh.bounds());
+    EXPECT_EQ(mesh.version(), before);
 }
 
 }  // namespace

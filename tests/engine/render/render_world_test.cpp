@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,12 @@
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
 #include "engine/core/transform.h"
+#include "engine/math/quaternion.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
 #include "engine/reflect/type.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw_list_2d.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -270,6 +273,156 @@ TEST_F(RenderWorldTest, ACameraDrawnOnRequestIsRecordedAlone) {
     ASSERT_EQ(recording.lastFrame().cameras.size(), 1u);
     EXPECT_EQ(recording.lastFrame().cameras[0].camera->name(), "Screen");
     EXPECT_EQ(callbacks, 1);
+}
+
+TEST_F(RenderWorldTest, TheRecordingBackendKeepsThe2DListsAsGivenAndTheyComeBackEmpty) {
+    Camera& screen = View("Screen", 0);
+    Camera& other = View("Other", 1);
+    Engine::Texture2D& atlas = Engine::Texture2D::Create(4, 4);
+    bool fill = true;
+    world.onDraw2D().Add([&] {
+        if (!fill) return;
+        Engine::Batch2D clipped;
+        clipped.texture = &atlas;
+        clipped.blend = Engine::Blend2D::Additive;
+        clipped.clip = Engine::Clip2D::Soft;
+        clipped.clipRect = Engine::Rect(1, 2, 3, 4);
+        clipped.softness = Engine::Vector2(5, 6);
+        world.overlay().Begin(clipped);
+        world.overlay().AddQuad(Engine::Rect(10, 10, 100, 50), Engine::Color32(255, 0, 0, 255));
+        world.CameraList(other).AddQuad(Engine::Rect(0, 0, 1, 1), Engine::Color32(0, 0, 255, 255));
+    });
+    player.Step();
+    const Engine::RenderFrame& frame = world.recording()->lastFrame();
+    ASSERT_EQ(frame.overlay.batches.size(), 1u);
+    const Engine::Batch2D& batch = frame.overlay.batches[0];
+    EXPECT_EQ(batch.texture, &atlas);
+    EXPECT_EQ(batch.blend, Engine::Blend2D::Additive);
+    EXPECT_EQ(batch.clip, Engine::Clip2D::Soft);
+    EXPECT_EQ(batch.clipRect, Engine::Rect(1, 2, 3, 4));
+    EXPECT_EQ(batch.softness, Engine::Vector2(5, 6));
+    EXPECT_EQ(batch.vertexCount, 4);
+    EXPECT_EQ(batch.indexCount, 6);
+    ASSERT_EQ(frame.overlay.vertices.size(), 4u);
+    EXPECT_EQ(frame.overlay.vertices[2].position, Vector3(110, 60, 0));
+    EXPECT_EQ(frame.overlay.vertices[2].color, Engine::Color32(255, 0, 0, 255));
+    // Each camera's list sits at that camera's place in the frame.
+    ASSERT_EQ(frame.cameras.size(), 2u);
+    ASSERT_GE(frame.cameraLists.size(), 2u);
+    EXPECT_EQ(frame.cameras[1].camera, &other);
+    EXPECT_TRUE(frame.cameraLists[0].empty());
+    ASSERT_EQ(frame.cameraLists[1].vertices.size(), 4u);
+    EXPECT_EQ(frame.cameraLists[1].vertices[0].color, Engine::Color32(0, 0, 255, 255));
+    EXPECT_TRUE(world.overlay().empty());
+
+    // A frame that fills nothing hands over empty lists.
+    fill = false;
+    player.Step();
+    EXPECT_TRUE(world.recording()->lastFrame().overlay.empty());
+    EXPECT_TRUE(world.recording()->lastFrame().cameraLists[1].empty());
+    static_cast<void>(screen);
+}
+
+TEST(DrawList2D, ARunPastSixtyFiveThousandVerticesGoesOnInANewBatchOfTheSameSettings) {
+    Engine::DrawList2D list;
+    Engine::Batch2D settings;
+    settings.blend = Engine::Blend2D::Additive;
+    list.Begin(settings);
+    // 16,384 quads fill one batch exactly; the next starts a second one.
+    for (int32_t i = 0; i < 16385; ++i) list.AddQuad(Engine::Rect(float(i), 0, 1, 1), Engine::Color32());
+    ASSERT_EQ(list.batches.size(), 2u);
+    EXPECT_EQ(list.batches[0].vertexCount, 65536);
+    EXPECT_EQ(list.batches[1].vertexCount, 4);
+    EXPECT_EQ(list.batches[1].firstVertex, 65536);
+    EXPECT_EQ(list.batches[1].blend, Engine::Blend2D::Additive);
+    // Indices count from their batch's first vertex.
+    EXPECT_EQ(list.indices[static_cast<size_t>(list.batches[0].indexCount) - 1], 65535);
+    EXPECT_EQ(list.indices[static_cast<size_t>(list.batches[1].firstIndex)], 0);
+    // More vertices than 16 bits reach in one call: refused, nothing added.
+    const std::vector<Engine::Vertex2D> tooMany(65537);
+    const std::vector<uint16_t> none;
+    EXPECT_FALSE(list.Add(tooMany, none));
+    EXPECT_EQ(list.vertices.size(), 65540u);
+}
+
+TEST_F(RenderWorldTest, DestroyedAssetsAreHandedOverOnceWithTheNextFrame) {
+    View("Screen", 0);
+    Engine::Mesh& mesh = Engine::Mesh::Create("Gone");
+    Engine::Texture2D& texture = Engine::Texture2D::Create(2, 2);
+    Engine::RenderTexture& target = Engine::RenderTexture::Create(8, 8);
+    const std::vector<int32_t> ids = {mesh.GetInstanceID(), texture.GetInstanceID(), target.GetInstanceID()};
+    for (Engine::Object* asset : std::initializer_list<Engine::Object*>{&mesh, &texture, &target}) {
+        Engine::Object::DestroyImmediate(Ref<Engine::Object>(asset));
+    }
+    player.Step();
+    EXPECT_EQ(world.recording()->lastFrame().released, ids);
+    player.Step();
+    EXPECT_TRUE(world.recording()->lastFrame().released.empty());
+}
+
+TEST_F(RenderWorldTest, TemporaryTargetsComeFromAPoolAndGoAfterThirtyUnusedFrames) {
+    Engine::RenderTexture& first = Engine::RenderTexture::GetTemporary(64, 32, 16, 4);
+    EXPECT_EQ(first.width(), 64);
+    EXPECT_EQ(first.height(), 32);
+    EXPECT_EQ(first.depth(), 16);
+    EXPECT_EQ(first.antiAliasing(), 4);
+    Engine::RenderTexture::ReleaseTemporary(first);
+    EXPECT_EQ(&Engine::RenderTexture::GetTemporary(64, 32, 16, 4), &first);
+    // Any setting different: another target.
+    EXPECT_NE(&Engine::RenderTexture::GetTemporary(64, 32, 16, 2), &first);
+    Engine::RenderTexture::ReleaseTemporary(first);
+    const Ref<Engine::RenderTexture> held(&first);
+    for (int32_t i = 0; i < 29; ++i) player.Step();
+    ASSERT_TRUE(held);
+    // Taken again just before it would go: its 30 frames start anew on release.
+    Engine::RenderTexture::ReleaseTemporary(Engine::RenderTexture::GetTemporary(64, 32, 16, 4));
+    for (int32_t i = 0; i < 29; ++i) player.Step();
+    EXPECT_TRUE(held);
+    player.Step();
+    EXPECT_FALSE(held);
+    EXPECT_EQ(world.temporaryCount(), 1);  // the one still in use stays
+}
+
+TEST_F(RenderWorldTest, TheSunsCastersAreKeptPerCameraWithinTheShadowDistance) {
+    Camera& camera = View("Screen", 0);  // at z = -10, looking along +z
+    Engine::SceneNode& sunNode = SceneNode::Create("Sun");
+    sunNode.transform().set_rotation(Engine::Quaternion::Euler(50, 0, 0));
+    Engine::Light& sun = sunNode.AddComponent<Engine::Light>();
+    sun.set_type(Engine::LightType::Directional);
+    sun.set_shadows(Engine::LightShadows::Hard);
+    Piece("Near", {0, 0, 0});
+    Piece("Far", {0, 0, 400});        // seen, but far past the shadow distance
+    Piece("Above", {0, 30, 10});      // out of sight, between the sun and the view
+    Piece("Elsewhere", {300, 0, 0});  // neither
+    Piece("Other layer", {1, 0, 0}, 9);
+    sun.set_cullingMask(~(1 << 9));
+    player.Step();
+    auto casters = [this](const Engine::RenderFrame& frame) {
+        std::vector<std::string> names;
+        const Engine::CameraDraw& draw = frame.cameras.at(0);
+        for (int32_t i = 0; i < draw.casterCount; ++i) {
+            const auto index = static_cast<size_t>(frame.casters[static_cast<size_t>(draw.firstCaster + i)]);
+            names.push_back(frame.renderers[index].renderer->name());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const Engine::RenderFrame& frame = world.recording()->lastFrame();
+    ASSERT_TRUE(frame.cameras.at(0).shadows);
+    EXPECT_EQ(casters(frame), (std::vector<std::string>{"Above", "Near"}));
+    EXPECT_EQ(frame.lights.at(static_cast<size_t>(frame.sun)).light, &sun);
+
+    // Off casting leaves it out; no shadows on the light, no shadow at all.
+    for (Engine::Renderer* renderer : world.renderers()) {
+        if (renderer->name() == "Near") renderer->set_shadowCastingMode(Engine::ShadowCastingMode::Off);
+    }
+    player.Step();
+    EXPECT_EQ(casters(world.recording()->lastFrame()), std::vector<std::string>{"Above"});
+    sun.set_shadows(Engine::LightShadows::None);
+    player.Step();
+    EXPECT_FALSE(world.recording()->lastFrame().cameras.at(0).shadows);
+    EXPECT_EQ(world.recording()->lastFrame().cameras.at(0).casterCount, 0);
+    static_cast<void>(camera);
 }
 
 }  // namespace

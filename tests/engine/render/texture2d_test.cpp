@@ -5,10 +5,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/log_entry.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/test_player.h"
+#include "engine/lang/errors.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/resources/resource_store.h"
 #include "engine/resources/resources.h"
 
@@ -125,6 +130,77 @@ TEST_F(Texture2DTest, PngTexturesMaterialsAndMeshesLoadFromDataAndBadOnesDoNot) 
     EXPECT_EQ(ramp->GetTriangles(0), (std::vector<int32_t>{0, 1, 2}));
     EXPECT_EQ(ramp->bounds().max(), Engine::Vector3(4, 1, 2));  // bounds follow the vertices
     EXPECT_FALSE(Engine::Resources::Load<Engine::Mesh>("BadRamp"));
+    std::filesystem::remove_all(root);
+}
+
+TEST_F(Texture2DTest, SamplingIsSetFromDataAndLoadedOrReadBackTexturesCountAsApplied) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() /
+        ("render-sampling-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::create_directories(root);
+    Texture2D& source = Texture2D::Create(3, 2);
+    EXPECT_EQ(source.applyCount(), 0);
+    EXPECT_EQ(source.filterMode(), Engine::FilterMode::Trilinear);
+    EXPECT_EQ(source.wrapMode(), Engine::TextureWrapMode::Repeat);
+    source.SetPixels32(Pattern());
+    const std::vector<uint8_t> png = source.EncodeToPNG();
+    std::ofstream(root / "Flag.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::ofstream(root / "Atlas.json") << R"([{"type": "Engine.Texture2D,Engine", "name": "Atlas", "fields": {
+        "width": 4, "height": 4, "filterMode": "Bilinear", "wrapMode": "Clamp"}}])";
+    player.context().resources().set_dataRoot(root);
+
+    Engine::Ref<Texture2D> atlas = Engine::Resources::Load<Texture2D>("Atlas");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->filterMode(), Engine::FilterMode::Bilinear);
+    EXPECT_EQ(atlas->wrapMode(), Engine::TextureWrapMode::Clamp);
+    EXPECT_GT(atlas->applyCount(), 0);
+    Engine::Ref<Texture2D> flag = Engine::Resources::Load<Texture2D>("Flag");
+    ASSERT_TRUE(flag);
+    EXPECT_GT(flag->applyCount(), 0);
+    EXPECT_EQ(flag->filterMode(), Engine::FilterMode::Trilinear);
+
+    // A read-back counts as applied, even from the recording backend, which leaves the pixels.
+    Engine::RenderTexture& target = Engine::RenderTexture::Create(3, 2);
+    const int32_t before = source.applyCount();
+    source.ReadPixels(target);
+    EXPECT_EQ(source.applyCount(), before + 1);
+    EXPECT_EQ(source.GetPixels32(), Pattern());
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Texture2DTest, ASpriteWhoseRectangleLeavesItsTextureIsRefusedNamingIt) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() /
+        ("render-sprites-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::create_directories(root / "Sprites");
+    std::ofstream(root / "Atlas.json")
+        << R"([{"type": "Engine.Texture2D,Engine", "fields": {"width": 64, "height": 32}}])";
+    std::ofstream(root / "Sprites/Coin.json") << R"([{"type": "Engine.Sprite,Engine", "fields": {
+        "texture": "Atlas", "rect": {"x": 32, "y": 0, "width": 32, "height": 32}, "pivot": {"x": 0.5, "y": 0},
+        "pixelsPerUnit": 64, "border": {"x": 1, "y": 2, "z": 3, "w": 4}}}])";
+    std::ofstream(root / "Sprites/Wide.json") << R"([{"type": "Engine.Sprite,Engine", "fields": {
+        "texture": "Atlas", "rect": {"x": 40, "y": 0, "width": 32, "height": 32}}}])";
+    player.context().resources().set_dataRoot(root);
+
+    Engine::Ref<Engine::Sprite> coin = Engine::Resources::Load<Engine::Sprite>("Sprites/Coin");
+    ASSERT_TRUE(coin) << (player.log().entries().empty() ? std::string() : player.log().entries().back().message);
+    EXPECT_EQ(coin->rect(), Engine::Rect(32, 0, 32, 32));
+    EXPECT_EQ(coin->pivot(), Engine::Vector2(0.5f, 0));
+    EXPECT_EQ(coin->size(), Engine::Vector2(0.5f, 0.5f));
+    EXPECT_EQ(coin->border(), Engine::Vector4(1, 2, 3, 4));
+    EXPECT_EQ(coin->uvRect(), Engine::Rect(0.5f, 0, 0.5f, 1));
+    EXPECT_FALSE(Engine::Resources::Load<Engine::Sprite>("Sprites/Wide"));
+    EXPECT_TRUE(player.log().Contains(Engine::LogType::Error, "Sprite Wide: its rectangle lies outside its texture"))
+        << (player.log().entries().empty() ? std::string() : player.log().entries().back().message);
+    // Made in code: refused too.
+    EXPECT_THROW(Engine::Sprite::Create(coin->texture(), Engine::Rect(0, 0, 65, 8)), Engine::ArgumentException);
     std::filesystem::remove_all(root);
 }
 

@@ -146,9 +146,9 @@ TEST_F(WidgetDrawingTest, AClippingPanelsBatchCarriesItsRegionAndScrollingRebuil
     player->Step();
     ASSERT_EQ(List().batches.size(), 1u);
     Batch2D batch = List().batches[0];
-    EXPECT_EQ(batch.clip.kind, Engine::Clip2D::Kind::Soft);
-    EXPECT_EQ(batch.clip.rect, Engine::Rect(-100, -50, 200, 100));
-    EXPECT_EQ(batch.clip.softness, Engine::Vector2(10, 10));
+    EXPECT_EQ(batch.clip, Engine::Clip2D::Soft);
+    EXPECT_EQ(batch.clipRect, Engine::Rect(-100, -50, 200, 100));
+    EXPECT_EQ(batch.softness, Engine::Vector2(10, 10));
     const int32_t rebuilds = panel->rebuildCount();
     EXPECT_EQ(rebuilds, 1);
 
@@ -158,7 +158,7 @@ TEST_F(WidgetDrawingTest, AClippingPanelsBatchCarriesItsRegionAndScrollingRebuil
     player->Step();
     EXPECT_EQ(panel->rebuildCount(), rebuilds);
     batch = List().batches[0];
-    EXPECT_EQ(batch.clip.rect, Engine::Rect(-50, -50, 200, 100));
+    EXPECT_EQ(batch.clipRect, Engine::Rect(-50, -50, 200, 100));
     EXPECT_EQ(List().vertices[0].position, Vector3(50, -20, 0));  // unchanged in the panel's space
     const Engine::Matrix4x4 expected = panel->transform().localToWorldMatrix();
     EXPECT_EQ(batch.matrix, expected);
@@ -220,7 +220,7 @@ TEST_F(WidgetDrawingTest, ANestedClippingPanelIsClippedByBoth) {
     player->Step();
     ASSERT_EQ(List().batches.size(), 1u);
     // In the inner panel's space the outer region spans x -180..20 and y -50..50.
-    EXPECT_EQ(List().batches[0].clip.rect, Engine::Rect(-50, -50, 70, 100));
+    EXPECT_EQ(List().batches[0].clipRect, Engine::Rect(-50, -50, 70, 100));
 }
 
 TEST_F(WidgetDrawingTest, HiddenWidgetsAndPanelsAreNotDrawn) {

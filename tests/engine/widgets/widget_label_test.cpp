@@ -218,6 +218,7 @@ TEST_F(WidgetLabelTest, TimerLabelsAllocateNothingOnceTheirGlyphsAreCached) {
         labels.back()->set_overflow(WidgetLabel::Overflow::ClampContent);
     }
     Engine::RenderFrame frame;
+    size_t vertices = 0;
     std::string text = "00:00.00";
     auto one = [&](int f) {
         for (int i = 0; i < 100; ++i) {
@@ -229,13 +230,19 @@ TEST_F(WidgetLabelTest, TimerLabelsAllocateNothingOnceTheirGlyphsAreCached) {
             }
             labels[static_cast<size_t>(i)]->set_text(text);
         }
-        player->context().render().Collect(frame);
+        // The render step's hook fills the camera's list, handed over with the frame.
+        Engine::RenderWorld& world = player->context().render();
+        world.onDraw2D().Invoke();
+        world.Collect(frame);
+        Engine::DrawList2D& list = world.CameraList(*camera);
+        vertices = list.vertices.size();
+        list.Clear();
     };
     for (int f = 0; f < 400; ++f) one(f);
     const int64_t before = TestSupport::AllocationCount();
     for (int f = 400; f < 410; ++f) one(f);
     EXPECT_EQ(TestSupport::AllocationCount(), before);
-    EXPECT_GT(frame.cameraLists.front().vertices.size(), 2000u);
+    EXPECT_GT(vertices, 2000u);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(GlClearTest, AFrameWithoutCamerasIsBlack) {
     camera.set_enabled(false);
     ASSERT_TRUE(Frame());
     ExpectScreen([](int32_t, int32_t) { return Color32(0, 0, 0, 255); });
-    // Camera::Render is recorded, and draws nothing yet.
+    // Camera::Render is recorded as it draws.
     camera.set_enabled(true);
     camera.Render();
     EXPECT_EQ(windowPlayer->backend().recording().cameraRenders().size(), 1u);

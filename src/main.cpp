@@ -72,6 +72,8 @@ struct Options {
     int32_t frames = 0;
     // Where to write the last drawn frame as a PNG at exit (a window's only).
     std::string screenshot;
+    // Write it after this many frames instead (start-up screens), 0 for at exit.
+    int32_t screenshotFrame = 0;
     // A script of input events to play instead of the window's own input.
     std::string inputScript;
     bool startupStats = false;
@@ -104,6 +106,7 @@ void PrintUsage(std::FILE* to) {
                  "  --headless          never open a window\n"
                  "  --frames N          after the login, run N frames and exit (smoke runs)\n"
                  "  --screenshot FILE   write the window's last drawn frame to FILE as a PNG before exiting\n"
+                 "  --screenshot-frame N  write it after the window's N-th frame instead (start-up screens)\n"
                  "  --input-script FILE play the input events of FILE (a JSON array) instead of the window's\n"
                  "  --startup-stats     print the start-up's wall time and the peak memory at the end\n"
                  "  --server HOST:PORT  log in to the game server whose gate is there instead of starting the\n"
@@ -384,8 +387,9 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
     struct Shot {
         Engine::WindowPlayer* player;
         const std::string& path;
+        bool taken = false;
         ~Shot() {
-            if (player != nullptr && !path.empty() && player->framesRun() > 0) WriteScreenshot(*player, path);
+            if (player != nullptr && !path.empty() && !taken && player->framesRun() > 0) WriteScreenshot(*player, path);
         }
     } shot{windowPlayer.get(), options.screenshot};
     if (!window && !options.screenshot.empty()) {
@@ -405,7 +409,14 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
     bool firstFrame = true;
     // One frame; false once the window was closed (or the game asked to quit).
     auto frame = [&]() -> bool {
-        if (windowPlayer) return windowPlayer->Frame();
+        if (windowPlayer) {
+            const bool open = windowPlayer->Frame();
+            if (open && options.screenshotFrame > 0 && !shot.taken && !options.screenshot.empty() &&
+                windowPlayer->framesRun() >= options.screenshotFrame) {
+                shot.taken = WriteScreenshot(*windowPlayer, options.screenshot);
+            }
+            return open;
+        }
         if (!firstFrame) {
             const double next = Engine::FramePacer::NextFrameStart(lastBegan, seconds(),
                                                                    context.application().targetFrameRate(), false);
@@ -535,6 +546,21 @@ int main(int argc, char** argv) {
             options.frames = frames;
         } else if (arg == "--screenshot" && i + 1 < argc) {
             options.screenshot = argv[++i];
+        } else if (arg == "--screenshot-frame" && i + 1 < argc) {
+            const std::string_view count = argv[++i];
+            int32_t frame = 0;
+            for (const char c : count) {
+                if (c < '0' || c > '9' || frame > 100000000) {
+                    frame = 0;
+                    break;
+                }
+                frame = frame * 10 + (c - '0');
+            }
+            if (frame <= 0) {
+                std::fprintf(stderr, "corvel_game: --screenshot-frame wants a count above 0, not %s\n", argv[i]);
+                return 2;
+            }
+            options.screenshotFrame = frame;
         } else if (arg == "--input-script" && i + 1 < argc) {
             options.inputScript = argv[++i];
         } else if (arg == "--visit" && i + 1 < argc) {

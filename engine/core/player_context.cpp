@@ -27,6 +27,7 @@
 #include "engine/particles/particle_world.h"
 #include "engine/render/render_world.h"
 #include "engine/resources/resource_store.h"
+#include "engine/widgets/widget_world.h"
 
 namespace Engine {
 
@@ -118,6 +119,13 @@ ResourceStore& PlayerContext::resources() {
         resources_ = std::make_unique<ResourceStore>(*this);
     }
     return *resources_;
+}
+
+WidgetWorld& PlayerContext::widgets() {
+    if (widgets_ == nullptr) {
+        widgets_ = std::make_unique<WidgetWorld>(*this);
+    }
+    return *widgets_;
 }
 
 PlayerContext& PlayerContext::Require() {

@@ -26,6 +26,7 @@ class ResourceStore;
 class RoutineScheduler;
 class SceneRegistry;
 class TimeSource;
+class WidgetWorld;
 
 // Points in a frame where engine subsystems (physics, rendering, platform pumps) hook in.
 enum class FramePhase {
@@ -78,6 +79,8 @@ public:
     DebugGuiContext& debugGui() { return *debugGui_; }
     // The canvas UI's state, made on first use.
     CanvasWorld& canvas();
+    // The widget package's roots, panels and cameras, made on first use.
+    WidgetWorld& widgets();
 
     // Runs one frame of the loop (docs/frame_loop.md gives the order).
     void RunFrame();
@@ -118,6 +121,7 @@ private:
     std::unique_ptr<ParticleWorld> particles_;
     std::unique_ptr<DebugGuiContext> debugGui_;
     std::unique_ptr<CanvasWorld> canvas_;  // after the render world, which it adds to
+    std::unique_ptr<WidgetWorld> widgets_;
     std::unique_ptr<BehaviourSchedule> schedule_;
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<DestroyQueue> destroyQueue_;

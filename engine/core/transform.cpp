@@ -9,6 +9,7 @@
 #include "engine/core/scene_runtime.h"
 #include "engine/lang/errors.h"
 #include "engine/reflect/module.h"
+#include "engine/widgets/widget_world.h"
 
 namespace Engine {
 
@@ -39,6 +40,8 @@ void Transform::ReportWrite() {
         link->OnTransformWritten(*this);
     }
 }
+
+void Transform::ReportWidgetWrite() { sceneNode().context().widgets().TransformWritten(*this); }
 
 int32_t Transform::childCount() const { return sceneNode().childCount(); }
 

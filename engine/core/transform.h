@@ -114,6 +114,9 @@ public:
     // mark stays (a stale one costs one report per write, never a missed move).
     void MarkPhysicsUser();
     bool physicsUser() const { return physicsUser_; }
+    // For the widget package: marks a node between a widget and its panel, so that a pose
+    // write tells the panel to look at its widgets' placements again (the mark stays).
+    void MarkWidgetUser() { widgetUser_ = true; }
 
     // True for a rectangle transform (the kind is fixed when the node is made).
     bool isRect() const { return isRect_; }
@@ -124,6 +127,9 @@ protected:
     void Written() {
         if (physicsUser_) {
             ReportWrite();
+        }
+        if (widgetUser_) {
+            ReportWidgetWrite();
         }
     }
     // A write of the local position by code: a rectangle transform takes it into its
@@ -137,6 +143,8 @@ protected:
     virtual void LocalPositionSet() {}
     // After the node moved under another parent (a rectangle transform places itself again).
     virtual void ParentSet() {}
+    void ReportWrite();
+    void ReportWidgetWrite();
 
     Vector3 localPosition_;
     Quaternion localRotation_ = Quaternion::identity;
@@ -148,9 +156,8 @@ private:
     friend class SceneRuntime;
     friend class SceneCloner;
 
-    void ReportWrite();
-
     bool physicsUser_ = false;
+    bool widgetUser_ = false;
 };
 
 }  // namespace Engine

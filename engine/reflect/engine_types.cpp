@@ -14,6 +14,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/render/render_types.h"
 #include "engine/resources/resource_types.h"
+#include "engine/widgets/widget_types.h"
 
 namespace Engine::Reflect {
 
@@ -58,6 +59,7 @@ void RegisterEngineLibrary() {
     RegisterParticleTypes(engine);
     RegisterPhysicsTypes(engine);
     RegisterCanvasTypes(engine);
+    RegisterWidgetTypes(engine);
     Any::SetEnumTextSource(&EnumText);
     Any::SetRecordEqualitySource(&RecordEquals);
 }

@@ -343,6 +343,43 @@ TEST(CorvelGame, TheDebugGuiSwitchShowsTheStartUpTimingsAtTheTopLeft) {
     }
 }
 
+TEST(CorvelGame, AScreenshotInTheFirstFramesShowsTheLoadingScreenAndItsCaption) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr) GTEST_SKIP() << "no display: scripts/test starts Xvfb; or set DISPLAY";
+    TestSupport::TempFolder folder;
+    const std::filesystem::path shot = folder.path() / "start.png";
+    const GameRun run = RunGame({"--window", "--frames", "1", "--screenshot", shot.string(), "--screenshot-frame", "5"},
+                                {std::string("DISPLAY=") + display});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::ifstream file(shot, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string error;
+    const auto image = Engine::PngCodec::Decode(bytes, error);
+    ASSERT_TRUE(image) << error;
+    ASSERT_EQ(image->width, 1280);
+    ASSERT_EQ(image->height, 720);
+    // Rows run from the bottom. The bar (orange, 360 x 16) sits 50 pixels below the centre,
+    // over the sliced background (blue-grey, 480 x 200) on the dark clear colour.
+    auto at = [&image](int32_t x, int32_t y) { return image->pixels[static_cast<size_t>(y) * 1280 + x]; };
+    const Engine::Color32 bar = at(640, 360 - 50);
+    EXPECT_GE(bar.r, 240);
+    EXPECT_NEAR(bar.g, 140, 4);
+    EXPECT_LE(bar.b, 30);
+    const Engine::Color32 background = at(640, 360 + 50);
+    EXPECT_NEAR(background.b, static_cast<int>(0.42 * 160), 4);
+    // The "Loading" caption: white glyph pixels 20 pixels above the centre.
+    int32_t white = 0;
+    for (int32_t y = 360; y < 400; ++y) {
+        for (int32_t x = 560; x < 720; ++x) {
+            const Engine::Color32 p = at(x, y);
+            white += p.r >= 240 && p.g >= 240 && p.b >= 240 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 50);
+    const Engine::Color32 clear = at(10, 10);
+    EXPECT_NEAR(clear.b, static_cast<int>(0.1 * 255 + 0.5), 2);
+}
+
 TEST(CorvelGame, ClosingTheWindowEndsTheRunBeforeOrAfterTheLogin) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr) GTEST_SKIP() << "no display: scripts/test starts Xvfb; or set DISPLAY";

@@ -1,0 +1,157 @@
+#include "engine/widgets/widget.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_node.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "engine/widgets/widget_panel.h"
+
+namespace Engine {
+
+void WidgetGeometry::AddQuad(const Vector2& low, const Vector2& high, const Vector2& uvLow, const Vector2& uvHigh,
+                             const Color& bottom, const Color& top) {
+    const auto first = static_cast<uint16_t>(vertices.size());
+    const Color32 b(bottom);
+    const Color32 t(top);
+    vertices.push_back({Vector3(low.x, low.y, 0.0f), Vector2(uvLow.x, uvLow.y), b});
+    vertices.push_back({Vector3(low.x, high.y, 0.0f), Vector2(uvLow.x, uvHigh.y), t});
+    vertices.push_back({Vector3(high.x, high.y, 0.0f), Vector2(uvHigh.x, uvHigh.y), t});
+    vertices.push_back({Vector3(high.x, low.y, 0.0f), Vector2(uvHigh.x, uvLow.y), b});
+    for (const uint16_t i : {0, 1, 2, 2, 3, 0}) indices.push_back(static_cast<uint16_t>(first + i));
+}
+
+Widget::~Widget() {
+    if (panel_ != nullptr) panel_->Remove(*this);
+}
+
+void Widget::set_width(int32_t value) {
+    value = std::max(2, value);
+    if (value == width_) return;
+    width_ = value;
+    OnGeometryChanged();
+}
+
+void Widget::set_height(int32_t value) {
+    value = std::max(2, value);
+    if (value == height_) return;
+    height_ = value;
+    OnGeometryChanged();
+}
+
+void Widget::set_depth(int32_t value) {
+    if (value == depth_) return;
+    depth_ = value;
+    if (panel_ != nullptr) panel_->reorder_ = true;
+}
+
+void Widget::set_pivot(Pivot value) {
+    if (value == pivot_) return;
+    pivot_ = value;
+    OnGeometryChanged();
+}
+
+void Widget::set_color(const Color& value) {
+    if (value == color_) return;
+    color_ = value;
+    MarkAsChanged();
+}
+
+void Widget::MarkAsChanged() {
+    changed_ = true;
+    if (panel_ != nullptr && !queued_) {
+        queued_ = true;
+        panel_->changed_.push_back(this);
+    }
+}
+
+void Widget::set_alpha(float value) {
+    Color c = color_;
+    c.a = value;
+    set_color(c);
+}
+
+void Widget::set_autoResizeBoxCollider(bool value) {
+    autoResizeBoxCollider_ = value;
+    ResizeCollider();
+}
+
+Vector2 Widget::pivotOffset() const {
+    const auto index = static_cast<int32_t>(pivot_);
+    const int32_t column = index % 3;
+    const int32_t row = index / 3;
+    return {static_cast<float>(column) * 0.5f, 1.0f - static_cast<float>(row) * 0.5f};
+}
+
+Vector2 Widget::localSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+
+void Widget::Rectangle(Vector2& low, Vector2& high) const {
+    const Vector2 pivot = pivotOffset();
+    low = Vector2(-pivot.x * static_cast<float>(width_), -pivot.y * static_cast<float>(height_));
+    high = Vector2(low.x + static_cast<float>(width_), low.y + static_cast<float>(height_));
+}
+
+std::array<Vector3, 4> Widget::localCorners() const {
+    Vector2 low, high;
+    Rectangle(low, high);
+    return {Vector3(low.x, low.y, 0.0f), Vector3(low.x, high.y, 0.0f), Vector3(high.x, high.y, 0.0f),
+            Vector3(high.x, low.y, 0.0f)};
+}
+
+std::array<Vector3, 4> Widget::worldCorners() const {
+    std::array<Vector3, 4> corners = localCorners();
+    const Matrix4x4 m = transform().localToWorldMatrix();
+    for (Vector3& corner : corners) corner = m.MultiplyPoint3x4(corner);
+    return corners;
+}
+
+float Widget::finalAlpha() const { return color_.a * (panel_ != nullptr ? panel_->finalAlpha() : 1.0f); }
+
+void Widget::NotifyParentChanged() {
+    if (isActiveAndEnabled()) FindPanel();
+}
+
+void Widget::OnEnable() {
+    FindPanel();
+    ResizeCollider();
+}
+
+void Widget::OnDisable() {
+    if (panel_ != nullptr) panel_->Remove(*this);
+}
+
+void Widget::OnTransformParentChanged() {
+    poseLevels_ = -1;  // the chain to the panel is not the one kept
+    NotifyParentChanged();
+    if (panel_ != nullptr) panel_->posesDirty_ = true;
+}
+
+void Widget::OnGeometryChanged() {
+    MarkAsChanged();
+    ResizeCollider();
+}
+
+void Widget::ResizeCollider() {
+    if (!autoResizeBoxCollider_) return;
+    auto* box = GetComponent<BoxCollider>();
+    if (box == nullptr) box = &sceneNode().AddComponent<BoxCollider>();
+    Vector2 low, high;
+    Rectangle(low, high);
+    box->set_size(Vector3(high.x - low.x, high.y - low.y, 0.0f));
+    box->set_center(Vector3((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, 0.0f));
+}
+
+void Widget::FindPanel(const WidgetPanel* leaving) {
+    WidgetPanel* found = nullptr;
+    for (const SceneNode* node = &sceneNode(); node != nullptr && found == nullptr; node = node->parentNode()) {
+        for (int32_t i = 0; i < node->componentCount() && found == nullptr; ++i) {
+            auto* panel = dynamic_cast<WidgetPanel*>(&node->GetComponentAtIndex(i));
+            if (panel != nullptr && panel != leaving) found = panel;
+        }
+    }
+    if (found == panel_) return;
+    if (panel_ != nullptr) panel_->Remove(*this);
+    if (found != nullptr) found->Add(*this);
+}
+
+}  // namespace Engine

@@ -1,0 +1,236 @@
+#include "engine/widgets/widget_label.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_node.h"
+#include "engine/lang/format.h"
+#include "engine/lang/text.h"
+#include "engine/render/texture2d.h"
+#include "engine/resources/resources.h"
+#include "engine/widgets/widget_root.h"
+#include "engine/widgets/widget_world.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr const char* kDefaultFont = "Fonts/Default";
+// The slant of italics, since no italic font ships: x moves by this much per unit of height.
+constexpr float kItalicShear = 0.2f;
+
+}  // namespace
+
+void WidgetLabel::SetText(const std::string& value, bool literal) {
+    if (value == text_ && literal == literal_) return;
+    if (Text::Length16(value) > kMaxTextUnits) {
+        std::string cut = Text::Truncate16(value, kMaxTextUnits);
+        if (cut == text_ && literal == literal_) return;
+        text_ = std::move(cut);
+        WarnCut();
+    } else {
+        text_ = value;
+    }
+    literal_ = literal;
+    Changed();
+}
+
+void WidgetLabel::TextWritten() {
+    // Data and bindings write the field directly: the same limit holds.
+    if (Text::Length16(text_) > kMaxTextUnits) {
+        text_ = Text::Truncate16(text_, kMaxTextUnits);
+        WarnCut();
+    }
+    literal_ = false;
+    Changed();
+}
+
+void WidgetLabel::WarnCut() {
+    if (warnedLength_) return;
+    warnedLength_ = true;
+    Log::Warning(Format("The label {0}'s text is cut at {1} characters", name(), kMaxTextUnits), Ref<Object>(this));
+}
+
+void WidgetLabel::set_font(const Ref<Font>& value) {
+    font_ = value;
+    Changed();
+}
+void WidgetLabel::set_fontSize(int32_t value) {
+    if (value == fontSize_) return;
+    fontSize_ = std::max(1, value);
+    Changed();
+}
+void WidgetLabel::set_fontStyle(FontStyle value) {
+    fontStyle_ = value;
+    Changed();
+}
+void WidgetLabel::set_alignment(TextAlignment value) {
+    alignment_ = value;
+    Changed();
+}
+void WidgetLabel::set_overflow(Overflow value) {
+    overflow_ = value;
+    Changed();
+}
+void WidgetLabel::set_maxLineCount(int32_t value) {
+    maxLineCount_ = std::max(0, value);
+    Changed();
+}
+void WidgetLabel::set_spacingX(float value) {
+    spacingX_ = value;
+    Changed();
+}
+void WidgetLabel::set_spacingY(float value) {
+    spacingY_ = value;
+    Changed();
+}
+void WidgetLabel::set_markup(bool value) {
+    if (value == markup_) return;
+    markup_ = value;
+    Changed();
+}
+
+void WidgetLabel::Changed() {
+    dirty_ = true;
+    MarkAsChanged();
+}
+
+Vector2 WidgetLabel::printedSize() {
+    EnsureLayout();
+    return layout_.printedSize();
+}
+
+int32_t WidgetLabel::finalFontSize() {
+    EnsureLayout();
+    return finalFontSize_;
+}
+
+const TextLayout& WidgetLabel::layout() {
+    EnsureLayout();
+    return layout_;
+}
+
+int32_t WidgetLabel::rasterSize() const {
+    const WidgetRoot* root = sceneNode().GetComponentInParent<WidgetRoot>(true);
+    const float adjustment = root != nullptr ? root->pixelSizeAdjustment() : 1.0f;
+    return std::max(1, static_cast<int32_t>(std::lround(static_cast<float>(finalFontSize_) / adjustment)));
+}
+
+void WidgetLabel::EnsureLayout() {
+    if (!dirty_) return;
+    dirty_ = false;
+    if (!font_) font_ = Resources::Load<Font>(kDefaultFont);
+    TextMarkup::Parse(text_, markup_ && !literal_, fontSize_, shown_, runs_);
+    if (fontStyle_ == FontStyle::Bold) {
+        for (TextStyleRun& run : runs_) run.bold = true;
+    }
+    TextLayout::Settings settings;
+    settings.font = font_.get();
+    settings.fontSize = static_cast<float>(fontSize_);
+    settings.spacingX = spacingX_;
+    settings.spacingY = spacingY_;
+    settings.maxLines = maxLineCount_;
+    settings.alignment = alignment_;
+    finalFontSize_ = fontSize_;
+    const float w = static_cast<float>(width());
+    const float h = static_cast<float>(height());
+    switch (overflow_) {
+        case Overflow::ResizeFreely:
+            layout_.Run(shown_, runs_, settings);
+            break;
+        case Overflow::ResizeHeight:
+            settings.width = w;
+            layout_.Run(shown_, runs_, settings);
+            break;
+        case Overflow::ClampContent:
+            settings.width = w;
+            settings.height = h;
+            layout_.Run(shown_, runs_, settings);
+            break;
+        case Overflow::ShrinkContent:
+            // Whole pixels down until the text fits the box without breaking a word.
+            settings.width = w;
+            for (int32_t size = fontSize_; size >= 1; --size) {
+                settings.sizeScale = static_cast<float>(size) / static_cast<float>(fontSize_);
+                layout_.Run(shown_, runs_, settings);
+                finalFontSize_ = size;
+                if (layout_.printedSize().y <= h + 0.001f && !layout_.brokeWord()) break;
+            }
+            break;
+    }
+    const Vector2 printed = layout_.printedSize();
+    if (overflow_ == Overflow::ResizeFreely) {
+        set_width(static_cast<int32_t>(std::ceil(printed.x)));
+        set_height(static_cast<int32_t>(std::ceil(printed.y)));
+    } else if (overflow_ == Overflow::ResizeHeight) {
+        set_height(static_cast<int32_t>(std::ceil(printed.y)));
+    }
+}
+
+void WidgetLabel::OnPrepare() {
+    EnsureLayout();
+    preparedRaster_ = rasterSize();
+    if (builtRaster_ != preparedRaster_ || builtGeneration_ != WidgetWorld::Current().glyphs().generation()) {
+        MarkAsChanged();
+    }
+}
+
+void WidgetLabel::OnFill(WidgetGeometry& geometry, const Color& color) {
+    EnsureLayout();
+    GlyphAtlas& atlas = WidgetWorld::Current().glyphs();
+    builtGeneration_ = atlas.generation();
+    builtRaster_ = preparedRaster_ > 0 ? preparedRaster_ : rasterSize();
+    const float adjustment = static_cast<float>(finalFontSize_) / static_cast<float>(builtRaster_);
+    placed_.clear();
+    const std::vector<LaidGlyph>& glyphs = layout_.glyphs();
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const LaidGlyph& g = glyphs[i];
+        const int32_t pixels = std::max(1, static_cast<int32_t>(std::lround(g.size / adjustment)));
+        const GlyphAtlas::Entry* entry = atlas.Get(*g.face, g.glyph, pixels);
+        if (entry == nullptr || entry->page < 0) continue;
+        placed_.push_back({*entry, static_cast<int32_t>(i), pixels});
+    }
+    Vector2 low, high;
+    Rectangle(low, high);
+    constexpr float page = static_cast<float>(GlyphAtlas::kPageSize);
+    // One part per atlas page; each glyph's corners go top-left, top-right, bottom-right,
+    // bottom-left (the canvas text's gradients rely on it).
+    for (int32_t p = 0; p < atlas.pageCount(); ++p) {
+        WidgetGeometry::Part part;
+        part.texture = atlas.page(p);
+        part.firstVertex = static_cast<int32_t>(geometry.vertices.size());
+        part.firstIndex = static_cast<int32_t>(geometry.indices.size());
+        for (const Placed& placed : placed_) {
+            if (placed.entry.page != p) continue;
+            const LaidGlyph& g = glyphs[static_cast<size_t>(placed.glyph)];
+            const GlyphAtlas::Entry& e = placed.entry;
+            const float k = g.size / static_cast<float>(placed.pixelSize);
+            // Pen and baseline on whole raster pixels, so glyphs land on screen pixels.
+            const float baseline = std::round((high.y - g.baseline) / k) * k;
+            const float pen = std::round((low.x + g.x) / k) * k;
+            const float x0 = pen + static_cast<float>(e.left) * k;
+            const float x1 = x0 + static_cast<float>(e.width) * k;
+            const float top = baseline + static_cast<float>(e.top) * k;
+            const float bottom = top - static_cast<float>(e.height) * k;
+            const float shearTop = g.italic ? (top - baseline) * kItalicShear : 0.0f;
+            const float shearBottom = g.italic ? (bottom - baseline) * kItalicShear : 0.0f;
+            const float u0 = static_cast<float>(e.x) / page;
+            const float u1 = static_cast<float>(e.x + e.width) / page;
+            const float v0 = 1.0f - static_cast<float>(e.y) / page;
+            const float v1 = 1.0f - static_cast<float>(e.y + e.height) / page;
+            const Color32 c(g.colored ? color * g.color : color);
+            const auto first = static_cast<uint16_t>(geometry.vertices.size());
+            geometry.vertices.push_back({Vector3(x0 + shearTop, top, 0), Vector2(u0, v0), c});
+            geometry.vertices.push_back({Vector3(x1 + shearTop, top, 0), Vector2(u1, v0), c});
+            geometry.vertices.push_back({Vector3(x1 + shearBottom, bottom, 0), Vector2(u1, v1), c});
+            geometry.vertices.push_back({Vector3(x0 + shearBottom, bottom, 0), Vector2(u0, v1), c});
+            for (const uint16_t i : {0, 1, 2, 2, 3, 0}) geometry.indices.push_back(static_cast<uint16_t>(first + i));
+        }
+        part.vertexCount = static_cast<int32_t>(geometry.vertices.size()) - part.firstVertex;
+        part.indexCount = static_cast<int32_t>(geometry.indices.size()) - part.firstIndex;
+        if (part.vertexCount > 0) geometry.parts.push_back(part);
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,25 @@
+#include "engine/widgets/widget_texture.h"
+
+namespace Engine {
+
+void WidgetTexture::set_mainTexture(const Ref<Texture>& value) {
+    mainTexture_ = value;
+    MarkAsChanged();
+}
+
+void WidgetTexture::set_uvRect(const Rect& value) {
+    uvRect_ = value;
+    MarkAsChanged();
+}
+
+void WidgetTexture::OnFill(WidgetGeometry& geometry, const Color& color) {
+    const Texture* texture = mainTexture_.get();
+    if (texture == nullptr) return;
+    geometry.texture = texture;
+    Vector2 low, high;
+    Rectangle(low, high);
+    geometry.AddQuad(low, high, Vector2(uvRect_.x, uvRect_.y),
+                     Vector2(uvRect_.x + uvRect_.width, uvRect_.y + uvRect_.height), color, color);
+}
+
+}  // namespace Engine

@@ -1,0 +1,85 @@
+#include "engine/widgets/widget_world.h"
+
+#include <algorithm>
+
+#include "engine/core/player_context.h"
+#include "engine/core/scene_node.h"
+#include "engine/core/transform.h"
+#include "engine/device/device.h"
+#include "engine/lang/format.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_world.h"
+#include "engine/widgets/widget_panel.h"
+#include "engine/widgets/widget_root.h"
+
+namespace Engine {
+
+WidgetWorld::WidgetWorld(PlayerContext& context) : context_(&context) {
+    drawHandler_ = context.render().onDraw2D().Add([this] { Fill(); });
+    // The screen event is process-wide: only this player's frames raise the roots' notice.
+    screenHandler_ = Device::screenChanged.Add([this] {
+        if (PlayerContext::Current() == context_) WidgetRoot::onScreenResize.Invoke();
+    });
+}
+
+// The render world outlives this one (it is made before it in the player's context).
+WidgetWorld::~WidgetWorld() {
+    context_->render().onDraw2D().Remove(drawHandler_);
+    Device::screenChanged.Remove(screenHandler_);
+}
+
+WidgetWorld& WidgetWorld::Current() { return PlayerContext::Require().widgets(); }
+
+bool WidgetWorld::FirstMissing(int32_t atlasId, const std::string& name) {
+    return missing_.insert(Format("{0}/{1}", atlasId, name)).second;
+}
+
+void WidgetWorld::TransformWritten(Transform& transform) {
+    // A panel's own node moves its widgets with it: nothing to look at then.
+    const SceneNode& node = transform.sceneNode();
+    if (node.GetComponent<WidgetPanel>() != nullptr) return;
+    if (WidgetPanel* panel = node.GetComponentInParent<WidgetPanel>(true)) panel->posesDirty_ = true;
+}
+
+void WidgetWorld::Fill() {
+    for (WidgetRoot* root : roots_) root->UpdateScale();
+    drawOrder_.clear();
+    for (WidgetPanel* panel : panels_) {
+        // Disabled panels have left the list; fully transparent ones draw nothing.
+        const float alpha = panel->finalAlpha();
+        if (alpha <= 0.0f) continue;
+        panel->Prepare(alpha);
+        drawOrder_.push_back(panel);
+    }
+    glyphs_.Upload();
+    // By depth, ties in the order enabled: an insertion sort, stable and without a buffer.
+    for (size_t i = 1; i < drawOrder_.size(); ++i) {
+        WidgetPanel* moving = drawOrder_[i];
+        size_t j = i;
+        for (; j > 0; --j) {
+            const WidgetPanel* before = drawOrder_[j - 1];
+            if (before->depth_ < moving->depth_ ||
+                (before->depth_ == moving->depth_ && before->order_ < moving->order_)) {
+                break;
+            }
+            drawOrder_[j] = drawOrder_[j - 1];
+        }
+        drawOrder_[j] = moving;
+    }
+    if (drawOrder_.empty()) return;
+    RenderWorld& render = context_->render();
+    for (const Camera* camera : render.cameras()) {
+        if (!camera->enabled()) continue;
+        const auto mask = static_cast<uint32_t>(camera->cullingMask());
+        DrawList2D* list = nullptr;
+        for (const WidgetPanel* panel : drawOrder_) {
+            if ((mask & (1u << static_cast<uint32_t>(panel->sceneNode().layer()))) != 0) {
+                // Taken only when something is drawn, so cameras without widgets keep no slot.
+                if (list == nullptr) list = &render.CameraList(*camera);
+                panel->Append(*list);
+            }
+        }
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,249 @@
+#include "engine/widgets/widget_label.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/log_entry.h"
+#include "engine/core/log_sink.h"
+#include "engine/lang/allocation_count.h"
+#include "engine/lang/any.h"
+#include "engine/reflect/field_info.h"
+#include "engine/reflect/instance.h"
+#include "engine/reflect/type.h"
+#include "engine/resources/resources.h"
+#include "engine/text/text_markup.h"
+#include "engine/widgets/widget_world.h"
+#include "widget_fixture.h"
+
+namespace {
+
+using Engine::Vector2;
+using Engine::WidgetLabel;
+
+class WidgetLabelTest : public WidgetTests::WidgetFixture {
+protected:
+    WidgetLabel& AddLabel(const std::string& text, int32_t width = 100, int32_t height = 30) {
+        Engine::SceneNode& node = Engine::SceneNode::Create("Label");
+        node.transform().SetParent(&panel->transform(), false);
+        auto& label = node.AddComponent<WidgetLabel>();
+        label.set_width(width);
+        label.set_height(height);
+        label.set_text(text);
+        return label;
+    }
+    // Glyph quads drawn in the last frame.
+    size_t Quads() { return List().vertices.size() / 4; }
+};
+
+TEST_F(WidgetLabelTest, OverflowRulesDecideThePrintedSize) {
+    struct Case {
+        const char* what;
+        WidgetLabel::Overflow overflow;
+        int32_t maxLines;
+    };
+    const Case cases[] = {
+        {"shrink", WidgetLabel::Overflow::ShrinkContent, 0},
+        {"clamp", WidgetLabel::Overflow::ClampContent, 0},
+        {"clamp to one line", WidgetLabel::Overflow::ClampContent, 1},
+        {"resize freely", WidgetLabel::Overflow::ResizeFreely, 0},
+        {"resize height", WidgetLabel::Overflow::ResizeHeight, 0},
+    };
+    const std::string text = "aaa bbb ccc ddd eee";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WidgetLabel& label = AddLabel(text, 100, 60);
+        label.set_overflow(c.overflow);
+        label.set_maxLineCount(c.maxLines);
+        const Vector2 printed = label.printedSize();
+        const auto lines = label.layout().lines().size();
+        const float lineHeight = label.layout().lines().front().height;
+        switch (c.overflow) {
+            case WidgetLabel::Overflow::ShrinkContent:
+                EXPECT_LT(label.finalFontSize(), 24);
+                EXPECT_LE(printed.y, 60.0f);
+                EXPECT_LE(printed.x, 100.0f);
+                // One pixel larger would not fit.
+                break;
+            case WidgetLabel::Overflow::ClampContent:
+                EXPECT_EQ(label.finalFontSize(), 24);
+                EXPECT_EQ(lines, c.maxLines == 1 ? 1u : static_cast<size_t>(60.0f / lineHeight));
+                EXPECT_FLOAT_EQ(printed.y, lineHeight * static_cast<float>(lines));
+                break;
+            case WidgetLabel::Overflow::ResizeFreely:
+                EXPECT_EQ(lines, 1u);
+                EXPECT_GT(printed.x, 100.0f);
+                EXPECT_EQ(label.width(), static_cast<int32_t>(std::ceil(printed.x)));
+                EXPECT_EQ(label.height(), static_cast<int32_t>(std::ceil(printed.y)));
+                break;
+            case WidgetLabel::Overflow::ResizeHeight:
+                EXPECT_GE(lines, 3u);
+                EXPECT_EQ(label.width(), 100);
+                EXPECT_EQ(label.height(), static_cast<int32_t>(std::ceil(printed.y)));
+                break;
+        }
+        if (c.maxLines == 1) {
+            // Only the first line's letters are drawn.
+            size_t letters = 0;
+            for (const Engine::LaidGlyph& g : label.layout().glyphs()) letters += text[g.cluster] != ' ' ? 1 : 0;
+            EXPECT_LT(letters, 15u);
+            player->Step();
+            EXPECT_EQ(Quads(), letters);
+        }
+        Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&label.sceneNode()));
+    }
+}
+
+TEST_F(WidgetLabelTest, ShrinkingStopsAtTheFirstSizeThatFits) {
+    WidgetLabel& label = AddLabel("aaa bbb ccc ddd eee", 100, 60);
+    const int32_t size = label.finalFontSize();
+    WidgetLabel& larger = AddLabel("aaa bbb ccc ddd eee", 100, 60);
+    larger.set_overflow(WidgetLabel::Overflow::ResizeHeight);
+    larger.set_fontSize(size + 1);
+    EXPECT_GT(larger.printedSize().y, 60.0f);
+}
+
+TEST_F(WidgetLabelTest, PrintedSizeIsValidRightAfterTheTextIsSet) {
+    WidgetLabel& label = AddLabel("Corvel");
+    label.set_overflow(WidgetLabel::Overflow::ResizeFreely);
+    label.set_text("Corvel Corvel");
+    const Vector2 before = label.printedSize();
+    EXPECT_GT(before.x, 0.0f);
+    player->Step();
+    EXPECT_EQ(label.printedSize(), before);
+    EXPECT_GT(Quads(), 10u);
+}
+
+TEST_F(WidgetLabelTest, MarkupIsReadOnlyWhenSwitchedOn) {
+    WidgetLabel& label = AddLabel("<b>x</b>", 300, 40);
+    label.set_overflow(WidgetLabel::Overflow::ClampContent);
+    player->Step();
+    EXPECT_EQ(Quads(), 8u);  // off by default: as written
+
+    label.set_markup(true);
+    player->Step();
+    EXPECT_EQ(Quads(), 1u);
+    EXPECT_EQ(label.layout().glyphs()[0].face, label.font()->face(true));
+
+    label.set_text("<color=#FF0000>r</color>");
+    player->Step();
+    ASSERT_EQ(Quads(), 1u);
+    EXPECT_EQ(List().vertices[0].color, Engine::Color32(255, 0, 0, 255));
+
+    label.SetText("<b>x</b>", true);  // literal, even on a markup label
+    player->Step();
+    EXPECT_EQ(Quads(), 8u);
+    label.set_text(Engine::TextMarkup::Escape("<b>"));
+    player->Step();
+    EXPECT_EQ(Quads(), 3u);
+}
+
+TEST_F(WidgetLabelTest, EachGlyphsCornersGoTopLeftTopRightBottomRightBottomLeft) {
+    AddLabel("Corvel AV", 300, 40);
+    player->Step();
+    const auto& v = List().vertices;
+    ASSERT_EQ(v.size() % 4, 0u);
+    ASSERT_GE(v.size(), 32u);
+    for (size_t q = 0; q < v.size(); q += 4) {
+        SCOPED_TRACE(q / 4);
+        EXPECT_EQ(v[q].position.y, v[q + 1].position.y);      // top edge
+        EXPECT_EQ(v[q + 2].position.y, v[q + 3].position.y);  // bottom edge
+        EXPECT_GT(v[q].position.y, v[q + 3].position.y);      // top above bottom
+        EXPECT_LT(v[q].position.x, v[q + 1].position.x);      // left of right
+        EXPECT_EQ(v[q + 1].position.x, v[q + 2].position.x);  // right edge
+        EXPECT_EQ(v[q].position.x, v[q + 3].position.x);      // left edge
+    }
+}
+
+TEST_F(WidgetLabelTest, GlyphsRasteriseAtTheSizeTheyTakeOnScreen) {
+    WidgetLabel& label = AddLabel("Corvel");
+    player->Step();
+    EXPECT_EQ(label.rasterSize(), 16);  // 24 virtual pixels at 1.5 per screen pixel
+    SetScreen(2560, 1440);
+    player->Step();
+    EXPECT_EQ(label.rasterSize(), 32);
+    const int32_t rebuilt = panel->rebuildCount();
+    player->Step();
+    EXPECT_EQ(panel->rebuildCount(), rebuilt);  // nothing changes once rasterised
+}
+
+TEST_F(WidgetLabelTest, AnEvictedSizesLabelRasterisesAgainAndDrawsTheSame) {
+    AddLabel("Corvel", 300, 40);
+    player->Step();
+    const std::vector<Engine::Vertex2D> before = List().vertices;
+    Engine::GlyphAtlas& atlas = player->context().widgets().glyphs();
+    const uint64_t generation = atlas.generation();
+    const Engine::FontFace& face = *Engine::Resources::Load<Engine::Font>("Fonts/Default")->face(false);
+    for (int32_t size = 40; atlas.generation() == generation && size < 200; ++size) {
+        for (uint32_t glyph = 1; glyph <= 300; ++glyph) atlas.Get(face, glyph, size);
+        atlas.Upload();
+    }
+    ASSERT_GT(atlas.generation(), generation);
+    const int32_t rebuilt = panel->rebuildCount();
+    player->Step();
+    EXPECT_GT(panel->rebuildCount(), rebuilt);
+    const auto& after = List().vertices;
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].position, before[i].position) << i;
+}
+
+TEST_F(WidgetLabelTest, ALongTextIsCutWithOneWarning) {
+    WidgetLabel& label = AddLabel("");
+    label.set_text(std::string(100000, 'x'));
+    label.set_text(std::string(100001, 'y'));
+    EXPECT_EQ(label.text().size(), static_cast<size_t>(WidgetLabel::kMaxTextUnits));
+    EXPECT_EQ(label.text()[0], 'y');
+    EXPECT_EQ(player->log().Count(Engine::LogType::Warning), 1u);
+    // Written through the registry, as bindings do, the same limit holds.
+    const Engine::Reflect::Type* type = Engine::Reflect::Type::Of<WidgetLabel>();
+    const Engine::Reflect::FieldInfo* field = type->GetField("text");
+    ASSERT_NE(field, nullptr);
+    field->SetValue(Engine::Reflect::Instance::Of(&label), Engine::Any(std::string(20000, 'z')));
+    EXPECT_EQ(label.text().size(), static_cast<size_t>(WidgetLabel::kMaxTextUnits));
+    EXPECT_EQ(label.text()[0], 'z');
+}
+
+}  // namespace
+
+#if defined(ENGINE_TESTS_COUNT_ALLOCATIONS)
+namespace {
+
+// Race timers: once their glyphs are cached, re-set texts are shaped, laid out and listed
+// without touching the heap.
+TEST_F(WidgetLabelTest, TimerLabelsAllocateNothingOnceTheirGlyphsAreCached) {
+    std::vector<WidgetLabel*> labels;
+    for (int i = 0; i < 100; ++i) {
+        labels.push_back(&AddLabel("00:00.00", 140, 30));
+        labels.back()->set_overflow(WidgetLabel::Overflow::ClampContent);
+    }
+    Engine::RenderFrame frame;
+    size_t vertices = 0;
+    std::string text = "00:00.00";
+    auto one = [&](int f) {
+        for (int i = 0; i < 100; ++i) {
+            const int centis = (i * 7919 + f * 17) % 360000;
+            const int parts[3] = {centis / 6000 % 60, centis / 100 % 60, centis % 100};
+            for (int p = 0; p < 3; ++p) {
+                text[static_cast<size_t>(p * 3)] = static_cast<char>('0' + parts[p] / 10);
+                text[static_cast<size_t>(p * 3 + 1)] = static_cast<char>('0' + parts[p] % 10);
+            }
+            labels[static_cast<size_t>(i)]->set_text(text);
+        }
+        // The render step's hook fills the camera's list, handed over with the frame.
+        Engine::RenderWorld& world = player->context().render();
+        world.onDraw2D().Invoke();
+        world.Collect(frame);
+        Engine::DrawList2D& list = world.CameraList(*camera);
+        vertices = list.vertices.size();
+        list.Clear();
+    };
+    for (int f = 0; f < 400; ++f) one(f);
+    const int64_t before = TestSupport::AllocationCount();
+    for (int f = 400; f < 410; ++f) one(f);
+    EXPECT_EQ(TestSupport::AllocationCount(), before);
+    EXPECT_GT(vertices, 2000u);
+}
+
+}  // namespace
+#endif

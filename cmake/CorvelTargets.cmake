@@ -62,8 +62,12 @@ function(corvel_precompiled_headers target)
     target_compile_definitions(${owner} PRIVATE CORVEL_VERSION="${PROJECT_VERSION}"
                                                 CORVEL_BUILD_NUMBER=${CORVEL_BUILD_NUMBER})
     target_link_libraries(${owner} PRIVATE Threads::Threads GTest::gtest GTest::gmock)
+    # SDL's flags define _REENTRANT (which the C library's headers read) in the binaries that
+    # draw in a window: every test binary and this copy define it alike.
+    target_compile_definitions(${owner} PRIVATE _REENTRANT)
     target_precompile_headers(${owner} PRIVATE ${CORVEL_TEST_PCH_HEADERS})
   endif()
+  target_compile_definitions(${target} PRIVATE _REENTRANT)
   target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
 

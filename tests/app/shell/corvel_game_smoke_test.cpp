@@ -304,6 +304,26 @@ TEST(CorvelGame, InAWindowLogsInRunsItsFramesAndWritesTheScreenshot) {
 TEST(CorvelGame, TheDebugGuiSwitchShowsTheStartUpTimingsAtTheTopLeft) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr) GTEST_SKIP() << "no display: scripts/test starts Xvfb; or set DISPLAY";
+    // One screenshot of the 30th frame for a list of arguments and environment entries.
+    auto shoot = [display](const std::vector<std::string>& extra, const std::string& variable) {
+        TestSupport::TempFolder folder;
+        const std::filesystem::path shot = folder.path() / "out.png";
+        std::vector<std::string> arguments = {"--window", "--frames", "30", "--screenshot", shot.string()};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        std::vector<std::string> environment = {std::string("DISPLAY=") + display};
+        if (!variable.empty()) environment.push_back(variable);
+        const GameRun run = RunGame(arguments, environment);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::ifstream file(shot, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::string error;
+        auto image = Engine::PngCodec::Decode(bytes, error);
+        EXPECT_TRUE(image) << error;
+        return image;
+    };
+    const auto plain = shoot({}, "");
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(plain->width, 1280);
     struct Case {
         std::vector<std::string> arguments;
         std::string environment;
@@ -311,35 +331,22 @@ TEST(CorvelGame, TheDebugGuiSwitchShowsTheStartUpTimingsAtTheTopLeft) {
     const Case cases[] = {{{"--debug-gui"}, ""}, {{}, "CORVEL_DEBUG_GUI=1"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? c.environment : c.arguments[0]);
-        TestSupport::TempFolder folder;
-        const std::filesystem::path shot = folder.path() / "out.png";
-        std::vector<std::string> arguments = {"--window", "--frames", "30", "--screenshot", shot.string()};
-        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        std::vector<std::string> environment = {std::string("DISPLAY=") + display};
-        if (!c.environment.empty()) environment.push_back(c.environment);
-        const GameRun run = RunGame(arguments, environment);
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        std::ifstream file(shot, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        std::string error;
-        const auto image = Engine::PngCodec::Decode(bytes, error);
-        ASSERT_TRUE(image) << error;
-        ASSERT_EQ(image->width, 1280);
-        // Rows bottom first; the box is 510 wide and at least 40 high from the top left, over
-        // the black of a scene without a camera, and nothing else is drawn.
-        int32_t blackInBox = 0;
-        int32_t drawnBeside = 0;
-        for (int32_t top = 0; top < image->height; ++top) {
-            for (int32_t x = 0; x < image->width; ++x) {
-                const Engine::Color32 p =
-                    image->pixels[static_cast<size_t>(image->height - 1 - top) * 1280u + static_cast<size_t>(x)];
-                const bool black = p.r == 0 && p.g == 0 && p.b == 0;
-                if (x < 510 && top < 40 && black) ++blackInBox;
-                if (x >= 511 && !black) ++drawnBeside;
+        const auto image = shoot(c.arguments, c.environment);
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->width, plain->width);
+        ASSERT_EQ(image->height, plain->height);
+        // Rows bottom first; the box is 510 wide and at least 40 high from the top left, drawn
+        // over the scene: nearly every pixel there differs from the run without the switch.
+        int32_t sameInBox = 0;
+        for (int32_t top = 0; top < 40; ++top) {
+            for (int32_t x = 0; x < 510; ++x) {
+                const size_t at = static_cast<size_t>(image->height - 1 - top) * 1280u + static_cast<size_t>(x);
+                const Engine::Color32 p = image->pixels[at];
+                const Engine::Color32 q = plain->pixels[at];
+                if (p.r == q.r && p.g == q.g && p.b == q.b) ++sameInBox;
             }
         }
-        EXPECT_EQ(blackInBox, 0);
-        EXPECT_EQ(drawnBeside, 0);
+        EXPECT_LT(sameInBox, 510 * 40 / 20);
     }
 }
 

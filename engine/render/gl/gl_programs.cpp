@@ -10,8 +10,8 @@ namespace Engine {
 
 namespace {
 
-// One source for the 3D programs; each program is a set of defines over it.
-constexpr const char* kVertex3D = R"(
+// The 3D programs' uniform blocks, put before both of their stages' sources.
+constexpr const char* kBlocks3D = R"(
 layout(std140) uniform CameraBlock {
     mat4 viewProjection;
     mat4 view;
@@ -36,6 +36,10 @@ layout(std140) uniform DrawBlock {
     vec4 styleColors[4];
     vec4 flags;
 };
+)";
+
+// One source for the 3D programs; each program is a set of defines over it.
+constexpr const char* kVertex3D = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -80,30 +84,6 @@ void main() {
 )";
 
 constexpr const char* kFragment3D = R"(
-layout(std140) uniform CameraBlock {
-    mat4 viewProjection;
-    mat4 view;
-    vec4 sunDirection;
-    vec4 sunColor;
-    vec4 ambientSky;
-    vec4 ambientEquator;
-    vec4 ambientGround;
-    vec4 fogColor;
-    vec4 fogParams;
-    mat4 shadowMatrix;
-    vec4 shadowParams;
-    vec4 subtractiveShadowColor;
-};
-layout(std140) uniform DrawBlock {
-    mat4 model;
-    mat4 normalMatrix;
-    vec4 color;
-    vec4 mainScaleOffset;
-    vec4 maskScaleOffset;
-    vec4 lightmapScaleOffset;
-    vec4 styleColors[4];
-    vec4 flags;
-};
 uniform sampler2D uMainTex;
 uniform sampler2D uLightmap;
 uniform sampler2D uMaskTex;
@@ -258,10 +238,10 @@ constexpr ProgramSpec kSpecs[] = {
 };
 static_assert(std::size(kSpecs) == static_cast<size_t>(GlProgramKind::Count));
 
-GLuint Compile(GLenum stage, const char* defines, const char* body) {
+GLuint Compile(GLenum stage, const char* defines, const char* blocks, const char* body) {
     const GLuint shader = glCreateShader(stage);
-    const char* parts[] = {"#version 330 core\n", defines, body};
-    glShaderSource(shader, 3, parts, nullptr);
+    const char* parts[] = {"#version 330 core\n", defines, blocks, body};
+    glShaderSource(shader, 4, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -273,9 +253,9 @@ GLuint Compile(GLenum stage, const char* defines, const char* body) {
     return shader;
 }
 
-GLuint Link(const char* defines, const char* vertex, const char* fragment) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, defines, vertex);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, defines, fragment);
+GLuint Link(const char* defines, const char* blocks, const char* vertex, const char* fragment) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, defines, blocks, vertex);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, defines, blocks, fragment);
     const GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
@@ -341,11 +321,12 @@ const GlProgramInfo& ProgramInfo(GlProgramKind kind) { return kSpecs[static_cast
 GlPrograms::GlPrograms() {
     for (size_t i = 0; i < std::size(kSpecs); ++i) {
         const bool ui = static_cast<GlProgramKind>(i) == GlProgramKind::UI;
-        programs_[i][0] = Link(kSpecs[i].defines, ui ? kVertexUI : kVertex3D, ui ? kFragmentUI : kFragment3D);
+        programs_[i][0] =
+            Link(kSpecs[i].defines, ui ? "" : kBlocks3D, ui ? kVertexUI : kVertex3D, ui ? kFragmentUI : kFragment3D);
         // The 3D programs again with the vertices moved by their bones.
         if (!ui)
             programs_[i][1] =
-                Link((std::string(kSpecs[i].defines) + "#define SKINNED\n").c_str(), kVertex3D, kFragment3D);
+                Link((std::string(kSpecs[i].defines) + "#define SKINNED\n").c_str(), kBlocks3D, kVertex3D, kFragment3D);
     }
 }
 

@@ -1,14 +1,17 @@
 #include "engine/canvas/canvas_graphic.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/canvas/canvas_mesh_effect.h"
 #include "engine/canvas/canvas_rect_mask.h"
 #include "engine/canvas/canvas_world.h"
 #include "engine/core/frame_time.h"
+#include "engine/core/log.h"
 #include "engine/core/player_context.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_node.h"
+#include "engine/render/draw_list_2d.h"
 
 namespace Engine {
 
@@ -81,8 +84,15 @@ void CanvasGraphic::Rebuild() {
             effect->ModifyMesh(mesh_);
         }
     }
-    if (self) {
-        ++rebuildCount_;
+    if (!self) {
+        return;
+    }
+    ++rebuildCount_;
+    // Told once per rebuild, not per frame: the draw pass skips such a mesh for as long as it lasts.
+    if (mesh_.vertexCount() > DrawList2D::kMaxBatchVertices) {
+        Log::Warning("Canvas graphic " + node.name() + " has " + std::to_string(mesh_.vertexCount()) +
+                     " vertices, more than the " + std::to_string(DrawList2D::kMaxBatchVertices) +
+                     " one batch can draw: it is not drawn");
     }
 }
 

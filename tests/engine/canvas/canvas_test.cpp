@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/canvas/canvas_rect_mask.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/canvas_world.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/player_context.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_node.h"
@@ -21,6 +23,7 @@
 #include "engine/math/mathf.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw_list_2d.h"
 #include "engine/render/render_world.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
@@ -71,6 +74,23 @@ public:
     void SetVerticesDirty() override {}
     void SetMaterialDirty() override {}
     void SetAllDirty() override {}
+};
+
+// One triangle over `count` vertices, or a plain quad when `count` is 0.
+class Fan final : public Engine::CanvasGraphic {
+public:
+    int32_t count = 0;
+
+    void BuildMesh(CanvasMesh& mesh) override {
+        mesh.Clear();
+        for (int32_t i = 0; i < std::max(count, 3); ++i) {
+            CanvasVertex v;
+            v.position = Engine::Vector3(static_cast<float>(i % 10), static_cast<float>(i / 10 % 10), 0);
+            v.color = Color32(255, 255, 255, 255);
+            mesh.AddVertex(v);
+        }
+        mesh.AddTriangle(0, 1, 2);
+    }
 };
 
 class HierarchyProbe final : public Engine::CanvasBehaviour {
@@ -311,6 +331,28 @@ TEST_F(CanvasTest, ABlockerDrawsNothingAndIsStillARaycastTarget) {
     EXPECT_TRUE(blocker.Raycast(Vector2(640, 360), nullptr));
     EXPECT_TRUE(blocker.Raycast(Vector2(689, 409), nullptr));
     EXPECT_FALSE(blocker.Raycast(Vector2(691, 360), nullptr));
+}
+
+TEST_F(CanvasTest, AMeshOverOneBatchIsSkippedWithAWarningAtEachRebuildOnly) {
+    Canvas& canvas = Overlay("Root");
+    Fan& fan = Node("Fan", canvas.sceneNode(), Vector2(10, 10)).AddComponent<Fan>();
+    fan.count = Engine::DrawList2D::kMaxBatchVertices + 1;
+    const std::string warning =
+        "Canvas graphic Fan has 65537 vertices, more than the 65536 one batch can draw: it is not drawn";
+    auto warnings = [&] {
+        return std::count_if(player.log().entries().begin(), player.log().entries().end(),
+                             [&](const Engine::LogEntry& e) { return e.message == warning; });
+    };
+    EXPECT_TRUE(Frame().overlay.vertices.empty());
+    EXPECT_EQ(warnings(), 1);
+    Frame();
+    Frame();
+    EXPECT_EQ(warnings(), 1);  // not every frame
+    // At the limit it draws.
+    fan.count = Engine::DrawList2D::kMaxBatchVertices;
+    fan.SetVerticesDirty();
+    EXPECT_EQ(Frame().overlay.vertices.size(), static_cast<size_t>(Engine::DrawList2D::kMaxBatchVertices));
+    EXPECT_EQ(warnings(), 1);
 }
 
 TEST_F(CanvasTest, MasksClipTheirSubtreeAndStopRaycastsOutside) {

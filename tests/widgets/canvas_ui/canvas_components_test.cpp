@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/canvas/canvas.h"
@@ -10,18 +13,24 @@
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_mesh.h"
 #include "engine/core/key_code.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/scripted_input_backend.h"
 #include "engine/core/test_player.h"
 #include "engine/core/time.h"
 #include "engine/reflect/engine_types.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture2d.h"
+#include "engine/resources/resources.h"
 #include "widgets/canvas_ui/bubble_root.h"
 #include "widgets/canvas_ui/button/button_scale.h"
 #include "widgets/canvas_ui/button/button_shortcut.h"
 #include "widgets/canvas_ui/button_target_graphic.h"
+#include "widgets/canvas_ui/canvas_ui_types.h"
 #include "widgets/canvas_ui/canvas_visibility.h"
 #include "widgets/canvas_ui/non_drawable_raycast_blocker.h"
+#include "widgets/canvas_ui/sprite_info.h"
 #include "widgets/canvas_ui/ui_layout_direction.h"
 
 namespace CanvasComponentTests {
@@ -329,6 +338,47 @@ TEST_F(CanvasFixture, TheAppliedTargetGraphicFollowsTheMarkedContent) {
     fresh.transform().SetParent(&canvas.sceneNode().transform(), false);
     applier.UpdateTarget();
     EXPECT_EQ(button.targetGraphic(), nullptr);  // no marker
+}
+
+}  // namespace CanvasComponentTests
+
+namespace CanvasComponentTests {
+
+// Screens and bindings name a sprite or a texture through an item file of its own.
+TEST_F(CanvasFixture, SpriteAndTextureInfoLoadFromItemFilesAndABrokenReferenceFailsLoudly) {
+    Corvel::CanvasUI::RegisterCanvasUITypes();
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() /
+        ("canvas-infos-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::create_directories(root / "Items");
+    std::ofstream(root / "Atlas.json")
+        << R"([{"type": "Engine.Texture2D,Engine", "fields": {"width": 64, "height": 32}}])";
+    std::ofstream(root / "Coin.json") << R"([{"type": "Engine.Sprite,Engine", "fields": {
+        "texture": "Atlas", "rect": {"x": 32, "y": 0, "width": 32, "height": 32}}}])";
+    std::ofstream(root / "Items/Coin.json")
+        << R"([{"type": "Corvel.CanvasUI.SpriteInfo,Corvel.Brolt", "fields": {"sprite": "Coin"}}])";
+    std::ofstream(root / "Items/Atlas.json")
+        << R"([{"type": "Corvel.CanvasUI.TextureInfo,Corvel.Brolt", "fields": {"texture": "Atlas"}}])";
+    std::ofstream(root / "Items/Lost.json")
+        << R"([{"type": "Corvel.CanvasUI.SpriteInfo,Corvel.Brolt", "fields": {"sprite": "Nowhere"}}])";
+    player.context().resources().set_dataRoot(root);
+
+    const auto coin = Engine::Resources::Load<Corvel::CanvasUI::SpriteInfo>("Items/Coin");
+    ASSERT_TRUE(coin);
+    ASSERT_TRUE(coin->sprite);
+    EXPECT_EQ(coin->sprite->rect(), Engine::Rect(32, 0, 32, 32));
+    const auto atlas = Engine::Resources::Load<Corvel::CanvasUI::TextureInfo>("Items/Atlas");
+    ASSERT_TRUE(atlas);
+    ASSERT_TRUE(atlas->texture);
+    EXPECT_EQ(atlas->texture->width(), 64);
+    EXPECT_EQ(coin->sprite->texture(), atlas->texture);  // one texture, loaded once
+    const auto lost = Engine::Resources::Load<Corvel::CanvasUI::SpriteInfo>("Items/Lost");
+    EXPECT_FALSE(lost);
+    EXPECT_TRUE(player.log().Contains(Engine::LogType::Error,
+                                      "Can't load Items/Lost.json at $[0].fields.sprite: "
+                                      "broken reference: no asset at \"Nowhere\""));
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace CanvasComponentTests

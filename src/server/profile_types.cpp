@@ -18,6 +18,7 @@
 #include "server/server_types.h"
 #include "server/web_types.h"
 #include "social/game_social/game_social.h"
+#include "social/menu/social_menu.h"
 #include "social/platforms/social_platform_types.h"
 
 namespace Corvel::Brolt {
@@ -57,6 +58,8 @@ void RegisterProfileTypes() {
         GameRemoteNotifications::DescribeType(brolt);
         GameNetworkHelper::DescribeType(brolt);
         GameSocial::DescribeType(brolt);
+        SocialMenuElementInfo::DescribeType(brolt);
+        SocialMenu::DescribeType(brolt);
         ServerProfile::DescribeType(brolt);
         GameServerActivity::DescribeType(brolt);
         ProfileSync::DescribeType(brolt);

@@ -82,4 +82,47 @@ TEST_F(GameSocialLoginTest, ASignOutAfterTheLoginLeavesTheServerWithNoId) {
     EXPECT_TRUE(Stored(profileId).empty());
 }
 
+// A sign-out and a sign-in in one frame are one request: the command carries the set as it
+// stands when it is sent.
+TEST_F(GameSocialLoginTest, ChangesOfOneFrameSendOneCommand) {
+    ASSERT_NE(StartGame(), nullptr);
+    ASSERT_TRUE(Reconnect());
+    const std::string profileId = AppModules::GetInstance<ServerProfile>()->serverId();
+    GameSocial& social = *GameSocial::instance();
+    const std::string route = "profile.profileHandler.updateSocialIds";
+    const uint64_t before = host_->requestsCount(route);
+    social.UpdateServerProfileSocialIds();
+    auto platform = Corvel::Social::SocialPlatforms::GetSocials().at(0);
+    platform->Logout();
+    social.UpdateServerProfileSocialIds();
+    StepUntilUpdated(social);
+    EXPECT_EQ(host_->requestsCount(route), before + 1);
+    EXPECT_TRUE(Stored(profileId).empty());
+}
+
+TEST_F(GameSocialLoginTest, ASignInWhileLoggedOutSendsNothingAndTheNextLoginCarriesIt) {
+    ASSERT_NE(StartGame(), nullptr);
+    ASSERT_TRUE(Reconnect());
+    auto* profile = AppModules::GetInstance<ServerProfile>();
+    const std::string profileId = profile->serverId();
+    GameSocial& social = *GameSocial::instance();
+    auto platform = Corvel::Social::SocialPlatforms::GetSocials().at(0);
+    platform->Logout();
+    StepUntilUpdated(social);
+    const std::string route = "profile.profileHandler.updateSocialIds";
+    const uint64_t sent = host_->requestsCount(route);
+
+    profile->Logout();
+    platform->Login();
+    for (int32_t i = 0; i < 10; ++i) player.Step();
+    EXPECT_EQ(social.GetSocialIds(), (std::vector<std::string>{"gpg:" + service().accountId()}));
+    EXPECT_FALSE(social.isUpdating());
+    EXPECT_EQ(host_->requestsCount(route), sent);
+
+    profile->Login(true);
+    ASSERT_TRUE(StepUntil([profile] { return profile->isLoggedIn() && !profile->loginInProcess(); }));
+    EXPECT_EQ(host_->requestsCount(route), sent);
+    EXPECT_EQ(Stored(profileId), (std::vector<std::string>{"gpg:" + service().accountId()}));
+}
+
 }  // namespace GameSocialLoginTests

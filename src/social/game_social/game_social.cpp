@@ -14,6 +14,9 @@
 #include "engine/lang/errors.h"
 #include "engine/lang/format.h"
 #include "engine/reflect/module.h"
+#include "forms/gui_extra_utils.h"
+#include "forms/gui_form_manager_utils.h"
+#include "forms/gui_popup_info.h"
 #include "server/game_server.h"
 #include "server/server_profile.h"
 #include "social/platforms/social_platforms.h"
@@ -207,6 +210,18 @@ void GameSocial::UpdateSocialAvatarUrl() {
     }
 }
 
+Engine::Routine GameSocial::ShowLoadScreen() {
+    const Engine::Ref<Forms::IGUIFormInfo> popup(_loadingPopup.get());
+    Forms::GUIFormManagerUtils::SimpleOpen(popup);
+    return GUIExtraUtils::C_WaitForState(popup, Forms::GUILayerFormState::Ready);
+}
+
+Engine::Routine GameSocial::HideLoadScreen() {
+    const Engine::Ref<Forms::IGUIFormInfo> popup(_loadingPopup.get());
+    Forms::GUIFormManagerUtils::SimpleClose(popup);
+    return GUIExtraUtils::C_WaitForState(popup, Forms::GUILayerFormState::None);
+}
+
 std::string GameSocial::EncodeId(const std::string& id, const GameSocialPlatformInfo& platformInfo) {
     if (IsPlatformId(id, platformInfo)) return id;
     return platformInfo.encodeKey + ":" + id;
@@ -237,6 +252,7 @@ void GameSocial::DescribeType(Engine::Reflect::Module& module) {
         .Field("avatarWidth", &GameSocial::avatarWidth)
         .Field("avatarHeight", &GameSocial::avatarHeight)
         .Field("_maxInitTime", &GameSocial::_maxInitTime, Reflect::Private | Reflect::Stored)
+        .Field("_loadingPopup", &GameSocial::_loadingPopup, Reflect::Private | Reflect::Stored)
         .Property("isInited", &GameSocial::isInited)
         .Property("friendsInited", &GameSocial::friendsInited)
         .Property("isUpdating", &GameSocial::isUpdating);

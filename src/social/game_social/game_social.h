@@ -19,6 +19,10 @@ namespace Engine::Reflect {
 class Module;
 }
 
+namespace Corvel {
+class GUIPopupInfo;
+}
+
 namespace Corvel::Brolt {
 
 class GameServerCommandInfo;
@@ -43,6 +47,8 @@ public:
     int32_t avatarWidth = 256;
     int32_t avatarHeight = 256;
     float _maxInitTime = 10;
+    // Shown while a sign-in, sign-out or like of the social menu runs; none: nothing shown.
+    Engine::Ref<GUIPopupInfo> _loadingPopup;
 
     // True once the start-up wait has ended, also when some platform did not finish.
     bool isInited() const { return _isInited; }
@@ -73,6 +79,11 @@ public:
     static std::string DecodeId(const std::string& id, const GameSocialPlatformInfo& platformInfo);
     // The first platform item whose ids `id` is one of, or none.
     static Engine::Ref<GameSocialPlatformInfo> FindPlatformInfo(const std::string& id);
+
+    // Opens the loading popup; the routine ends once it is shown (at once without one).
+    Engine::Routine ShowLoadScreen();
+    // Closes it; the routine ends once it is gone.
+    Engine::Routine HideLoadScreen();
 
     Engine::Routine C_Init();
     Engine::Routine C_UpdateFriends();

@@ -18,6 +18,7 @@
 #include "server/server_types.h"
 #include "server/web_types.h"
 #include "social/game_social/game_social.h"
+#include "social/game_social/game_social_achievements.h"
 #include "social/menu/social_menu.h"
 #include "social/platforms/social_platform_types.h"
 
@@ -60,6 +61,11 @@ void RegisterProfileTypes() {
         GameSocial::DescribeType(brolt);
         SocialMenuElementInfo::DescribeType(brolt);
         SocialMenu::DescribeType(brolt);
+        GameSocialAchievementInfo::DescribeType(brolt);
+        SocialAchievementKeyInfo::DescribeType(brolt);
+        GameSocialAchievement::DescribeType(brolt);
+        Achievements::GameSocialAchievementProfileValue::DescribeType(brolt);
+        GameSocialAchievements::DescribeType(brolt);
         ServerProfile::DescribeType(brolt);
         GameServerActivity::DescribeType(brolt);
         ProfileSync::DescribeType(brolt);

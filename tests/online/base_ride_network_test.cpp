@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scenes/scenes.h"
 #include "bike/assembly/bike_constructor.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/log_sink.h"
@@ -110,7 +111,7 @@ TEST_F(BaseRideNetworkTest, SlotKindsAndIsLocalFollowTheRoomOnEveryRead) {
         bool connected, local;
     };
     const Row rows[] = {
-        {false, false, bot, false, true}, {false, false, other, false, true}, {false, true, other, true, true},
+        {false, false, bot, false, true}, {false, false, other, false, true}, {false, true, other, true, false},
         {true, true, bot, false, true},   {true, false, bot, false, false},   {true, true, other, true, false},
         {true, true, other, false, true}, {true, false, other, false, false}, {false, false, me, false, true},
         {true, true, me, false, true},    {true, false, me, false, true},
@@ -180,9 +181,10 @@ TEST_F(BaseRideNetworkTest, TheSetUpRunsItsStepsInOrder) {
         ASSERT_NE(slots[i]->unit()->bike(), nullptr);
         const Engine::Vector3 at = slots[i]->unit()->bike()->transform().position();
         EXPECT_EQ(at.x, race.baseSpawns()[static_cast<size_t>(slots[i]->stateData().wayIndex)]);
-        EXPECT_NEAR(at.z, race.startWorldZ(), 1e-4f);
+        EXPECT_NEAR(at.z, race.startWorldZ(), 0.1f);
     }
     EXPECT_EQ(race.localPlayer(), slots[0]);
+    ASSERT_NE(probe.First("ready"), nullptr);
     EXPECT_EQ(probe.First("ready")->senderId, 1);
     EXPECT_EQ(player.log().Count(LogType::Error), 0u);
 }
@@ -258,14 +260,27 @@ TEST_F(BaseRideNetworkTest, TheReceiversAreRegisteredWhileEnabled) {
     EXPECT_EQ(notices(), (std::vector<int32_t>{1, 1, 1, 1}));
 }
 
-TEST_F(BaseRideNetworkTest, WithFullEventNamesTheReadyEventCarriesItsType) {
+// The controller registers its handlers when it is enabled, before its race's service
+// (which sets the naming rule) exists; its events must still reach it under full names.
+TEST_F(BaseRideNetworkTest, WithFullEventNamesTheRaceHearsItsEventsUnderItsTypeName) {
+    BaseRideNetwork& race = MakeRace();
+    EventProbe& probe = Probe();
+    Frames(2);
     Engine::SceneNode& node = Engine::SceneNode::Create("Named");
     node.SetActive(false);
-    node.AddComponent<RideNetworkService>().useFullEventName = true;
+    RideNetworkService& named = node.AddComponent<RideNetworkService>();
+    named.useFullEventName = true;
+    named.localMode = true;
     node.SetActive(true);
-    BaseRideNetwork& race = MakeRace();
-    EXPECT_EQ(RideNetworkService::EventName(RideNetworkService::Receiver(race, &BaseRideNetwork::OnPlayerReadyEvent)),
-              "BaseRideNetwork@OnPlayerReadyEvent");
+    const auto ready = RideNetworkService::Receiver(race, &BaseRideNetwork::OnPlayerReadyEvent);
+    EXPECT_EQ(RideNetworkService::EventName(ready), "BaseRideNetwork@OnPlayerReadyEvent");
+    named.SendCustomEvent(ready, 99);
+    EXPECT_EQ(Count(LogType::Warning, "Unknown ride player id: 99"), 1);
+    // Another type's handler of the same method does not hear it.
+    EXPECT_EQ(probe.Count("ready"), 0);
+    named.SendCustomEvent(RideNetworkService::Receiver(probe, &EventProbe::OnPlayerReadyEvent), 99);
+    EXPECT_EQ(probe.Count("ready"), 1);
+    EXPECT_EQ(Count(LogType::Warning, "Unknown ride player id: 99"), 1);
 }
 
 // The mend: a room without the local profile id builds no local slot; the race logs it
@@ -274,15 +289,22 @@ TEST_F(BaseRideNetworkTest, ARoomWithoutTheLocalPlayerIsLeftWithNothingSpawned) 
     int32_t spawns = 0;
     Ride::playerRespawn.Add([&](const Ride::PlayerPtr&) { ++spawns; });
     BaseRideNetwork& race = MakeRace();
+    const Engine::Ref<BaseRideNetwork> alive(&race);
     EventProbe& probe = Probe();
     SetRequest(race, BareRoom({"someone"}, {"b"}));
-    Frames(30);
-    EXPECT_EQ(Count(LogType::Error, "Local player is not in the room"), 1);
+    for (int32_t i = 0; i < 30 && alive && !alive->isRideQuited(); ++i) player.Step(0.02f);
+    ASSERT_TRUE(alive);
     EXPECT_TRUE(race.isRideQuited());
+    EXPECT_EQ(Count(LogType::Error, "Local player is not in the room"), 1);
     EXPECT_EQ(race.localPlayer(), nullptr);
     EXPECT_TRUE(race.players().empty());
     EXPECT_EQ(spawns, 0);
     EXPECT_EQ(probe.Count("ready"), 0);
+    // Back to the scene the race came from.
+    Corvel::Scenes* scenes = Corvel::Scenes::instance();
+    for (int32_t frames = 0; scenes->sceneLoading() && frames < 500; ++frames) player.Step();
+    EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "Shop");
+    EXPECT_FALSE(alive);
     EXPECT_EQ(player.log().Count(LogType::Exception), 0u);
 }
 

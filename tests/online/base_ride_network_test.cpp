@@ -18,6 +18,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_node.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/lang/format.h"
 #include "online/game_network_helper.h"
@@ -143,11 +144,17 @@ TEST_F(BaseRideNetworkTest, TheSetUpRunsItsStepsInOrder) {
     };
     std::vector<bool> readyAtUnits;
     BaseRideNetwork* created = nullptr;
+    RaceTests::ParamsProbe* params = nullptr;
+    int32_t paramsAtUnits = -1, unitsCreatedFrame = -1, unitsInitedFrame = -1;
     Ride::unitsCreated.Add([&] {
         for (const auto& slot : created->allPlayers()) readyAtUnits.push_back(slot->stateData().ready);
+        paramsAtUnits = params->calls;
+        unitsCreatedFrame = Engine::Time::frameCount();
     });
+    Ride::unitsInited.Add([&] { unitsInitedFrame = Engine::Time::frameCount(); });
     BaseRideNetwork& race = MakeRace();
     created = &race;
+    params = &race.sceneNode().AddComponent<RaceTests::ParamsProbe>();
     Frames(2);
     // The modules are there, and the race waits for its request.
     EXPECT_TRUE(race.hasRideModules());
@@ -167,6 +174,10 @@ TEST_F(BaseRideNetworkTest, TheSetUpRunsItsStepsInOrder) {
                              "event playerRespawn bot2", "event playerRespawn bot3", "event ready"}));
     EXPECT_FALSE(race.wasConnected());
     EXPECT_EQ(race.levelInfo(), &level);
+    // The room's parameters came before the units; the local leave and join had nothing to
+    // wait for, so the units' records followed within the same frame.
+    EXPECT_EQ(paramsAtUnits, 1);
+    EXPECT_EQ(unitsInitedFrame, unitsCreatedFrame);
     // Users before bots; the bots were ready before their units were made, the caller not.
     const auto& slots = race.allPlayers();
     ASSERT_EQ(slots.size(), 4u);

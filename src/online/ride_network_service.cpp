@@ -66,12 +66,11 @@ void RideNetworkService::AddEventReceiver(const NetworkEventReceiver& receiver) 
         Engine::Log::Error("Race event handler is not registered");
         return;
     }
-    const std::string name = EventName(receiver);
-    _customEvents[name].push_back(receiver);
+    _customEvents[receiver.methodName].push_back(receiver);
 }
 
 void RideNetworkService::RemoveEventReceiver(const NetworkEventReceiver& receiver) {
-    std::vector<NetworkEventReceiver>* list = _customEvents.Find(EventName(receiver));
+    std::vector<NetworkEventReceiver>* list = _customEvents.Find(receiver.methodName);
     if (list == nullptr) return;
     for (auto it = list->begin(); it != list->end(); ++it) {
         if (it->owner == receiver.owner && it->typeName == receiver.typeName && it->methodName == receiver.methodName) {
@@ -127,11 +126,19 @@ void RideNetworkService::Receive(const std::shared_ptr<Json::JsonObject>& data) 
     event.senderId = SenderIdOf(*data);
     event.data = data;
     event.receivedAt = networkTime();
-    const std::vector<NetworkEventReceiver>* list = _customEvents.Find(event.name);
+    // Receivers are kept by method and named when an event comes, so that a receiver
+    // registered before the naming flag changed (the controller registers before its
+    // service exists) still hears events sent under the current rule.
+    const size_t at = event.name.rfind('@');
+    const std::vector<NetworkEventReceiver>* list =
+        _customEvents.Find(at == std::string::npos ? event.name : event.name.substr(at + 1));
     if (list == nullptr || list->empty()) return;
     // The receivers registered when the raise began, in order: a handler may add or
     // remove receivers (the map's list may change) without cutting this delivery short.
-    const std::vector<NetworkEventReceiver> receivers = *list;
+    std::vector<NetworkEventReceiver> receivers;
+    for (const NetworkEventReceiver& receiver : *list) {
+        if (EventName(receiver) == event.name) receivers.push_back(receiver);
+    }
     for (const NetworkEventReceiver& receiver : receivers) {
         try {
             receiver.call(event);

@@ -133,6 +133,7 @@ private:
     bool IsLocal() const;
     void Receive(const std::shared_ptr<Json::JsonObject>& data);
 
+    // By method name, in registration order.
     static inline Engine::Dictionary<std::string, std::vector<NetworkEventReceiver>> _customEvents;
     static inline bool _useFullEventName = false;
     mutable bool _warnedNoNetwork = false;

@@ -1,6 +1,7 @@
 #include "race/race_types.h"
 
 #include "engine/reflect/registry.h"
+#include "online/base_ride_network.h"
 #include "online/ride_network_service.h"
 #include "race/actions/ride_action_by_level_type.h"
 #include "race/actions/ride_action_exit.h"
@@ -61,6 +62,7 @@ void RegisterRaceTypes() {
         NetworkRideTimer::DescribeType(brolt);
         RideCameraModule::DescribeType(brolt);
         Ride::DescribeType(brolt);
+        BaseRideNetwork::DescribeType(brolt);
         RideTypeAction::DescribeType(brolt);
         RideActionByLevelType::DescribeType(brolt);
         RideActionExit::DescribeType(brolt);

@@ -10,6 +10,7 @@
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
 #include "engine/lang/any.h"
+#include "engine/math/quaternion.h"
 #include "engine/math/rect.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
@@ -82,6 +83,15 @@ bool Before(const WidgetHit& a, int32_t aPanel, const WidgetHit& b, int32_t bPan
     return a.distance < b.distance;
 }
 
+float SafeDivide(float value, float by) { return by == 0.0f ? 0.0f : value / by; }
+
+// A point of the parent's space in the node's own (Transform::InverseTransformPoint, one level).
+Vector3 ToLocal(const Transform& transform, const Vector3& inParent) {
+    const Vector3 v = Quaternion::Inverse(transform.localRotation()) * (inParent - transform.localPosition());
+    const Vector3& scale = transform.localScale();
+    return Vector3(SafeDivide(v.x, scale.x), SafeDivide(v.y, scale.y), SafeDivide(v.z, scale.z));
+}
+
 bool InMask(int32_t mask, int32_t layer) {
     return (static_cast<uint32_t>(mask) & (1u << static_cast<uint32_t>(layer))) != 0;
 }
@@ -101,21 +111,25 @@ int32_t WidgetEvents::WidgetDepth(const SceneNode& node) {
     return depth;
 }
 
-void WidgetEvents::Walk(const SceneNode& node, int32_t mask, const Vector3& from, const Vector3& to,
+// The segment comes in the parent's space and goes down in each node's own, so each node
+// costs one change of space whatever its depth.
+void WidgetEvents::Walk(const SceneNode& node, int32_t mask, const Vector3& from, const Vector3& to, const Ray& ray,
                         Engine::WidgetHit& best, bool& found) {
     if (!node.activeInHierarchy()) return;
+    const Transform& transform = node.transform();
+    const Vector3 localFrom = ToLocal(transform, from);
+    const Vector3 localTo = ToLocal(transform, to);
     if (InMask(mask, node.layer())) {
         for (int32_t i = 1; i < node.componentCount(); ++i) {
             const auto* box = dynamic_cast<const BoxCollider*>(&node.GetComponentAtIndex(i));
             if (box == nullptr || !box->enabled()) continue;
-            const Transform& transform = node.transform();
-            const float t = EnterBox(transform.InverseTransformPoint(from), transform.InverseTransformPoint(to),
-                                     box->center(), box->size() * 0.5f);
+            // An affine change of space keeps the segment's parameter: the hit is the same.
+            const float t = EnterBox(localFrom, localTo, box->center(), box->size() * 0.5f);
             if (t < 0.0f) continue;
             Engine::WidgetHit hit;
             hit.node = const_cast<SceneNode*>(&node);
-            hit.point = from + (to - from) * t;
-            hit.distance = (to - from).magnitude() * t;
+            hit.point = ray.from + (ray.to - ray.from) * t;
+            hit.distance = (ray.to - ray.from).magnitude() * t;
             if (!InsideClips(node, hit.point)) continue;
             hit.depth = WidgetDepth(node);
             if (!found || Before(hit, PanelDepth(node), best, PanelDepth(*best.node))) {
@@ -125,7 +139,9 @@ void WidgetEvents::Walk(const SceneNode& node, int32_t mask, const Vector3& from
             break;  // one box per node
         }
     }
-    for (int32_t i = 0; i < node.childCount(); ++i) Walk(node.GetChildNode(i), mask, from, to, best, found);
+    for (int32_t i = 0; i < node.childCount(); ++i) {
+        Walk(node.GetChildNode(i), mask, localFrom, localTo, ray, best, found);
+    }
 }
 
 bool WidgetEvents::RaycastCamera(WidgetCamera& camera, Vector2 screenPoint, Engine::WidgetHit& hit) {
@@ -141,7 +157,12 @@ bool WidgetEvents::RaycastCamera(WidgetCamera& camera, Vector2 screenPoint, Engi
     const int32_t mask = camera.eventReceiverMask();
     bool found = false;
     Engine::WidgetHit best;
-    for (const WidgetRoot* root : context_.widgets().roots()) Walk(root->sceneNode(), mask, from, to, best, found);
+    const Ray ray{from, to};
+    for (const WidgetRoot* root : context_.widgets().roots()) {
+        const Transform* above = root->transform().parent();
+        Walk(root->sceneNode(), mask, above != nullptr ? above->InverseTransformPoint(from) : from,
+             above != nullptr ? above->InverseTransformPoint(to) : to, ray, best, found);
+    }
     if (!found) return false;
     best.camera = &camera;
     hit = best;

@@ -82,8 +82,13 @@ private:
     void Press(Pointer& pointer, Vector2 position);
     void Hold(Pointer& pointer, Vector2 position);
     void Release(Pointer& pointer, Vector2 position);
-    void Walk(const SceneNode& node, int32_t mask, const Vector3& from, const Vector3& to, Engine::WidgetHit& best,
-              bool& found);
+    // The camera's segment in world space.
+    struct Ray {
+        Vector3 from;
+        Vector3 to;
+    };
+    void Walk(const SceneNode& node, int32_t mask, const Vector3& from, const Vector3& to, const Ray& ray,
+              Engine::WidgetHit& best, bool& found);
     int32_t WidgetDepth(const SceneNode& node);
 
     PlayerContext& context_;

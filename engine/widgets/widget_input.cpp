@@ -1,13 +1,17 @@
 #include "engine/widgets/widget_input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/input.h"
 #include "engine/core/input_state.h"
 #include "engine/core/player_context.h"
 #include "engine/core/scene_node.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "engine/lang/utf.h"
 #include "engine/widgets/widget_camera.h"
+#include "engine/widgets/widget_caret.h"
 #include "engine/widgets/widget_label.h"
 
 namespace Engine {
@@ -54,8 +58,40 @@ void WidgetInput::Submit() { onSubmit.Invoke(); }
 void WidgetInput::OnSelect(bool selected) {
     wantsText_ = selected && isActiveAndEnabled();
     Input::set_textEntryWanted(wantsText_);
-    if (selected) caret_ = static_cast<int32_t>(Utf::ToUtf16(value_).size());
+    if (selected) {
+        caret_ = static_cast<int32_t>(Utf::ToUtf16(value_).size());
+        selectedAt_ = Time::unscaledTime();
+    }
     Show();
+    UpdateCaret();
+}
+
+void WidgetInput::UpdateCaret() {
+    WidgetLabel* shown = label();
+    const bool selected = isSelected() && isActiveAndEnabled() && shown != nullptr;
+    if (!selected) {
+        if (WidgetCaret* bar = caretWidget_.get()) bar->set_enabled(false);
+        return;
+    }
+    if (!caretWidget_ || caretWidget_->transform().parent() != &shown->transform()) {
+        SceneNode& node = SceneNode::Create("Caret");
+        node.set_layer(shown->sceneNode().layer());
+        node.transform().SetParent(&shown->transform(), false);
+        auto& bar = node.AddComponent<WidgetCaret>();
+        bar.set_pivot(Widget::Pivot::Top);
+        bar.set_width(kCaretWidth);
+        caretWidget_ = &bar;
+    }
+    WidgetCaret& bar = *caretWidget_;
+    // The label's block starts at its rectangle's top left; the caret stands before its index.
+    const Vector3 topLeft = shown->localCorners()[1];
+    const Vector2 at = shown->layout().CaretAt(caret_);
+    bar.transform().set_localPosition(Vector3(topLeft.x + at.x, topLeft.y - at.y, 0.0f));
+    bar.set_height(shown->finalFontSize());
+    bar.set_depth(shown->depth() + 1);
+    bar.set_color(shown->color());
+    const float since = Time::unscaledTime() - selectedAt_;
+    bar.set_enabled(std::fmod(std::max(0.0f, since), kBlinkPeriod) < kBlinkPeriod * 0.5f);
 }
 
 void WidgetInput::OnEnable() { Show(); }
@@ -63,6 +99,7 @@ void WidgetInput::OnEnable() { Show(); }
 void WidgetInput::OnDisable() {
     if (wantsText_) Input::set_textEntryWanted(false);
     wantsText_ = false;
+    if (WidgetCaret* bar = caretWidget_.get()) bar->set_enabled(false);
 }
 
 void WidgetInput::Show() {
@@ -147,6 +184,7 @@ void WidgetInput::Update() {
     }
     value_ = Utf::FromUtf16(text);
     if (value_ != before || caret_ != caretBefore) Show();
+    UpdateCaret();
     if (!submit) return;
     const Ref<WidgetInput> self(this);
     Submit();

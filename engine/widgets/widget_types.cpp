@@ -17,6 +17,7 @@
 #include "engine/widgets/widget.h"
 #include "engine/widgets/widget_atlas.h"
 #include "engine/widgets/widget_camera.h"
+#include "engine/widgets/widget_caret.h"
 #include "engine/widgets/widget_input.h"
 #include "engine/widgets/widget_label.h"
 #include "engine/widgets/widget_panel.h"
@@ -182,6 +183,10 @@ void WidgetPanelSpring::DescribeType(Reflect::Module& module) {
         .Event("onFinished", &WidgetPanelSpring::onFinished);
 }
 
+void WidgetCaret::DescribeType(Reflect::Module& module) {
+    ComponentClass<WidgetCaret>(module, "Engine.WidgetCaret").Base<Widget>();
+}
+
 void WidgetInput::DescribeType(Reflect::Module& module) {
     ComponentClass<WidgetInput>(module, "Engine.WidgetInput")
         .Base<Behaviour>()
@@ -301,6 +306,7 @@ void RegisterWidgetTypes(Reflect::Module& engine) {
     WidgetLabel::DescribeType(engine);
     WidgetScrollView::DescribeType(engine);
     WidgetPanelSpring::DescribeType(engine);
+    WidgetCaret::DescribeType(engine);
     WidgetInput::DescribeType(engine);
     AssetReaders::Register(std::make_shared<WidgetAtlasReader>());
 }

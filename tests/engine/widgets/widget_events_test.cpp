@@ -17,10 +17,12 @@
 #include "engine/core/input_state.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scripted_input_backend.h"
+#include "engine/core/time.h"
 #include "engine/lang/format.h"
 #include "engine/physics/collider.h"
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
+#include "engine/widgets/widget_caret.h"
 #include "engine/widgets/widget_input.h"
 #include "engine/widgets/widget_label.h"
 #include "engine/widgets/widget_math.h"
@@ -425,6 +427,37 @@ TEST_F(WidgetInputTest, TypingEditsAtTheCaretWithinTheLimitAndReturnSubmits) {
     EXPECT_FALSE(Wanted());
     input->set_value("");
     EXPECT_EQ(label->text(), "Your name");
+}
+
+TEST_F(WidgetInputTest, TheCaretIsABarInTheLabelsColourThatFollowsTheTextAndBlinks) {
+    label->set_color(Engine::Color(1, 0, 0, 1));
+    EXPECT_EQ(input->caretWidget(), nullptr);
+    Click(Screen(0, 0));
+    const Engine::WidgetCaret* bar = input->caretWidget();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isActiveAndEnabled());
+    EXPECT_EQ(bar->width(), 2);
+    EXPECT_EQ(bar->color(), label->color());
+    const float empty = bar->transform().localPosition().x;
+    Type("abc");
+    const float typed = bar->transform().localPosition().x;
+    EXPECT_GT(typed, empty + 10.0f);
+    Key(KeyCode::Home);
+    EXPECT_FLOAT_EQ(bar->transform().localPosition().x, empty);
+
+    // Two blinks a second on unscaled time: on for a quarter second, then off.
+    input->set_isSelected(false);
+    input->set_isSelected(true);
+    Engine::Time::set_timeScale(0.0f);
+    player->Frames(7);
+    EXPECT_TRUE(bar->enabled());
+    player->Frames(15);
+    EXPECT_FALSE(bar->enabled());
+    player->Frames(15);
+    EXPECT_TRUE(bar->enabled());
+    Engine::Time::set_timeScale(1.0f);
+    input->set_isSelected(false);
+    EXPECT_FALSE(bar->enabled());
 }
 
 // A vertical scroll view: a panel clipping 400 × 300 (hard edges) around its origin, and a

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 #include "engine/canvas/canvas_world.h"
 #include "engine/core/input_state.h"
@@ -86,9 +87,15 @@ bool Before(const WidgetHit& a, int32_t aPanel, const WidgetHit& b, int32_t bPan
 float SafeDivide(float value, float by) { return by == 0.0f ? 0.0f : value / by; }
 
 // A point of the parent's space in the node's own (Transform::InverseTransformPoint, one level).
+// Interface nodes are mostly unrotated and unscaled: those steps are skipped then.
 Vector3 ToLocal(const Transform& transform, const Vector3& inParent) {
-    const Vector3 v = Quaternion::Inverse(transform.localRotation()) * (inParent - transform.localPosition());
+    Vector3 v = inParent - transform.localPosition();
+    const Quaternion& rotation = transform.localRotation();
+    if (rotation.x != 0.0f || rotation.y != 0.0f || rotation.z != 0.0f || rotation.w != 1.0f) {
+        v = Quaternion::Inverse(rotation) * v;
+    }
     const Vector3& scale = transform.localScale();
+    if (scale.x == 1.0f && scale.y == 1.0f && scale.z == 1.0f) return v;
     return Vector3(SafeDivide(v.x, scale.x), SafeDivide(v.y, scale.y), SafeDivide(v.z, scale.z));
 }
 
@@ -101,6 +108,16 @@ bool InMask(int32_t mask, int32_t layer) {
 WidgetEvents::WidgetEvents(PlayerContext& context) : context_(context) {}
 
 WidgetEvents::~WidgetEvents() = default;
+
+const BoxCollider* WidgetEvents::AsBox(const Component& component) {
+    const std::type_info* type = &typeid(component);
+    for (const BoxType& known : boxTypes_) {
+        if (known.type == type) return known.box ? static_cast<const BoxCollider*>(&component) : nullptr;
+    }
+    const auto* box = dynamic_cast<const BoxCollider*>(&component);
+    if (boxTypes_.size() < kMaxBoxTypes) boxTypes_.push_back(BoxType{type, box != nullptr});
+    return box;
+}
 
 int32_t WidgetEvents::WidgetDepth(const SceneNode& node) {
     if (const Widget* own = node.GetComponent<Widget>()) return own->depth();
@@ -121,7 +138,7 @@ void WidgetEvents::Walk(const SceneNode& node, int32_t mask, const Vector3& from
     const Vector3 localTo = ToLocal(transform, to);
     if (InMask(mask, node.layer())) {
         for (int32_t i = 1; i < node.componentCount(); ++i) {
-            const auto* box = dynamic_cast<const BoxCollider*>(&node.GetComponentAtIndex(i));
+            const BoxCollider* box = AsBox(node.GetComponentAtIndex(i));
             if (box == nullptr || !box->enabled()) continue;
             // An affine change of space keeps the segment's parameter: the hit is the same.
             const float t = EnterBox(localFrom, localTo, box->center(), box->size() * 0.5f);
@@ -171,11 +188,17 @@ bool WidgetEvents::RaycastCamera(WidgetCamera& camera, Vector2 screenPoint, Engi
 
 bool WidgetEvents::Raycast(Vector2 screenPoint, Engine::WidgetHit& hit, Source source) {
     cameras_ = context_.widgets().cameras();
-    std::stable_sort(cameras_.begin(), cameras_.end(), [](const WidgetCamera* a, const WidgetCamera* b) {
-        const Camera* ca = a->cachedCamera();
-        const Camera* cb = b->cachedCamera();
-        return (ca != nullptr ? ca->depth() : 0.0f) > (cb != nullptr ? cb->depth() : 0.0f);
-    });
+    // By depth, greatest first, ties in the order enabled: an insertion sort, without a buffer.
+    auto depthOf = [](const WidgetCamera* c) {
+        const Camera* camera = c->cachedCamera();
+        return camera != nullptr ? camera->depth() : 0.0f;
+    };
+    for (size_t i = 1; i < cameras_.size(); ++i) {
+        WidgetCamera* moving = cameras_[i];
+        size_t j = i;
+        for (; j > 0 && depthOf(cameras_[j - 1]) < depthOf(moving); --j) cameras_[j] = cameras_[j - 1];
+        cameras_[j] = moving;
+    }
     for (WidgetCamera* camera : cameras_) {
         if (source == Source::Mouse && !camera->useMouse()) continue;
         if (source == Source::Touch && !camera->useTouch()) continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/canvas/canvas_events.h"
@@ -11,7 +12,9 @@
 
 namespace Engine {
 
+class BoxCollider;
 class Camera;
+class Component;
 class PlayerContext;
 class SceneNode;
 class Widget;
@@ -90,11 +93,20 @@ private:
     void Walk(const SceneNode& node, int32_t mask, const Vector3& from, const Vector3& to, const Ray& ray,
               Engine::WidgetHit& best, bool& found);
     int32_t WidgetDepth(const SceneNode& node);
+    // The component as a box collider, or null: dynamic_cast's answer, kept per dynamic type
+    // (a failed cast walks the whole class tree, and every node of a screen is asked).
+    const BoxCollider* AsBox(const Component& component);
 
     PlayerContext& context_;
     std::vector<Pointer> pointers_;
     std::vector<WidgetCamera*> cameras_;  // scratch: by depth
     std::vector<Widget*> widgets_;        // scratch: a node's child widgets
+    struct BoxType {
+        const std::type_info* type;
+        bool box;
+    };
+    static constexpr size_t kMaxBoxTypes = 64;  // more types are cast each time
+    std::vector<BoxType> boxTypes_;
     Ref<SceneNode> selected_;
 };
 

@@ -261,7 +261,8 @@ void WidgetEvents::Press(Pointer& pointer, Vector2 position) {
     if (Raycast(position, hit, pointer.touch ? Source::Touch : Source::Mouse)) {
         pointer.threshold = pointer.touch ? hit.camera->touchDragThreshold() : hit.camera->mouseDragThreshold();
         pointer.pressed = hit.node;
-        if (WidgetScrollView* view = hit.node->GetComponentInParent<WidgetScrollView>()) {
+        if (WidgetScrollView* view = hit.node->GetComponentInParent<WidgetScrollView>();
+            view != nullptr && view->enabled()) {
             pointer.scroll = view;
             view->Press(true);
         }

@@ -12,6 +12,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_world.h"
 #include "engine/canvas/canvas.h"
+#include "engine/canvas/canvas_button.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/input_state.h"
@@ -507,6 +508,12 @@ TEST_F(WidgetScrollViewTest, ADragMovesThePanelOnItsAxisAndTheClipOffsetTheOther
     MouseUp(Screen(0, -200));
     EXPECT_EQ(Count("Content dragend"), 1);
     EXPECT_EQ(Count("Content click"), 0);
+
+    // A disabled view stays where it is; its content still gets the drag.
+    scroll->set_enabled(false);
+    Drag(Screen(0, 0), Vector2(0, 60), 3);
+    EXPECT_FLOAT_EQ(Y(), -150.0f);
+    EXPECT_EQ(Count("Content dragend"), 2);
 }
 
 TEST_F(WidgetScrollViewTest, AFlickGlidesAndSlowsToAStopAndMomentumZeroStopsIt) {
@@ -656,14 +663,35 @@ TEST_F(WidgetEventsTest, AnOverlayCanvasOverAWidgetButtonOwnsThePress) {
     static_cast<Engine::RectTransform&>(popup.transform())
         .SetAll(Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f), Vector2(), Vector2(300, 300), Vector2(0.5f, 0.5f));
     popup.AddComponent<Engine::CanvasImage>();
+    int32_t popupClicks = 0;
+    popup.AddComponent<Engine::CanvasButton>().onClick.Add([&popupClicks] { ++popupClicks; });
     player->Step();
     Click(Screen(0, 0));
+    EXPECT_EQ(popupClicks, 1);
     EXPECT_EQ(Count("Under press"), 0);
     EXPECT_EQ(Count("Under click"), 0);
     popup.SetActive(false);
     Click(Screen(0, 0));
     EXPECT_EQ(Count("Under press"), 1);
     EXPECT_EQ(Count("Under click"), 1);
+
+    // A camera canvas of the widget camera behind the button: the widgets own the press.
+    auto& behind = SceneNode::CreateRect("Behind").AddComponent<Engine::Canvas>();
+    behind.set_renderMode(Engine::CanvasRenderMode::Camera);
+    behind.set_camera(camera);
+    SceneNode& wall = SceneNode::CreateRect("Wall");
+    wall.transform().SetParent(&behind.transform(), false);
+    static_cast<Engine::RectTransform&>(wall.transform())
+        .SetAll(Vector2(0, 0), Vector2(1, 1), Vector2(), Vector2(), Vector2(0.5f, 0.5f));
+    wall.AddComponent<Engine::CanvasImage>();
+    int32_t wallClicks = 0;
+    wall.AddComponent<Engine::CanvasButton>().onClick.Add([&wallClicks] { ++wallClicks; });
+    player->Step();
+    Click(Screen(0, 0));
+    EXPECT_EQ(Count("Under click"), 2);
+    EXPECT_EQ(wallClicks, 0);
+    Click(Screen(0, 400));  // beside the button: the canvas's
+    EXPECT_EQ(wallClicks, 1);
 }
 
 }  // namespace WidgetEventsTests

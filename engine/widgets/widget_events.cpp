@@ -86,17 +86,22 @@ bool Before(const WidgetHit& a, int32_t aPanel, const WidgetHit& b, int32_t bPan
 
 float SafeDivide(float value, float by) { return by == 0.0f ? 0.0f : value / by; }
 
-// A point of the parent's space in the node's own (Transform::InverseTransformPoint, one level).
-// Interface nodes are mostly unrotated and unscaled: those steps are skipped then.
-Vector3 ToLocal(const Transform& transform, const Vector3& inParent) {
-    Vector3 v = inParent - transform.localPosition();
+// Two points of the parent's space in the node's own (Transform::InverseTransformPoint, one
+// level). Interface nodes are mostly unrotated and unscaled: those steps are skipped then.
+void ToLocal(const Transform& transform, Vector3& a, Vector3& b) {
+    const Vector3& position = transform.localPosition();
+    a = a - position;
+    b = b - position;
     const Quaternion& rotation = transform.localRotation();
     if (rotation.x != 0.0f || rotation.y != 0.0f || rotation.z != 0.0f || rotation.w != 1.0f) {
-        v = Quaternion::Inverse(rotation) * v;
+        const Quaternion inverse = Quaternion::Inverse(rotation);
+        a = inverse * a;
+        b = inverse * b;
     }
     const Vector3& scale = transform.localScale();
-    if (scale.x == 1.0f && scale.y == 1.0f && scale.z == 1.0f) return v;
-    return Vector3(SafeDivide(v.x, scale.x), SafeDivide(v.y, scale.y), SafeDivide(v.z, scale.z));
+    if (scale.x == 1.0f && scale.y == 1.0f && scale.z == 1.0f) return;
+    a = Vector3(SafeDivide(a.x, scale.x), SafeDivide(a.y, scale.y), SafeDivide(a.z, scale.z));
+    b = Vector3(SafeDivide(b.x, scale.x), SafeDivide(b.y, scale.y), SafeDivide(b.z, scale.z));
 }
 
 bool InMask(int32_t mask, int32_t layer) {
@@ -111,8 +116,12 @@ WidgetEvents::~WidgetEvents() = default;
 
 const BoxCollider* WidgetEvents::AsBox(const Component& component) {
     const std::type_info* type = &typeid(component);
-    for (const BoxType& known : boxTypes_) {
-        if (known.type == type) return known.box ? static_cast<const BoxCollider*>(&component) : nullptr;
+    for (size_t i = 0; i < boxTypes_.size(); ++i) {
+        if (boxTypes_[i].type != type) continue;
+        const bool box = boxTypes_[i].box;
+        // Move to the front: a screen asks about the same few types over and over.
+        if (i > 0) std::swap(boxTypes_[i], boxTypes_[i - 1]);
+        return box ? static_cast<const BoxCollider*>(&component) : nullptr;
     }
     const auto* box = dynamic_cast<const BoxCollider*>(&component);
     if (boxTypes_.size() < kMaxBoxTypes) boxTypes_.push_back(BoxType{type, box != nullptr});
@@ -133,9 +142,9 @@ int32_t WidgetEvents::WidgetDepth(const SceneNode& node) {
 void WidgetEvents::Walk(const SceneNode& node, int32_t mask, const Vector3& from, const Vector3& to, const Ray& ray,
                         Engine::WidgetHit& best, bool& found) {
     if (!node.activeInHierarchy()) return;
-    const Transform& transform = node.transform();
-    const Vector3 localFrom = ToLocal(transform, from);
-    const Vector3 localTo = ToLocal(transform, to);
+    Vector3 localFrom = from;
+    Vector3 localTo = to;
+    ToLocal(node.transform(), localFrom, localTo);
     if (InMask(mask, node.layer())) {
         for (int32_t i = 1; i < node.componentCount(); ++i) {
             const BoxCollider* box = AsBox(node.GetComponentAtIndex(i));

@@ -136,6 +136,10 @@ void WidgetInput::Update() {
         Input::set_textEntryWanted(true);
     }
     InputState& input = sceneNode().context().input();
+    if (input.inputString().empty() && input.keysDown().empty()) {
+        UpdateCaret();
+        return;
+    }
     const std::string before = value_;
     const int32_t caretBefore = caret_;
     if (!input.inputString().empty()) Insert(input.inputString());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/camera.h"
+#include "engine/widgets/widget_events.h"
 #include "engine/widgets/widget_world.h"
 
 namespace Engine {
@@ -24,6 +25,24 @@ WidgetCamera* WidgetCamera::FindCameraForLayer(int32_t layer) {
     }
     return best;
 }
+
+int32_t WidgetCamera::eventReceiverMask() const {
+    if (eventReceiverMaskSet_) return eventReceiverMask_;
+    const Camera* camera = cachedCamera();
+    return camera != nullptr ? camera->cullingMask() : 0;
+}
+
+bool WidgetCamera::Raycast(Vector2 screenPoint, WidgetHit& hit) {
+    return WidgetWorld::Current().events().Raycast(screenPoint, hit);
+}
+
+bool WidgetCamera::RaycastThis(Vector2 screenPoint, WidgetHit& hit) {
+    return WidgetWorld::Current().events().RaycastCamera(*this, screenPoint, hit);
+}
+
+SceneNode* WidgetCamera::selectedObject() { return WidgetWorld::Current().events().selected(); }
+
+void WidgetCamera::set_selectedObject(SceneNode* node) { WidgetWorld::Current().events().Select(node); }
 
 void WidgetCamera::Awake() {
     if (Camera* camera = cachedCamera()) {

@@ -17,9 +17,13 @@
 #include "engine/widgets/widget.h"
 #include "engine/widgets/widget_atlas.h"
 #include "engine/widgets/widget_camera.h"
+#include "engine/widgets/widget_caret.h"
+#include "engine/widgets/widget_input.h"
 #include "engine/widgets/widget_label.h"
 #include "engine/widgets/widget_panel.h"
+#include "engine/widgets/widget_panel_spring.h"
 #include "engine/widgets/widget_root.h"
+#include "engine/widgets/widget_scroll_view.h"
 #include "engine/widgets/widget_sprite.h"
 #include "engine/widgets/widget_texture.h"
 
@@ -140,7 +144,63 @@ void WidgetRoot::DescribeType(Reflect::Module& module) {
 }
 
 void WidgetCamera::DescribeType(Reflect::Module& module) {
-    ComponentClass<WidgetCamera>(module, "Engine.WidgetCamera").Base<Behaviour>();
+    ComponentClass<WidgetCamera>(module, "Engine.WidgetCamera")
+        .Base<Behaviour>()
+        .Field("useMouse", &WidgetCamera::useMouse_, Private | Stored)
+        .Field("useTouch", &WidgetCamera::useTouch_, Private | Stored)
+        .Field("mouseDragThreshold", &WidgetCamera::mouseDragThreshold_, Private | Stored)
+        .Field("touchDragThreshold", &WidgetCamera::touchDragThreshold_, Private | Stored)
+        .Property("eventReceiverMask", &WidgetCamera::eventReceiverMask, &WidgetCamera::set_eventReceiverMask);
+}
+
+void WidgetScrollView::DescribeType(Reflect::Module& module) {
+    module.Enum<WidgetScrollView::Movement>("Engine.WidgetScrollView.Movement")
+        .Value("Horizontal", Movement::Horizontal)
+        .Value("Vertical", Movement::Vertical)
+        .Value("Unrestricted", Movement::Unrestricted);
+    ComponentClass<WidgetScrollView>(module, "Engine.WidgetScrollView")
+        .Base<Behaviour>()
+        .Field("movement", &WidgetScrollView::movement_, Private | Stored)
+        .Field("restrictWithinPanel", &WidgetScrollView::restrictWithinPanel_, Private | Stored)
+        .Field("disableDragIfFits", &WidgetScrollView::disableDragIfFits_, Private | Stored)
+        .Field("contentPivot", &WidgetScrollView::contentPivot_, Private | Stored)
+        .Field("dampenStrength", &WidgetScrollView::dampenStrength_, Private | Stored)
+        .Property("canMoveHorizontally", &WidgetScrollView::canMoveHorizontally)
+        .Property("canMoveVertically", &WidgetScrollView::canMoveVertically)
+        .Property("contentPivotOffset", &WidgetScrollView::contentPivotOffset)
+        .Property("momentum", &WidgetScrollView::momentum, &WidgetScrollView::set_momentum)
+        .Property("isDragging", &WidgetScrollView::isDragging)
+        .Method("ResetPosition", &WidgetScrollView::ResetPosition)
+        .Method("UpdateScrollBars", &WidgetScrollView::UpdateScrollBars)
+        .Method("Press", &WidgetScrollView::Press);
+}
+
+void WidgetPanelSpring::DescribeType(Reflect::Module& module) {
+    ComponentClass<WidgetPanelSpring>(module, "Engine.WidgetPanelSpring")
+        .Base<Behaviour>()
+        .Field("target", &WidgetPanelSpring::target)
+        .Field("strength", &WidgetPanelSpring::strength)
+        .Event("onFinished", &WidgetPanelSpring::onFinished);
+}
+
+void WidgetCaret::DescribeType(Reflect::Module& module) {
+    ComponentClass<WidgetCaret>(module, "Engine.WidgetCaret").Base<Widget>();
+}
+
+void WidgetInput::DescribeType(Reflect::Module& module) {
+    ComponentClass<WidgetInput>(module, "Engine.WidgetInput")
+        .Base<Behaviour>()
+        .Field("value", &WidgetInput::value_, Private | Stored)
+        .AfterSet(&WidgetInput::Show)
+        .Field("defaultText", &WidgetInput::defaultText_, Private | Stored)
+        .AfterSet(&WidgetInput::Show)
+        .Field("label", &WidgetInput::label_, Private | Stored)
+        .AfterSet(&WidgetInput::Show)
+        .Field("characterLimit", &WidgetInput::characterLimit_, Private | Stored)
+        .Property("isSelected", &WidgetInput::isSelected, &WidgetInput::set_isSelected)
+        .Method("Submit", &WidgetInput::Submit)
+        .Method("OnSelect", &WidgetInput::OnSelect)
+        .Event("onSubmit", &WidgetInput::onSubmit);
 }
 
 void WidgetSprite::DescribeType(Reflect::Module& module) {
@@ -244,6 +304,10 @@ void RegisterWidgetTypes(Reflect::Module& engine) {
     WidgetSprite::DescribeType(engine);
     WidgetTexture::DescribeType(engine);
     WidgetLabel::DescribeType(engine);
+    WidgetScrollView::DescribeType(engine);
+    WidgetPanelSpring::DescribeType(engine);
+    WidgetCaret::DescribeType(engine);
+    WidgetInput::DescribeType(engine);
     AssetReaders::Register(std::make_shared<WidgetAtlasReader>());
 }
 

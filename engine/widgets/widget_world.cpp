@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio_source.h"
+#include "engine/canvas/canvas_world.h"
 #include "engine/core/player_context.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
@@ -14,7 +16,11 @@
 
 namespace Engine {
 
-WidgetWorld::WidgetWorld(PlayerContext& context) : context_(&context) {
+WidgetWorld::WidgetWorld(PlayerContext& context) : context_(&context), events_(context) {
+    // The canvas UI's pointer pass decides who owns each press, so its world (and its
+    // early-update hook) comes first; the widget cameras' pass follows it.
+    context.canvas().events().set_widgetHits(&events_);
+    context.AddPhaseHook(FramePhase::EarlyUpdate, [this] { events_.Update(); });
     drawHandler_ = context.render().onDraw2D().Add([this] { Fill(); });
     // The screen event is process-wide: only this player's frames raise the roots' notice.
     screenHandler_ = Device::screenChanged.Add([this] {
@@ -24,8 +30,36 @@ WidgetWorld::WidgetWorld(PlayerContext& context) : context_(&context) {
 
 // The render world outlives this one (it is made before it in the player's context).
 WidgetWorld::~WidgetWorld() {
+    context_->canvas().events().set_widgetHits(nullptr);
     context_->render().onDraw2D().Remove(drawHandler_);
     Device::screenChanged.Remove(screenHandler_);
+}
+
+AudioSource& WidgetWorld::SoundSource() {
+    if (!soundNode_) {
+        SceneNode& node = SceneNode::Create("WidgetSounds");
+        Object::DontDestroyOnLoad(Ref<Object>(&node));
+        soundNode_ = &node;
+        soundStarts_.clear();
+    }
+    SceneNode& node = *soundNode_;
+    std::vector<AudioSource*> sources = node.GetComponents<AudioSource>();
+    soundStarts_.resize(sources.size());
+    size_t chosen = sources.size();
+    for (size_t i = 0; i < sources.size() && chosen == sources.size(); ++i) {
+        if (!sources[i]->isPlaying()) chosen = i;
+    }
+    if (chosen == sources.size() && static_cast<int32_t>(sources.size()) < kMaxSoundSources) {
+        AudioSource& added = node.AddComponent<AudioSource>();
+        added.set_playOnAwake(false);
+        sources.push_back(&added);
+        soundStarts_.push_back(0);
+    }
+    if (chosen == sources.size()) {
+        chosen = static_cast<size_t>(std::min_element(soundStarts_.begin(), soundStarts_.end()) - soundStarts_.begin());
+    }
+    soundStarts_[chosen] = ++soundStamp_;
+    return *sources[chosen];
 }
 
 WidgetWorld& WidgetWorld::Current() { return PlayerContext::Require().widgets(); }

@@ -5,12 +5,16 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/lang/event.h"
 #include "engine/text/glyph_atlas.h"
+#include "engine/widgets/widget_events.h"
 
 namespace Engine {
 
+class AudioSource;
 class PlayerContext;
+class SceneNode;
 class Transform;
 class WidgetCamera;
 class WidgetPanel;
@@ -46,6 +50,14 @@ public:
     // True the first time an atlas lacks a sprite name.
     bool FirstMissing(int32_t atlasId, const std::string& name);
 
+    // The events: the UI ray cast, the pointer pass (an early-update hook, after the canvas
+    // UI's) and the keyboard focus.
+    WidgetEvents& events() { return events_; }
+    // The interface sound's pool: a free source, else the one that started playing first,
+    // on a node kept across loads holding at most kMaxSoundSources (made on first use).
+    static constexpr int32_t kMaxSoundSources = 8;
+    AudioSource& SoundSource();
+
     // Fills each enabled camera's 2D list with the panels on its layers (the render world's
     // onDraw2D hook calls it once a frame).
     void Fill();
@@ -60,6 +72,10 @@ private:
     GlyphAtlas glyphs_;
     uint64_t order_ = 0;
     uint64_t panelVersion_ = 1;
+    WidgetEvents events_;
+    Ref<SceneNode> soundNode_;
+    std::vector<uint64_t> soundStarts_;  // per source, the stamp of its last start
+    uint64_t soundStamp_ = 0;
     Event<>::Handler screenHandler_;
     Event<>::Handler drawHandler_;
 };

@@ -1,0 +1,387 @@
+#include "engine/widgets/widget_events.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <typeinfo>
+
+#include "engine/canvas/canvas_world.h"
+#include "engine/core/input_state.h"
+#include "engine/core/player_context.h"
+#include "engine/core/scene_node.h"
+#include "engine/core/transform.h"
+#include "engine/lang/any.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/rect.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/widgets/widget.h"
+#include "engine/widgets/widget_panel.h"
+#include "engine/widgets/widget_root.h"
+#include "engine/widgets/widget_scroll_view.h"
+#include "engine/widgets/widget_world.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr auto kQuiet = SendMessageOptions::DontRequireReceiver;
+
+// The segment from `from` (t = 0) to `to` (t = 1) against the box around `center` with
+// half sizes `half`, all in the box's space: the entry parameter, or a negative value.
+float EnterBox(const Vector3& from, const Vector3& to, const Vector3& center, const Vector3& half) {
+    const float a[3] = {from.x, from.y, from.z};
+    const float b[3] = {to.x, to.y, to.z};
+    const float c[3] = {center.x, center.y, center.z};
+    const float h[3] = {std::abs(half.x), std::abs(half.y), std::abs(half.z)};
+    float enter = 0.0f;
+    float leave = 1.0f;
+    for (int32_t i = 0; i < 3; ++i) {
+        const float d = b[i] - a[i];
+        const float low = c[i] - h[i];
+        const float high = c[i] + h[i];
+        if (d == 0.0f) {
+            if (a[i] < low || a[i] > high) return -1.0f;
+            continue;
+        }
+        float t0 = (low - a[i]) / d;
+        float t1 = (high - a[i]) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return -1.0f;
+    }
+    return enter;
+}
+
+// Inside the regions of every enabled clipping panel at and above the node.
+bool InsideClips(const SceneNode& node, const Vector3& point) {
+    for (const WidgetPanel* panel = node.GetComponentInParent<WidgetPanel>(true); panel != nullptr;) {
+        if (panel->enabled() && panel->clipping() != WidgetPanel::Clipping::None) {
+            const Vector3 local = panel->transform().InverseTransformPoint(point);
+            const Vector4& region = panel->clipRegion();
+            const Vector2& offset = panel->clipOffset();
+            if (std::abs(local.x - (region.x + offset.x)) > region.z * 0.5f ||
+                std::abs(local.y - (region.y + offset.y)) > region.w * 0.5f) {
+                return false;
+            }
+        }
+        const SceneNode* above = panel->sceneNode().parentNode();
+        panel = above != nullptr ? above->GetComponentInParent<WidgetPanel>(true) : nullptr;
+    }
+    return true;
+}
+
+int32_t PanelDepth(const SceneNode& node) {
+    const WidgetPanel* panel = node.GetComponentInParent<WidgetPanel>(true);
+    return panel != nullptr ? panel->depth() : 0;
+}
+
+// Highest panel depth, then highest widget depth, then nearest.
+bool Before(const WidgetHit& a, int32_t aPanel, const WidgetHit& b, int32_t bPanel) {
+    if (aPanel != bPanel) return aPanel > bPanel;
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.distance < b.distance;
+}
+
+float SafeDivide(float value, float by) { return by == 0.0f ? 0.0f : value / by; }
+
+// Two points of the parent's space in the node's own (Transform::InverseTransformPoint, one
+// level). Interface nodes are mostly unrotated and unscaled: those steps are skipped then.
+void ToLocal(const Transform& transform, Vector3& a, Vector3& b) {
+    const Vector3& position = transform.localPosition();
+    a = a - position;
+    b = b - position;
+    const Quaternion& rotation = transform.localRotation();
+    if (rotation.x != 0.0f || rotation.y != 0.0f || rotation.z != 0.0f || rotation.w != 1.0f) {
+        const Quaternion inverse = Quaternion::Inverse(rotation);
+        a = inverse * a;
+        b = inverse * b;
+    }
+    const Vector3& scale = transform.localScale();
+    if (scale.x == 1.0f && scale.y == 1.0f && scale.z == 1.0f) return;
+    a = Vector3(SafeDivide(a.x, scale.x), SafeDivide(a.y, scale.y), SafeDivide(a.z, scale.z));
+    b = Vector3(SafeDivide(b.x, scale.x), SafeDivide(b.y, scale.y), SafeDivide(b.z, scale.z));
+}
+
+bool InMask(int32_t mask, int32_t layer) {
+    return (static_cast<uint32_t>(mask) & (1u << static_cast<uint32_t>(layer))) != 0;
+}
+
+}  // namespace
+
+WidgetEvents::WidgetEvents(PlayerContext& context) : context_(context) {}
+
+WidgetEvents::~WidgetEvents() = default;
+
+const BoxCollider* WidgetEvents::AsBox(const Component& component) {
+    const std::type_info* type = &typeid(component);
+    for (size_t i = 0; i < boxTypes_.size(); ++i) {
+        if (boxTypes_[i].type != type) continue;
+        const bool box = boxTypes_[i].box;
+        // Move to the front: a screen asks about the same few types over and over.
+        if (i > 0) std::swap(boxTypes_[i], boxTypes_[i - 1]);
+        return box ? static_cast<const BoxCollider*>(&component) : nullptr;
+    }
+    const auto* box = dynamic_cast<const BoxCollider*>(&component);
+    if (boxTypes_.size() < kMaxBoxTypes) boxTypes_.push_back(BoxType{type, box != nullptr});
+    return box;
+}
+
+int32_t WidgetEvents::WidgetDepth(const SceneNode& node) {
+    if (const Widget* own = node.GetComponent<Widget>()) return own->depth();
+    node.GetComponentsInChildren<Widget>(false, widgets_);
+    int32_t depth = std::numeric_limits<int32_t>::min();  // a bare collider lies under every widget
+    for (const Widget* widget : widgets_) depth = std::max(depth, widget->depth());
+    widgets_.clear();
+    return depth;
+}
+
+// The segment comes in the parent's space and goes down in each node's own, so each node
+// costs one change of space whatever its depth.
+void WidgetEvents::Walk(const SceneNode& node, int32_t mask, const Vector3& from, const Vector3& to, const Ray& ray,
+                        Engine::WidgetHit& best, bool& found) {
+    if (!node.activeInHierarchy()) return;
+    Vector3 localFrom = from;
+    Vector3 localTo = to;
+    ToLocal(node.transform(), localFrom, localTo);
+    if (InMask(mask, node.layer())) {
+        for (int32_t i = 1; i < node.componentCount(); ++i) {
+            const BoxCollider* box = AsBox(node.GetComponentAtIndex(i));
+            if (box == nullptr || !box->enabled()) continue;
+            // An affine change of space keeps the segment's parameter: the hit is the same.
+            const float t = EnterBox(localFrom, localTo, box->center(), box->size() * 0.5f);
+            if (t < 0.0f) continue;
+            Engine::WidgetHit hit;
+            hit.node = const_cast<SceneNode*>(&node);
+            hit.point = ray.from + (ray.to - ray.from) * t;
+            hit.distance = (ray.to - ray.from).magnitude() * t;
+            if (!InsideClips(node, hit.point)) continue;
+            hit.depth = WidgetDepth(node);
+            if (!found || Before(hit, PanelDepth(node), best, PanelDepth(*best.node))) {
+                best = hit;
+                found = true;
+            }
+            break;  // one box per node
+        }
+    }
+    for (int32_t i = 0; i < node.childCount(); ++i) {
+        Walk(node.GetChildNode(i), mask, localFrom, localTo, ray, best, found);
+    }
+}
+
+bool WidgetEvents::RaycastCamera(WidgetCamera& camera, Vector2 screenPoint, Engine::WidgetHit& hit) {
+    const Camera* view = camera.cachedCamera();
+    if (view == nullptr || !view->enabled() || !camera.enabled()) return false;
+    const Rect pixels = view->pixelRect();
+    if (screenPoint.x < pixels.xMin() || screenPoint.x > pixels.xMax() || screenPoint.y < pixels.yMin() ||
+        screenPoint.y > pixels.yMax()) {
+        return false;
+    }
+    const Vector3 from = view->ScreenToWorldPoint(Vector3(screenPoint.x, screenPoint.y, view->nearClipPlane()));
+    const Vector3 to = view->ScreenToWorldPoint(Vector3(screenPoint.x, screenPoint.y, view->farClipPlane()));
+    const int32_t mask = camera.eventReceiverMask();
+    bool found = false;
+    Engine::WidgetHit best;
+    const Ray ray{from, to};
+    for (const WidgetRoot* root : context_.widgets().roots()) {
+        const Transform* above = root->transform().parent();
+        Walk(root->sceneNode(), mask, above != nullptr ? above->InverseTransformPoint(from) : from,
+             above != nullptr ? above->InverseTransformPoint(to) : to, ray, best, found);
+    }
+    if (!found) return false;
+    best.camera = &camera;
+    hit = best;
+    return true;
+}
+
+bool WidgetEvents::Raycast(Vector2 screenPoint, Engine::WidgetHit& hit, Source source) {
+    cameras_ = context_.widgets().cameras();
+    // By depth, greatest first, ties in the order enabled: an insertion sort, without a buffer.
+    auto depthOf = [](const WidgetCamera* c) {
+        const Camera* camera = c->cachedCamera();
+        return camera != nullptr ? camera->depth() : 0.0f;
+    };
+    for (size_t i = 1; i < cameras_.size(); ++i) {
+        WidgetCamera* moving = cameras_[i];
+        size_t j = i;
+        for (; j > 0 && depthOf(cameras_[j - 1]) < depthOf(moving); --j) cameras_[j] = cameras_[j - 1];
+        cameras_[j] = moving;
+    }
+    for (WidgetCamera* camera : cameras_) {
+        if (source == Source::Mouse && !camera->useMouse()) continue;
+        if (source == Source::Touch && !camera->useTouch()) continue;
+        if (RaycastCamera(*camera, screenPoint, hit)) return true;
+    }
+    hit = Engine::WidgetHit();
+    return false;
+}
+
+bool WidgetEvents::WidgetHit(const Camera& camera, Vector2 screenPoint) {
+    for (WidgetCamera* candidate : context_.widgets().cameras()) {
+        Engine::WidgetHit hit;
+        if (candidate->cachedCamera() == &camera && RaycastCamera(*candidate, screenPoint, hit)) return true;
+    }
+    return false;
+}
+
+void WidgetEvents::Select(SceneNode* node) {
+    if (selected_.get() == node) return;
+    const Ref<SceneNode> old = selected_;
+    selected_ = node;
+    if (old) {
+        WidgetCamera::onSelect.Invoke(old.get(), false);
+        if (old) old->SendMessage("OnSelect", Any(false), kQuiet);
+    }
+    const Ref<SceneNode> now(node);
+    if (now && selected_.get() == now.get()) {
+        WidgetCamera::onSelect.Invoke(now.get(), true);
+        if (now) now->SendMessage("OnSelect", Any(true), kQuiet);
+    }
+}
+
+WidgetEvents::Pointer& WidgetEvents::PointerOf(int32_t id, bool touch) {
+    for (Pointer& p : pointers_) {
+        if (p.id == id) return p;
+    }
+    Pointer& added = pointers_.emplace_back();
+    added.id = id;
+    added.touch = touch;
+    return added;
+}
+
+void WidgetEvents::Press(Pointer& pointer, Vector2 position) {
+    pointer.down = true;
+    pointer.dragging = false;
+    pointer.dragStopped = false;
+    pointer.pressPosition = position;
+    pointer.last = position;
+    pointer.pressed = nullptr;
+    pointer.scroll = nullptr;
+    pointer.threshold = pointer.touch ? 20.0f : 5.0f;
+    // The canvas UI decides who owns a press when both are on screen.
+    if (CanvasWorld& canvas = context_.canvas(); !canvas.canvases().empty()) {
+        if (canvas.events().Owner(position) == CanvasPressOwner::Canvas) {
+            pointer.down = false;
+            return;
+        }
+    }
+    Engine::WidgetHit hit;
+    if (Raycast(position, hit, pointer.touch ? Source::Touch : Source::Mouse)) {
+        pointer.threshold = pointer.touch ? hit.camera->touchDragThreshold() : hit.camera->mouseDragThreshold();
+        pointer.pressed = hit.node;
+        if (WidgetScrollView* view = hit.node->GetComponentInParent<WidgetScrollView>();
+            view != nullptr && view->enabled()) {
+            pointer.scroll = view;
+            view->Press(true);
+        }
+        const Ref<SceneNode> node = pointer.pressed;
+        WidgetCamera::onPress.Invoke(node.get(), true);
+        if (node) node->SendMessage("OnPress", Any(true), kQuiet);
+    }
+    Select(pointer.pressed.get());
+}
+
+void WidgetEvents::Hold(Pointer& pointer, Vector2 position) {
+    if (!pointer.down || !pointer.pressed || pointer.dragStopped) return;
+    if (!pointer.dragging) {
+        if ((position - pointer.pressPosition).magnitude() <= pointer.threshold) return;
+        pointer.dragging = true;
+        if (WidgetScrollView* view = pointer.scroll.get()) view->BeginDrag();
+        const Ref<SceneNode> node = pointer.pressed;
+        WidgetCamera::onDragStart.Invoke(node.get());
+        if (node) node->SendMessage("OnDragStart", kQuiet);
+        if (!pointer.pressed || !pointer.dragging) return;
+    }
+    const Vector2 delta = position - pointer.last;
+    if (delta.x == 0.0f && delta.y == 0.0f) return;
+    pointer.last = position;
+    if (WidgetScrollView* view = pointer.scroll.get()) view->Drag(delta);
+    const Ref<SceneNode> node = pointer.pressed;
+    if (!node) return;
+    WidgetCamera::onDrag.Invoke(node.get(), delta);
+    if (node) node->SendMessage("OnDrag", Any(delta), kQuiet);
+}
+
+void WidgetEvents::Release(Pointer& pointer, Vector2 position) {
+    if (!pointer.down) return;
+    Hold(pointer, position);  // a last move before the release still counts
+    const Ref<SceneNode> node = pointer.pressed;
+    const bool dragged = pointer.dragging;
+    const bool clickable = !pointer.dragging && !pointer.dragStopped;
+    const Ref<WidgetScrollView> view = pointer.scroll;
+    pointer.down = false;
+    pointer.dragging = false;
+    pointer.pressed = nullptr;
+    pointer.scroll = nullptr;
+    if (view) view->EndPress();
+    if (!node) return;
+    WidgetCamera::onPress.Invoke(node.get(), false);
+    if (node) node->SendMessage("OnPress", Any(false), kQuiet);
+    if (!node) return;
+    if (dragged) {
+        WidgetCamera::onDragEnd.Invoke(node.get());
+        if (node) node->SendMessage("OnDragEnd", kQuiet);
+    } else if (clickable) {
+        Engine::WidgetHit hit;
+        if (Raycast(position, hit, pointer.touch ? Source::Touch : Source::Mouse) && hit.node == node.get()) {
+            WidgetCamera::onClick.Invoke(node.get());
+            if (node) node->SendMessage("OnClick", kQuiet);
+        }
+    }
+}
+
+void WidgetEvents::DragReleased(const WidgetScrollView& view) {
+    for (size_t i = 0; i < pointers_.size(); ++i) {
+        Pointer& pointer = pointers_[i];
+        if (pointer.scroll.get() != &view) continue;
+        pointer.scroll = nullptr;
+        if (!pointer.dragging) continue;
+        pointer.dragging = false;
+        pointer.dragStopped = true;
+        const Ref<SceneNode> node = pointer.pressed;
+        if (!node) continue;
+        WidgetCamera::onDragEnd.Invoke(node.get());
+        if (node) node->SendMessage("OnDragEnd", kQuiet);
+    }
+}
+
+void WidgetEvents::Update() {
+    InputState& input = context_.input();
+    const std::vector<Touch>& touches = input.touches();
+    for (size_t i = 0; i < touches.size(); ++i) {
+        const Touch touch = touches[i];
+        Pointer& pointer = PointerOf(touch.fingerId, true);
+        if (touch.phase == TouchPhase::Began) {
+            Press(pointer, touch.position);
+        } else if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
+            Release(pointer, touch.position);
+        } else {
+            Hold(pointer, touch.position);
+        }
+    }
+    if (touches.empty() || !input.mouseFromTouch()) {
+        Pointer& mouse = PointerOf(-1, false);
+        const Vector3& at = input.mousePosition();
+        const Vector2 position(at.x, at.y);
+        if (input.GetMouseButtonDown(0)) {
+            if (mouse.down) Release(mouse, position);  // a release and a press between two frames
+            Press(mouse, position);
+        } else if (input.GetMouseButton(0)) {
+            Hold(mouse, position);
+        }
+        if (input.GetMouseButtonUp(0)) Release(mouse, position);
+    }
+    // Keys go to the focused node; mouse buttons are pointers, not keys.
+    const std::vector<KeyCode>& keys = input.keysDown();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const KeyCode key = keys[i];
+        if (key >= KeyCode::Mouse0 && key <= KeyCode::Mouse6) continue;
+        const Ref<SceneNode> node = selected_;
+        if (!node) break;
+        WidgetCamera::onKey.Invoke(node.get(), key);
+        if (node) node->SendMessage("OnKey", Any(key), kQuiet);
+    }
+}
+
+}  // namespace Engine

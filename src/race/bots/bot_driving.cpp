@@ -45,8 +45,8 @@ int32_t RandomNitroBudget(float difficulty) {
 void CastObstacleRays(const IBikeDynamic& bike, bool& forwardObstacle, bool& horizontalObstacle) {
     const IBikeWheel* front = bike.frontWheel();
     const IBikeWheel* rear = bike.rearWheel();
-    forwardObstacle = front != nullptr && Engine::Physics::Raycast(front->transform().position(),
-                                                                   bike.transform().forward(), 3.0f);
+    forwardObstacle =
+        front != nullptr && Engine::Physics::Raycast(front->transform().position(), bike.transform().forward(), 3.0f);
     horizontalObstacle =
         rear != nullptr && Engine::Physics::Raycast(rear->transform().position(), Engine::Vector3::forward, 6.0f);
 }

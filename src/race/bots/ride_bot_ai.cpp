@@ -8,6 +8,7 @@
 #include "bike/dynamics/bike_dynamic_nitro.h"
 #include "bike/dynamics/i_bike_dynamic.h"
 #include "bike/dynamics/i_bike_wheel.h"
+#include "core/json/json_values_utils.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -26,7 +27,6 @@
 #include "race/ride_unit.h"
 #include "race/smile_pack_info.h"
 #include "race/unit/ride_unit_smiles.h"
-#include "core/json/json_values_utils.h"
 #include "utility/values/math_utils.h"
 
 namespace Corvel::Brolt {

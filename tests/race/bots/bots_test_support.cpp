@@ -7,8 +7,10 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/reflect/registry.h"
 #include "race/ride_info.h"
+#include "race/ride_player_data.h"
 #include "race/ride_timer.h"
 #include "race/ride_unit.h"
+#include "race/smile_pack_info.h"
 #include "race/unit/ride_unit_smiles.h"
 
 namespace BotsTests {

@@ -34,7 +34,9 @@ public:
 // "Rear", one metre ahead and behind.
 class FakeBike : public Engine::Behaviour, public Corvel::Brolt::IBikeDynamic {
 public:
-    Corvel::Brolt::BikeDynamicInput lastInput() const override { return inputs.empty() ? Corvel::Brolt::BikeDynamicInput{} : inputs.back(); }
+    Corvel::Brolt::BikeDynamicInput lastInput() const override {
+        return inputs.empty() ? Corvel::Brolt::BikeDynamicInput{} : inputs.back();
+    }
     Corvel::Brolt::IBikeWheel* frontWheel() const override { return front; }
     Corvel::Brolt::IBikeWheel* rearWheel() const override { return rear; }
     Engine::Transform& transform() const override { return Engine::Component::transform(); }

@@ -10,6 +10,7 @@
 #include "core/json/hash.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/scene_node.h"
+#include "engine/core/time.h"
 #include "engine/lang/hash.h"
 #include "race/ride_unit.h"
 #include "race/smile_pack_info.h"
@@ -131,9 +132,8 @@ TEST_F(RideUnitSmilesTest, TheBubbleClearsClearTimeAfterTheLastEmoteOnce) {
 TEST_F(RideUnitSmilesTest, OnlyTheLocalRacersEmoteIsTheLocalPlayersAndTheUnitsOwnEventComesFirst) {
     std::vector<std::string> seen;
     RideUnitSmiles::localPlayerUsedSmile.Add([&] { seen.push_back("local"); });
-    RideUnitSmiles::unitUsedSmile.Add([&](const Engine::Ref<RideUnitSmiles>& unit) {
-        seen.push_back("unit " + unit->unit()->id());
-    });
+    RideUnitSmiles::unitUsedSmile.Add(
+        [&](const Engine::Ref<RideUnitSmiles>& unit) { seen.push_back("unit " + unit->unit()->id()); });
     for (RidePlayerType type : {RidePlayerType::Bot, RidePlayerType::OtherPlayer, RidePlayerType::LocalPlayer}) {
         RideUnitSmiles& smiles = Unit(type);
         smiles.smileUsed.Add([&seen, &smiles](const Engine::Ref<SmileInfo>& item) {

@@ -13,6 +13,7 @@
 #include "race/bots/ride_bots.h"
 #include "race/ride.h"
 #include "race/ride_unit.h"
+#include "race/unit/ride_unit_smiles.h"
 
 namespace RideBotsTests {
 
@@ -139,6 +140,35 @@ TEST_F(RideBotsTest, AClassThatIsNoBotDriverAssignsNothing) {
         Ride::playersChanged.Invoke();
         EXPECT_EQ(bot->unit()->sceneNode().componentCount(), components);
         EXPECT_EQ(player.log().Count(LogType::Error), 0u);
+        Engine::Object::DestroyImmediate(&ride->sceneNode());
+        player.Step();
+    }
+}
+
+}  // namespace RideBotsTests
+
+namespace RideBotsTests {
+
+// Both drivers show an emote at the start one time in four and at their finish one time in
+// two, from the engine's source.
+TEST_F(RideBotsTest, EmotesComeAtTheStartAndTheFinishWithTheirChances) {
+    for (const char* type : {kAI, kAlternative}) {
+        SCOPED_TRACE(type);
+        MakeBotsRide();
+        AddBots(type);
+        auto bot = Racer("bot");
+        CreateUnits({bot});
+        Ride::unitsInited.Invoke();
+        auto* smiles = bot->unit()->GetComponent<Corvel::Brolt::RideUnitSmiles>();
+        smiles->maxUsages = 1000000;
+        constexpr int32_t kTries = 2000;
+        for (int32_t i = 0; i < kTries; ++i) Ride::rideStart.Invoke();
+        const int32_t atStart = smiles->currenUsages();
+        for (int32_t i = 0; i < kTries; ++i) Ride::playerFinished.Invoke(bot);
+        const int32_t atFinish = smiles->currenUsages() - atStart;
+        // Four standard deviations either side.
+        EXPECT_NEAR(atStart, kTries / 4, 80);
+        EXPECT_NEAR(atFinish, kTries / 2, 90);
         Engine::Object::DestroyImmediate(&ride->sceneNode());
         player.Step();
     }

@@ -19,6 +19,7 @@
 #include "bike/dynamics/bike_dynamic_nitro.h"
 #include "bike/rider/rider_data.h"
 #include "bike/support/dynamics_track.h"
+#include "engine/core/key_code.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/random_source.h"
@@ -26,6 +27,7 @@
 #include "engine/core/test_player.h"
 #include "engine/core/transform.h"
 #include "engine/core/wait_instruction.h"
+#include "engine/resources/resources.h"
 #include "race/bots/bots_test_support.h"
 #include "race/bots/ride_bots.h"
 #include "race/ride.h"
@@ -43,6 +45,7 @@ using Corvel::Brolt::RidePlayerType;
 using Engine::LogType;
 
 constexpr const char* kLevel = "Start|Flat|Ramp|Bumps|Hill|Finish";
+constexpr const char* kBotsModule = "DB/Race/Bots@Prefab";
 constexpr const char* kParts[] = {"Frame", "Engine", "Fork", "Swingarm", "FrontWheel", "RearWheel", "Exhaust", "Seat"};
 
 struct RaceResult {
@@ -109,17 +112,22 @@ RaceResult RunRace(int32_t seed, const std::string& controllerTypeName) {
     node.SetActive(true);
     ride.set_unitInfo(Corvel::DB::DBList::GetItem<Corvel::Brolt::RideUnitInfo>("RacerUnit"));
     ride.agreeAtOnce = true;
-    // The module as the race's data gives it, with the driver class of this run.
-    Engine::SceneNode& botsNode = Engine::SceneNode::Create("Bots");
-    botsNode.SetActive(false);
-    botsNode.transform().SetParent(&ride.transform(), false);
-    auto& bots = botsNode.AddComponent<Corvel::Brolt::RideBots>();
-    bots.controllerTypeName = controllerTypeName;
-    bots.playerTypes = {RidePlayerType::Bot};
-    bots.difficult = Engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
-    bots.trackLayerMask = 1;
-    bots.nitroEnabled = true;
-    botsNode.SetActive(true);
+    // The placeholder module, or the same one with another driver class.
+    if (controllerTypeName.empty()) {
+        const Engine::Ref<Engine::SceneNode> module = Engine::Resources::Load<Engine::SceneNode>(kBotsModule);
+        if (module) Engine::Object::Instantiate(*module.get(), &ride.transform());
+    } else {
+        Engine::SceneNode& botsNode = Engine::SceneNode::Create("Bots");
+        botsNode.SetActive(false);
+        botsNode.transform().SetParent(&ride.transform(), false);
+        auto& bots = botsNode.AddComponent<Corvel::Brolt::RideBots>();
+        bots.controllerTypeName = controllerTypeName;
+        bots.playerTypes = {RidePlayerType::Bot};
+        bots.difficult = Engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+        bots.trackLayerMask = 1;
+        bots.nitroEnabled = true;
+        botsNode.SetActive(true);
+    }
     ride.InitModules(true);
 
     ride.difficulty = {{"b2", 0.2f}, {"b5", 0.5f}, {"b8", 0.8f}};
@@ -180,6 +188,40 @@ TEST_F(BotsRaceTest, ThreeBotsFinishThePlaceholderTrackAndOneSeedGivesOneRace) {
         EXPECT_EQ(second.emotesAtStart, first.emotesAtStart);
         EXPECT_EQ(second.deaths, first.deaths);
     }
+}
+
+TEST_F(BotsRaceTest, ThePlaceholderDataGivesBotsTheStandardDriverAndEmotes) {
+    Engine::TestPlayer player;
+    BotsTests::RegisterBotsTestTypes();
+    ClearStatics();
+    BikeTests::DynamicsTrackTest::UseGameData(player);
+    const Engine::Ref<Engine::SceneNode> module = Engine::Resources::Load<Engine::SceneNode>(kBotsModule);
+    ASSERT_TRUE(module);
+    const auto* bots = module->GetComponent<Corvel::Brolt::RideBots>();
+    ASSERT_NE(bots, nullptr);
+    EXPECT_EQ(bots->playerTypes, std::vector<RidePlayerType>{RidePlayerType::Bot});
+    EXPECT_EQ(bots->controllerTypeName, "Corvel.Brolt.RideBotAI,Corvel.Brolt");
+    EXPECT_TRUE(bots->nitroEnabled);
+    for (const float t : {0.0f, 0.3f, 1.0f}) EXPECT_NEAR(bots->difficult.Evaluate(t), t, 1e-5f);
+    auto& ride = Engine::SceneNode::Create("Ride").AddComponent<BotsTests::BotsRide>();
+    const auto& clone = Engine::Object::Instantiate(*module.get(), &ride.transform());
+    ASSERT_NE(clone.GetComponent<Corvel::Brolt::RideBots>()->controllerType(), nullptr);
+
+    const auto pack = Corvel::DB::DBList::GetItem<Corvel::Brolt::SmilePackInfo>("DefaultSmiles");
+    ASSERT_TRUE(pack);
+    std::vector<Engine::KeyCode> keys;
+    for (const auto& smile : pack->smiles) keys.push_back(smile->keyCode);
+    EXPECT_EQ(keys, (std::vector<Engine::KeyCode>{Engine::KeyCode::Alpha1, Engine::KeyCode::Alpha2,
+                                                  Engine::KeyCode::Alpha3}));
+    const auto unit = Corvel::DB::DBList::GetItem<Corvel::Brolt::RideUnitInfo>("RacerUnit");
+    ASSERT_TRUE(unit);
+    const Engine::Ref<Engine::SceneNode> unitTemplate =
+        Engine::Resources::Load<Engine::SceneNode>("DB/Race/RacerUnit@Prefab");
+    ASSERT_TRUE(unitTemplate);
+    EXPECT_NE(unitTemplate->GetComponent<Corvel::Brolt::RideUnitSmiles>(), nullptr);
+    EXPECT_EQ(player.log().Count(LogType::Error), 0u);
+    EXPECT_EQ(player.log().Count(LogType::Warning), 0u);
+    ClearStatics();
 }
 
 }  // namespace BotsRaceTests

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/log_entry.h"
+#include "engine/core/log_sink.h"
+#include "engine/core/object.h"
 #include "engine/device/device.h"
 #include "online/i_game_network.h"
 #include "online/network_interfaces.h"
@@ -175,7 +177,7 @@ TEST_F(RealtimeTest, ClockAlreadyKnownWhenTheJoinIsDispatchedEndsTheSyncInItsFir
     EXPECT_TRUE(connector->connected);
 }
 
-TEST_F(RealtimeTest, NoClockInTimeDisconnects) {
+TEST_F(RealtimeTest, NoClockInTimeDisconnectsAndADisconnectDuringTheSyncEndsTheConnect) {
     TestSupport::RoomServerProcess slow;
     TestSupport::RoomServerProcess::Settings settings;
     settings.extra = "\"testTimeReplyDelayMs\": 3000";
@@ -186,24 +188,66 @@ TEST_F(RealtimeTest, NoClockInTimeDisconnects) {
     EXPECT_FALSE(network->IsNetworkConnected());
     EXPECT_FALSE(network->IsInRoom());
     EXPECT_EQ(journal.back(), "disconnectedRealtime");
+
+    // The client disconnected while the sync waits: the connect ends with the notice.
+    const auto drop = RealtimeEvents::joinedRoom.Add([] { RealtimeGameNetwork::client()->Disconnect(); });
+    bool connectingAtLoss = true;
+    RealtimeEvents::disconnectedRealtime.Add([&] { connectingAtLoss = connector->connecting; });
+    ASSERT_TRUE(ConnectRoom(UniqueRoom(), "local1"));
+    RealtimeEvents::joinedRoom.Remove(drop);
+    EXPECT_FALSE(connectingAtLoss);
+    // The sync stopped with it: nothing more happens once its time-out has passed.
+    const size_t lines = player.log().entries().size();
+    StepFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(player.log().entries().size(), lines);
+    EXPECT_FALSE(connector->connecting || connector->disconnecting || connector->connected);
 }
 
-TEST_F(RealtimeTest, ServerKilledDuringTheJoinEndsTheConnectAsFailed) {
-    TestSupport::RoomServerProcess doomed;
-    ASSERT_TRUE(doomed.Start({})) << doomed.error();
-    MakeNetwork(doomed.port(), true);
-    ASSERT_TRUE(StepUntil([this] { return !regions->IsChecking(); }));
-    // The connector sends the join from its own connectedToMaster handler, added before this one.
-    RealtimeEvents::connectedToMaster.Add([&] { doomed.Kill(); });
-    const std::string room = UniqueRoom();
-    const auto wait = helper->ConnectToRoom(room, 4, TestSupport::RoomTicket(room, "local1"));
-    ASSERT_NE(wait, nullptr);
-    ASSERT_TRUE(StepUntil([&] { return !wait->keepWaiting(); }, std::chrono::seconds(15)));
-    EXPECT_NE(std::find(journal.begin(), journal.end(), "joinRoomFailed"), journal.end());
-    EXPECT_EQ(journal.back(), "disconnectedRealtime");
-    EXPECT_FALSE(connector->connecting || connector->disconnecting || connector->connected);
-    EXPECT_FALSE(network->IsInRoom());
-    EXPECT_FALSE(network->IsConnecting());
+// The server killed during the join (the connector sends it from its connectedToMaster
+// handler, added before the test's), or during the clock sync (the clock held back): the
+// connect ends as failed when the loss is dispatched, with every flag clear.
+TEST_F(RealtimeTest, ServerKilledDuringTheConnectEndsItAsFailed) {
+    struct Case {
+        const char* name;
+        Engine::Event<>* killAt;
+        const char* settings;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"join", &RealtimeEvents::connectedToMaster, "", "joinRoomFailed"},
+        {"clock sync", &RealtimeEvents::joinedRoom, "\"testTimeReplyDelayMs\": 3000", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::RoomServerProcess doomed;
+        TestSupport::RoomServerProcess::Settings settings;
+        settings.extra = c.settings;
+        ASSERT_TRUE(doomed.Start(settings)) << doomed.error();
+        MakeNetwork(doomed.port(), true);
+        ASSERT_TRUE(StepUntil([this] { return !regions->IsChecking(); }));
+        journal.clear();
+        const auto kill = c.killAt->Add([&] { doomed.Kill(); });
+        bool connectingAtLoss = true;
+        const auto lost = RealtimeEvents::disconnectedRealtime.Add([&] { connectingAtLoss = connector->connecting; });
+        const std::string room = UniqueRoom();
+        const auto wait = helper->ConnectToRoom(room, 4, TestSupport::RoomTicket(room, "local1"));
+        ASSERT_NE(wait, nullptr);
+        ASSERT_TRUE(StepUntil([&] { return !wait->keepWaiting(); }, std::chrono::seconds(15)));
+        if (c.failure != nullptr) {
+            EXPECT_NE(std::find(journal.begin(), journal.end(), c.failure), journal.end());
+        }
+        ASSERT_FALSE(journal.empty());
+        EXPECT_EQ(journal.back(), "disconnectedRealtime") << ::testing::PrintToString(journal);
+        EXPECT_FALSE(connectingAtLoss);
+        EXPECT_FALSE(connector->connecting || connector->disconnecting || connector->connected);
+        EXPECT_FALSE(network->IsInRoom());
+        EXPECT_FALSE(network->IsConnecting());
+        c.killAt->Remove(kill);
+        RealtimeEvents::disconnectedRealtime.Remove(lost);
+        Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(node));
+        node = nullptr;
+        GameNetworkHelper::Reset();
+    }
 }
 
 // --- Game network ---
@@ -261,7 +305,7 @@ TEST_F(RealtimeTest, KickRemovesThePlayerBoundToTheUserIdAndOnlyTheMasterMayAsk)
     StepFor(std::chrono::milliseconds(150));
     EXPECT_EQ(network->GetRoomPlayerCount(), 2);
     EXPECT_TRUE(network->IsInRoom());
-    EXPECT_EQ(LogCount("kick refused"), 0);
+    EXPECT_EQ(LogCount("refused 'kick'"), 0);
 }
 
 TEST_F(RealtimeTest, ClosedRoomRefusesANewcomer) {

@@ -59,13 +59,14 @@ void RealtimeEvents::OnEnable() {
         return;
     }
     _active = Engine::Ref<RealtimeEvents>(this);
-    if (Net::RoomClient* client = RealtimeGameNetwork::client()) client->SetListener(this);
+    // Before the game network's Awake there is no client yet: it takes this listener then.
+    if (Net::RoomClient* client = RealtimeGameNetwork::client(false)) client->SetListener(this);
 }
 
 void RealtimeEvents::OnDisable() {
     if (_active.get() != this) return;
     _active = {};
-    if (Net::RoomClient* client = RealtimeGameNetwork::client()) client->SetListener(nullptr);
+    if (Net::RoomClient* client = RealtimeGameNetwork::client(false)) client->SetListener(nullptr);
 }
 
 void RealtimeEvents::Log(const std::string& line) const {

@@ -40,10 +40,10 @@ void RealtimeGameNetwork::ResetStatics() {
     _warnedNoClient = false;
 }
 
-Net::RoomClient* RealtimeGameNetwork::client() {
+Net::RoomClient* RealtimeGameNetwork::client(bool warn) {
     RealtimeGameNetwork* network = instance();
     if (network != nullptr && network->client_) return network->client_.get();
-    if (!_warnedNoClient) {
+    if (warn && !_warnedNoClient) {
         _warnedNoClient = true;
         Engine::Log::Warning("No realtime room client: the room network reads as not connected");
     }

@@ -58,8 +58,9 @@ public:
     static void ResetStatics();
 
     static RealtimeGameNetwork* instance() { return _instance.get(); }
-    // The live instance's client; none (one warning until an instance appears) without one.
-    static Engine::Net::RoomClient* client();
+    // The live instance's client; none (one warning until an instance appears, unless
+    // `warn` is false) without one.
+    static Engine::Net::RoomClient* client(bool warn = true);
     // The regions the client was made with.
     const std::vector<Engine::Net::RoomRegion>& clientRegions() const { return clientRegions_; }
 

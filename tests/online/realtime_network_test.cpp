@@ -103,6 +103,7 @@ TEST_F(RealtimeTest, ConnectJoinsTheRoomThenSyncsTheClockAndSeesThePeerJoin) {
     EXPECT_TRUE(network->IsNetworkReady());
     EXPECT_NE(network->GetNetworkTimeMilliseconds(), 0);
     EXPECT_EQ(UserIds(network->GetRoomPlayers()), (Strings{"local1*"}));
+    EXPECT_EQ(LogCount(LogType::Warning, "No realtime room client"), 0);
 
     const size_t before = journal.size();
     Peer& peer = AddPeer("peer1");
@@ -338,6 +339,25 @@ TEST_F(RealtimeTest, NetworkTimeIsZeroBeforeTheJoinThenThePeersClock) {
     const auto fromSeconds = static_cast<uint32_t>(static_cast<uint64_t>(seconds * 1000.0) & 0xFFFFFFFFU);
     EXPECT_LE(static_cast<int32_t>(fromSeconds - local), 2);
     EXPECT_GE(static_cast<int32_t>(fromSeconds - local), 0);
+}
+
+}  // namespace RealtimeNetworkTests
+
+namespace RealtimeNetworkTests {
+
+// Without a game network there is no client: everything reads as not connected, warned once.
+TEST_F(RealtimeTest, WithoutAGameNetworkEverythingReadsAsNotConnectedWithOneWarning) {
+    node = &Engine::SceneNode::Create("GameNetworkHelper");
+    node->AddComponent<RealtimeEvents>();
+    auto& lone = node->AddComponent<RealtimeNetworkConnector>();
+    auto& checker = node->AddComponent<RealtimeNetworkRegions>();
+    player.Step(0.01f);
+    EXPECT_EQ(RealtimeGameNetwork::client(), nullptr);
+    EXPECT_FALSE(lone.TryConnect(NetworkConnectData{"local1", "", nullptr}));
+    EXPECT_FALSE(lone.busy());
+    EXPECT_FALSE(checker.HasBestRegion());
+    EXPECT_EQ(checker.GetBestRegion(), "none");
+    EXPECT_EQ(LogCount(LogType::Warning, "No realtime room client"), 1);
 }
 
 }  // namespace RealtimeNetworkTests

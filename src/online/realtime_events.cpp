@@ -73,7 +73,12 @@ void RealtimeEvents::Log(const std::string& line) const {
     if (log) Engine::Log::Info("Realtime: " + line);
 }
 
-bool RealtimeEvents::FirstInRoom(const std::string& key) { return _warned.Add(key); }
+bool RealtimeEvents::FirstInRoom(const std::string& key) {
+    // Peers choose the keys (method names): past a bound nothing more is warned in this room.
+    constexpr int32_t kMaxWarnedPerRoom = 64;
+    if (_warned.Count() >= kMaxWarnedPerRoom) return false;
+    return _warned.Add(key);
+}
 
 void RealtimeEvents::RaiseJoinRoomFailed(int32_t code, const std::string& message) {
     if (RealtimeEvents* events = active()) {

@@ -107,6 +107,16 @@ TEST_F(ChannelsTest, RaceEventsAreRemoteCallsToView600CarryingTheSenderAndUnknow
     eventMessenger->SendEvent(std::string(3 * 1024, 'y'));
     ASSERT_TRUE(StepUntil([&] { return peer->remoteCalls.size() == calls + 1; }));
     EXPECT_EQ(peer->remoteCalls.back().args.at(0).asString().size(), 3U * 1024U);
+
+    // A peer that makes up method names fills no unbounded list of warnings.
+    for (int i = 0; i < 100; ++i) {
+        peer->client->SendRemoteCall(600, "Made" + std::to_string(i), {}, Net::RoomTargets::Others());
+    }
+    peer->client->SendRemoteCall(600, "OnCustomEvent", {Net::RoomValue(std::string("last"))},
+                                 Net::RoomTargets::Others());
+    ASSERT_TRUE(StepUntil([this] { return received.size() == 2; }));
+    EXPECT_LE(LogCount(LogType::Warning, "remote call Made"), 64);
+    EXPECT_GE(LogCount(LogType::Warning, "remote call Made"), 60);
 }
 
 TEST_F(ChannelsTest, DataIsBytesUnderItsCodeToEveryEnabledMessengerInOrder) {

@@ -287,6 +287,8 @@ TEST_F(RealtimeTest, KickRemovesThePlayerBoundToTheUserIdAndOnlyTheMasterMayAsk)
     StepFor(std::chrono::milliseconds(150));
     EXPECT_EQ(network->GetRoomPlayerCount(), 2);
     EXPECT_FALSE(peer.Has("left room: kicked"));
+    // Nothing was asked of the server (it would refuse an unknown id with 404).
+    EXPECT_EQ(LogCount("refused 'kick'"), 0);
 
     const size_t before = journal.size();
     network->KickPlayer(network->GetRoomPlayers().at(1));

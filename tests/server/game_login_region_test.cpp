@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "app/app_modules.h"
+#include "engine/core/scene_node.h"
 #include "online/game_network_helper.h"
+#include "online/realtime_events.h"
 #include "online/realtime_game_network.h"
+#include "online/realtime_network_connector.h"
+#include "online/realtime_network_regions.h"
 #include "server/profile.h"
 #include "server/server_profile.h"
 #include "server/support/game_start_test.h"
@@ -61,6 +65,22 @@ TEST_F(GameLoginRegionTest, LoginSendsTheCheckedRegionAndItsPingsOrNoneWithoutAR
             RealtimeGameNetwork::SetRegionsOverride({{"local", "127.0.0.1:" + std::to_string(room.port())}});
         }
         ASSERT_NE(StartGame(), nullptr);
+        // The shipped module: its region, rates and transports.
+        RealtimeGameNetwork* network = RealtimeGameNetwork::instance();
+        ASSERT_NE(network, nullptr);
+        ASSERT_EQ(network->regions.size(), 1U);
+        EXPECT_EQ(network->regions[0].code, "local");
+        EXPECT_EQ(network->regions[0].address, "127.0.0.1:2567");
+        Engine::SceneNode& node = network->sceneNode();
+        ASSERT_NE(node.GetComponent<Corvel::Brolt::RealtimeEvents>(), nullptr);
+        EXPECT_FALSE(node.GetComponent<Corvel::Brolt::RealtimeEvents>()->log);
+        ASSERT_NE(node.GetComponent<Corvel::Brolt::RealtimeNetworkConnector>(), nullptr);
+        EXPECT_EQ(node.GetComponent<Corvel::Brolt::RealtimeNetworkConnector>()->sendRate, 20);
+        EXPECT_EQ(node.GetComponent<Corvel::Brolt::RealtimeNetworkConnector>()->timerSyncTimeout, 1.5f);
+        ASSERT_NE(node.GetComponent<Corvel::Brolt::RealtimeNetworkRegions>(), nullptr);
+        EXPECT_EQ(node.GetComponent<Corvel::Brolt::RealtimeNetworkRegions>()->protocols,
+                  (std::vector<Corvel::Brolt::RealtimeProtocol>{Corvel::Brolt::RealtimeProtocol::WebSocket}));
+        EXPECT_EQ(GameNetworkHelper::instance(), node.GetComponent<GameNetworkHelper>());
         ASSERT_TRUE(Reconnect());
         const ServerProfile* profile = AppModules::GetInstance<ServerProfile>();
         ASSERT_NE(profile, nullptr);

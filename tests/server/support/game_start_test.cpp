@@ -17,7 +17,11 @@
 #include "engine/device/preference_store.h"
 #include "engine/resources/resource_store.h"
 #include "engine/resources/scene_load_operation.h"
+#include "online/game_network_helper.h"
+#include "online/realtime_events.h"
+#include "online/realtime_game_network.h"
 #include "server/profile.h"
+#include "support/room_server_process.h"
 
 namespace ServerTests {
 
@@ -46,6 +50,12 @@ void GameStartTest::ResetStatics() {
     Corvel::Private::Registry::ResetState();
     Corvel::SyncTime::Reset();
     Corvel::DB::DBList::Clear();
+    Corvel::Brolt::GameNetworkHelper::Reset();
+    Corvel::Brolt::RealtimeEvents::ResetStatics();
+    Corvel::Brolt::RealtimeGameNetwork::ResetStatics();
+    // No room server unless a test starts one: the shipped region's port may be in use.
+    Corvel::Brolt::RealtimeGameNetwork::SetRegionsOverride(
+        {{"local", "127.0.0.1:" + std::to_string(TestSupport::FreeLoopbackPort())}});
 }
 
 void GameStartTest::UseDevice() {

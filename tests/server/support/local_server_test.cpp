@@ -19,6 +19,7 @@ void LocalServerTest::SetUp() {
         std::lock_guard lock(logMutex_);
         serverLog_.push_back(line);
     });
+    BeforeStart(*host_);
     std::string error;
     ASSERT_TRUE(host_->Start(error)) << error;
 }

@@ -24,6 +24,8 @@ protected:
 
     // Before SetUp starts the server.
     virtual void Configure(Tools::GameServer::GameServerConfig& config) { (void)config; }
+    // After the host is made, before it starts (its registries are read-only once it runs).
+    virtual void BeforeStart(Tools::GameServer::GameServerHost& host) { (void)host; }
 
     // Contexts "GateContext", "ConnectorContext", "ProfileContext"; commands "queryEntry"
     // (gate), "getServerTime", "noSuchCommand" (connector, answered 404); the host item

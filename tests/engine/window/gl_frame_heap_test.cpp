@@ -26,8 +26,8 @@ using GlFrameHeapTest = TestSupport::WindowTest;
 // done. Once the process draws with OpenGL the next frame takes the same pages again: freed
 // to the kernel they would come back as 24,576 fresh page faults, every frame.
 TEST_F(GlFrameHeapTest, ADriversFreedFrameMemoryIsReusedWithoutFreshPages) {
-#if !defined(ENGINE_TESTS_COUNT_ALLOCATIONS)
-    GTEST_SKIP() << "the heap is glibc's in builds without AddressSanitizer (the checked preset)";
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the heap is glibc's only in builds without AddressSanitizer (the checked preset)";
 #else
     constexpr size_t kBlock = 65536 + 16;
     std::vector<void*> blocks(1536);

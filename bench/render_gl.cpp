@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <sys/resource.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,9 +31,17 @@
 // recorded and replayed as a plain array walk (the same programs, buffers, textures,
 // per-draw uniform blocks and state changes, in the same order), then glFinish. Needs a
 // display (scripts/bench starts Xvfb); without one both runs are skipped with the reason.
-// "allocs" is heap allocations per frame.
+// "allocs" is heap allocations per frame; "faults" the minor page faults per frame (pages the
+// kernel had to hand out fresh, which the driver's freed frame memory costs if it goes back).
 
 namespace {
+
+// Minor page faults of the process so far: pages the kernel handed out fresh.
+int64_t MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 constexpr int kRenderers = 2000;
 constexpr int kMeshes = 20;
@@ -143,12 +153,16 @@ void BM_RenderGl2000(benchmark::State& state) {
     Scene scene(*window);
     Engine::RenderWorld& world = scene.player.context().render();
     const int64_t before = BenchSupport::AllocationCount();
+    const int64_t faultsBefore = MinorFaults();
     for (auto _ : state) {
         world.RenderNow();
         glFinish();
     }
+    const int64_t faults = MinorFaults() - faultsBefore;
     state.counters["allocs"] = static_cast<double>(BenchSupport::AllocationCount() - before) /
                                static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["faults"] =
+        static_cast<double>(faults) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     state.counters["draws"] = scene.backend->drawCalls();
     state.SetItemsProcessed(state.iterations() * kRenderers);
 }
@@ -233,10 +247,13 @@ void BM_RenderGlBareReplay2000(benchmark::State& state) {
     scene.player.context().render().RenderNow();
     scene.backend->set_trace(nullptr);
     glFinish();
+    const int64_t faultsBefore = MinorFaults();
     for (auto _ : state) {
         Replay(trace);
         glFinish();
     }
+    state.counters["faults"] = static_cast<double>(MinorFaults() - faultsBefore) /
+                               static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     state.counters["calls"] = static_cast<double>(trace.calls.size());
     state.SetItemsProcessed(state.iterations() * kRenderers);
 }

@@ -14,7 +14,13 @@ namespace {
 uint8_t ChannelToByte(float channel) {
     const float scaled = Mathf::Clamp01(channel) * 255.0f;
     if (!(scaled >= 0.0f)) return 0;  // NaN
-    return static_cast<uint8_t>(Mathf::Round(scaled));
+    // Half to even as Mathf::Round, spelled out for [0, 255], where the truncation is the
+    // floor and the fraction exact (the same byte for every float: checked over all of them).
+    // Colours are converted per vertex, so this stays inline.
+    const int32_t whole = static_cast<int32_t>(scaled);
+    const float fraction = scaled - static_cast<float>(whole);
+    const int32_t rounded = fraction < 0.5f ? whole : fraction > 0.5f ? whole + 1 : whole + (whole & 1);
+    return static_cast<uint8_t>(rounded);
 }
 
 uint8_t LerpByte(uint8_t a, uint8_t b, float t) {

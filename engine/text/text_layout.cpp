@@ -24,6 +24,27 @@ icu::BreakIterator* LineBreaks() {
 
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u3000'; }
 
+// Whether the pass below breaks any line for its width: the same walk up to its first break.
+// The break opportunities are read only there, so a text that fits needs no line breaker.
+template <typename Items>
+bool BreaksForWidth(std::u16string_view text, const Items& items, float width, float spacingX) {
+    if (!(width > 0.0f)) return false;
+    size_t lineStart = 0;
+    float x = 0.0f;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto& item = items[i];
+        const char16_t c = item.cluster < text.size() ? text[item.cluster] : u' ';
+        if (c == u'\n') {
+            lineStart = i + 1;
+            x = 0.0f;
+            continue;
+        }
+        if (!IsSpace(c) && i > lineStart && x + item.advance > width + 0.001f) return true;
+        x += item.advance + spacingX;
+    }
+    return false;
+}
+
 }  // namespace
 
 void TextLayout::Run(std::u16string_view text, const std::vector<TextStyleRun>& runs, const Settings& settings) {
@@ -51,7 +72,8 @@ void TextLayout::Run(std::u16string_view text, const std::vector<TextStyleRun>& 
     }
 
     breakable_.assign(text.size() + 1, 0);
-    if (icu::BreakIterator* breaks = LineBreaks(); breaks != nullptr && !text.empty()) {
+    if (icu::BreakIterator* breaks = LineBreaks();
+        breaks != nullptr && !text.empty() && BreaksForWidth(text, items_, settings.width, settings.spacingX)) {
         const icu::UnicodeString alias(false, text.data(), static_cast<int32_t>(text.size()));
         breaks->setText(alias);
         for (int32_t at = breaks->first(); at != icu::BreakIterator::DONE; at = breaks->next()) {

@@ -194,6 +194,8 @@ void WidgetLabel::OnFill(WidgetGeometry& geometry, const Color& color) {
     Vector2 low, high;
     Rectangle(low, high);
     constexpr float page = static_cast<float>(GlyphAtlas::kPageSize);
+    // Rounded once: only a glyph with a colour of its own needs its own conversion.
+    const Color32 plain(color);
     // One part per atlas page; each glyph's corners go top-left, top-right, bottom-right,
     // bottom-left (the canvas text's gradients rely on it).
     for (int32_t p = 0; p < atlas.pageCount(); ++p) {
@@ -219,7 +221,7 @@ void WidgetLabel::OnFill(WidgetGeometry& geometry, const Color& color) {
             const float u1 = static_cast<float>(e.x + e.width) / page;
             const float v0 = 1.0f - static_cast<float>(e.y) / page;
             const float v1 = 1.0f - static_cast<float>(e.y + e.height) / page;
-            const Color32 c(g.colored ? color * g.color : color);
+            const Color32 c = g.colored ? Color32(color * g.color) : plain;
             const auto first = static_cast<uint16_t>(geometry.vertices.size());
             geometry.vertices.push_back({Vector3(x0 + shearTop, top, 0), Vector2(u0, v0), c});
             geometry.vertices.push_back({Vector3(x1 + shearTop, top, 0), Vector2(u1, v0), c});

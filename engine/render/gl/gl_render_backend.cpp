@@ -1,6 +1,7 @@
 #include "engine/render/gl/gl_render_backend.h"
 
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,28 @@ constexpr int32_t kTransparentQueue = 3000;
 constexpr int32_t kParticlesItem = -1;
 constexpr int32_t kSpriteItem = -2;
 constexpr const char* kStyleColors[4] = {"_Color1", "_Color2", "_Color3", "_Color4"};
+
+// The frame's memory stays with the process. Our passes allocate nothing per frame, but the
+// driver does: Mesa's software rasteriser (what Xvfb and machines without a GPU draw with)
+// bins a frame of 2,000 draws into some 2,800 blocks of 64 KB and frees them all once the
+// frame is drawn. glibc's default trimming hands that free heap top straight back to the
+// kernel, and the next frame faults every page in afresh (about 19,000 faults a frame, three
+// quarters of its time). So the heap keeps up to kKeptFreeHeap free before it trims, which
+// only keeps what the frame needed at its peak anyway. A fixed trim threshold turns glibc's
+// adaptive thresholds off, so the mmap threshold is fixed too (at glibc's largest), or every
+// block past 128 KB would be mapped and unmapped each time. Process-wide, once, when the first
+// GL backend is made: headless runs keep glibc's defaults.
+constexpr int kKeptFreeHeap = 256 << 20;
+constexpr int kMmapThreshold = 32 << 20;  // glibc's largest on 64-bit
+
+void KeepFrameHeap() {
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+        mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
+        return true;
+    }();
+    (void)kept;
+}
 
 const char* ErrorName(GLenum error) {
     switch (error) {
@@ -130,6 +153,7 @@ GlRenderBackend::GlRenderBackend()
     : programs_(std::make_unique<GlPrograms>()),
       assets_(std::make_unique<GlAssets>()),
       state_(std::make_unique<State>()) {
+    KeepFrameHeap();
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     width_ = viewport[2];

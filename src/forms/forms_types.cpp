@@ -25,6 +25,7 @@
 #include "forms/gui_stack_layer.h"
 #include "forms/gui_start_frame.h"
 #include "forms/gui_view.h"
+#include "forms/lists/lists_types.h"
 
 namespace Corvel {
 
@@ -159,6 +160,7 @@ void RegisterFormTypes() {
         GUITextureAtlasInfo::DescribeType(brolt);
         GUITextureInfo::DescribeType(brolt);
     });
+    Lists::RegisterListTypes();
 }
 
 }  // namespace Forms

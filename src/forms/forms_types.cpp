@@ -6,6 +6,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/resources/data_asset.h"
 #include "forms/binding/forms_binding_types.h"
+#include "forms/components/form_reference_fitting.h"
 #include "forms/components/gui_framework_components.h"
 #include "forms/components/gui_texture_info.h"
 #include "forms/extended/gui_back_component.h"
@@ -159,6 +160,8 @@ void RegisterFormTypes() {
         GUITextureData::DescribeType(brolt);
         GUITextureAtlasInfo::DescribeType(brolt);
         GUITextureInfo::DescribeType(brolt);
+        CanvasUI::Reference::FormReferenceAnchor::DescribeType(brolt);
+        CanvasUI::Reference::FormReferenceStretch::DescribeType(brolt);
     });
     Lists::RegisterListTypes();
 }

@@ -65,18 +65,20 @@ void GUIList::RemoveItems(std::span<const Engine::Any> items) {
 
 void GUIList::Clear() { SetItems({}); }
 
-void GUIList::Place(ElementData& element, const Engine::Ref<GUIListItemForm>& form) {
+void GUIList::Place(ElementData& element, Engine::Ref<GUIListItemForm> form) {
     GUIListItemForm& live = *form;
-    element.listItem = form;
-    element.transform = Engine::Ref<Engine::Transform>(&live.transform());
+    element.listItem = std::move(form);
     live.set_index(element.index);
-    // Written only when it changes, so a kept form in its place costs no text.
+    // Written only when it changes, so a kept form in its place costs no text; the form
+    // remembers for which position it was last named.
+    if (live.namedIndex_ == element.index) return;
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, element.index).ptr;
     nameBuffer_.assign("ListItem_");
     nameBuffer_.append(digits, end);
     Engine::SceneNode& node = live.sceneNode();
     if (node.name() != nameBuffer_) node.set_name(nameBuffer_);
+    live.namedIndex_ = element.index;
 }
 
 Engine::Routine GUIList::C_Update(int32_t generation) {
@@ -89,21 +91,19 @@ Engine::Routine GUIList::C_Update(int32_t generation) {
     Init();
     if (!current()) co_return;
 
-    _freeFormContainer.CollectFreeForms(_elements, [](const ElementData& element) { return element.listItem; });
-    _elements.clear();
-    _elements.reserve(snapshot_.list.size());
+    // The element records are reused in place; their forms move to the free list.
+    for (ElementData& element : _elements) _freeFormContainer.CollectFreeForm(std::move(element.listItem));
+    _elements.resize(snapshot_.list.size());
     for (size_t i = 0; i < snapshot_.list.size(); ++i) {
-        ElementData& element = _elements.emplace_back();
+        ElementData& element = _elements[i];
         element.index = static_cast<int32_t>(i);
         element.item_ = snapshot_.list[i];
     }
 
     // Unchanged items keep their forms, untouched.
     for (ElementData& element : _elements) {
-        const Engine::Ref<GUIListItemForm> form = _freeFormContainer.FindFreeFormWithSameItem(element.item_);
-        if (!form) continue;
-        _freeFormContainer.RemoveFreeForm(*form);
-        Place(element, form);
+        Engine::Ref<GUIListItemForm> form = _freeFormContainer.TakeFreeFormWithSameItem(element.item_);
+        if (form) Place(element, std::move(form));
     }
 
     _freeFormContainer.PrepareFreeFormsForReuse();
@@ -144,7 +144,7 @@ void GUIList::UpdateElementsPosition() {
     const Engine::Ref<GUIList> self(this);
     transforms_.clear();
     for (const ElementData& element : _elements) {
-        if (Engine::Transform* transform = element.transform.get()) transforms_.push_back(transform);
+        if (Engine::Transform* transform = element.transform()) transforms_.push_back(transform);
     }
     // Moved out: the layout may call back into the list.
     std::vector<Engine::Transform*> transforms = std::exchange(transforms_, {});
@@ -152,9 +152,10 @@ void GUIList::UpdateElementsPosition() {
     if (!self) return;
     transforms.clear();
     if (transforms_.capacity() < transforms.capacity()) transforms_ = std::move(transforms);
+    // By index with a fresh read each time: a handler may change the list. The form is
+    // not touched after its call.
     for (size_t i = 0; i < _elements.size(); ++i) {
-        const Engine::Ref<GUIListItemForm> form = _elements[i].listItem;
-        if (GUIListItemForm* live = form.get()) live->OnReposition();
+        if (GUIListItemForm* live = _elements[i].listItem.get()) live->OnReposition();
         if (!self) return;
     }
     listReposition.Invoke();

@@ -37,11 +37,16 @@ namespace Corvel::Forms::Lists {
 class GUIList : public Engine::Behaviour, public IGUIList {
 public:
     struct ElementData : IGUIListElement {
-        Engine::Ref<Engine::Transform> transform;
         Engine::Ref<GUIListItemForm> listItem;
         int32_t index = 0;
         Engine::Any item_;
 
+        // The form's transform, or none: read through the form rather than kept, since
+        // every handle copy costs an atomic count and a long list makes thousands.
+        Engine::Transform* transform() const {
+            GUIListItemForm* form = listItem.get();
+            return form != nullptr ? &form->transform() : nullptr;
+        }
         const Engine::Any& item() const override { return item_; }
         Engine::Ref<GUIListItemForm> form() const override { return listItem; }
     };
@@ -120,7 +125,7 @@ private:
     void Init();
     Engine::Routine C_Update(int32_t generation);
     // Makes the form the element's, at its index, named after its position.
-    void Place(ElementData& element, const Engine::Ref<GUIListItemForm>& form);
+    void Place(ElementData& element, Engine::Ref<GUIListItemForm> form);
 
     std::vector<ElementData> _elements;
     bool _isInit = false;

@@ -15,6 +15,8 @@ namespace Corvel::Forms::Lists {
 
 class IGUIList;
 
+class GUIList;
+
 namespace Utils {
 class GUIListFreeFormContainer;
 }
@@ -47,12 +49,15 @@ public:
 
 private:
     friend class Utils::GUIListFreeFormContainer;
+    friend class GUIList;
 
     Engine::Any _item;
     int32_t _index = 0;
     // The form's place in the free list that holds it, or -1: kept by that container, so
     // that "is it free already" costs no search.
     int32_t freeSlot_ = -1;
+    // The position the owning list last named the node after, or -1.
+    int32_t namedIndex_ = -1;
 };
 
 }  // namespace Corvel::Forms::Lists

@@ -45,8 +45,16 @@ void GUIListFreeFormContainer::BuildIndex() {
     indexValid_ = true;
 }
 
-Engine::Ref<GUIListItemForm> GUIListFreeFormContainer::FindFreeFormWithSameItem(const Engine::Any& item) {
-    if (_freeListItems.empty()) return {};
+void GUIListFreeFormContainer::CollectFreeForm(Engine::Ref<GUIListItemForm>&& form) {
+    GUIListItemForm* live = form.get();
+    if (live == nullptr || live->freeSlot_ >= 0) return;
+    live->freeSlot_ = static_cast<int32_t>(_freeListItems.size());
+    _freeListItems.push_back(std::move(form));
+    indexValid_ = false;
+}
+
+int32_t GUIListFreeFormContainer::FindSlot(const Engine::Any& item) {
+    if (_freeListItems.empty()) return -1;
     if (!indexValid_) BuildIndex();
     const int32_t hash = item.GetHashCode();
     const size_t bucket = static_cast<uint32_t>(hash) & (heads_.size() - 1);
@@ -54,9 +62,25 @@ Engine::Ref<GUIListItemForm> GUIListFreeFormContainer::FindFreeFormWithSameItem(
         const auto index = static_cast<size_t>(slot);
         if (hashes_[index] != hash) continue;
         GUIListItemForm* form = _freeListItems[index].get();
-        if (form != nullptr && form->item().Equals(item)) return _freeListItems[index];
+        if (form != nullptr && form->item().Equals(item)) return slot;
     }
-    return {};
+    return -1;
+}
+
+Engine::Ref<GUIListItemForm> GUIListFreeFormContainer::FindFreeFormWithSameItem(const Engine::Any& item) {
+    const int32_t slot = FindSlot(item);
+    return slot >= 0 ? _freeListItems[static_cast<size_t>(slot)] : Engine::Ref<GUIListItemForm>();
+}
+
+Engine::Ref<GUIListItemForm> GUIListFreeFormContainer::TakeFreeFormWithSameItem(const Engine::Any& item) {
+    const int32_t slot = FindSlot(item);
+    if (slot < 0) return {};
+    // The slot stays as a gap, so the index keeps pointing at the right slots.
+    Engine::Ref<GUIListItemForm> form = std::move(_freeListItems[static_cast<size_t>(slot)]);
+    _freeListItems[static_cast<size_t>(slot)] = {};
+    form->freeSlot_ = -1;
+    ++holes_;
+    return form;
 }
 
 bool GUIListFreeFormContainer::RemoveFreeForm(GUIListItemForm& form) {

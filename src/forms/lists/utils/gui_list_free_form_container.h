@@ -34,8 +34,12 @@ public:
     void CollectFreeForms(const Elements& elements, FormOf formOf) {
         for (const auto& element : elements) Append(formOf(element));
     }
+    // The same for one form, taking the handle over (a list that is about to drop it).
+    void CollectFreeForm(Engine::Ref<GUIListItemForm>&& form);
     // The first free form (in free-list order) whose item equals `item`, else none.
     Engine::Ref<GUIListItemForm> FindFreeFormWithSameItem(const Engine::Any& item);
+    // FindFreeFormWithSameItem and RemoveFreeForm in one, handing over the container's handle.
+    Engine::Ref<GUIListItemForm> TakeFreeFormWithSameItem(const Engine::Any& item);
     bool RemoveFreeForm(GUIListItemForm& form);
     // Hides and empties every free form; they stay free.
     void PrepareFreeFormsForReuse();
@@ -48,6 +52,8 @@ public:
 
 private:
     bool Append(const Engine::Ref<GUIListItemForm>& form);
+    // The slot of the first free form whose item equals `item`, or -1.
+    int32_t FindSlot(const Engine::Any& item);
     void Compact();
     void BuildIndex();
     void ForgetAll();

@@ -1,5 +1,6 @@
 #include "forms/lists/gui_list.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -7,8 +8,21 @@
 #include "core/pooling/pool_utils.h"
 #include "engine/core/application.h"
 #include "engine/core/scene_node.h"
+#include "engine/lang/shared_object.h"
 
 namespace Corvel::Forms::Lists {
+
+namespace {
+
+// Stores `from` in `to` unless `to` already holds that very shared object: a re-set of
+// the same objects then copies no handle (each copy is an atomic count).
+void StoreItem(Engine::Any& to, const Engine::Any& from) {
+    const Engine::SharedObject* held = to.GetIfShared<Engine::SharedObject>();
+    if (held != nullptr && held == from.GetIfShared<Engine::SharedObject>()) return;
+    to = from;
+}
+
+}  // namespace
 
 void GUIList::Init() {
     if (_isInit) return;
@@ -23,8 +37,15 @@ void GUIList::Init() {
 
 void GUIList::SetItems(std::span<const Engine::Any> collection) {
     // The caller may pass the snapshot itself back.
-    if (collection.data() != snapshot_.list.data() || collection.size() != snapshot_.list.size()) {
-        snapshot_.list.assign(collection.begin(), collection.end());
+    std::vector<Engine::Any>& list = snapshot_.list;
+    if (collection.data() != list.data()) {
+        const size_t common = std::min(list.size(), collection.size());
+        for (size_t i = 0; i < common; ++i) StoreItem(list[i], collection[i]);
+        if (collection.size() < list.size()) {
+            list.resize(collection.size());
+        } else {
+            list.insert(list.end(), collection.begin() + static_cast<std::ptrdiff_t>(common), collection.end());
+        }
     }
     StopAllRoutines();
     const int32_t generation = ++generation_;
@@ -97,7 +118,7 @@ Engine::Routine GUIList::C_Update(int32_t generation) {
     for (size_t i = 0; i < snapshot_.list.size(); ++i) {
         ElementData& element = _elements[i];
         element.index = static_cast<int32_t>(i);
-        element.item_ = snapshot_.list[i];
+        StoreItem(element.item_, snapshot_.list[i]);
     }
 
     // Unchanged items keep their forms, untouched.

@@ -97,6 +97,13 @@ bool GUIListFreeFormContainer::RemoveFreeForm(GUIListItemForm& form) {
 }
 
 void GUIListFreeFormContainer::Compact() {
+    if (holes_ > 0 && static_cast<size_t>(holes_) == _freeListItems.size()) {
+        // Every form was taken: nothing to move (the usual end of a re-set).
+        _freeListItems.clear();
+        holes_ = 0;
+        indexValid_ = false;
+        return;
+    }
     // Also drops forms destroyed meanwhile.
     size_t kept = 0;
     for (size_t slot = 0; slot < _freeListItems.size(); ++slot) {

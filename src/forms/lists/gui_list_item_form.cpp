@@ -12,15 +12,23 @@ void GUIListItemForm::SetItem(Engine::Any value) {
 
 void GUIListItemForm::UpdateItem() { itemUpdated.Invoke(); }
 
+// By index with a fresh read after each call rather than over a copy: a list shows and
+// hides its rows often, and a view's call may still change the form's views (or destroy
+// the form) without leaving a dangling reference behind.
 void GUIListItemForm::Show() {
-    // A copy: a view's show may change the form's views.
-    for (const Engine::Ref<IGUIView>& view : GetViews()) {
+    const Engine::Ref<GUIListItemForm> self(this);
+    InitGroup(false);
+    for (size_t i = 0; self && i < views.size(); ++i) {
+        const Engine::Ref<IGUIView> view = views[i];
         if (IGUIView* live = view.get()) live->Show();
     }
 }
 
 void GUIListItemForm::Hide() {
-    for (const Engine::Ref<IGUIView>& view : GetViews()) {
+    const Engine::Ref<GUIListItemForm> self(this);
+    InitGroup(false);
+    for (size_t i = 0; self && i < views.size(); ++i) {
+        const Engine::Ref<IGUIView> view = views[i];
         if (IGUIView* live = view.get()) live->Hide();
     }
 }

@@ -108,6 +108,26 @@ TEST_F(GUIListProviderTest, AFreeFormOfTheSameTemplateIsReusedBeforeAnyPool) {
     EXPECT_EQ(FirstPool(list).totalCount(), 2);
 }
 
+TEST_F(GUIListProviderTest, AFreeFormOfAnotherTemplateIsLeftForRecycling) {
+    auto& node = Engine::SceneNode::Create("Routed");
+    AddDynamic(node, "ListsTests.SpecialItem,ListsTests", "Card");
+    AddDynamic(node, "ListsTests.Item,ListsTests", "Row");
+    auto& list = node.AddComponent<ListsTestSupport::CountingGrid>();
+    list.SetItems(std::vector<Any>{ListsTestSupport::MakeSpecial(1)});
+    const Ref<GUIListItemForm> card = list.currentListItems()[0];
+
+    list.SetItems(MakeItems({2}));
+
+    const Ref<GUIListItemForm> row = list.currentListItems()[0];
+    ASSERT_TRUE(row);
+    EXPECT_NE(row.get(), card.get());
+    EXPECT_EQ(row->sceneNode().name(), "ListItem_0");
+    ASSERT_TRUE(card);
+    EXPECT_FALSE(card->sceneNode().activeSelf());
+    EXPECT_NE(card->transform().parent()->sceneNode().GetComponent<Corvel::Pooling::Private::SceneNodePool>(), nullptr);
+    EXPECT_EQ(Pools(list), 2);
+}
+
 TEST_F(GUIListProviderTest, TheFirstRequestMakesOnePrototypeAndOnePoolAndLaterOnesPopFromIt) {
     auto& list = MakeList();
     list.SetItems(MakeItems({1, 2}));

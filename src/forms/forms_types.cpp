@@ -6,6 +6,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/resources/data_asset.h"
 #include "forms/binding/forms_binding_types.h"
+#include "forms/components/form_reference_fitting.h"
 #include "forms/components/gui_framework_components.h"
 #include "forms/components/gui_texture_info.h"
 #include "forms/extended/gui_back_component.h"
@@ -25,6 +26,7 @@
 #include "forms/gui_stack_layer.h"
 #include "forms/gui_start_frame.h"
 #include "forms/gui_view.h"
+#include "forms/lists/lists_types.h"
 
 namespace Corvel {
 
@@ -158,7 +160,10 @@ void RegisterFormTypes() {
         GUITextureData::DescribeType(brolt);
         GUITextureAtlasInfo::DescribeType(brolt);
         GUITextureInfo::DescribeType(brolt);
+        CanvasUI::Reference::FormReferenceAnchor::DescribeType(brolt);
+        CanvasUI::Reference::FormReferenceStretch::DescribeType(brolt);
     });
+    Lists::RegisterListTypes();
 }
 
 }  // namespace Forms

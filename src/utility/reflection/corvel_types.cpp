@@ -5,6 +5,7 @@
 #include "app/game/game_types.h"
 #include "app/game_data_types.h"
 #include "app/localization_types.h"
+#include "app/scenes/gui_scene_layer_handler.h"
 #include "app/scenes/scene_graphics_types.h"
 #include "app/scenes/scenes_types.h"
 #include "bike/assembly/assembly_types.h"
@@ -92,6 +93,7 @@ void RegisterCorvelTypes() {
     Brolt::RegisterBikeEffectsTypes();
     Social::RegisterSocialPlatformTypes();
     CanvasUI::RegisterCanvasUITypes();
+    Brolt::RegisterSceneLayerHandlerTypes();
 }
 
 }  // namespace Corvel

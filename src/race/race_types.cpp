@@ -6,6 +6,7 @@
 #include "race/actions/ride_action_exit.h"
 #include "race/actions/ride_action_pause.h"
 #include "race/game_scene_info.h"
+#include "race/input/race_input_types.h"
 #include "race/main_player_respawn_provider.h"
 #include "race/ride.h"
 #include "race/ride_camera_module.h"
@@ -65,6 +66,7 @@ void RegisterRaceTypes() {
         RideActionByLevelType::DescribeType(brolt);
         RideActionExit::DescribeType(brolt);
         RideActionPause::DescribeType(brolt);
+        RegisterRaceInputTypes(brolt);
     });
 }
 

@@ -16,8 +16,8 @@ namespace Corvel::Brolt {
 void RegisterRaceInputTypes(Engine::Reflect::Module& brolt) {
     RideInputKeyInfo::DescribeType(brolt);
     KeyboardInputKeyInfo::DescribeType(brolt);
-    BikeControlByInput::InputKey::DescribeType(brolt);
     BikeControlByInput::DescribeType(brolt);
+    BikeControlByInput::InputKey::DescribeType(brolt);
     RidePlayerInput::DescribeType(brolt);
     RideInputController::DescribeType(brolt);
     RideInputControllerTest::DescribeType(brolt);

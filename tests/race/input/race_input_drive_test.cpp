@@ -25,6 +25,7 @@
 #include "bike/stat_data.h"
 #include "bike/support/dynamics_track.h"
 #include "bike/support/scripted_bike_driver.h"
+#include "engine/core/input_state.h"
 #include "engine/core/key_code.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/wait_instruction.h"
@@ -84,7 +85,8 @@ protected:
         scenes.LoadScene(DBList::GetItem<Corvel::SceneInfo>("TestRace"));
         for (int32_t frames = 0; scenes.sceneLoading() && frames < 500; ++frames) player.Step();
         ASSERT_FALSE(scenes.sceneLoading());
-        ride = &MakeRide("");
+        // The race kind the Input module serves.
+        ride = &MakeRide("OfflineRide");
         ride->sceneNode().AddComponent<Corvel::Brolt::LocalRideTimer>();
         ride->InitModules(true);
         ride->set_unitInfo(DBList::GetItem<Corvel::Brolt::RideUnitInfo>("RacerUnit"));

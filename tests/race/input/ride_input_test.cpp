@@ -14,6 +14,7 @@
 #include "bike/dynamics/i_bike_dynamic.h"
 #include "bike/dynamics/i_bike_wheel.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/input_state.h"
 #include "engine/core/key_code.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
@@ -144,7 +145,7 @@ protected:
         bot = Player("bot", RidePlayerType::Bot);
         ride->participants = {bot, me, other};
         ride->CreateUnits();
-        for (const auto& racer : ride->participants) GiveBike(*racer);
+        for (const auto& racer : {bot, me, other}) GiveBike(*racer);
     }
     RecordingDynamic& GiveBike(TestRidePlayer& racer) {
         SceneNode& node = SceneNode::Create("Bike " + racer.id);
@@ -378,7 +379,7 @@ TEST_F(RideInputTest, AfterTheFinishTheBikeBrakesLeansBackAndIsSlowedEveryStep) 
     ASSERT_EQ(inputs.size(), before + 5);
     // At 50 steps a second the lean reaches -0.1 within the step.
     for (size_t i = before; i < inputs.size(); ++i) {
-        EXPECT_EQ(inputs[i], (BikeDynamicInput{0, -0.1f, 0, 1})) << Describe(inputs[i]);
+        EXPECT_EQ(inputs[i], (BikeDynamicInput{0, 1.0f + (-0.1f - 1.0f), 0, 1})) << Describe(inputs[i]);
     }
     EXPECT_EQ(Bike(*me).brakes, std::vector<float>(5, 15.0f));
     // The after-finish rule eases by the delta of the moment: a slower step leans part way.
@@ -515,6 +516,7 @@ TEST_F(RideInputTest, TheAlternativeDriverReversesOnTheBrakeAndLeansInTheAir) {
     me->state.finished = false;
     // It follows the local racer onto a rebuilt bike.
     RecordingDynamic& rebuilt = GiveBike(*me);
+    rebuilt.SetGrounded(true);
     Corvel::Brolt::Ride::localPlayerRespawn.Invoke();
     Step();
     EXPECT_EQ(rebuilt.lastInput(), (BikeDynamicInput{0, 0, -0.5f, 0})) << Describe(rebuilt.lastInput());

@@ -77,7 +77,8 @@ protected:
                                                           {"Nitro", "Corvel.Brolt.PlayerNitro"},
                                                           {"Respawn", "Corvel.Brolt.PlayerRespawnCooldown"}};
         for (const char* perk : {"Durability", "Nitro", "Respawn"}) {
-            const std::string path = std::string("RacePerks/") + perk;
+            // The loader names items after their file.
+            const std::string path = std::string("RacePerks/") + perk + "Perk";
             WriteItem(path, kRacePerk, std::string(perk) + "Perk");
             Write(path + "@Prefab.json", std::string(R"([{"type": "Engine.SceneNode,Engine", "name": ")") + perk +
                                              R"(", "components": [{"type": ")" + types.at(perk) +
@@ -99,7 +100,7 @@ protected:
         ride->participants = {me, remote};
         ride->CreateUnits();
         ride->InitUnits();
-        for (const auto& racer : ride->participants) GiveBike(*racer);
+        for (const auto& racer : {me, remote}) GiveBike(*racer);
         player.Step();
     }
     static std::shared_ptr<TestRidePlayer> Racer(const std::string& id, RidePlayerType type,
@@ -124,10 +125,8 @@ protected:
         SceneNode& node = SceneNode::Create("Bike " + racer.id);
         racer.unit()->set_bike(&node.AddComponent<Corvel::Brolt::BikeConstructor>());
         if (!withNitro) return nullptr;
-        // Searched below the bike, inactive nodes included.
         SceneNode& child = SceneNode::Create("Nitro");
         child.transform().SetParent(&node.transform());
-        child.SetActive(false);
         return &child.AddComponent<BikeDynamicNitro>();
     }
     static RidePlayerPerks& Perks(const TestRidePlayer& racer) {

@@ -2,6 +2,7 @@
 // recharge and the respawn delay, with the bike's perk bonuses from its part records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,10 +15,14 @@
 #include "bike/bike_part_data.h"
 #include "bike/crash_handler.h"
 #include "bike/dynamics/bike_dynamic_nitro.h"
+#include "bike/layer.h"
 #include "bike/stat_data.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "race/ride.h"
 #include "race/ride_info.h"
 #include "race/ride_player_data.h"
@@ -246,6 +251,45 @@ TEST_F(RidePlayerPerksTest, AFrameWithAContactDoesNotRegenerateAndTheNextOneDoes
     EXPECT_FALSE(mine.hasContact);
     player.Step(0.1f);
     EXPECT_FLOAT_EQ(mine.durabilityValue, 52.0f);
+}
+
+// A real landing: every report of the racer's crash handler takes |impulse| x contactRatio x
+// the report's power.
+TEST_F(RidePlayerPerksTest, AContactTakesItsImpulseTimesTheRatioAndThePower) {
+    fields["Durability"] = R"("durabilityDefaultPower": 100, "durabilityDefaultRegen": 0, "contactRatio": 2)";
+    MakeRace();
+    ride->StartRide(ride->timer() - ride->waitStartTime);
+    player.Step(0.02f);
+    // The bike falls onto a slab; its one wheel counts at power 3.
+    SceneNode& bike = me->unit()->bike()->sceneNode();
+    bike.set_layer(Corvel::Brolt::Layer::Bike);
+    bike.transform().set_position({0, 2, 0});
+    bike.AddComponent<Engine::Rigidbody>();
+    SceneNode& wheel = SceneNode::Create("Wheel");
+    wheel.set_layer(Corvel::Brolt::Layer::Bike);
+    wheel.transform().SetParent(&bike.transform(), false);
+    wheel.AddComponent<Engine::SphereCollider>().set_radius(0.3f);
+    wheel.AddComponent<Corvel::Brolt::CrashHandler>().power = 3.0f;
+    SceneNode& slab = SceneNode::Create("Ground");
+    slab.transform().set_position({0, -0.5f, 0});
+    slab.AddComponent<Engine::BoxCollider>().set_size({40, 1, 40});
+    // Subscribed after the perk: it sees each report once the perk has taken it.
+    float expected = 100.0f;
+    int32_t reports = 0;
+    const auto& mine = *Perks(*me).GetPerk<PlayerDurability>();
+    const auto handler =
+        Corvel::Brolt::CrashHandler::contact.Add([&](const Corvel::Brolt::CrashHandler::ContactData& data) {
+            ASSERT_EQ(data.player, me);
+            ++reports;
+            expected = std::max(expected - data.coll.impulse().magnitude() * 2.0f * data.power, 0.0f);
+            EXPECT_FLOAT_EQ(mine.durabilityValue, expected);
+            EXPECT_TRUE(mine.hasContact);
+        });
+    for (int32_t i = 0; i < 100 && reports < 10; ++i) player.Step(0.02f);
+    Corvel::Brolt::CrashHandler::contact.Remove(handler);
+    EXPECT_GE(reports, 10);
+    EXPECT_LT(expected, 100.0f);
+    EXPECT_FALSE(me->stateData().dead);
 }
 
 TEST_F(RidePlayerPerksTest, UsedUpDurabilityCrashesTheRacerInTheNextFrameStep) {

@@ -32,11 +32,13 @@
 #include "bike/dynamics/bike_dynamic_nitro.h"
 #include "bike/dynamics/i_bike_dynamic.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/input_state.h"
 #include "engine/core/key_code.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/resources/resource_store.h"
 #include "race/i_ride_player.h"
 #include "race/input/bike_control_by_input.h"
 #include "race/input/i_ride_input_key.h"
@@ -243,7 +245,10 @@ struct PerkFixture {
         if (Corvel::DB::DBList::GetItems<RidePlayerPerkInfo>().empty()) return;
         Ride::PlayerList players;
         for (int32_t i = 0; i < kRacers; ++i) {
-            auto racer = std::make_shared<BenchPlayer>("r" + std::to_string(i), true);
+            // Built in two steps: g++ 12 warns falsely on a literal plus a string.
+            std::string id = "r";
+            id += std::to_string(i);
+            auto racer = std::make_shared<BenchPlayer>(std::move(id), true);
             Engine::SceneNode& unitNode = Engine::SceneNode::Create("Unit");
             unitNode.SetActive(false);
             RideUnit& unit = unitNode.AddComponent<RideUnit>();

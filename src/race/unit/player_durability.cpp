@@ -9,6 +9,7 @@
 #include "engine/reflect/module.h"
 #include "race/i_ride_player.h"
 #include "race/ride.h"
+#include "race/ride_unit.h"
 
 namespace Corvel::Brolt {
 
@@ -26,7 +27,8 @@ void PlayerDurability::OnEnable() { CrashHandler::contact.Add(this, &PlayerDurab
 void PlayerDurability::OnDisable() { CrashHandler::contact.Remove(this, &PlayerDurability::OnContact); }
 
 void PlayerDurability::OnContact(const CrashHandler::ContactData& contact) {
-    if (contact.player == nullptr || contact.player != owner()) return;
+    const RideUnit* rideUnit = unit();
+    if (contact.player == nullptr || rideUnit == nullptr || contact.player != rideUnit->ridePlayer()) return;
     ChangeDurabilityValue(-contact.coll.impulse().magnitude() * contactRatio * contact.power);
     hasContact = true;
 }
@@ -41,9 +43,9 @@ Engine::Routine PlayerDurability::C_OnBikeData() {
         co_yield Engine::Yield();
     }
     const Engine::Ref<PlayerDurability> self(this);
-    while (true) {
-        std::shared_ptr<IRidePlayer> racer = owner();
-        if (racer == nullptr) co_return;
+    // A unit's owner is set before it wakes and stays.
+    const std::shared_ptr<IRidePlayer> racer = owner();
+    while (unit() != nullptr) {
         if (racer->stateData().dead) {
             durabilityValue = 0.0f;
             co_yield Engine::Yield();
@@ -61,8 +63,7 @@ Engine::Routine PlayerDurability::C_OnBikeData() {
             }
             hasContact = false;
             co_yield Engine::Yield();
-            racer = owner();
-            if (racer == nullptr) co_return;
+            if (unit() == nullptr) co_return;
         }
     }
 }

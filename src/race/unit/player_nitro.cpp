@@ -18,12 +18,16 @@ namespace Corvel::Brolt {
 
 float PlayerNitro::timer() { return Engine::Time::realtimeSinceStartup(); }
 
-float PlayerNitro::cooldownProgress() const {
+float PlayerNitro::ProgressAt(float now) const {
     if (nitroCooldown == 0.0f) return 0.0f;
-    return std::clamp((timer() - cooldownStartedAt) / nitroCooldown, 0.0f, 1.0f);
+    return std::clamp((now - cooldownStartedAt) / nitroCooldown, 0.0f, 1.0f);
 }
 
-bool PlayerNitro::cooldownReady() const { return nitroCooldown != 0.0f && cooldownProgress() >= 1.0f; }
+bool PlayerNitro::ReadyAt(float now) const { return nitroCooldown != 0.0f && ProgressAt(now) >= 1.0f; }
+
+float PlayerNitro::cooldownProgress() const { return ProgressAt(timer()); }
+
+bool PlayerNitro::cooldownReady() const { return ReadyAt(timer()); }
 
 Engine::Routine PlayerNitro::C_OnBikeData() {
     nitroPower = GetPerkValueFromBikeData(nitroDefaultPower, nitroPowerPerkInfo.get());
@@ -53,9 +57,9 @@ Engine::Routine PlayerNitro::C_OnBikeData() {
             nitro->nitroPower = nitroPower;
             nitro->effectLength = nitroEffectLength;
         }
-        const bool ready = cooldownReady();
-        if (ready && nitro->usingNitro()) cooldownStartedAt = timer();
-        nitro->nitroAvailable = cooldownReady();
+        const float now = timer();
+        if (ReadyAt(now) && nitro->usingNitro()) cooldownStartedAt = now;
+        nitro->nitroAvailable = ReadyAt(now);
         co_yield Engine::Yield();
     }
 }

@@ -39,6 +39,10 @@ public:
 
 protected:
     Engine::Routine C_OnBikeData() override;
+
+private:
+    float ProgressAt(float now) const;
+    bool ReadyAt(float now) const;
 };
 
 }  // namespace Corvel::Brolt

@@ -31,7 +31,9 @@
 #include "engine/core/wait_instruction.h"
 #include "engine/physics/rigidbody.h"
 #include "race/input/ride_input_controller.h"
+#include "race/input/ride_input_controller_test.h"
 #include "race/input/ride_input_key_collection.h"
+#include "race/input/ride_input_key_info.h"
 #include "race/input/ride_player_input.h"
 #include "race/ride.h"
 #include "race/ride_info.h"
@@ -242,6 +244,30 @@ TEST_F(RaceInputDriveTest, ChangingTheInputModeSwitchesAutoTorqueFromTheNextPhys
     setting->set_item(DBList::GetItem<Corvel::DB::DBItem>("RideInputButtons"));
     Steps(1);
     EXPECT_EQ(Bike().lastInput(), (BikeDynamicInput{0, 0, 0, 0}));
+}
+
+// The alternative driver in place of the local one: the automatic throttle mode does not
+// apply to it, so the brake alone still reverses.
+TEST_F(RaceInputDriveTest, TheAlternativeDriverIgnoresTheAutomaticThrottle) {
+    SetUpRace();
+    // The scene going away stops the local driver.
+    Corvel::Scenes::SceneHide.Invoke();
+    me->unit()->GetComponent<Corvel::Brolt::RidePlayerInput>()->set_enabled(false);
+    auto setting = DBList::GetItem<Corvel::Brolt::SettingInfo>("RideInput", true);
+    setting->set_item(DBList::GetItem<Corvel::DB::DBItem>("RideInputAutoThrottle"));
+    auto& driver = ride->sceneNode().AddComponent<Corvel::Brolt::RideInputControllerTest>();
+    driver.inputSettingInfo = setting;
+    driver.torqueKey = DBList::GetItem<Corvel::Brolt::RideInputKeyInfo>("RideInputThrottle");
+    driver.brakeKey = DBList::GetItem<Corvel::Brolt::RideInputKeyInfo>("RideInputBrake");
+    driver.nitroKey = DBList::GetItem<Corvel::Brolt::RideInputKeyInfo>("RideInputNitro");
+    ride->StartRide(ride->timer() - ride->waitStartTime);
+    player.input().PressKey(KeyCode::S);
+    Steps(20);
+    ASSERT_TRUE(driver.running());
+    EXPECT_TRUE(driver.inputMode->autoTorque);
+    EXPECT_EQ(Bike().lastInput().torque, -0.5f);
+    EXPECT_EQ(Bike().lastInput().brakes, 0.0f);
+    player.input().ReleaseKey(KeyCode::S);
 }
 
 TEST_F(RaceInputDriveTest, TheRespawnPerkShortensTheLocalRacersRespawnDelay) {

@@ -13,6 +13,7 @@
 #include "app/scenes/scene_info.h"
 #include "app/scenes/scenes.h"
 #include "app/settings/setting_info.h"
+#include "app/stores/registry.h"
 #include "bike/assembly/bike_constructor.h"
 #include "bike/bike_data.h"
 #include "bike/bike_items.h"
@@ -75,6 +76,8 @@ protected:
     void SetUp() override {
         RaceTest::SetUp();
         BikeTests::DynamicsTrackTest::UseGameData(player);
+        // The input setting's stored mode starts at its default in every test.
+        Corvel::Private::Registry::ResetState();
         Corvel::Brolt::RideInputKeyCollection::Reset();
         DBList::Clear();
         Corvel::Scenes::Reset();
@@ -100,6 +103,7 @@ protected:
         });
     }
     void TearDown() override {
+        Corvel::Private::Registry::ResetState();
         Corvel::Brolt::RideInputKeyCollection::Reset();
         Corvel::Scenes::Reset();
         Corvel::Brolt::BikeDynamicNitro::Reset();

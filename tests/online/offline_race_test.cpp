@@ -45,9 +45,11 @@ class OfflineRaceEndToEndTest : public OfflineRaceTests::OfflineRaceTest {
 protected:
     void SetUp() override {
         OfflineRaceTest::SetUp();
-        // These races are driven by scripts alone: the bot drivers (tested on their own) would
-        // take the bots' bikes from them.
-        if (auto bots = Corvel::DB::DBList::GetItem<Corvel::Brolt::RideModuleInfo>("Bots")) bots->enabled = false;
+        // These races are driven by scripts alone: the bot and keyboard drivers (tested on their
+        // own) would take the bikes from them.
+        for (const char* module : {"Bots", "Input"}) {
+            if (auto info = Corvel::DB::DBList::GetItem<Corvel::Brolt::RideModuleInfo>(module)) info->enabled = false;
+        }
         // Every new bike gets its racer's scripted driver.
         Ride::playerBikeCreated.Add([this](const Ride::PlayerPtr& racer) {
             Corvel::Brolt::BikeConstructor* bike = racer->unit()->bike();

@@ -1,5 +1,6 @@
 #include "forms/forms_types.h"
 
+#include "app/localization_types.h"
 #include "engine/core/component_factory.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/module.h"
@@ -99,6 +100,8 @@ void GUIFormRelationManager::DescribeType(Reflect::Module& module) {
 
 void RegisterFormTypes() {
     Reflect::RegisterEngineTypes();
+    // The form and layer items are item-database records, bound through the item translators.
+    DB::RegisterLocalizationTypes();
     Reflect::Registry::RegisterLibrary("Corvel.Forms", [] {
         Reflect::Module& brolt = Reflect::Registry::DefineModule("Corvel.Brolt");
         brolt.Enum<GUILayerFormState>("Corvel.Forms.GUILayerFormState")

@@ -13,6 +13,7 @@
 #include "forms/binding/gui_view_data_source.h"
 #include "forms/binding/gui_view_events.h"
 #include "forms/binding/item_models.h"
+#include "forms/binding/scroll_to_list_element.h"
 #include "forms/binding/show_gui_form.h"
 #include "forms/context/context_form.h"
 #include "forms/reference/gui_form_reference_info.h"
@@ -233,6 +234,7 @@ void RegisterFormBindingTypes() {
         GUIViewOnHideEvent::DescribeType(brolt);
         GUIViewStackEvents::DescribeType(brolt);
         ShowGUIForm::DescribeType(brolt);
+        Binding::ScrollToListElement::DescribeType(brolt);
         ContextForms::ShowContextForm::DescribeType(brolt);
         FormReference::DataReceiverFormReference::DescribeType(brolt);
         FormReference::DataReceiverFormReferenceParams::DescribeType(brolt);

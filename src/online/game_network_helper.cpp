@@ -51,6 +51,8 @@ std::shared_ptr<Engine::WaitInstruction> GameNetworkHelper::CheckBestRegion() {
     return _checkBestRegion;
 }
 
+std::shared_ptr<Engine::WaitInstruction> GameNetworkHelper::CheckDisconnection() { return nullptr; }
+
 Engine::Routine GameNetworkHelper::C_CheckBestRegion() {
     Engine::Log::Info("Start check best region");
     const double started = Engine::Time::realtimeSinceStartupAsDouble();

@@ -52,6 +52,10 @@ public:
     // check runs; none (nothing to wait for) without a handler or with a known region.
     std::shared_ptr<Engine::WaitInstruction> CheckBestRegion();
 
+    // Starts leaving the room network; none (nothing to wait for) while no game network is
+    // connected. The networked race gives it its routine.
+    static std::shared_ptr<Engine::WaitInstruction> CheckDisconnection();
+
     // Forgets the live instance (tests).
     static void Reset() { _instance = {}; }
 

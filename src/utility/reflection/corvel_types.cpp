@@ -26,6 +26,7 @@
 #include "core/pooling/pooling_types.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
+#include "online/matchmaking_types.h"
 #include "race/race_types.h"
 #include "server/profile_cosmetics.h"
 #include "server/server_types.h"
@@ -86,6 +87,7 @@ void RegisterCorvelTypes() {
     Brolt::RegisterBikeDynamicsTypes();
     Brolt::RegisterSingleBodyBikeTypes();
     Brolt::RegisterRaceTypes();
+    Brolt::RegisterMatchmakingTypes();
     Brolt::RegisterCrashTypes();
     Brolt::RegisterBikeEffectsTypes();
     Social::RegisterSocialPlatformTypes();

@@ -6,6 +6,10 @@
 #include "race/actions/ride_action_by_level_type.h"
 #include "race/actions/ride_action_exit.h"
 #include "race/actions/ride_action_pause.h"
+#include "race/bots/i_ride_bot_controller.h"
+#include "race/bots/ride_bot_ai.h"
+#include "race/bots/ride_bot_controller_test.h"
+#include "race/bots/ride_bots.h"
 #include "race/game_scene_info.h"
 #include "race/main_player_respawn_provider.h"
 #include "race/ride.h"
@@ -24,6 +28,7 @@
 #include "race/track/track_model.h"
 #include "race/track/track_scene_items.h"
 #include "race/track/track_scene_object_info.h"
+#include "race/unit/ride_unit_smiles.h"
 
 namespace Corvel::Brolt {
 
@@ -67,6 +72,12 @@ void RegisterRaceTypes() {
         RideActionByLevelType::DescribeType(brolt);
         RideActionExit::DescribeType(brolt);
         RideActionPause::DescribeType(brolt);
+        RideUnitSmiles::DescribeType(brolt);
+        brolt.Interface<IRideBotController>("Corvel.Brolt.IRideBotController")
+            .Method("SetDifficult", &IRideBotController::SetDifficult);
+        RideBots::DescribeType(brolt);
+        RideBotAI::DescribeType(brolt);
+        RideBotControllerTest::DescribeType(brolt);
     });
 }
 

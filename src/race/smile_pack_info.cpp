@@ -5,11 +5,18 @@
 
 namespace Corvel::Brolt {
 
+void SmileInfo::DescribeType(Engine::Reflect::Module& module) {
+    Engine::AssetClass<SmileInfo>(module, "Corvel.Brolt.SmileInfo")
+        .Base<DB::DBItem>()
+        .Field("keyCode", &SmileInfo::keyCode);
+}
+
 void SmilePackInfo::DescribeType(Engine::Reflect::Module& module) {
     Engine::AssetClass<SmilePackInfo>(module, "Corvel.Brolt.SmilePackInfo")
         .Base<DB::DBItem>()
         .Interface<IBuyable>()
         .Field("index", &SmilePackInfo::index)
+        .Field("smiles", &SmilePackInfo::smiles)
         .Field("prices", &SmilePackInfo::prices_);
 }
 

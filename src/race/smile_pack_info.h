@@ -8,6 +8,7 @@
 #include "app/db/db_item.h"
 #include "core/json/json_object.h"
 #include "economy/economy_services.h"
+#include "engine/core/key_code.h"
 #include "engine/core/ref.h"
 
 namespace Engine::Reflect {
@@ -16,10 +17,20 @@ class Module;
 
 namespace Corvel::Brolt {
 
+// One emote; its picture and name are the item's assets and texts.
+class SmileInfo : public DB::DBItem {
+public:
+    // The keyboard key that shows it in a race.
+    Engine::KeyCode keyCode = Engine::KeyCode::None;
+
+    static void DescribeType(Engine::Reflect::Module& module);
+};
+
 // A buyable emote pack; a free one is a default pack.
 class SmilePackInfo : public DB::DBItem, public virtual IBuyable {
 public:
     int32_t index = 0;
+    std::vector<Engine::Ref<SmileInfo>> smiles;
     std::vector<PaymentData> prices_;
 
     const std::string& name() const override { return DB::DBItem::name(); }

@@ -39,6 +39,7 @@ void RegisterProfileTypes() {
         AvatarInfo::DescribeType(brolt);
         ProfileBackgroundInfo::DescribeType(brolt);
         ProfileAnimationInfo::DescribeType(brolt);
+        SmileInfo::DescribeType(brolt);
         SmilePackInfo::DescribeType(brolt);
         ProfileStatsInfo::DescribeType(brolt);
         ProfileUniqueIdentifier::DescribeType(brolt);

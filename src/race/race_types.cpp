@@ -11,6 +11,7 @@
 #include "race/bots/ride_bot_controller_test.h"
 #include "race/bots/ride_bots.h"
 #include "race/game_scene_info.h"
+#include "race/input/race_input_types.h"
 #include "race/main_player_respawn_provider.h"
 #include "race/ride.h"
 #include "race/ride_camera_module.h"
@@ -78,6 +79,7 @@ void RegisterRaceTypes() {
         RideBots::DescribeType(brolt);
         RideBotAI::DescribeType(brolt);
         RideBotControllerTest::DescribeType(brolt);
+        RegisterRaceInputTypes(brolt);
     });
 }
 

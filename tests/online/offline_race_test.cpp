@@ -22,6 +22,7 @@
 #include "engine/core/transform.h"
 #include "online/base_ride_network.h"
 #include "online/support/offline_race_support.h"
+#include "race/ride_info.h"
 #include "race/ride_unit.h"
 
 namespace OfflineRaceEndToEndTests {
@@ -44,6 +45,9 @@ class OfflineRaceEndToEndTest : public OfflineRaceTests::OfflineRaceTest {
 protected:
     void SetUp() override {
         OfflineRaceTest::SetUp();
+        // These races are driven by scripts alone: the bot drivers (tested on their own) would
+        // take the bots' bikes from them.
+        if (auto bots = Corvel::DB::DBList::GetItem<Corvel::Brolt::RideModuleInfo>("Bots")) bots->enabled = false;
         // Every new bike gets its racer's scripted driver.
         Ride::playerBikeCreated.Add([this](const Ride::PlayerPtr& racer) {
             Corvel::Brolt::BikeConstructor* bike = racer->unit()->bike();

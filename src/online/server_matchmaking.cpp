@@ -11,6 +11,7 @@
 #include "economy/i_playable_info.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
+#include "engine/lang/format.h"
 #include "engine/reflect/module.h"
 #include "forms/gui_extra_utils.h"
 #include "forms/gui_form_manager_utils.h"
@@ -79,6 +80,10 @@ Engine::Routine ServerMatchmaking::C_StartRide(std::shared_ptr<MatchmakingReques
     command->data->SetValue("item", Engine::Any(request->target->name()));
     co_yield command->start();
     if (!ServerCommandUtils::GetResultFlag(*command)) {
+        // The server's reason, for whoever reads the log; the caller only hears false.
+        Engine::Log::Warning(Engine::Format("Start ride refused: {0} ({1})",
+                                            Json::JsonValuesUtils::GetString(command->result, "error"),
+                                            Json::JsonValuesUtils::GetInt32(command->result, "errorCode")));
         StartFailure();
         co_return;
     }

@@ -48,6 +48,8 @@ protected:
         // These races are driven by scripts alone: the bot drivers (tested on their own) would
         // take the bots' bikes from them.
         if (auto bots = Corvel::DB::DBList::GetItem<Corvel::Brolt::RideModuleInfo>("Bots")) bots->enabled = false;
+        // Nor would the keyboard driver of the race input module keep the local racer's.
+        if (auto input = Corvel::DB::DBList::GetItem<Corvel::Brolt::RideModuleInfo>("Input")) input->enabled = false;
         // Every new bike gets its racer's scripted driver.
         Ride::playerBikeCreated.Add([this](const Ride::PlayerPtr& racer) {
             Corvel::Brolt::BikeConstructor* bike = racer->unit()->bike();

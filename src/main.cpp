@@ -17,17 +17,21 @@
 #include "app/app_modules.h"
 #include "app/scenes/scenes.h"
 #include "core/fix_culture_runtime.h"
+#include "economy/global_ranked_levels.h"
 #include "engine/audio/sound_device.h"
 #include "engine/core/application.h"
 #include "engine/core/application_state.h"
+#include "engine/core/input_state.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/logger.h"
 #include "engine/core/player_context.h"
+#include "engine/core/random_source.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine_handle.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scripted_input_backend.h"
+#include "engine/core/time.h"
 #include "engine/core/time_source.h"
 #include "engine/debug_gui/debug_gui_context.h"
 #include "engine/device/device_info.h"
@@ -41,6 +45,13 @@
 #include "engine/window/frame_pacer.h"
 #include "engine/window/window.h"
 #include "engine/window/window_player.h"
+#include "online/server_matchmaking.h"
+#include "race/i_ride_player.h"
+#include "race/input/bike_control_by_input.h"
+#include "race/input/ride_input_controller.h"
+#include "race/ride.h"
+#include "race/ride_player_data.h"
+#include "race/track/ride_scene_info.h"
 #include "server/country_detection.h"
 #include "server/game_server.h"
 #include "server/server_profile.h"
@@ -87,6 +98,14 @@ struct Options {
     bool noSound = false;
     // The developers' debug GUI (the start-up timings, tool windows); off for players.
     bool debugGui = false;
+    // After the login, race a ranked level against the server's bots (off: start-up and
+    // login only).
+    bool race = true;
+    // The ranked level to race; empty: the first one.
+    std::string level;
+    int32_t seed = 1;
+    // Tests: the embedded server holds its login reply back this long.
+    int32_t loginDelayMs = 0;
 };
 
 // Where the game server's gate is, once known.
@@ -98,9 +117,14 @@ struct GateAddress {
 void PrintUsage(std::FILE* to) {
     std::fprintf(to,
                  "usage: corvel_game [--keep-running] [--startup-stats] [--server HOST:PORT] [--visit SCENE]\n"
+                 "                   [--no-race] [--level NAME] [--seed N]\n"
                  "                   [--sound] [--no-sound] [--debug-gui]\n"
                  "                   [--window | --headless] [--frames N] [--screenshot FILE] [--input-script FILE]\n"
-                 "  --keep-running      go on running frames after the first scene is ready (until interrupted)\n"
+                 "  --keep-running      go on running frames after the first scene is ready, or after the race\n"
+                 "                      (until interrupted)\n"
+                 "  --no-race           after the login, do not race (start-up and login only)\n"
+                 "  --level NAME        race the ranked level NAME instead of the first one\n"
+                 "  --seed N            seed the race's random source with N (default 1)\n"
                  "  --window            require a window (exit 1 when no display answers); by default a window\n"
                  "                      opens when one does, and the game then runs until it is closed\n"
                  "  --headless          never open a window\n"
@@ -205,19 +229,86 @@ std::optional<std::string> PrintLogin(const Corvel::Brolt::GameServer* server, c
     return std::nullopt;
 }
 
-// The console log, ending an in-place progress line before each entry.
+// The console log, ending an in-place progress line before each entry. The last error or
+// warning logged is kept: a refused race start names its reason there.
 class ConsoleSinkAfterProgress final : public Engine::LogSink {
 public:
     explicit ConsoleSinkAfterProgress(ProgressLine& progress) : progress_(progress) {}
     void Write(const Engine::LogEntry& entry) override {
         progress_.Close();
         console_.Write(entry);
+        if (entry.type == Engine::LogType::Error || entry.type == Engine::LogType::Warning) lastError_ = entry.message;
     }
+    const std::string& lastError() const { return lastError_; }
+    void ClearLastError() { lastError_.clear(); }
 
 private:
     ProgressLine& progress_;
     Engine::ConsoleLogSink console_;
+    std::string lastError_;
 };
+
+// The headless player's clock: it moves by exactly one fixed step a frame, game and real
+// time alike, so every frame holds one physics step. It starts at 0, so every run reads the
+// same times at the same frame. The wall clock goes on from the machine's reading at the
+// start. Read by the network threads too.
+class StepClock final : public Engine::TimeSource {
+public:
+    static constexpr double kStep = 0.02;
+
+    double Seconds() const override { return static_cast<double>(steps_.load()) * kStep; }
+    int64_t UtcTicks() const override { return utcStart_ + steps_.load() * kStepTicks; }
+    void Step() { steps_.fetch_add(1); }
+
+private:
+    static constexpr int64_t kStepTicks = 200000;  // 0.02 s in 100 ns ticks
+    const int64_t utcStart_ = Engine::SystemTimeSource().UtcTicks();
+    std::atomic<int64_t> steps_ = 0;
+};
+
+// A ranked level that no data item holds, started by its name: the server answers for it.
+class NamedLevel final : public Corvel::Brolt::IPlayableInfo {
+public:
+    NamedLevel(std::string name, Corvel::Brolt::IPlayableModuleBase* module)
+        : name_(std::move(name)), module_(module) {}
+    const std::string& name() const override { return name_; }
+    Corvel::Brolt::IPlayableModuleBase* GetModule() const override { return module_; }
+
+private:
+    std::string name_;
+    Corvel::Brolt::IPlayableModuleBase* module_;
+};
+
+// The first keyboard key bound to the race's throttle, or none.
+std::optional<Engine::KeyCode> ThrottleKey() {
+    using namespace Corvel::Brolt;
+    const RideInputController* controller = Ride::GetModule<RideInputController>();
+    const BikeControlByInput* keyboard = Ride::GetModule<BikeControlByInput>();
+    if (controller == nullptr || keyboard == nullptr || !controller->torqueKey) return std::nullopt;
+    for (const BikeControlByInput::InputKey& entry : keyboard->inputKeys) {
+        if (entry.info.get() == controller->torqueKey.get() && !entry.keys.empty()) return entry.keys.front();
+    }
+    return std::nullopt;
+}
+
+// The result table: one line for the race, one per racer in result order.
+void PrintRaceResult(const std::string& level, const std::string& scene, int32_t seed) {
+    using namespace Corvel::Brolt;
+    std::printf("Race %s on %s, seed %d\n", level.c_str(), scene.c_str(), seed);
+    const Ride* ride = Ride::instance();
+    if (ride == nullptr) return;
+    int32_t place = 0;
+    for (const Ride::PlayerPtr& racer : ride->playersByPosition()) {
+        ++place;
+        if (racer == nullptr) continue;
+        const RidePlayerStateData& state = racer->stateData();
+        const std::string time = state.finished ? Engine::Format("{0:0.000}", state.rideTime()) : std::string("-");
+        const std::shared_ptr<RidePlayerData> data = racer->playerData();
+        const std::string name = data ? data->userName : racer->playerId();
+        std::printf("%d %s %s%s\n", place, time.c_str(), name.c_str(), racer == ride->localPlayer() ? " (you)" : "");
+    }
+    std::fflush(stdout);
+}
 
 // "host:port" with a port of 1 to 65535.
 bool ParseAddress(std::string_view text, GateAddress& address) {
@@ -334,14 +425,127 @@ bool WriteScreenshot(Engine::WindowPlayer& player, const std::string& path) {
     return true;
 }
 
+// Races a ranked level against the server's bots and prints the result table: 0 once the
+// race has finished and the previous scene is ready again, 1 (with the reason) when the start
+// was refused or failed or the race did not finish in time. Frames run back to back from the
+// start's success to the finish.
+template <typename Frame>
+int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, ConsoleSinkAfterProgress& sink,
+                  bool& backToBack, Frame frame) {
+    using namespace Corvel::Brolt;
+    constexpr double kRaceTimeLimit = 600.0;
+    auto* ranked = AppModules::GetInstance<GlobalRankedLevels>();
+    auto* matchmaking = AppModules::GetInstance<ServerMatchmaking>();
+    if (ranked == nullptr || matchmaking == nullptr) {
+        std::fprintf(stderr, "Race failed: the game has no ranked levels or no matchmaking module\n");
+        return 1;
+    }
+    const NamedLevel named(options.level, ranked);
+    const IPlayableInfo* level = nullptr;
+    if (!options.level.empty()) {
+        level = &named;
+    } else if (!ranked->items().empty()) {
+        level = ranked->items().front().get();
+    }
+    for (const Engine::Ref<GlobalRankedLevelInfo>& item : ranked->items()) {
+        if (!options.level.empty() && item && item->name() == options.level) level = item.get();
+    }
+    if (level == nullptr) {
+        std::fprintf(stderr, "Race failed: no ranked level to race\n");
+        return 1;
+    }
+
+    std::optional<bool> started;
+    std::string scene;
+    sink.ClearLastError();
+    const auto onStarted = [&](bool result) {
+        started = result;
+        if (!result) return;
+        // From here on the run depends on nothing but the seed.
+        context.random().InitState(options.seed);
+        backToBack = true;
+    };
+    // The request is cleared before its callback runs: its room is read at the start-ride
+    // event, which comes first.
+    const auto onRide = ServerMatchmaking::startRide.Add([&](const IPlayableInfo*) {
+        if (const auto& request = matchmaking->request(); request && request->roomData && request->roomData->sceneInfo)
+            scene = request->roomData->sceneInfo->name();
+    });
+    struct Unsubscribe {
+        std::function<void()> run;
+        ~Unsubscribe() { run(); }
+    };
+    std::optional<Engine::KeyCode> held;
+    std::optional<double> raceStarted;
+    bool finished = false;
+    const auto onPreStart = Ride::ridePreStart.Add([&] {
+        held = ThrottleKey();
+        if (held) context.input().PressKey(*held);
+    });
+    const auto onStart = Ride::rideStart.Add([&] { raceStarted = Engine::Time::timeAsDouble(); });
+    const auto onFinish = Ride::rideFinish.Add([&] {
+        if (finished) return;
+        finished = true;
+        if (held) context.input().ReleaseKey(*held);
+        backToBack = false;
+        PrintRaceResult(level->name(), scene, options.seed);
+    });
+    const Unsubscribe unsubscribe{[&] {
+        ServerMatchmaking::startRide.Remove(onRide);
+        Ride::ridePreStart.Remove(onPreStart);
+        Ride::rideStart.Remove(onStart);
+        Ride::rideFinish.Remove(onFinish);
+    }};
+
+    if (!matchmaking->StartRide(level, onStarted)) {
+        std::fprintf(stderr, "Race start failed: %s\n", sink.lastError().c_str());
+        return 1;
+    }
+    while (stopRequested == 0 && !started) {
+        if (!frame()) return 1;
+    }
+    if (!started || !*started) {
+        const std::string reason = sink.lastError().empty() ? std::string("no answer") : sink.lastError();
+        std::fprintf(stderr, "Race start failed: %s\n", reason.c_str());
+        return 1;
+    }
+    while (stopRequested == 0 && !finished) {
+        if (!frame()) return 1;
+        if (raceStarted && Engine::Time::timeAsDouble() - *raceStarted > kRaceTimeLimit) {
+            std::fprintf(stderr, "Race did not finish\n");
+            return 1;
+        }
+    }
+    if (stopRequested != 0) return 1;
+    // Back to the scene the race came from.
+    if (Ride* ride = Ride::instance()) ride->Exit();
+    while (stopRequested == 0) {
+        if (!frame()) return 1;
+        const Corvel::Scenes* scenes = Corvel::Scenes::instance();
+        if (Ride::instance() == nullptr && scenes != nullptr && !scenes->sceneLoading()) break;
+    }
+    return stopRequested != 0 ? 1 : 0;
+}
+
 // Runs frames at the target frame rate, from the window when there is one, until the first
 // scene is ready (or, when asked, until interrupted or the window is closed).
 int Run(const Options& options, const GateAddress& gate, ProgressLine& progress, Clock::time_point launched) {
-    Engine::PlayerContext context;
-    context.logger().set_sink(std::make_shared<ConsoleSinkAfterProgress>(progress));
+    // Headless unless a window is wanted and a display may answer; a run whose window then
+    // fails to open stays on the machine's clock.
+    const Engine::EnvironmentReader process = Engine::ProcessEnvironment();
+    const bool displayNamed = process("DISPLAY").has_value() || process("WAYLAND_DISPLAY").has_value();
+    StepClock* clock = nullptr;
+    std::unique_ptr<Engine::TimeSource> ownedClock;
+    if (options.window == WindowChoice::Never || (options.window == WindowChoice::Auto && !displayNamed)) {
+        auto stepClock = std::make_unique<StepClock>();
+        clock = stepClock.get();
+        ownedClock = std::move(stepClock);
+    }
+    Engine::PlayerContext context(std::move(ownedClock));
+    const auto sink = std::make_shared<ConsoleSinkAfterProgress>(progress);
+    context.logger().set_sink(sink);
     // The desktop's preferences and data folder; CORVEL_DATA_DIR names the game's data here,
     // not the player's.
-    const Engine::EnvironmentReader process = Engine::ProcessEnvironment();
     context.set_device(Engine::DeviceServices::ForDesktop("corvel", [process](std::string_view name) {
         return name == "CORVEL_DATA_DIR" ? std::nullopt : process(name);
     }));
@@ -407,6 +611,8 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
     auto seconds = [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); };
     double lastBegan = seconds();
     bool firstFrame = true;
+    // While the race runs, headless frames run back to back; otherwise they are paced.
+    bool backToBack = false;
     // One frame; false once the window was closed (or the game asked to quit).
     auto frame = [&]() -> bool {
         if (windowPlayer) {
@@ -417,13 +623,16 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
             }
             return open;
         }
-        if (!firstFrame) {
-            const double next = Engine::FramePacer::NextFrameStart(lastBegan, seconds(),
-                                                                   context.application().targetFrameRate(), false);
+        if (!firstFrame && !backToBack) {
+            // The manual clock moves one step a frame, so frames last at least a step: game
+            // time never runs ahead of the wall clock.
+            const double rate = clock != nullptr ? 1.0 / StepClock::kStep : context.application().targetFrameRate();
+            const double next = Engine::FramePacer::NextFrameStart(lastBegan, seconds(), rate, false);
             std::this_thread::sleep_for(std::chrono::duration<double>(next - seconds()));
         }
         firstFrame = false;
         lastBegan = seconds();
+        if (clock != nullptr) clock->Step();
         if (script) script->Pump(context.input());
         context.RunFrame();
         return true;
@@ -502,11 +711,15 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
         bool open = true;
         if (!VisitScene(options.visitScene, [&] { open = open && frame(); })) return open ? 1 : 0;
     }
-    if (options.frames > 0) {
+    if (options.race && options.visitScene.empty() && options.frames == 0) {
+        const int32_t raced = RaceLevel(options, context, *sink, backToBack, frame);
+        if (raced != 0) return raced;
+    } else if (options.frames > 0) {
         for (int32_t i = 0; i < options.frames && stopRequested == 0; ++i) {
             if (!frame()) break;
         }
-    } else if (keepRunning) {
+    }
+    if (keepRunning && (options.frames == 0)) {
         while (stopRequested == 0 && !Engine::Application::isQuitRequested()) {
             if (!frame()) break;
         }
@@ -572,6 +785,27 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "corvel_game: --server wants HOST:PORT, not %s\n", options.server.c_str());
                 return 2;
             }
+        } else if (arg == "--no-race") {
+            options.race = false;
+        } else if (arg == "--level" && i + 1 < argc) {
+            options.level = argv[++i];
+        } else if ((arg == "--seed" || arg == "--login-delay-ms") && i + 1 < argc) {
+            const std::string_view text = argv[++i];
+            int32_t value = 0;
+            bool ok = !text.empty();
+            for (const char c : text) {
+                if (c < '0' || c > '9' || value > 100000000) {
+                    ok = false;
+                    break;
+                }
+                value = value * 10 + (c - '0');
+            }
+            if (!ok) {
+                std::fprintf(stderr, "corvel_game: %.*s wants a number, not %s\n", static_cast<int>(arg.size()),
+                             arg.data(), argv[i]);
+                return 2;
+            }
+            (arg == "--seed" ? options.seed : options.loginDelayMs) = value;
         } else if (arg == "--sound") {
             options.sound = true;
         } else if (arg == "--no-sound") {
@@ -613,6 +847,10 @@ int main(int argc, char** argv) {
                     progress.Close();
                     std::fprintf(stderr, "Game server: %s\n", line.c_str());
                 });
+            if (options.loginDelayMs > 0) {
+                embedded->SetReplyDelay("connector.entryHandler.login",
+                                        std::chrono::milliseconds(options.loginDelayMs));
+            }
             std::string error;
             if (!embedded->Start(error)) {
                 std::fprintf(stderr, "Start-up failed: the local game server did not start: %s\n", error.c_str());

@@ -22,7 +22,74 @@ bool ReadInt(const Json& value, int64_t& out) {
     return true;
 }
 
+// A room holds at most this many racers (the client keeps 32 users and 32 bots).
+constexpr size_t kMaxRideBots = 32;
+
+Json FixtureParts(const std::string& style) {
+    Json parts = Json::array();
+    for (const char* type : {"Frame", "Engine", "Fork", "Swingarm", "FrontWheel", "RearWheel", "Exhaust", "Seat"}) {
+        const std::string name = std::string("Fixture") + type;
+        parts.push_back({{"partType", name}, {"part", name + "Model"}, {"style", style}});
+    }
+    return {{"parts", parts}};
+}
+
+// Every level names a scene, a room kind and a track, and asks for no more bots than the
+// roster holds.
+bool CheckRideLevels(const GameServerConfig& config, std::string& error) {
+    for (const Json& bot : config.rideBots) {
+        if (!bot.is_object() || !bot.value("name", Json()).is_string()) {
+            error = "rideBots: every bot needs a name";
+            return false;
+        }
+    }
+    for (const auto& [name, level] : config.rideLevels.items()) {
+        const bool ok = level.is_object() && level.value("scene", Json()).is_string() &&
+                        level.value("roomType", Json()).is_string() && level.value("track", Json()).is_string() &&
+                        level.value("minTime", Json(0)).is_number() &&
+                        level.value("botsCount", Json(0)).is_number_integer() &&
+                        level.value("botsCount", Json(0)).get<int64_t>() >= 0 &&
+                        level.value("botDifficults", Json::array()).is_array() &&
+                        level.value("customParams", Json::object()).is_object();
+        if (!ok || name.empty() || name.size() > 128) {
+            error = "rideLevels: level \"" + name + "\" is malformed";
+            return false;
+        }
+        const uint64_t bots = level.value("botsCount", uint64_t{0});
+        if (bots > config.rideBots.size() || bots > kMaxRideBots) {
+            error = "rideLevels: level \"" + name + "\" asks for more bots than rideBots holds";
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+Json DefaultRideLevels() {
+    return {{"TestLevel",
+             {{"scene", "TestRace"},
+              {"roomType", "Offline"},
+              {"track", "Start|Flat|Ramp|Bumps|Hill|Finish"},
+              {"minTime", 5},
+              {"botsCount", 3},
+              {"botDifficults", {0.25, 0.5, 0.75}},
+              {"customParams", Json::object()}}}};
+}
+
+Json DefaultRideBots() {
+    Json bots = Json::array();
+    for (int i = 1; i <= 7; ++i) {
+        bots.push_back({{"name", "Bot " + std::to_string(i)},
+                        {"bikeData", FixtureParts("FixtureRed")},
+                        {"riderData", DefaultStarterRider()}});
+    }
+    return bots;
+}
+
+Json DefaultStarterBike() { return FixtureParts("FixtureRed"); }
+
+Json DefaultStarterRider() { return {{"suit", "PlaceholderSuit"}, {"style", "PlaceholderStyle"}}; }
 
 bool ParseConfig(const std::string& text, GameServerConfig& config, std::string& error) {
     const Json root = Json::parse(text, nullptr, false);
@@ -75,6 +142,16 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
         } else if (key == "minUserNameLength" || key == "maxUserNameLength") {
             ok = ReadUnsigned<size_t>(
                 value, key == "minUserNameLength" ? config.minUserNameLength : config.maxUserNameLength, size_t{1024});
+        } else if (key == "rideLevels" || key == "starterBike" || key == "starterRider") {
+            ok = value.is_object();
+            if (ok) {
+                (key == "rideLevels"    ? config.rideLevels
+                 : key == "starterBike" ? config.starterBike
+                                        : config.starterRider) = value;
+            }
+        } else if (key == "rideBots") {
+            ok = value.is_array();
+            if (ok) config.rideBots = value;
         } else {
             error = "unknown config key \"" + key + "\"";
             return false;
@@ -88,7 +165,7 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
         error = "minUserNameLength is above maxUserNameLength";
         return false;
     }
-    return true;
+    return CheckRideLevels(config, error);
 }
 
 std::string FitCapsToDescriptors(GameServerConfig& config, uint64_t descriptorLimit) {

@@ -10,6 +10,12 @@ namespace Tools::GameServer {
 
 using Json = nlohmann::ordered_json;
 
+// The placeholder race set-up of a local server (docs/game_server.md).
+Json DefaultRideLevels();
+Json DefaultRideBots();
+Json DefaultStarterBike();
+Json DefaultStarterRider();
+
 // What a server runs with; the keys of the JSON config file carry the same names.
 struct GameServerConfig {
     // 0 picks a free port. The server only ever listens on 127.0.0.1.
@@ -42,6 +48,14 @@ struct GameServerConfig {
     int64_t transferTokenLifetimeSeconds = 600;
     size_t minUserNameLength = 4;
     size_t maxUserNameLength = 24;
+    // Level name -> {"scene", "roomType", "track", "minTime", "botsCount", "botDifficults",
+    // "customParams"}: what a race on the level is.
+    Json rideLevels = DefaultRideLevels();
+    // The bots' records ({"name", "bikeData", "riderData"}), taken from the front.
+    Json rideBots = DefaultRideBots();
+    // A racer's bike and rider records when the profile has none.
+    Json starterBike = DefaultStarterBike();
+    Json starterRider = DefaultStarterRider();
 };
 
 // Reads the config object; unknown keys and keys of the wrong type are errors, so a typo

@@ -96,6 +96,7 @@ public:
         RegisterProfileHandlers(handlers_);
         RegisterBikeHandlers(handlers_, loginSections_);
         RegisterSocialHandlers(handlers_);
+        RegisterRideHandlers(handlers_);
     }
     ~Impl() override { Stop(); }
 
@@ -706,6 +707,11 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
     }
     if (!answers || connection->closed()) return;
     Deliver(connection, route, message.id, Dump(out));
+    if (reply.failed()) return;
+    for (const auto& [pushRoute, body] : reply.pushes()) {
+        if (connection->closed()) return;
+        connection->SendMessage(Pomelo::MessageType::Push, 0, pushRoute, Dump(body));
+    }
 }
 
 void GameServerHost::Impl::Deliver(const std::shared_ptr<Connection>& connection, const std::string& route, uint32_t id,

@@ -37,6 +37,9 @@ public:
     // (a wrong guess) must outlast the reply.
     void KeepWritesOnFailure() { keepWritesOnFailure_ = true; }
     bool keepsWritesOnFailure() const { return keepWritesOnFailure_; }
+    // A push to the calling connection, sent right after the reply (none when the command fails).
+    void PushAfterReply(std::string route, Json body) { pushes_.emplace_back(std::move(route), std::move(body)); }
+    const std::vector<std::pair<std::string, Json>>& pushes() const { return pushes_; }
 
 private:
     Json body_ = Json::object();
@@ -45,6 +48,7 @@ private:
     int32_t errorCode_ = 0;
     std::string error_;
     bool keepWritesOnFailure_ = false;
+    std::vector<std::pair<std::string, Json>> pushes_;
 };
 
 using Handler = std::function<void(Session&, const Json& body, Reply&)>;
@@ -95,5 +99,6 @@ void RegisterEntryHandlers(HandlerRegistry& registry);
 void RegisterProfileHandlers(HandlerRegistry& registry);
 void RegisterBikeHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections);
 void RegisterSocialHandlers(HandlerRegistry& registry);
+void RegisterRideHandlers(HandlerRegistry& registry);
 
 }  // namespace Tools::GameServer

@@ -19,7 +19,11 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS transfer_failures(subject TEXT NOT NULL, failed_at INTEGER NOT NULL);"
     "CREATE INDEX IF NOT EXISTS transfer_failures_subject ON transfer_failures(subject, failed_at);"
     "CREATE TABLE IF NOT EXISTS bike_parts(profile_id TEXT NOT NULL, part_id TEXT NOT NULL, data TEXT NOT NULL,"
-    " PRIMARY KEY(profile_id, part_id));";
+    " PRIMARY KEY(profile_id, part_id));"
+    // One row per started race; `finished` is NULL while the race is open.
+    "CREATE TABLE IF NOT EXISTS rides(id TEXT PRIMARY KEY, profile_id TEXT NOT NULL, level TEXT NOT NULL,"
+    " participants TEXT NOT NULL, min_time REAL NOT NULL, created_at INTEGER NOT NULL, finished TEXT);"
+    "CREATE INDEX IF NOT EXISTS rides_profile ON rides(profile_id, finished);";
 
 // Resets a statement when the scope ends, whatever happened in it.
 struct Use {
@@ -84,6 +88,13 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
             "INSERT INTO bike_parts(profile_id, part_id, data) VALUES(?1, ?2, ?3)"
             " ON CONFLICT(profile_id, part_id) DO UPDATE SET data = excluded.data");
         deletePart_ = Prepare("DELETE FROM bike_parts WHERE profile_id = ?1 AND part_id = ?2");
+        abandonRides_ = Prepare("UPDATE rides SET finished = 'abandoned' WHERE profile_id = ?1 AND finished IS NULL");
+        insertRide_ = Prepare(
+            "INSERT INTO rides(id, profile_id, level, participants, min_time, created_at, finished)"
+            " VALUES(?1, ?2, ?3, ?4, ?5, ?6, NULL)");
+        listRides_ = Prepare(
+            "SELECT id, level, participants, min_time, created_at, finished FROM rides WHERE profile_id = ?1"
+            " ORDER BY rowid");
     } catch (const std::exception& e) {
         const int code = sqlite3_errcode(db_) & 0xFF;
         error = "the database " + path + " cannot be used (" + e.what() + ")";
@@ -103,7 +114,8 @@ void ProfileStore::Close() {
          {&begin_,         &commit_,        &rollback_,    &loadProfile_,    &insertProfile_,  &saveProfile_,
           &findDevice_,    &setDevice_,     &addSocialId_, &countSocialIds_, &clearSocialIds_, &listSocialIds_,
           &pruneFailures_, &countFailures_, &addFailure_,  &deleteTransfer_, &insertTransfer_, &findTransfer_,
-          &useTransfer_,   &listParts_,     &findPart_,    &savePart_,       &deletePart_}) {
+          &useTransfer_,   &listParts_,     &findPart_,    &savePart_,       &deletePart_,     &abandonRides_,
+          &insertRide_,    &listRides_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -306,6 +318,42 @@ void ProfileStore::DeleteBikePart(const std::string& profileId, const std::strin
     Bind(deletePart_, 1, profileId);
     Bind(deletePart_, 2, partId);
     if (sqlite3_step(deletePart_) != SQLITE_DONE) Fail("delete bike part");
+}
+
+void ProfileStore::AbandonOpenRides(const std::string& profileId) {
+    Use use{abandonRides_};
+    Bind(abandonRides_, 1, profileId);
+    if (sqlite3_step(abandonRides_) != SQLITE_DONE) Fail("abandon rides");
+}
+
+void ProfileStore::InsertRide(const RideRecord& ride, const std::string& profileId) {
+    Use use{insertRide_};
+    Bind(insertRide_, 1, ride.id);
+    Bind(insertRide_, 2, profileId);
+    Bind(insertRide_, 3, ride.level);
+    Bind(insertRide_, 4, ride.participants.dump());
+    sqlite3_bind_double(insertRide_, 5, ride.minTime);
+    sqlite3_bind_int64(insertRide_, 6, ride.createdAt);
+    if (sqlite3_step(insertRide_) != SQLITE_DONE) Fail("insert ride");
+}
+
+std::vector<ProfileStore::RideRecord> ProfileStore::Rides(const std::string& profileId) {
+    Use use{listRides_};
+    Bind(listRides_, 1, profileId);
+    std::vector<RideRecord> rides;
+    int step;
+    while ((step = sqlite3_step(listRides_)) == SQLITE_ROW) {
+        RideRecord ride;
+        ride.id = Column(listRides_, 0);
+        ride.level = Column(listRides_, 1);
+        ride.participants = Json::parse(Column(listRides_, 2), nullptr, false);
+        ride.minTime = sqlite3_column_double(listRides_, 3);
+        ride.createdAt = sqlite3_column_int64(listRides_, 4);
+        if (sqlite3_column_type(listRides_, 5) != SQLITE_NULL) ride.finished = Column(listRides_, 5);
+        rides.push_back(std::move(ride));
+    }
+    if (step != SQLITE_DONE) Fail("list rides");
+    return rides;
 }
 
 }  // namespace Tools::GameServer

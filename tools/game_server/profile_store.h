@@ -66,6 +66,23 @@ public:
     void SaveBikePart(const std::string& profileId, const std::string& partId, const Json& part);
     void DeleteBikePart(const std::string& profileId, const std::string& partId);
 
+    // A started race, kept for the finish command's checks.
+    struct RideRecord {
+        std::string id;
+        std::string level;
+        // The racers' ids: the caller first, then the bots.
+        Json participants = Json::array();
+        double minTime = 0;
+        int64_t createdAt = 0;
+        // None while open; "abandoned" when the profile started another race first.
+        std::optional<std::string> finished;
+    };
+    // Closes the profile's open races as abandoned.
+    void AbandonOpenRides(const std::string& profileId);
+    void InsertRide(const RideRecord& ride, const std::string& profileId);
+    // Oldest first.
+    std::vector<RideRecord> Rides(const std::string& profileId);
+
 private:
     sqlite3_stmt* Prepare(const char* sql);
     void Exec(const char* sql);
@@ -95,6 +112,9 @@ private:
     sqlite3_stmt* findPart_ = nullptr;
     sqlite3_stmt* savePart_ = nullptr;
     sqlite3_stmt* deletePart_ = nullptr;
+    sqlite3_stmt* abandonRides_ = nullptr;
+    sqlite3_stmt* insertRide_ = nullptr;
+    sqlite3_stmt* listRides_ = nullptr;
 };
 
 }  // namespace Tools::GameServer

@@ -27,6 +27,7 @@
 #include "core/pooling/pooling_types.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
+#include "online/matchmaking_types.h"
 #include "online/online_types.h"
 #include "race/race_types.h"
 #include "server/profile_cosmetics.h"
@@ -89,6 +90,7 @@ void RegisterCorvelTypes() {
     Brolt::RegisterSingleBodyBikeTypes();
     Brolt::RegisterRaceTypes();
     Brolt::RegisterOnlineTypes();
+    Brolt::RegisterMatchmakingTypes();
     Brolt::RegisterCrashTypes();
     Brolt::RegisterBikeEffectsTypes();
     Social::RegisterSocialPlatformTypes();

@@ -125,7 +125,7 @@ GameRun RunGame(const std::vector<std::string>& arguments, const std::vector<std
 }
 
 TEST(CorvelGame, StartsHeadlessOnTheShippedDataToTheFirstScene) {
-    const GameRun run = RunGame({"--startup-stats"});
+    const GameRun run = RunGame({"--startup-stats", "--no-race"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_GE(run.out.size(), 6u);
     const size_t n = run.out.size();
@@ -213,7 +213,7 @@ TEST(CorvelGame, ExitsNonZeroWhenTheGivenServerDoesNotLogItIn) {
     ASSERT_NE(deadPort, 0);
     ASSERT_NE(notAGate.port(), 0);
     for (const int port : {deadPort, notAGate.port()}) {
-        const GameRun run = RunGame({"--server", "127.0.0.1:" + std::to_string(port)});
+        const GameRun run = RunGame({"--server", "127.0.0.1:" + std::to_string(port), "--no-race"});
         EXPECT_EQ(run.exitCode, 1) << "port " << port << "\n" << run.err;
         EXPECT_NE(run.err.find("Start-up failed: "), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("127.0.0.1:" + std::to_string(port)), std::string::npos) << run.err;
@@ -251,7 +251,7 @@ TEST(CorvelGame, VisitsASceneAndQuitsOnSigtermWithItsStoresSaved) {
 }
 
 TEST(CorvelGame, WithoutADisplayRunsHeadlessAndAWindowOnRequestFails) {
-    const GameRun headless = RunGame({});
+    const GameRun headless = RunGame({"--no-race"});
     ASSERT_EQ(headless.exitCode, 0) << headless.err;
     EXPECT_TRUE(std::any_of(headless.out.begin(), headless.out.end(),
                             [](const std::string& line) { return line.rfind("Window: none (", 0) == 0; }));
@@ -402,12 +402,12 @@ TEST(CorvelGame, ClosingTheWindowEndsTheRunBeforeOrAfterTheLogin) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.when);
         bool closed = false;
-        const GameRun run =
-            RunGame({"--window"}, {std::string("DISPLAY=") + display}, [&](pid_t pid, const std::string& out) {
-                if (!closed && out.find(std::string("\n") + c.when) != std::string::npos) {
-                    closed = TestSupport::CloseWindowOf(display, pid);
-                }
-            });
+        const GameRun run = RunGame({"--window", "--no-race"}, {std::string("DISPLAY=") + display},
+                                    [&](pid_t pid, const std::string& out) {
+                                        if (!closed && out.find(std::string("\n") + c.when) != std::string::npos) {
+                                            closed = TestSupport::CloseWindowOf(display, pid);
+                                        }
+                                    });
         ASSERT_TRUE(closed) << run.err;
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         if (c.says[0] != '\0') {

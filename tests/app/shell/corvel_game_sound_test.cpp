@@ -23,7 +23,7 @@ struct GameOutput {
 // its window closed.
 GameOutput RunGame(const std::string& environment, const std::string& arguments) {
     const std::string command =
-        environment + " " + CORVEL_GAME_EXECUTABLE + " --headless " + arguments + " 2>&1 </dev/null";
+        environment + " " + CORVEL_GAME_EXECUTABLE + " --headless --no-race " + arguments + " 2>&1 </dev/null";
     GameOutput run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return run;

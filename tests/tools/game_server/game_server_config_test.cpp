@@ -45,6 +45,13 @@ TEST(GameServerConfig, ReadsKnownKeysAndRefusesTheRest) {
         {R"({"maxHttpConnections": -1})", "config key \"maxHttpConnections\" has a wrong value"},
         {R"({"rateUsSettings": []})", "config key \"rateUsSettings\" has a wrong value"},
         {R"({"minUserNameLength": 30})", "minUserNameLength is above maxUserNameLength"},
+        {R"({"rideLevels": []})", "config key \"rideLevels\" has a wrong value"},
+        {R"({"rideBots": {}})", "config key \"rideBots\" has a wrong value"},
+        {R"({"rideLevels": {"L": {"roomType": "Offline", "track": ""}}})", "rideLevels: level \"L\" is malformed"},
+        {R"({"rideLevels": {"L": {"scene": "S", "roomType": "Offline", "track": "", "botsCount": 2}},
+             "rideBots": [{"name": "one"}]})",
+         "rideLevels: level \"L\" asks for more bots than rideBots holds"},
+        {R"({"rideBots": [{"bikeData": {}}]})", "rideBots: every bot needs a name"},
         {R"([1])", "the config is not a JSON object"},
         {R"({"gatePort": )", "the config is not a JSON object"},
     };

@@ -203,16 +203,22 @@ void RideNetworkService::AddDataReceiver(int32_t code, NetworkDataReceiver recei
         Engine::Log::Error("Race data handler is not registered");
         return;
     }
-    _dataEvents[static_cast<uint8_t>(code)].push_back(std::make_shared<const NetworkDataReceiver>(std::move(receiver)));
+    DataReceiverList& list = _dataEvents[static_cast<uint8_t>(code)];
+    auto next = std::make_shared<std::vector<NetworkDataReceiver>>();
+    if (list != nullptr) *next = *list;
+    next->push_back(std::move(receiver));
+    list = std::move(next);
 }
 
 void RideNetworkService::RemoveDataReceiver(int32_t code, const void* owner) {
-    auto& list = _dataEvents[static_cast<uint8_t>(code)];
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if ((*it)->owner == owner) {
-            list.erase(it);
-            return;
-        }
+    DataReceiverList& list = _dataEvents[static_cast<uint8_t>(code)];
+    if (list == nullptr) return;
+    for (size_t i = 0; i < list->size(); ++i) {
+        if ((*list)[i].owner != owner) continue;
+        auto next = std::make_shared<std::vector<NetworkDataReceiver>>(*list);
+        next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
+        list = next->empty() ? nullptr : DataReceiverList(std::move(next));
+        return;
     }
 }
 
@@ -226,34 +232,18 @@ int32_t RideNetworkService::dataSendRate() const {
 }
 
 void RideNetworkService::ReceiveData(uint8_t code, std::span<const uint8_t> data, const std::string& senderUserId) {
-    const auto& list = _dataEvents[code];
-    if (list.empty()) return;
-    // The receivers registered when the dispatch began: a receiver may add or remove
-    // receivers. One scratch list per nesting depth, kept, so a steady dispatch allocates
-    // nothing.
-    static std::vector<std::vector<std::shared_ptr<const NetworkDataReceiver>>> scratch;
-    static size_t depth = 0;
-    if (scratch.size() <= depth) scratch.resize(depth + 1);
-    std::vector<std::shared_ptr<const NetworkDataReceiver>> receivers = std::move(scratch[depth]);
-    receivers.assign(list.begin(), list.end());
-    // A throw leaves this depth's copy to be made afresh next time.
-    struct Depth {
-        size_t& value;
-        explicit Depth(size_t& at) : value(++at) {}
-        ~Depth() { --value; }
-    };
-    {
-        const Depth nested(depth);
-        for (const std::shared_ptr<const NetworkDataReceiver>& receiver : receivers) {
-            try {
-                receiver->call(data, senderUserId);
-            } catch (const std::exception& error) {
-                Engine::Log::Exception(error);
-            }
+    // The lists are replaced, never changed, on every registration: holding the one of
+    // this moment runs the receivers registered when the dispatch began, whatever a
+    // receiver adds or removes, and a steady dispatch allocates nothing.
+    const DataReceiverList receivers = _dataEvents[code];
+    if (receivers == nullptr) return;
+    for (const NetworkDataReceiver& receiver : *receivers) {
+        try {
+            receiver.call(data, senderUserId);
+        } catch (const std::exception& error) {
+            Engine::Log::Exception(error);
         }
     }
-    receivers.clear();
-    scratch[depth] = std::move(receivers);
 }
 
 // ---- clock and room
@@ -348,7 +338,7 @@ std::string RideNetworkService::networkName() {
 
 void RideNetworkService::ResetStatics() {
     _customEvents.Clear();
-    for (auto& list : _dataEvents) list.clear();
+    for (DataReceiverList& list : _dataEvents) list = nullptr;
     _useFullEventName = false;
 }
 

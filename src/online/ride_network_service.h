@@ -202,8 +202,9 @@ private:
 
     // By method name, in registration order.
     static inline Engine::Dictionary<std::string, std::vector<NetworkEventReceiver>> _customEvents;
-    // By code; shared entries, so a dispatch copies pointers, not handlers.
-    static inline std::vector<std::shared_ptr<const NetworkDataReceiver>> _dataEvents[256];
+    // By code, each list replaced whole when it changes (none when empty).
+    using DataReceiverList = std::shared_ptr<const std::vector<NetworkDataReceiver>>;
+    static inline DataReceiverList _dataEvents[256];
     static inline bool _useFullEventName = false;
     mutable bool _warnedNoNetwork = false;
     Engine::Ref<Engine::Component> _eventMessengerComponent;

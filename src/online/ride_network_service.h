@@ -125,7 +125,7 @@ public:
 
     // An event as a peer's transport hands it over: text over MaxEventTextBytes, text that
     // is not JSON and JSON that is not an object are dropped with a warning that shows none
-    // of it; header keys of the wrong type read their defaults.
+    // of it; header keys of the wrong type read their defaults. No sender: senderUserId "".
     void ReceiveEvent(std::string_view text);
 
     // The same from a peer, with the sender the room server stamped.

@@ -56,6 +56,22 @@ bool BaseRideNetwork::isMaster() {
     return network != nullptr && network->IsInRoom() ? network->IsRoomMaster() : true;
 }
 
+bool BaseRideNetwork::IsDrivenBy(const RideNetworkPlayerSlot& slot, const std::string& userId) {
+    const std::string localId = GameNetworkHelper::GetUserName();
+    IGameNetwork* network = gameNetwork();
+    if (network == nullptr || !network->IsInRoom()) return userId == localId;
+    if (slot.isMe()) return userId == localId;
+    if (!slot.isBot() && slot.connected) return userId == slot.playerId();
+    const std::shared_ptr<IRoomPlayer> master = network->GetRoomMasterPlayer();
+    return master != nullptr && userId == master->userId();
+}
+
+void BaseRideNetwork::WarnIgnored(const NetworkEventData& data) const {
+    // Peer text: bounded before it reaches the log.
+    Engine::Log::Warning(Engine::Format("Event {0} about racer {1} from {2} ignored", data.name.substr(0, 64),
+                                        data.senderId, data.senderUserId.substr(0, 64)));
+}
+
 // ---- players
 
 Ride::PlayerList BaseRideNetwork::GetAllPlayers() { return PlayerList(_allPlayers.begin(), _allPlayers.end()); }
@@ -207,6 +223,10 @@ void BaseRideNetwork::SendEvent(void (BaseRideNetwork::*handler)(const NetworkEv
 void BaseRideNetwork::OnPlayerReadyEvent(const NetworkEventData& data) {
     const SlotPtr slot = FindPlayer(data.senderId);
     if (slot == nullptr) return;
+    if (slot->isBot() || data.senderUserId != slot->playerId()) {
+        WarnIgnored(data);
+        return;
+    }
     EditStateData(*slot).ready = true;
     slot->readyAt = data.sendedAt;
     CheckStart();
@@ -223,6 +243,16 @@ void BaseRideNetwork::CheckStart() {
 
 void BaseRideNetwork::OnStartRideEvent(const NetworkEventData& data) {
     if (FindPlayer(data.senderId) == nullptr) return;
+    IGameNetwork* network = gameNetwork();
+    std::string master = GameNetworkHelper::GetUserName();
+    if (network != nullptr && network->IsInRoom()) {
+        const std::shared_ptr<IRoomPlayer> roomMaster = network->GetRoomMasterPlayer();
+        master = roomMaster != nullptr ? roomMaster->userId() : std::string();
+    }
+    if (data.senderUserId != master) {
+        WarnIgnored(data);
+        return;
+    }
     if (_waitForStart || isRideStarted()) return;
     _waitForStart = true;
     double startTime = data.sendedAt + preStartDelay;
@@ -313,7 +343,13 @@ void BaseRideNetwork::LocalPlayerDie(const PlayerPtr& player) {
 
 void BaseRideNetwork::OnPlayerDieEvent(const NetworkEventData& data) {
     // The send time, so that the respawn wait runs from one moment on every client.
-    if (const SlotPtr slot = FindPlayer(data.senderId)) CrashPlayer(slot, data.sendedAt);
+    const SlotPtr slot = FindPlayer(data.senderId);
+    if (slot == nullptr) return;
+    if (!IsDrivenBy(*slot, data.senderUserId)) {
+        WarnIgnored(data);
+        return;
+    }
+    CrashPlayer(slot, data.sendedAt);
 }
 
 bool BaseRideNetwork::RidePlayerFinished(const PlayerPtr& player) {
@@ -333,6 +369,10 @@ void BaseRideNetwork::LocalPlayerFinished(const PlayerPtr& player) {
 void BaseRideNetwork::OnPlayerFinishedEvent(const NetworkEventData& data) {
     const SlotPtr slot = FindPlayer(data.senderId);
     if (slot == nullptr) return;
+    if (!IsDrivenBy(*slot, data.senderUserId)) {
+        WarnIgnored(data);
+        return;
+    }
     const Engine::Ref<BaseRideNetwork> self(this);
     PlayerFinished(slot, data.sendedAt);
     if (self) Reconcile(slot);

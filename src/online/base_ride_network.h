@@ -109,7 +109,15 @@ public:
     Engine::Routine C_ScenePreHide(Engine::Ref<SceneInfo> sceneInfo) override;
     Engine::Routine C_ScenePreReady(Engine::Ref<SceneInfo> sceneInfo) override;
 
-    // Race event handlers; an event whose sender is no racer here is ignored.
+    // Whether the client of `userId` drives the racer: in a room, the local player's racer
+    // is driven here, another human's by that player while connected, and bots and absent
+    // players by the room's current master; out of a room every racer is driven here.
+    static bool IsDrivenBy(const RideNetworkPlayerSlot& slot, const std::string& userId);
+
+    // Race event handlers; an event whose sender is no racer here is ignored, and so is one
+    // from a client that may not send it (judged by the stamped sender): a ready only from
+    // the racer's own player, a start only from the room's master (out of a room: only from
+    // here), a crash or a finish only from the racer's driver.
     void OnPlayerReadyEvent(const NetworkEventData& data);
     void OnStartRideEvent(const NetworkEventData& data);
     void OnPlayerDieEvent(const NetworkEventData& data);
@@ -143,6 +151,7 @@ private:
     void Reconcile(const SlotPtr& slot);
     void SendEvent(void (BaseRideNetwork::*handler)(const NetworkEventData&), const PlayerPtr& player);
     void OnRoomChanged();
+    void WarnIgnored(const NetworkEventData& data) const;
     void OnRoomPlayerChanged(const std::shared_ptr<IRoomPlayer>& player);
 
     Engine::Ref<RideNetworkService> _networkService;

@@ -188,11 +188,27 @@ void RealtimeEvents::OnEvent(int32_t code, const Net::RoomValue& data, const Net
         return;
     }
     // A receiver may add, remove or destroy receivers: walk a copy, asking each one's life.
-    const std::vector<Engine::Ref<RealtimeNetworkDataMessenger>> receivers = _dataReceivers;
-    for (const Engine::Ref<RealtimeNetworkDataMessenger>& receiver : receivers) {
-        if (!receiver || !receiver->isActiveAndEnabled()) continue;
-        receiver->Receive(static_cast<uint8_t>(code), data.asBytes().data, sender.userId);
+    // The copies are kept, one per nesting depth, so steady traffic allocates nothing.
+    static std::vector<std::vector<Engine::Ref<RealtimeNetworkDataMessenger>>> scratch;
+    static size_t depth = 0;
+    if (scratch.size() <= depth) scratch.resize(depth + 1);
+    std::vector<Engine::Ref<RealtimeNetworkDataMessenger>> receivers = std::move(scratch[depth]);
+    receivers.assign(_dataReceivers.begin(), _dataReceivers.end());
+    // A throw leaves this depth's copy to be made afresh next time.
+    struct Depth {
+        size_t& value;
+        explicit Depth(size_t& at) : value(++at) {}
+        ~Depth() { --value; }
+    };
+    {
+        const Depth nested(depth);
+        for (const Engine::Ref<RealtimeNetworkDataMessenger>& receiver : receivers) {
+            if (!receiver || !receiver->isActiveAndEnabled()) continue;
+            receiver->Receive(static_cast<uint8_t>(code), data.asBytes().data, sender.userId);
+        }
     }
+    receivers.clear();
+    scratch[depth] = std::move(receivers);
 }
 
 void RealtimeEvents::OnRemoteCall(int32_t viewId, const std::string& method, const Net::RoomValue::Array& args,

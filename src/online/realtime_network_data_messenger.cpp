@@ -1,7 +1,6 @@
 #include "online/realtime_network_data_messenger.h"
 
 #include "engine/core/component_factory.h"
-#include "engine/core/log.h"
 #include "engine/reflect/module.h"
 #include "online/realtime_events.h"
 #include "online/realtime_game_network.h"
@@ -22,10 +21,8 @@ int32_t RealtimeNetworkDataMessenger::GetSendRate() {
 
 void RealtimeNetworkDataMessenger::SendData(uint8_t code, std::span<const uint8_t> data) {
     Net::RoomClient* client = RealtimeGameNetwork::client();
-    if (client == nullptr || !client->inRoom()) {
-        Engine::Log::Warning("Realtime: data not sent: not in a room");
-        return;
-    }
+    // Senders check the room themselves; a word here would come every frame.
+    if (client == nullptr || !client->inRoom()) return;
     Net::RoomBytes bytes;
     bytes.data.assign(data.begin(), data.end());
     client->SendEvent(code, Net::RoomValue(std::move(bytes)), Net::RoomTargets::Others(), sendReliable);

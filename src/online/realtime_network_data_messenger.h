@@ -27,7 +27,7 @@ public:
         return dataReceived_;
     }
     int32_t GetSendRate() override;
-    // To the other players of the room; refused (warning) outside a room.
+    // To the other players of the room; dropped without a word outside a room.
     void SendData(uint8_t code, std::span<const uint8_t> data) override;
 
     // From RealtimeEvents: raises dataReceived; `data` is valid during the call.

@@ -1,18 +1,27 @@
 #include "online/ride_network_service.h"
 
+#include <cmath>
 #include <exception>
 #include <utility>
 
+#include "core/jobs/async_job_utils.h"
 #include "core/json/hash.h"
 #include "core/json/json_object.h"
+#include "core/security/i_local_timer.h"
+#include "core/security/sync_date_timer.h"
+#include "core/security/sync_time.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/time.h"
+#include "engine/core/yield.h"
+#include "engine/lang/date_time.h"
 #include "engine/lang/format.h"
 #include "engine/reflect/module.h"
 #include "online/game_network_helper.h"
 #include "online/i_game_network.h"
+#include "online/network_interfaces.h"
+#include "online/room_data.h"
 
 namespace Corvel::Brolt {
 
@@ -48,6 +57,16 @@ double NumberOr(const Json::JsonObject& data, std::string_view key, double fallb
             return fallback;
     }
 }
+
+// The process-wide local clock, as the network clock's base.
+class ProcessLocalTimer final : public Security::ILocalTimer {
+public:
+    int64_t now() const override { return SyncTime::LocalTicks(); }
+};
+
+constexpr double TicksPerSecond = 10'000'000.0;
+// The latest time the network clock can read.
+constexpr double MaxClockSeconds = static_cast<double>(Engine::DateTime::MaxTicks) / TicksPerSecond;
 
 int32_t SenderIdOf(const Json::JsonObject& data) {
     const double id = NumberOr(data, "senderId", 0.0);
@@ -95,12 +114,22 @@ void RideNetworkService::SendCustomEvent(const std::string& eventName, int32_t s
     data->SetValue("eventName", Engine::Any(eventName));
     data->SetValue("sendedAt", Engine::Any(networkTime()));
     data->SetValue("senderId", Engine::Any(senderId));
-    // Sending to the room comes with the networked race; every event is delivered here too.
-    IsLocal();
-    Receive(data);
+    if (!IsLocal()) {
+        IGameNetwork* network = gameNetwork();
+        INetworkEventMessenger* messenger = eventMessenger();
+        if (network != nullptr && network->IsInRoom() && messenger != nullptr) messenger->SendEvent(data->ToString());
+    }
+    // Delivered here too, before the send returns, in or out of a room.
+    Receive(data, GameNetworkHelper::GetUserName());
 }
 
-void RideNetworkService::ReceiveEvent(std::string_view text) {
+void RideNetworkService::ReceiveEvent(std::string_view text) { ReceiveEvent(text, std::string()); }
+
+void RideNetworkService::OnEventReceived(const std::string& json, const std::string& senderUserId) {
+    ReceiveEvent(json, senderUserId);
+}
+
+void RideNetworkService::ReceiveEvent(std::string_view text, const std::string& senderUserId) {
     if (text.size() > MaxEventTextBytes) {
         Engine::Log::Warning(Engine::Format("Race event dropped: {0} bytes", static_cast<int64_t>(text.size())));
         return;
@@ -115,15 +144,24 @@ void RideNetworkService::ReceiveEvent(std::string_view text) {
         Engine::Log::Warning("Race event dropped: not a JSON object");
         return;
     }
-    Receive(data);
+    Receive(data, senderUserId);
 }
 
-void RideNetworkService::Receive(const std::shared_ptr<Json::JsonObject>& data) {
+void RideNetworkService::Receive(const std::shared_ptr<Json::JsonObject>& data, const std::string& senderUserId) {
     NetworkEventData event;
     const Engine::Any* name = data->Get("eventName");
     event.name = name != nullptr && name->Is<std::string>() ? name->As<std::string>() : std::string();
     event.sendedAt = NumberOr(*data, "sendedAt", 0.0);
+    // An infinite send time would become a start or a finish time. The JSON reader gives
+    // the double range's limit for a number past it, so anything past what the clock can
+    // ever read counts as infinite too.
+    if (!std::isfinite(event.sendedAt) || std::fabs(event.sendedAt) > MaxClockSeconds) {
+        Engine::Log::Warning("Race event " + event.name.substr(0, 64) + " from " + senderUserId.substr(0, 64) +
+                             " dropped: its send time is no finite number");
+        return;
+    }
     event.senderId = SenderIdOf(*data);
+    event.senderUserId = senderUserId;
     event.data = data;
     event.receivedAt = networkTime();
     // Receivers are kept by method and named when an event comes, so that a receiver
@@ -158,20 +196,137 @@ bool RideNetworkService::IsLocal() const {
     return true;
 }
 
-double RideNetworkService::networkTime() const {
-    // The network clock comes with the networked race: until then every service runs on
-    // the game's clock.
-    return Engine::Time::timeAsDouble();
+// ---- data channel
+
+void RideNetworkService::AddDataReceiver(int32_t code, NetworkDataReceiver receiver) {
+    if (!receiver.call) {
+        Engine::Log::Error("Race data handler is not registered");
+        return;
+    }
+    DataReceiverList& list = _dataEvents[static_cast<uint8_t>(code)];
+    auto next = std::make_shared<std::vector<NetworkDataReceiver>>();
+    if (list != nullptr) *next = *list;
+    next->push_back(std::move(receiver));
+    list = std::move(next);
 }
 
-std::shared_ptr<Engine::WaitInstruction> RideNetworkService::JoinRoom(const std::shared_ptr<RoomData>&) {
-    IsLocal();
-    return nullptr;
+void RideNetworkService::RemoveDataReceiver(int32_t code, const void* owner) {
+    DataReceiverList& list = _dataEvents[static_cast<uint8_t>(code)];
+    if (list == nullptr) return;
+    for (size_t i = 0; i < list->size(); ++i) {
+        if ((*list)[i].owner != owner) continue;
+        auto next = std::make_shared<std::vector<NetworkDataReceiver>>(*list);
+        next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
+        list = next->empty() ? nullptr : DataReceiverList(std::move(next));
+        return;
+    }
+}
+
+void RideNetworkService::SendData(int32_t code, std::span<const uint8_t> data) {
+    if (INetworkDataMessenger* messenger = dataMessenger()) messenger->SendData(static_cast<uint8_t>(code), data);
+}
+
+int32_t RideNetworkService::dataSendRate() const {
+    INetworkDataMessenger* messenger = dataMessenger();
+    return messenger != nullptr ? messenger->GetSendRate() : 0;
+}
+
+void RideNetworkService::ReceiveData(uint8_t code, std::span<const uint8_t> data, const std::string& senderUserId) {
+    // The lists are replaced, never changed, on every registration: holding the one of
+    // this moment runs the receivers registered when the dispatch began, whatever a
+    // receiver adds or removes, and a steady dispatch allocates nothing.
+    const DataReceiverList receivers = _dataEvents[code];
+    if (receivers == nullptr) return;
+    for (const NetworkDataReceiver& receiver : *receivers) {
+        try {
+            receiver.call(data, senderUserId);
+        } catch (const std::exception& error) {
+            Engine::Log::Exception(error);
+        }
+    }
+}
+
+// ---- clock and room
+
+double RideNetworkService::networkTime() const {
+    if (IsLocal() || _timer == nullptr) return Engine::Time::timeAsDouble();
+    return static_cast<double>(_timer->now().Ticks()) / TicksPerSecond;
+}
+
+bool RideNetworkService::SyncNetworkTime() {
+    IGameNetwork* network = gameNetwork();
+    if (network == nullptr || _timer == nullptr) return false;
+    // A 32-bit counter read as unsigned: the room clock starts at 1 when the room is made.
+    const uint32_t ms = static_cast<uint32_t>(network->GetNetworkTimeMilliseconds());
+    if (ms == 0) return false;
+    _timer->Sync(Engine::DateTime(static_cast<int64_t>(ms) * 10'000));
+    return true;
+}
+
+Engine::Routine RideNetworkService::C_SyncClock() {
+    if (SyncNetworkTime()) co_return;
+    Engine::Log::Warning(Engine::Format("Cant sync time with {0}", networkName()), Engine::Ref<Engine::Object>(this));
+    if (_timer != nullptr) _timer->Sync(Engine::DateTime::Now());
+    if (GameNetworkHelper* helper = GameNetworkHelper::instance()) {
+        if (std::shared_ptr<Engine::WaitInstruction> wait = helper->CheckDisconnection()) co_yield wait;
+    }
+}
+
+Engine::Routine RideNetworkService::C_JoinRoom(std::shared_ptr<RoomData> roomData) {
+    const int32_t usersCount = static_cast<int32_t>(roomData->users.size());
+    const float waitUsersTime = roomData->waitUsersTime;
+    if (roomData->masterId != GameNetworkHelper::GetUserName()) {
+        // The chosen master normally makes the room first.
+        Engine::Log::Info("Delay for master client");
+        co_yield Engine::WaitForSeconds(1.0f);
+    }
+    if (roomData->ticket.empty()) {
+        // The room server would refuse the connect: race alone.
+        Engine::Log::Warning("No room ticket", Engine::Ref<Engine::Object>(this));
+    } else {
+        Engine::Log::Info("Start connect to room");
+        if (GameNetworkHelper* helper = GameNetworkHelper::instance()) {
+            co_yield helper->ConnectToRoom(roomData->roomId, usersCount, roomData->ticket);
+        }
+        co_yield nullptr;
+    }
+    Engine::Log::Info("Wait for other users");
+    for (;;) {
+        IGameNetwork* network = gameNetwork();
+        if (network == nullptr || !network->IsInRoom() || network->GetRoomPlayerCount() >= usersCount) break;
+        if (SyncTime::GetElapsedSeconds(roomData->createdAt) >= waitUsersTime) break;
+        co_yield nullptr;
+    }
+    IGameNetwork* network = gameNetwork();
+    const bool joined = network != nullptr && network->IsInRoom();
+    if (joined && network->IsRoomMaster()) network->CloseRoom();
+    Engine::Log::Info(Engine::Format("Connect to room result: {0}", joined));
+    if (_clockRoutine.isRunning()) StopRoutine(_clockRoutine);
+    _clockRoutine = StartRoutine(C_SyncClock());
+    co_yield _clockRoutine;
+}
+
+std::shared_ptr<Engine::WaitInstruction> RideNetworkService::JoinRoom(const std::shared_ptr<RoomData>& roomData) {
+    if (IsLocal() || roomData == nullptr) return nullptr;
+    if (_joinRoutine.isRunning()) StopRoutine(_joinRoutine);
+    const Engine::RoutineHandle handle = StartRoutine(C_JoinRoom(roomData));
+    _joinRoutine = handle;
+    return std::make_shared<Jobs::AsyncJobUtils::WhileInstruction>([handle] { return handle.isRunning(); });
 }
 
 std::shared_ptr<Engine::WaitInstruction> RideNetworkService::DisconnectFromNetwork() {
-    IsLocal();
-    return nullptr;
+    if (IsLocal()) return nullptr;
+    if (_joinRoutine.isRunning()) StopRoutine(_joinRoutine);
+    GameNetworkHelper* helper = GameNetworkHelper::instance();
+    return helper != nullptr ? helper->CheckDisconnection() : nullptr;
+}
+
+INetworkEventMessenger* RideNetworkService::eventMessenger() const {
+    return _eventMessengerComponent ? dynamic_cast<INetworkEventMessenger*>(_eventMessengerComponent.get()) : nullptr;
+}
+
+INetworkDataMessenger* RideNetworkService::dataMessenger() const {
+    return _dataMessengerComponent ? dynamic_cast<INetworkDataMessenger*>(_dataMessengerComponent.get()) : nullptr;
 }
 
 IGameNetwork* RideNetworkService::gameNetwork() { return GameNetworkHelper::gameNetwork(); }
@@ -183,10 +338,40 @@ std::string RideNetworkService::networkName() {
 
 void RideNetworkService::ResetStatics() {
     _customEvents.Clear();
+    for (DataReceiverList& list : _dataEvents) list = nullptr;
     _useFullEventName = false;
 }
 
-void RideNetworkService::Awake() { _useFullEventName = useFullEventName; }
+void RideNetworkService::Awake() {
+    _useFullEventName = useFullEventName;
+    _timer = std::make_shared<Security::SyncDateTimer>(std::make_shared<ProcessLocalTimer>());
+    for (Engine::Component* component : sceneNode().GetComponents<Engine::Component>()) {
+        if (!_eventMessengerComponent && dynamic_cast<INetworkEventMessenger*>(component) != nullptr) {
+            _eventMessengerComponent = Engine::Ref<Engine::Component>(component);
+        }
+        if (!_dataMessengerComponent && dynamic_cast<INetworkDataMessenger*>(component) != nullptr) {
+            _dataMessengerComponent = Engine::Ref<Engine::Component>(component);
+        }
+    }
+}
+
+void RideNetworkService::OnEnable() {
+    if (INetworkEventMessenger* messenger = eventMessenger()) {
+        messenger->eventReceived().Add(this, &RideNetworkService::OnEventReceived);
+    }
+    if (INetworkDataMessenger* messenger = dataMessenger()) {
+        messenger->dataReceived().Add(this, &RideNetworkService::ReceiveData);
+    }
+}
+
+void RideNetworkService::OnDisable() {
+    if (INetworkEventMessenger* messenger = eventMessenger()) {
+        messenger->eventReceived().Remove(this, &RideNetworkService::OnEventReceived);
+    }
+    if (INetworkDataMessenger* messenger = dataMessenger()) {
+        messenger->dataReceived().Remove(this, &RideNetworkService::ReceiveData);
+    }
+}
 
 void RideNetworkService::DescribeType(Engine::Reflect::Module& module) {
     Engine::ComponentClass<RideNetworkService>(module, "Corvel.Brolt.RideNetworkService")

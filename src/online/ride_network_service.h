@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -12,6 +13,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
 #include "engine/core/wait_instruction.h"
 #include "engine/lang/dictionary.h"
 #include "engine/reflect/registry.h"
@@ -26,9 +28,15 @@ namespace Corvel::Json {
 class JsonObject;
 }
 
+namespace Corvel::Security {
+class SyncDateTimer;
+}
+
 namespace Corvel::Brolt {
 
 class IGameNetwork;
+class INetworkDataMessenger;
+class INetworkEventMessenger;
 class RoomData;
 
 // One received race event.
@@ -43,6 +51,9 @@ public:
     // The sender's network time when it sent the event, and the local one on arrival.
     double sendedAt = 0.0;
     double receivedAt = 0.0;
+    // The profile id of the room player the room server stamped as the sender; the local
+    // profile id for a local delivery. Judge what an event may do by this, never by senderId.
+    std::string senderUserId;
 };
 
 // A race-event handler: its owner, the simple name of the type that declares the method,
@@ -55,9 +66,18 @@ struct NetworkEventReceiver {
     std::function<void(const NetworkEventData&)> call;
 };
 
-// The race module through which race events cross the network. Here only its local mode:
-// events are delivered on this device, inside the send, and the clock is the game's.
-// Room delivery, the data channel and the network clock come with the networked race.
+// The race data-channel handler: the bytes (valid during the call only) and the sender's
+// profile id as the room server stamped it. Made by RideNetworkService::DataReceiver.
+struct NetworkDataReceiver {
+    const void* owner = nullptr;
+    std::function<void(std::span<const uint8_t>, const std::string&)> call;
+};
+
+// The race module through which everything of a race crosses the room: race events (sent
+// to the other players in a room, and always delivered here inside the send), the data
+// channel (byte arrays under a one-byte code) and the race's network clock, synchronised to
+// the room's when the room is joined. In local mode nothing leaves this device and the
+// clock is the game's. Its two messengers are components of its own node.
 //
 // Events are named after their handler's method ("OnPlayerReadyEvent"), or
 // "Type@Method" while the static flag copied from the last created service's
@@ -105,13 +125,52 @@ public:
 
     // An event as a peer's transport hands it over: text over MaxEventTextBytes, text that
     // is not JSON and JSON that is not an object are dropped with a warning that shows none
-    // of it; header keys of the wrong type read their defaults.
+    // of it; header keys of the wrong type read their defaults. No sender: senderUserId "".
     void ReceiveEvent(std::string_view text);
 
-    // Seconds; in local mode (and without a game network) the game time.
+    // The same from a peer, with the sender the room server stamped.
+    void ReceiveEvent(std::string_view text, const std::string& senderUserId);
+
+    // The data receiver calling `method` of `owner`; an engine object owner is held by
+    // handle: a destroyed owner's receiver is skipped.
+    template <typename T>
+    static NetworkDataReceiver DataReceiver(T& owner, void (T::*method)(std::span<const uint8_t>, const std::string&)) {
+        NetworkDataReceiver receiver;
+        receiver.owner = &owner;
+        if constexpr (std::is_base_of_v<Engine::Object, T>) {
+            receiver.call = [target = Engine::Ref<T>(&owner), method](std::span<const uint8_t> data,
+                                                                      const std::string& sender) {
+                if (target) (target.get()->*method)(data, sender);
+            };
+        } else {
+            receiver.call = [target = &owner, method](std::span<const uint8_t> data, const std::string& sender) {
+                (target->*method)(data, sender);
+            };
+        }
+        return receiver;
+    }
+    // Receivers are kept under the code's low 8 bits, in registration order; one added
+    // twice runs twice.
+    static void AddDataReceiver(int32_t code, NetworkDataReceiver receiver);
+    // Removes the first registration of `owner` under the code.
+    static void RemoveDataReceiver(int32_t code, const void* owner);
+    // To the other players through the data messenger (its low 8 bits as the code); out of a
+    // room it drops the bytes without a word, so check IsInRoom before sending each frame.
+    void SendData(int32_t code, std::span<const uint8_t> data);
+    // Messages per second a sender should send: the data messenger's rate.
+    int32_t dataSendRate() const;
+    // From the data messenger: every receiver of the code's low 8 bits.
+    void ReceiveData(uint8_t code, std::span<const uint8_t> data, const std::string& senderUserId);
+
+    // Seconds; in local mode (and without a game network) the game time, otherwise the
+    // network clock: the local timer's reading until the room's clock is synchronised.
     double networkTime() const;
-    // Nothing to wait for in local mode.
+    // Synchronises the network clock to the room's; false while the room tells no time.
+    bool SyncNetworkTime();
+    // Starts the room join (connect, wait for the other users, close the room when master,
+    // synchronise the clock) and returns a wait on it; nothing in local mode.
     std::shared_ptr<Engine::WaitInstruction> JoinRoom(const std::shared_ptr<RoomData>& roomData);
+    // Stops a running room join and leaves the network; nothing in local mode.
     std::shared_ptr<Engine::WaitInstruction> DisconnectFromNetwork();
 
     // GameNetworkHelper's game network, or none.
@@ -126,17 +185,33 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     // Whether this service works on its own: in local mode, or (with one warning) when
     // no game network is there to carry its events.
     bool IsLocal() const;
-    void Receive(const std::shared_ptr<Json::JsonObject>& data);
+    void Receive(const std::shared_ptr<Json::JsonObject>& data, const std::string& senderUserId);
+    void OnEventReceived(const std::string& json, const std::string& senderUserId);
+    Engine::Routine C_JoinRoom(std::shared_ptr<RoomData> roomData);
+    Engine::Routine C_SyncClock();
+    // The messengers of this node, or none (held by handle: a messenger may go first).
+    INetworkEventMessenger* eventMessenger() const;
+    INetworkDataMessenger* dataMessenger() const;
 
     // By method name, in registration order.
     static inline Engine::Dictionary<std::string, std::vector<NetworkEventReceiver>> _customEvents;
+    // By code, each list replaced whole when it changes (none when empty).
+    using DataReceiverList = std::shared_ptr<const std::vector<NetworkDataReceiver>>;
+    static inline DataReceiverList _dataEvents[256];
     static inline bool _useFullEventName = false;
     mutable bool _warnedNoNetwork = false;
+    Engine::Ref<Engine::Component> _eventMessengerComponent;
+    Engine::Ref<Engine::Component> _dataMessengerComponent;
+    std::shared_ptr<Security::SyncDateTimer> _timer;
+    Engine::RoutineHandle _joinRoutine;
+    Engine::RoutineHandle _clockRoutine;
 };
 
 // The race timer on the race network service of its own node.

@@ -74,6 +74,7 @@ void RoomData::Decode(Json::JsonView json) {
     customParams = Json::JsonCodingUtils::GetDecoding<std::shared_ptr<RideCustomParams>>(json, "customParams");
     if (!customParams) customParams = std::make_shared<RideCustomParams>();
     masterId = JsonValuesUtils::GetString(json, "masterId");
+    ticket = JsonValuesUtils::GetString(json, "ticket");
 }
 
 }  // namespace Corvel::Brolt

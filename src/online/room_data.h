@@ -54,6 +54,8 @@ public:
     // Never none after decoding.
     std::shared_ptr<RideCustomParams> customParams;
     std::string masterId;
+    // The game server's signed join ticket for the realtime room; "" when absent.
+    std::string ticket;
 
     // Every key optional: a missing or unreadable one gives its default; "createdAt"
     // defaults to the server clock's time now.

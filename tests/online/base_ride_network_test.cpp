@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -366,7 +368,7 @@ TEST_F(BaseRideNetworkTest, AStartFarFromTheClockStartsPreStartDelayAfterTheLoca
     Frames(3);
     ASSERT_FALSE(race.isRideStarted());
     const double now = race.timer();
-    race.OnStartRideEvent(Event(RideId(race, "p2"), now + 10.0));
+    race.OnStartRideEvent(Event(RideId(race, "p2"), now + 10.0, "p2"));
     EXPECT_EQ(Count(LogType::Warning, Engine::Format("Detect network timer error: {0}/{1}", now + 13.0, now)), 1);
     ASSERT_TRUE(FramesUntil([&] { return race.isRideStarted(); }));
     EXPECT_DOUBLE_EQ(race.rideStartedTime(), now + 3.0);
@@ -393,7 +395,7 @@ TEST_F(BaseRideNetworkTest, AConnectedUnreadyPlayerHoldsTheStartUntilItIsReady) 
     EXPECT_TRUE(Slot(race, "p2")->connected);
     Frames(100);
     EXPECT_EQ(probe.Count("start"), 0);
-    race.OnPlayerReadyEvent(Event(RideId(race, "p2"), race.timer()));
+    race.OnPlayerReadyEvent(Event(RideId(race, "p2"), race.timer(), "p2"));
     EXPECT_EQ(Slot(race, "p2")->readyAt, race.timer());
     EXPECT_EQ(probe.Count("start"), 1);
     EXPECT_TRUE(network.kicked.empty());
@@ -405,7 +407,7 @@ TEST_F(BaseRideNetworkTest, AForcedStartAsMasterKicksTheLaggersAndTheirDeparture
     EventProbe& probe = Probe();
     BaseRideNetwork& race = Race({"", "p2", "p3", "p4"}, {});
     const double readyAt = probe.First("ready")->sendedAt;
-    race.OnPlayerReadyEvent(Event(RideId(race, "p3"), race.timer()));
+    race.OnPlayerReadyEvent(Event(RideId(race, "p3"), race.timer(), "p3"));
     double forcedAt = -1;
     ASSERT_TRUE(FramesUntil([&] {
         if (forcedAt < 0 && Contains(LogType::Log, "Force start at: ") > 0) forcedAt = race.timer();
@@ -518,8 +520,8 @@ TEST_F(BaseRideNetworkTest, AReportedFinishCloseToTheLocalSightingTakesTheLocalT
         network.SetRoom({"", "p2", "p3"}, "");
         BaseRideNetwork& race = Race({"", "p2", "p3"}, {});
         const Engine::Ref<BaseRideNetwork> alive(&race);
-        race.OnPlayerReadyEvent(Event(RideId(race, "p2"), race.timer()));
-        race.OnPlayerReadyEvent(Event(RideId(race, "p3"), race.timer()));
+        race.OnPlayerReadyEvent(Event(RideId(race, "p2"), race.timer(), "p2"));
+        race.OnPlayerReadyEvent(Event(RideId(race, "p3"), race.timer(), "p3"));
         for (int32_t i = 0; i < 2000; ++i) {
             if (race.isRideStarted() && race.rideTime() > 1.0f && std::fmod(race.rideTime() * 8.0f, 1.0f) == 0.0f) {
                 break;
@@ -534,8 +536,8 @@ TEST_F(BaseRideNetworkTest, AReportedFinishCloseToTheLocalSightingTakesTheLocalT
         EXPECT_TRUE(p2->localFinished);
         EXPECT_EQ(p2->localRideTime, seen);
         const double zero = race.rideStartedTime() + race.waitStartTime;
-        race.OnPlayerFinishedEvent(Event(RideId(race, "p3"), zero + seen + 0.5));
-        race.OnPlayerFinishedEvent(Event(RideId(race, "p2"), zero + seen + c.reportedAfter));
+        race.OnPlayerFinishedEvent(Event(RideId(race, "p3"), zero + seen + 0.5, "p3"));
+        race.OnPlayerFinishedEvent(Event(RideId(race, "p2"), zero + seen + c.reportedAfter, "p2"));
         if (c.local) {
             EXPECT_EQ(p2->stateData().rideTime(), seen);
             EXPECT_EQ(p2->stateData().rideResultPosition, 1);
@@ -563,6 +565,74 @@ TEST_F(BaseRideNetworkTest, ExitStartsTheNextTutorialLevelWhenThereIsOne) {
     EXPECT_EQ(tutorial.starts, 1);
     Frames(5);
     EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "TestRace");
+}
+
+// What a peer may send, judged by the sender the room stamped: a ready only about its own
+// racer, a start only as the room's master, a crash or a finish only about a racer it drives.
+TEST_F(BaseRideNetworkTest, APeerIsHeardOnlyAboutWhatItMaySend) {
+    struct Row {
+        const char* what;
+        bool peerMaster;
+        std::string kind;
+        std::string about;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"ready with its own ride id", false, "OnPlayerReadyEvent", "peer", true},
+        {"ready with a bot's ride id", false, "OnPlayerReadyEvent", "b1", false},
+        {"start", false, "OnStartRideEvent", "peer", false},
+        {"start, with the peer as master", true, "OnStartRideEvent", "peer", true},
+        {"die with a bot's ride id", false, "OnPlayerDieEvent", "b1", false},
+        {"die with its own ride id", false, "OnPlayerDieEvent", "peer", true},
+        {"finish with the local player's ride id", false, "OnPlayerFinishedEvent", "", false},
+        {"finish with its own ride id", false, "OnPlayerFinishedEvent", "peer", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        FakeNetwork& network = Network();
+        network.SetRoom({"", "peer"}, row.peerMaster ? "peer" : "");
+        BaseRideNetwork& race = Race({"", "peer"}, {"b1"});
+        const Engine::Ref<BaseRideNetwork> alive(&race);
+        RideNetworkService& service = Service(race);
+        const auto Send = [&](const std::string& kind, const std::string& about, double at) {
+            std::ostringstream text;
+            text << std::setprecision(17) << R"({"eventName": ")" << kind << R"(", "senderId": )" << RideId(race, about)
+                 << R"(, "sendedAt": )" << at << "}";
+            service.ReceiveEvent(text.str(), "peer");
+        };
+        const bool raceEvent = row.kind == "OnPlayerDieEvent" || row.kind == "OnPlayerFinishedEvent";
+        if (raceEvent) {
+            Send("OnPlayerReadyEvent", "peer", race.timer());
+            ASSERT_TRUE(FramesUntil([&] { return race.isRideStarted() && race.rideTime() > 0.5f; }));
+        }
+        const auto slot = Slot(race, row.about);
+        ASSERT_NE(slot, nullptr);
+        const double at = race.timer();
+        const std::string warning =
+            Engine::Format("Event {0} about racer {1} from peer ignored", row.kind, RideId(race, row.about));
+        Send(row.kind, row.about, at);
+        EXPECT_EQ(Count(LogType::Warning, warning), row.taken ? 0 : 1);
+        if (row.kind == "OnPlayerReadyEvent") {
+            EXPECT_EQ(slot->readyAt == at, row.taken);
+            EXPECT_TRUE(slot->stateData().ready);
+        } else if (row.kind == "OnStartRideEvent") {
+            EXPECT_EQ(FramesUntil([&] { return race.isRideStarted(); }, 200), row.taken);
+            if (row.taken) {
+                EXPECT_DOUBLE_EQ(race.rideStartedTime(), at + 3.0);
+            }
+        } else if (row.kind == "OnPlayerDieEvent") {
+            EXPECT_EQ(slot->stateData().dead, row.taken);
+        } else {
+            EXPECT_EQ(slot->stateData().finished, row.taken);
+            if (row.taken) {
+                const double zero = race.rideStartedTime() + race.waitStartTime;
+                EXPECT_NEAR(slot->stateData().rideTime(), at - zero, 1e-3);
+            }
+        }
+        if (alive) Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&race.sceneNode()));
+        Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&network.sceneNode()));
+        player.log().Clear();
+    }
 }
 
 }  // namespace BaseRideNetworkTests

@@ -71,6 +71,7 @@ TEST_F(RoomDataTest, AnEmptyObjectGivesTheDefaults) {
     ASSERT_NE(room.customParams, nullptr);
     EXPECT_EQ(room.customParams->data, nullptr);
     EXPECT_EQ(room.masterId, "");
+    EXPECT_EQ(room.ticket, "");
 }
 
 TEST_F(RoomDataTest, EveryKeyIsRead) {
@@ -78,7 +79,7 @@ TEST_F(RoomDataTest, EveryKeyIsRead) {
     room.Decode(Hash::FromString(R"({"roomId": "r1", "track": "a|b", "scene": "Nowhere", "roomType": "Offline",
         "users": [{"id": "u1"}, 5, {"id": "u2"}], "bots": [{"id": "b1", "difficult": 0.5}, {"id": "b2"},
         {"id": "b3", "difficult": 2}], "createdAt": "2026-03-01T10:00:00Z", "waitUsersTime": 7.5,
-        "customParams": {"laps": {"n": 2}}, "masterId": "u2"})"));
+        "customParams": {"laps": {"n": 2}}, "masterId": "u2", "ticket": "t.sig"})"));
     EXPECT_EQ(room.roomId, "r1");
     EXPECT_EQ(room.trackString, "a|b");
     EXPECT_FALSE(room.sceneInfo);
@@ -94,6 +95,7 @@ TEST_F(RoomDataTest, EveryKeyIsRead) {
     ASSERT_NE(room.customParams, nullptr);
     EXPECT_NE(room.customParams->GetParams("laps"), nullptr);
     EXPECT_EQ(room.masterId, "u2");
+    EXPECT_EQ(room.ticket, "t.sig");
 }
 
 TEST_F(RoomDataTest, AnUnreadableCreationTimeCountsAsAbsent) {

@@ -204,8 +204,10 @@ Corvel::Brolt::RideNetworkService& OfflineRaceTest::Service(BaseRideNetwork& rac
     return *service;
 }
 
-Corvel::Brolt::NetworkEventData OfflineRaceTest::Event(int32_t senderId, double sendedAt) {
+Corvel::Brolt::NetworkEventData OfflineRaceTest::Event(int32_t senderId, double sendedAt,
+                                                       const std::string& senderUserId) {
     Corvel::Brolt::NetworkEventData data;
+    data.senderUserId = senderUserId;
     data.senderId = senderId;
     data.sendedAt = sendedAt;
     data.receivedAt = sendedAt;

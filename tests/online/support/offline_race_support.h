@@ -38,7 +38,7 @@ class FakeNetwork : public Engine::Behaviour, public Corvel::Brolt::IGameNetwork
 public:
     std::string networkName() const override { return "fake"; }
     double GetNetworkTime() override { return 0.0; }
-    int32_t GetNetworkTimeMilliseconds() override { return 0; }
+    int32_t GetNetworkTimeMilliseconds() override { return networkMs; }
     bool IsNetworkConnected() override { return true; }
     bool IsNetworkReady() override { return true; }
     bool IsInRoom() override { return inRoom; }
@@ -46,7 +46,7 @@ public:
     bool IsConnecting() override { return false; }
     bool IsDisconnecting() override { return false; }
     int32_t GetRoomPlayerCount() override { return static_cast<int32_t>(players.size()); }
-    void CloseRoom() override {}
+    void CloseRoom() override { ++closes; }
     std::shared_ptr<Corvel::Brolt::IRoomPlayer> GetRoomMasterPlayer() override;
     std::vector<std::shared_ptr<Corvel::Brolt::IRoomPlayer>> GetRoomPlayers() override;
     void KickPlayer(const std::shared_ptr<Corvel::Brolt::IRoomPlayer>& player) override;
@@ -59,6 +59,9 @@ public:
     bool master = false;
     std::vector<std::shared_ptr<FakeRoomPlayer>> players;
     std::vector<std::string> kicked;
+    // The room clock's reading; 0: no time known.
+    int32_t networkMs = 0;
+    int32_t closes = 0;
 };
 
 // A tutorial level that is no item.
@@ -127,8 +130,10 @@ protected:
     // A probe listening to the race events (registered after the controller's handlers).
     EventProbe& Probe();
     Corvel::Brolt::RideNetworkService& Service(Corvel::Brolt::BaseRideNetwork& race);
-    // An event as it arrives from another client.
-    static Corvel::Brolt::NetworkEventData Event(int32_t senderId, double sendedAt);
+    // An event as it arrives from another client, stamped as sent by `senderUserId` (by
+    // default the local profile id of a logged-out test).
+    static Corvel::Brolt::NetworkEventData Event(int32_t senderId, double sendedAt,
+                                                 const std::string& senderUserId = "");
 
     // Log lines and the race's events in one order: an event is placed before the log line
     // that followed it.

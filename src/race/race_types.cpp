@@ -10,6 +10,8 @@
 #include "race/bots/ride_bot_ai.h"
 #include "race/bots/ride_bot_controller_test.h"
 #include "race/bots/ride_bots.h"
+#include "race/camera/camera_fov.h"
+#include "race/camera/ride_camera.h"
 #include "race/game_scene_info.h"
 #include "race/main_player_respawn_provider.h"
 #include "race/ride.h"
@@ -66,6 +68,11 @@ void RegisterRaceTypes() {
         RideNetworkService::DescribeType(brolt);
         NetworkRideTimer::DescribeType(brolt);
         RideCameraModule::DescribeType(brolt);
+        RideCamera::DescribeType(brolt);
+        RideCameraViaRaycast::DescribeType(brolt);
+        RideCamera2::DescribeType(brolt);
+        PhysicalRideCamera::DescribeType(brolt);
+        CameraFOV::DescribeType(brolt);
         Ride::DescribeType(brolt);
         BaseRideNetwork::DescribeType(brolt);
         RideTypeAction::DescribeType(brolt);

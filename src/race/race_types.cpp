@@ -12,6 +12,8 @@
 #include "race/bots/ride_bots.h"
 #include "race/camera/camera_fov.h"
 #include "race/camera/ride_camera.h"
+#include "race/effects/ride_scene_fx.h"
+#include "race/effects/ride_unit_brolt.h"
 #include "race/game_scene_info.h"
 #include "race/main_player_respawn_provider.h"
 #include "race/ride.h"
@@ -73,6 +75,8 @@ void RegisterRaceTypes() {
         RideCamera2::DescribeType(brolt);
         PhysicalRideCamera::DescribeType(brolt);
         CameraFOV::DescribeType(brolt);
+        RideSceneFX::DescribeType(brolt);
+        RideUnitBrolt::DescribeType(brolt);
         Ride::DescribeType(brolt);
         BaseRideNetwork::DescribeType(brolt);
         RideTypeAction::DescribeType(brolt);

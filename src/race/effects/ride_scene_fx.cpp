@@ -29,7 +29,9 @@ void RideFXData::DescribeType(Engine::Reflect::Module& module) {
     // The record first (the list field names it), under its registered enclosing type.
     auto asset = Engine::AssetClass<RideFXData>(module, "Corvel.Brolt.RideFXData");
     MaterialData::DescribeType(module);
-    asset.Base<Engine::DataAsset>().Field("wheelsBroltData", &RideFXData::wheelsBroltData).Field("unitBroltColor", &RideFXData::unitBroltColor);
+    asset.Base<Engine::DataAsset>()
+        .Field("wheelsBroltData", &RideFXData::wheelsBroltData)
+        .Field("unitBroltColor", &RideFXData::unitBroltColor);
 }
 
 Engine::Ref<RideSceneInfo> RideSceneFX::GetSceneInfo() {

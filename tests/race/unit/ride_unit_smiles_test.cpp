@@ -9,6 +9,7 @@
 
 #include "core/json/hash.h"
 #include "engine/core/log_entry.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/time.h"
 #include "engine/lang/hash.h"

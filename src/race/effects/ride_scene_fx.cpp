@@ -43,10 +43,16 @@ Engine::Ref<RideSceneInfo> RideSceneFX::GetSceneInfo() {
 void RideSceneFX::Awake() {
     const Engine::Ref<RideSceneInfo> scene = GetSceneInfo();
     if (!scene) return;
-    fxData_ = DB::DBUtils::Load<RideFXData>(scene.get(), "FX");
-    const RideFXData* data = fxData_.get();
-    if (data == nullptr) return;
-    for (const MaterialData& entry : data->wheelsBroltData) {
+    Load(DB::DBUtils::Load<RideFXData>(scene.get(), "FX"));
+}
+
+void RideSceneFX::Load(const Engine::Ref<RideFXData>& data) {
+    fxData_ = data;
+    wheelMaterials.clear();
+    broltDataByMaterials.clear();
+    const RideFXData* live = data.get();
+    if (live == nullptr) return;
+    for (const MaterialData& entry : live->wheelsBroltData) {
         const size_t index = wheelMaterials.size();
         wheelMaterials.push_back(entry);
         for (const Engine::Ref<Engine::Material>& material : entry.materials) {

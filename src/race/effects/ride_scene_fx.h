@@ -50,6 +50,9 @@ public:
     // The current scene's info when it is a race scene; none otherwise.
     static Engine::Ref<RideSceneInfo> GetSceneInfo();
 
+    // Takes the effects data (the scene item's at creation): its entries in order, each
+    // material mapped to the first entry listing it.
+    void Load(const Engine::Ref<RideFXData>& data);
     // The entry of a ground material; none for none and for unlisted materials.
     const MaterialData* GetBroltData(const Engine::Material* material) const;
 

@@ -10,6 +10,10 @@
 #include "race/bots/ride_bot_ai.h"
 #include "race/bots/ride_bot_controller_test.h"
 #include "race/bots/ride_bots.h"
+#include "race/camera/camera_fov.h"
+#include "race/camera/ride_camera.h"
+#include "race/effects/ride_scene_fx.h"
+#include "race/effects/ride_unit_brolt.h"
 #include "race/game_scene_info.h"
 #include "race/input/race_input_types.h"
 #include "race/main_player_respawn_provider.h"
@@ -67,6 +71,13 @@ void RegisterRaceTypes() {
         RideNetworkService::DescribeType(brolt);
         NetworkRideTimer::DescribeType(brolt);
         RideCameraModule::DescribeType(brolt);
+        RideCamera::DescribeType(brolt);
+        RideCameraViaRaycast::DescribeType(brolt);
+        RideCamera2::DescribeType(brolt);
+        PhysicalRideCamera::DescribeType(brolt);
+        CameraFOV::DescribeType(brolt);
+        RideSceneFX::DescribeType(brolt);
+        RideUnitBrolt::DescribeType(brolt);
         Ride::DescribeType(brolt);
         BaseRideNetwork::DescribeType(brolt);
         RideTypeAction::DescribeType(brolt);

@@ -24,7 +24,9 @@ void RiderSfx::DescribeType(Engine::Reflect::Module& module) {
         .Base<Engine::Behaviour>()
         .Field("headAudio", &RiderSfx::headAudio)
         .Field("grunts", &RiderSfx::grunts)
-        .Field("cries", &RiderSfx::cries);
+        .Field("cries", &RiderSfx::cries)
+        .Method("Grunt", &RiderSfx::Grunt)
+        .Method("Cry", &RiderSfx::Cry);
 }
 
 }  // namespace Corvel::Brolt

@@ -28,6 +28,8 @@ public:
     bool headAudioReadyToPlay() const;
     // A random clip on the head source when it is free; otherwise nothing.
     void PlayRandomClip(std::span<const Engine::Ref<Engine::AudioClip>> clips);
+    void Grunt() { PlayRandomClip(grunts); }
+    void Cry() { PlayRandomClip(cries); }
 
     static void DescribeType(Engine::Reflect::Module& module);
 };

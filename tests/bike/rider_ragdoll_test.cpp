@@ -29,7 +29,8 @@ using Engine::Ref;
 using Engine::SceneNode;
 
 // A ragdoll template of rider R: Hips (body, collider) with Leg (body, no collider) and an
-// inactive Arm (body, collider); a Head carrying the voice's source and a Dust emitter.
+// inactive Arm (body, collider); a Head carrying the voice's source, a Dust emitter and the
+// hit sounds' group.
 class RiderRagdollTest : public BikeTests::RiderItemsTest {
 protected:
     void SetUp() override {
@@ -39,16 +40,13 @@ protected:
         Write("Sounds/Cry.json", R"([{"type": "Engine.AudioClip,Engine", "name": "Cry", "fields": {"length": 0.5}}])");
         Write("Sounds/Thud.json",
               R"([{"type": "Engine.AudioClip,Engine", "name": "Thud", "fields": {"length": 0.2}}])");
-        Write(
-            "Sounds/Hits.json",
-            R"([{"type": "Corvel.Brolt.SfxGroup,Corvel.Brolt", "name": "Hits", "fields": {"clips": ["Sounds/Thud"]}}])");
         Write("Items/R@Ragdoll.json", R"([{"type": "Engine.SceneNode,Engine", "name": "RagdollR",
             "components": [
                 {"type": "Corvel.DB.DBResource,Corvel.Brolt", "fields": {"_itemReference": {"itemName": "R", "itemGuid": "gR"}}},
                 {"type": "Corvel.Brolt.Rider,Corvel.Brolt", "fields": {"_root": {"node": "Hips"}}},
                 {"type": "Corvel.Brolt.RiderSfx,Corvel.Brolt", "fields": {"headAudio": {"node": "Head"}, "cries": ["Sounds/Cry"]}},
                 {"type": "Corvel.Brolt.RiderRagdoll,Corvel.Brolt", "fields": {
-                    "_material": "Materials/Skin", "_dust": {"node": "Dust"}, "hitsSfx": "Sounds/Hits"}}],
+                    "_material": "Materials/Skin", "_dust": {"node": "Dust"}, "hitsSfx": {"node": "Hits"}}}],
             "children": [
                 {"name": "Hips", "localPosition": {"x": 0, "y": 1, "z": 0},
                  "components": [{"type": "Engine.Rigidbody,Engine", "fields": {"isKinematic": true}},
@@ -60,7 +58,8 @@ protected:
                      "components": [{"type": "Engine.Rigidbody,Engine", "fields": {"isKinematic": true}},
                                     {"type": "Engine.SphereCollider,Engine", "fields": {"radius": 0.1}}]}]},
                 {"name": "Head", "components": [{"type": "Engine.AudioSource,Engine"}]},
-                {"name": "Dust", "components": [{"type": "Engine.ParticleSystem,Engine"}]}]}])");
+                {"name": "Dust", "components": [{"type": "Engine.ParticleSystem,Engine"}]},
+                {"name": "Hits", "components": [{"type": "Corvel.Brolt.SfxGroup,Corvel.Brolt", "fields": {"clips": ["Sounds/Thud"]}}]}]}])");
         Load();
     }
 
@@ -157,7 +156,7 @@ TEST_F(RiderRagdollTest, ARagdollWithoutVoiceSkipsTheCryWithOneWarning) {
 int32_t HitSounds() {
     int32_t count = 0;
     for (Engine::AudioSource* source : Engine::SceneManager::FindObjectsOfType<Engine::AudioSource>()) {
-        count += source->sceneNode().name() == "One shot audio" && source->clip()->name() == "Thud" ? 1 : 0;
+        count += source->isPlaying() && source->clip() && source->clip()->name() == "Thud" ? 1 : 0;
     }
     return count;
 }
@@ -235,7 +234,8 @@ TEST_F(RiderRagdollTest, AHardHitWithoutDustOrHitSoundsSkipsThemWithOneWarningEa
         EXPECT_EQ(Count(Engine::LogType::Warning, c.warning) - before, 1);
         // What is there still works: the cry always, the sound or the dust.
         EXPECT_TRUE(ragdoll.isCrying());
-        EXPECT_EQ(HitSounds() - sounds, c.sounds ? 2 : 0);
+        // Both hits fall in one game instant: the group skips the repeat of its clip.
+        EXPECT_EQ(HitSounds() - sounds, c.sounds ? 1 : 0);
         if (c.dust) {
             EXPECT_EQ(dust->particleCount(), 2);
         }

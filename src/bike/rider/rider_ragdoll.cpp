@@ -116,7 +116,7 @@ void RiderRagdoll::StartCry() {
 Engine::Routine RiderRagdoll::C_CryAndWait() {
     if (_isCrying || !Has(static_cast<bool>(_riderSfx), Missing::Voice, "rider voice")) co_return;
     _isCrying = true;
-    _riderSfx->PlayRandomClip(_riderSfx->cries);
+    _riderSfx->Cry();
     while (_riderSfx && !_riderSfx->headAudioReadyToPlay()) co_yield nullptr;
     co_yield Engine::WaitForSeconds(kCryPause);
     _isCrying = false;

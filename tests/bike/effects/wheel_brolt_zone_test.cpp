@@ -79,20 +79,20 @@ TEST_F(WheelBroltZoneTest, AWheelInsideGetsTheZonesMaterialForcedUntilItLeaves) 
         SceneNode& wheel = Wheel(true);
         BikeWheelFX& selector = *wheel.GetComponent<BikeWheelFX>();
         player.Step(0.02f);
-        EXPECT_TRUE(selector.autoDetect());
+        EXPECT_TRUE(selector.autoCheckBrolt);
 
         MoveTo(wheel, Vector3::zero);
-        EXPECT_FALSE(selector.autoDetect());
+        EXPECT_FALSE(selector.autoCheckBrolt);
         if (row.forced != nullptr) {
-            ASSERT_TRUE(selector.activeMaterial());
-            EXPECT_EQ(selector.activeMaterial()->name(), row.forced);
+            ASSERT_TRUE(selector.contactMaterial());
+            EXPECT_EQ(selector.contactMaterial()->name(), row.forced);
         } else {
-            EXPECT_FALSE(selector.activeMaterial());
+            EXPECT_FALSE(selector.contactMaterial());
         }
 
         MoveTo(wheel, Vector3(10, 0, 0));
-        EXPECT_TRUE(selector.autoDetect());
-        EXPECT_FALSE(selector.activeMaterial());
+        EXPECT_TRUE(selector.autoCheckBrolt);
+        EXPECT_FALSE(selector.contactMaterial());
         Engine::Object::DestroyImmediate(&zone.sceneNode());
         Engine::Object::DestroyImmediate(&wheel);
     }
@@ -107,9 +107,9 @@ TEST_F(WheelBroltZoneTest, AColliderWithoutASelectorIsIgnored) {
     MoveTo(plain, Vector3::zero);
     EXPECT_EQ(player.log().Count(Engine::LogType::Exception), 0u);
     EXPECT_EQ(player.log().Count(Engine::LogType::Error), 0u);
-    EXPECT_TRUE(selector.autoDetect());
+    EXPECT_TRUE(selector.autoCheckBrolt);
     MoveTo(plain, Vector3(10, 0, 0));
-    EXPECT_TRUE(selector.autoDetect());
+    EXPECT_TRUE(selector.autoCheckBrolt);
 }
 
 }  // namespace WheelBroltZoneTests

@@ -18,6 +18,7 @@ void RegisterEffectTypes() {
     Reflect::Registry::RegisterLibrary("Corvel.Forms.Effects", [] {
         Reflect::Module& brolt = Reflect::Registry::DefineModule("Corvel.Brolt");
         brolt.Interface<IScriptableEffect>("Corvel.Effects.IScriptableEffect");
+        brolt.Interface<Forms::IFormAppearance>("Corvel.Forms.IFormAppearance");
         brolt.Enum<EffectPlayerUpdateMode>("Corvel.Effects.EffectPlayerUpdateMode")
             .Value("EveryFrame", EffectPlayerUpdateMode::EveryFrame)
             .Value("AfterFrame", EffectPlayerUpdateMode::AfterFrame)

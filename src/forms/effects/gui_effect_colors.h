@@ -12,6 +12,8 @@ namespace Corvel::Effects {
 // Blends two colours per channel, unclamped, and hands the result to SetColor.
 class GUIEffectColorBase : public GUIEffect {
 public:
+    using GUIEffect::SetNormalizedTime;
+
     Engine::Color _from = Engine::Color::white;
     Engine::Color _to = Engine::Color::white;
 
@@ -25,6 +27,8 @@ protected:
 // Colours the sprite renderer of its node.
 class GUIEffectSpriteColor : public GUIEffectColorBase {
 public:
+    using GUIEffectColorBase::SetNormalizedTime;
+
     Engine::Ref<Engine::SpriteRenderer> _component;
 
     static void DescribeType(Engine::Reflect::Module& module);
@@ -38,6 +42,8 @@ protected:
 // `changeAlpha`.
 class GUIEffectUIColor : public GUIEffectColorBase {
 public:
+    using GUIEffectColorBase::SetNormalizedTime;
+
     bool changeAlpha = false;
     Engine::Ref<Engine::CanvasGraphic> _graphic;
 
@@ -55,6 +61,8 @@ namespace Corvel {
 // Blends two colours clamped to the two ends and hands the result to SetCurrentColor.
 class GUIEffectColor : public Effects::GUIEffect {
 public:
+    using Effects::GUIEffect::SetNormalizedTime;
+
     Engine::Color startColor = Engine::Color::white;
     Engine::Color endColor = Engine::Color::white;
 
@@ -71,6 +79,8 @@ protected:
 // changes), else the renderer's own copy.
 class GUIEffectColorRenderer : public GUIEffectColor {
 public:
+    using GUIEffectColor::SetNormalizedTime;
+
     // The node's own renderer when unset.
     Engine::Ref<Engine::Renderer> target;
     bool shared = false;

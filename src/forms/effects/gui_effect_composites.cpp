@@ -165,15 +165,15 @@ void GUIEffectGroup::DescribeType(Engine::Reflect::Module& module) {
 
 void GUIEffectMix::DescribeType(Engine::Reflect::Module& module) {
     using T = GUIEffectMix;
+    Engine::ComponentClass<T>(module, "Corvel.Effects.GUIEffectMix")
+        .Base<GUIEffect>()
+        .Field("_effects", &T::_effects, Engine::Reflect::Private | Engine::Reflect::Stored)
+        .Method("GetEffectTime", &T::GetEffectTime);
     module.Struct<ElementData>("Corvel.Effects.GUIEffectMix+ElementData")
         .Field("effect", &ElementData::effect)
         .Field("curve", &ElementData::curve)
         .Field("start", &ElementData::start)
         .Field("end", &ElementData::end);
-    Engine::ComponentClass<T>(module, "Corvel.Effects.GUIEffectMix")
-        .Base<GUIEffect>()
-        .Field("_effects", &T::_effects, Engine::Reflect::Private | Engine::Reflect::Stored)
-        .Method("GetEffectTime", &T::GetEffectTime);
 }
 
 void GUIEffectQueue::DescribeType(Engine::Reflect::Module& module) {
@@ -187,11 +187,11 @@ void GUIEffectQueue::DescribeType(Engine::Reflect::Module& module) {
 
 void GUIEffectSequence::DescribeType(Engine::Reflect::Module& module) {
     using T = GUIEffectSequence;
-    module.Struct<ElementData>("Corvel.Effects.GUIEffectSequence+ElementData").Field("effect", &ElementData::effect);
     Engine::ComponentClass<T>(module, "Corvel.Effects.GUIEffectSequence")
         .Base<GUIEffectBase>()
         .Field("_elements", &T::_elements, Engine::Reflect::Private | Engine::Reflect::Stored)
         .Method("GetLengthMS", &T::GetLengthMS);
+    module.Struct<ElementData>("Corvel.Effects.GUIEffectSequence+ElementData").Field("effect", &ElementData::effect);
 }
 
 }  // namespace Corvel::Effects

@@ -15,6 +15,8 @@ namespace Corvel::Effects {
 // Poses its children at its own time.
 class GUIEffectGroup : public GUIEffect {
 public:
+    using GUIEffect::SetNormalizedTime;
+
     std::vector<Engine::Ref<GUIEffect>> _effects;
     // Gather the children once, at initialisation: every effect on this node and on the
     // active nodes below it, this group excluded.
@@ -33,6 +35,8 @@ private:
 // Plays each element over its own window [start, end] of the mix's time.
 class GUIEffectMix : public GUIEffect {
 public:
+    using GUIEffect::SetNormalizedTime;
+
     struct ElementData {
         Engine::Ref<GUIEffectBase> effect;
         Engine::AnimationCurve curve = Engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
@@ -59,6 +63,8 @@ private:
 // length stays its default time (ResetDefaultTime makes it the children's total).
 class GUIEffectQueue : public GUIEffect {
 public:
+    using GUIEffect::SetNormalizedTime;
+
     std::vector<Engine::Ref<GUIEffect>> _effects;
     // Summed once, at initialisation.
     int32_t _totalMilliseconds = 0;

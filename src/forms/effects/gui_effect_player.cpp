@@ -204,12 +204,6 @@ Engine::Routine GUIEffectPlayer::C_Global(bool forward, bool pingPong, float len
 void GUIEffectPlayer::DescribeType(Engine::Reflect::Module& module) {
     using T = GUIEffectPlayer;
     constexpr auto kEditor = Engine::Reflect::Private | Engine::Reflect::Stored;
-    module.Enum<PlayMode>("Corvel.Effects.GUIEffectPlayer+PlayMode")
-        .Value("Once", PlayMode::Once)
-        .Value("Loop", PlayMode::Loop)
-        .Value("PingPong", PlayMode::PingPong)
-        .Value("LoopGlobal", PlayMode::LoopGlobal)
-        .Value("PingPongGlobal", PlayMode::PingPongGlobal);
     Engine::ComponentClass<T>(module, "Corvel.Effects.GUIEffectPlayer")
         .Base<Engine::Behaviour>()
         .Event("finished", &T::finished)
@@ -230,6 +224,12 @@ void GUIEffectPlayer::DescribeType(Engine::Reflect::Module& module) {
         .Method("GetTimer", &T::GetTimer)
         .Method("GetGlobalEffectTime", &T::GetGlobalEffectTime)
         .Method("GetPingPongPeriod", &T::GetPingPongPeriod);
+    module.Enum<PlayMode>("Corvel.Effects.GUIEffectPlayer+PlayMode")
+        .Value("Once", PlayMode::Once)
+        .Value("Loop", PlayMode::Loop)
+        .Value("PingPong", PlayMode::PingPong)
+        .Value("LoopGlobal", PlayMode::LoopGlobal)
+        .Value("PingPongGlobal", PlayMode::PingPongGlobal);
 }
 
 }  // namespace Corvel::Effects

@@ -14,6 +14,8 @@ namespace Corvel::Effects {
 // its node or below; `_customClip`, else that animation's default clip.
 class GUIEffectAnimation : public GUIEffect {
 public:
+    using GUIEffect::SetNormalizedTime;
+
     Engine::Ref<Engine::AnimationClip> _customClip;
     Engine::Ref<Engine::Animation> _animation;
     Engine::Ref<Engine::AnimationClip> _clip;
@@ -32,6 +34,8 @@ namespace Corvel::Effects::Binding {
 
 class GUIEffectColorProperty : public GUIEffectColorBase {
 public:
+    using GUIEffectColorBase::SetNormalizedTime;
+
     Delegates::PropertyDelegate _colorProperty;
 
     static void DescribeType(Engine::Reflect::Module& module);
@@ -45,6 +49,8 @@ protected:
 // the property holds the other value.
 class GUIEffectBoolProperty : public GUIEffect {
 public:
+    using GUIEffect::SetNormalizedTime;
+
     Delegates::PropertyDelegate _propertyDelegate;
     bool _inverse = false;
     float _enabledFrom = 0.5f;
@@ -58,6 +64,8 @@ protected:
 
 class GUIEffectLerpProperty : public GUIEffect {
 public:
+    using GUIEffect::SetNormalizedTime;
+
     Delegates::PropertyDelegate _propertyDelegate;
     float _from = 0.0f;
     float _to = 1.0f;
@@ -72,6 +80,8 @@ protected:
 // One curve per axis.
 class GUIEffectVector2Property : public GUIEffect {
 public:
+    using GUIEffect::SetNormalizedTime;
+
     Delegates::PropertyDelegate _propertyDelegate;
     Engine::Vector2 _from = Engine::Vector2::zero;
     Engine::Vector2 _to = Engine::Vector2::one;
@@ -90,6 +100,8 @@ protected:
 
 class GUIEffectVector3Property : public GUIEffect {
 public:
+    using GUIEffect::SetNormalizedTime;
+
     Delegates::PropertyDelegate _propertyDelegate;
     Engine::Vector3 _from = Engine::Vector3::zero;
     Engine::Vector3 _to = Engine::Vector3::one;
@@ -115,6 +127,8 @@ namespace Corvel {
 // Writes `_multiplier` × the time to a float property.
 class GUIEffectProperty : public Effects::GUIEffect {
 public:
+    using Effects::GUIEffect::SetNormalizedTime;
+
     Delegates::PropertyDelegate _propertyDelegate;
     float _multiplier = 1.0f;
 

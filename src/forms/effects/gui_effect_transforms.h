@@ -13,6 +13,8 @@ namespace Corvel::Effects {
 
 class GUIEffectMoving : public GUIEffect {
 public:
+    using GUIEffect::SetNormalizedTime;
+
     Engine::Vector3 _startLocalPosition;
     Engine::Vector3 _endLocalPosition;
     Engine::Ref<Engine::Transform> _transform;
@@ -32,6 +34,8 @@ protected:
 // Euler degrees, blended per component (so 0 to 360 turns a full circle).
 class GUIEffectRotating : public GUIEffect {
 public:
+    using GUIEffect::SetNormalizedTime;
+
     Engine::Vector3 _startLocalAngles;
     Engine::Vector3 _endLocalAngles;
     Engine::Ref<Engine::Transform> _transform;
@@ -45,6 +49,8 @@ protected:
 
 class GUIEffectScaling : public GUIEffect {
 public:
+    using GUIEffect::SetNormalizedTime;
+
     Engine::Vector3 _startLocalScale = Engine::Vector3::zero;
     Engine::Vector3 _endLocalScale = Engine::Vector3::one;
     Engine::Ref<Engine::Transform> _transform;
@@ -60,6 +66,8 @@ protected:
 // transforms, clamped to the two ends; it cannot initialise without both.
 class GUIEffectTransformLerp : public GUIEffect {
 public:
+    using GUIEffect::SetNormalizedTime;
+
     Engine::Ref<Engine::Transform> _from;
     Engine::Ref<Engine::Transform> _to;
     Engine::Ref<Engine::Transform> _transform;
@@ -74,6 +82,8 @@ protected:
 // Moves the anchored position of its own rectangle transform; nothing on a plain one.
 class GUIEffectUIMoving : public GUIEffect {
 public:
+    using GUIEffect::SetNormalizedTime;
+
     Engine::Vector2 _startAnchorPosition;
     Engine::Vector2 _endAnchorPosition;
 

@@ -15,6 +15,8 @@ namespace Corvel::Forms::Effects {
 // enabled.
 class GUIListSequenceEffect : public Corvel::Effects::GUIEffectBase {
 public:
+    using Corvel::Effects::GUIEffectBase::SetNormalizedTime;
+
     // An element's effect, held with the component that carries it so that a destroyed
     // form is skipped.
     struct Element {
@@ -28,8 +30,6 @@ public:
     std::vector<Element> _elements;
     float _length = 0.0f;
     int32_t _lengthMS = 0;
-
-    using Corvel::Effects::GUIEffectBase::SetNormalizedTime;
 
     float length() const override { return _length; }
     void UpdateList();
@@ -47,6 +47,8 @@ protected:
 // Passes its time on to the effect of the nested form its node's form reference holds.
 class GUIEffectFormReference : public Corvel::Effects::GUIEffect {
 public:
+    using Corvel::Effects::GUIEffect::SetNormalizedTime;
+
     Engine::Ref<FormReference::GUIViewFormReference> _formReference;
 
     static void DescribeType(Engine::Reflect::Module& module);

@@ -172,12 +172,6 @@ Engine::Routine GUIEffectPlayer::C_Global(bool forward, bool pingPong, float len
 
 void GUIEffectPlayer::DescribeType(Engine::Reflect::Module& module) {
     using T = GUIEffectPlayer;
-    module.Enum<PlayMode>("Corvel.Brolt.GUIEffectPlayer+PlayMode")
-        .Value("Once", PlayMode::Once)
-        .Value("Loop", PlayMode::Loop)
-        .Value("PingPong", PlayMode::PingPong)
-        .Value("LoopGlobal", PlayMode::LoopGlobal)
-        .Value("PingPongGlobal", PlayMode::PingPongGlobal);
     Engine::ComponentClass<T>(module, "Corvel.Brolt.GUIEffectPlayer")
         .Base<Engine::Behaviour>()
         .Event("finished", &T::finished)
@@ -193,6 +187,12 @@ void GUIEffectPlayer::DescribeType(Engine::Reflect::Module& module) {
         .Method("SetEffectToEnd", &T::SetEffectToEnd)
         .Method("ResetEffect", &T::ResetEffect)
         .Method("RestartEffect", &T::RestartEffect);
+    module.Enum<PlayMode>("Corvel.Brolt.GUIEffectPlayer+PlayMode")
+        .Value("Once", PlayMode::Once)
+        .Value("Loop", PlayMode::Loop)
+        .Value("PingPong", PlayMode::PingPong)
+        .Value("LoopGlobal", PlayMode::LoopGlobal)
+        .Value("PingPongGlobal", PlayMode::PingPongGlobal);
 }
 
 }  // namespace Corvel::Brolt

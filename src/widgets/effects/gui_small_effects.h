@@ -16,6 +16,8 @@ namespace Corvel::Brolt {
 // Reads and writes its colour through a bound colour property.
 class GUIEffectColorProperty : public Corvel::GUIEffectColor {
 public:
+    using Corvel::GUIEffectColor::SetNormalizedTime;
+
     Delegates::PropertyDelegate property;
 
     Engine::Color GetCurrentColor() override;
@@ -30,6 +32,8 @@ protected:
 // Poses nothing: a pause of its default time inside sequences and players.
 class GUIEffectEmpty : public Effects::GUIEffect {
 public:
+    using Effects::GUIEffect::SetNormalizedTime;
+
     static void DescribeType(Engine::Reflect::Module& module);
 
 protected:
@@ -40,6 +44,8 @@ protected:
 // the list's listChanged while enabled.
 class GUIEffectListItems : public Effects::GUIEffect {
 public:
+    using Effects::GUIEffect::SetNormalizedTime;
+
     static void DescribeType(Engine::Reflect::Module& module);
 
 protected:

@@ -9,6 +9,7 @@
 #include "forms/effects/gui_list_sequence_effect.h"
 #include "forms/gui_form.h"
 #include "forms/lists_test_support.h"
+#include "widgets/effects/gui_small_effects.h"
 
 namespace FormEffectsTests {
 
@@ -183,6 +184,45 @@ TEST_F(FormEffectsTest, TheFormReferenceEffectDoesNothingWithoutAReference) {
     auto& fx = Engine::SceneNode::Create("Ref").AddComponent<Corvel::Forms::Effects::GUIEffectFormReference>();
     fx.set_normalizedTime(0.5f);
     EXPECT_TRUE(player.log().Has(Engine::LogType::Warning, "Not initialized"));
+}
+
+}  // namespace FormEffectsTests
+
+namespace FormEffectsTests {
+
+// The game's list effects stand on the list fixture, so they are tested here.
+TEST_F(FormEffectsTest, TheListItemsEffectFollowsTheListAndDrivesEveryItemsFormEffect) {
+    Corvel::Brolt::RegisterGameEffectTypes();
+    auto& list = MakeList("Card");
+    list.SetItems(ListsTestSupport::MakeItems({1, 2}));
+    auto addEffects = [&list] {
+        const auto forms = list.currentListItems();
+        for (int32_t i = 0; i < forms.size(); ++i) {
+            Engine::SceneNode& node = forms[i]->sceneNode();
+            if (node.GetComponent<GUIFormEffect>() == nullptr) {
+                node.AddComponent<Probe>();
+                node.AddComponent<GUIFormEffect>();
+            }
+        }
+    };
+    addEffects();
+    auto& items = list.sceneNode().AddComponent<Corvel::Brolt::GUIEffectListItems>();
+    list.SetItems(ListsTestSupport::MakeItems({1, 2, 3}));
+    addEffects();
+    list.SetItems(ListsTestSupport::MakeItems({1, 2, 3}));
+    items.set_normalizedTime(0.6f);
+    const auto forms = list.currentListItems();
+    ASSERT_EQ(forms.size(), 3);
+    for (int32_t i = 0; i < forms.size(); ++i) {
+        EXPECT_FLOAT_EQ(forms[i]->sceneNode().GetComponent<Probe>()->normalizedTime(), 0.6f) << i;
+    }
+
+    int32_t repositions = 0;
+    forms[1]->reposition.Add([&repositions] { ++repositions; });
+    const int32_t layouts = list.layouts;
+    forms[1]->sceneNode().AddComponent<Corvel::Brolt::GUIListItemRepositionEvent>().SendEvent();
+    EXPECT_EQ(list.layouts, layouts + 1);
+    EXPECT_EQ(repositions, 1);
 }
 
 }  // namespace FormEffectsTests

@@ -107,19 +107,24 @@ public:
 
 protected:
     void Update() override {
-        const float now = Engine::Time::unscaledTime();
+        // One clock read per posed effect, as each player and manager reads its own.
         for (const Timed& m : moving) {
+            const float now = Engine::Time::unscaledTime();
             const float period = 2.0f * m.length;
             const float u = std::clamp(now - std::floor(now / period) * period, 0.0f, period);
             const float t = curve.Evaluate(1.0f - std::fabs(u - m.length) / m.length);
             m.transform->set_localPosition(Engine::Vector3(1, 2, 3) * t);
         }
         for (Engine::Transform* s : scaling) {
+            const float now = Engine::Time::unscaledTime();
             const float t = curve.Evaluate(std::clamp(now - std::floor(now / 2.0f) * 2.0f, 0.0f, 2.0f) / 2.0f);
             s->set_localScale(Engine::Vector3::one * t);
         }
-        const float p = std::clamp((now - start) / kShowTime, 0.0f, 1.0f);
-        for (Engine::Transform* r : rotating) r->set_localEulerAngles(Engine::Vector3(0, 90, 0) * curve.Evaluate(p));
+        for (Engine::Transform* r : rotating) {
+            const float p = std::clamp((Engine::Time::unscaledTime() - start) / kShowTime, 0.0f, 1.0f);
+            r->set_localEulerAngles(Engine::Vector3(0, 90, 0) * curve.Evaluate(p));
+        }
+        const float p = std::clamp((Engine::Time::unscaledTime() - start) / kShowTime, 0.0f, 1.0f);
         const int64_t elapsed =
             static_cast<int64_t>(std::floor(static_cast<double>(p) * (200 + 2 * (kListElements - 1))));
         for (size_t i = 0; i < elements.size(); ++i) {

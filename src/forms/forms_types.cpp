@@ -10,6 +10,7 @@
 #include "forms/components/form_reference_fitting.h"
 #include "forms/components/gui_framework_components.h"
 #include "forms/components/gui_texture_info.h"
+#include "forms/effects/effects_types.h"
 #include "forms/extended/gui_back_component.h"
 #include "forms/gui_base_layer.h"
 #include "forms/gui_context_info.h"
@@ -167,6 +168,7 @@ void RegisterFormTypes() {
         CanvasUI::Reference::FormReferenceStretch::DescribeType(brolt);
     });
     Lists::RegisterListTypes();
+    Corvel::Effects::RegisterEffectTypes();
 }
 
 }  // namespace Forms

@@ -1,5 +1,7 @@
 #include "widgets/effects/gui_independent_effects.h"
 
+#include "widgets/effects/gui_small_effects.h"
+
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -73,6 +75,7 @@ void RegisterIndependentEffectTypes() {
         GUIIndependentEffects::DescribeType(brolt);
         GUILocalContextInfo::DescribeType(brolt);
     });
+    RegisterGameEffectTypes();
 }
 
 }  // namespace Corvel::Brolt

@@ -42,10 +42,15 @@ bool StateSound(const RidePlayerSyncState& state) {
            NetworkRideUnit::VectorCorrect(state.angularVelocity);
 }
 
+// The bounds are taken when the first correction of the run is due, not when the routine
+// starts: a unit wakes (and starts its replay) before the race builds its track.
 void FreshSyncData(RidePlayerSyncData& data, NetworkRideUnit& unit) {
     data = RidePlayerSyncData{};
     data.rideUnit = &unit;
     data.lerpSpeed = unit.lerpSpeed;
+}
+
+void TakeBounds(RidePlayerSyncData& data) {
     if (const Ride* ride = Ride::instance()) data.sceneBounds = ride->GetSceneBounds();
 }
 
@@ -369,6 +374,7 @@ Engine::Routine NetworkRideUnit::C_SyncLocalPlayer() {
 Engine::Routine NetworkRideUnit::C_SyncOtherPlayer() {
     RidePlayerSyncData data;
     FreshSyncData(data, *this);
+    bool boundsTaken = false;
     for (;;) {
         if (IsDrivenHere()) {
             OnRidePlayerChanged();
@@ -378,6 +384,7 @@ Engine::Routine NetworkRideUnit::C_SyncOtherPlayer() {
             // Begin again from the next sound record with fresh correction state.
             lastState.reset();
             FreshSyncData(data, *this);
+            boundsTaken = false;
         }
         // After a crash the unit waits for a record taken after the respawn. A racer taken
         // over by this client while it waits switches to sending at once.
@@ -388,6 +395,10 @@ Engine::Routine NetworkRideUnit::C_SyncOtherPlayer() {
                 OnRidePlayerChanged();
                 co_return;
             }
+        }
+        if (!boundsTaken) {
+            TakeBounds(data);
+            boundsTaken = true;
         }
         data.currentState.Copy(*lastState);
         data.currentTime = networkTime();

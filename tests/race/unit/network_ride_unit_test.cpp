@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -14,10 +15,19 @@
 #include <vector>
 
 #include "app/db/db_item.h"
+#include "app/scenes/scene_info.h"
+#include "app/scenes/scenes.h"
 #include "bike/assembly/bike_constructor.h"
+#include "bike/bike_data.h"
+#include "bike/bike_items.h"
+#include "bike/bike_part_data.h"
+#include "bike/bike_utils.h"
 #include "bike/dynamics/bike_dynamic_input.h"
 #include "bike/dynamics/bike_dynamic_nitro.h"
 #include "bike/dynamics/i_bike_dynamic.h"
+#include "bike/rider/rider_data.h"
+#include "bike/support/dynamics_track.h"
+#include "bike/support/scripted_bike_driver.h"
 #include "core/json/json_object.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log_entry.h"
@@ -34,6 +44,10 @@
 #include "race/i_ride_player.h"
 #include "race/io/binary_reader.h"
 #include "race/io/binary_writer.h"
+#include "race/ride.h"
+#include "race/ride_info.h"
+#include "race/ride_player_data.h"
+#include "race/ride_timer.h"
 #include "race/smile_pack_info.h"
 #include "race/support/race_test_support.h"
 #include "race/unit/network_ride_unit.h"
@@ -48,6 +62,7 @@ using Corvel::Brolt::IRidePlayer;
 using Corvel::Brolt::NetworkEventData;
 using Corvel::Brolt::NetworkEventReceiver;
 using Corvel::Brolt::NetworkRideUnit;
+using Corvel::Brolt::Ride;
 using Corvel::Brolt::RideNetworkService;
 using Corvel::Brolt::RidePlayerSyncData;
 using Corvel::Brolt::RidePlayerSyncState;
@@ -250,6 +265,7 @@ public:
         codes.push_back(code);
         sent.emplace_back(data.begin(), data.end());
         sentFrames.push_back(Engine::Time::frameCount());
+        if (onSend) onSend(data);
     }
     Engine::Event<uint8_t, std::span<const uint8_t>, const std::string&>& dataReceived() override { return received; }
     bool IsDrivenBy(const IRidePlayer& player, const std::string& userId) override {
@@ -288,6 +304,7 @@ public:
     std::string eventSender;
     Engine::Event<uint8_t, std::span<const uint8_t>, const std::string&> received;
     RideNetworkService* service = nullptr;
+    std::function<void(std::span<const uint8_t>)> onSend;
 };
 
 // A bike's dynamics that keeps the inputs it was given.
@@ -745,6 +762,144 @@ TEST_F(NetworkRideUnitTest, ARacerTakenOverStartsSendingAndOneHandedAwayStartsRe
     channel->Deliver(Encode(record), "peer");
     player.Frames(2, 0.02f);
     EXPECT_GT(body.angularVelocity().z, 0.5f);
+}
+
+// ---- Following a run ----
+
+constexpr const char* kParts[] = {"Frame", "Engine", "Fork", "Swingarm", "FrontWheel", "RearWheel", "Exhaust", "Seat"};
+
+// The placeholder track and the placeholder online unit, two racers: this client's own,
+// driven at full throttle by a script, and a peer's on the next lane, replayed from records
+// the peer sends. The peer's client is played by the stand-in channel: every record this
+// client sends goes back out under the peer's racer id, as the peer would send its own run.
+class NetworkRideUnitRaceTest : public RaceTests::RaceTest {
+protected:
+    void SetUp() override {
+        RegisterTypes();
+        RaceTest::SetUp();
+        RideNetworkService::ResetStatics();
+        BikeTests::DynamicsTrackTest::UseGameData(player);
+        Corvel::DB::DBList::Clear();
+        Corvel::Scenes::Reset();
+        Engine::SceneNode& node = Engine::SceneNode::Create("Scenes");
+        node.SetActive(false);
+        Corvel::Scenes& scenes = node.AddComponent<Corvel::Scenes>();
+        scenes._mainScene = Corvel::DB::DBList::GetItem<Corvel::SceneInfo>("Main");
+        node.SetActive(true);
+        Engine::Object::DontDestroyOnLoad(Engine::Ref<Engine::Object>(&node));
+        scenes.LoadScene(Corvel::DB::DBList::GetItem<Corvel::SceneInfo>("TestRace"));
+        for (int32_t frames = 0; scenes.sceneLoading() && frames < 500; ++frames) player.Step();
+        ASSERT_FALSE(scenes.sceneLoading());
+        ride = &MakeRide("");
+        ride->sceneNode().AddComponent<Corvel::Brolt::LocalRideTimer>();
+        Engine::SceneNode& network = Engine::SceneNode::Create("Network");
+        network.transform().SetParent(&ride->transform(), false);
+        service = &network.AddComponent<RideNetworkService>();
+        service->localMode = true;
+        channel = &network.AddComponent<FakeChannel>();
+        channel->service = service;
+        channel->offset = 0.0;
+        ride->InitModules(true);
+        ride->set_unitInfo(Corvel::DB::DBList::GetItem<Corvel::Brolt::RideUnitInfo>("OnlineRacerUnit"));
+        ride->agreeAtOnce = true;
+        Ride::playerBikeCreated.Add([](const Ride::PlayerPtr& racer) {
+            if (racer->playerId() != "me") return;
+            Corvel::Brolt::BikeConstructor* bike = racer->unit()->bike();
+            if (bike != nullptr)
+                bike->sceneNode().AddComponent<BikeTests::ScriptedBikeDriver>().script = {{0, {0, 0, 1, 0}}};
+        });
+    }
+    void TearDown() override {
+        Corvel::Scenes::Reset();
+        Corvel::Brolt::BikeDynamicNitro::Reset();
+        Corvel::Brolt::BikeUtils::Reset();
+        RideNetworkService::ResetStatics();
+        RaceTest::TearDown();
+    }
+
+    std::shared_ptr<RaceTests::TestRidePlayer> Racer(const std::string& id, RidePlayerType type) {
+        auto racer = Player(id, type);
+        racer->data = std::make_shared<Corvel::Brolt::RidePlayerData>();
+        racer->data->bikeData_ = std::make_shared<Corvel::Brolt::BikeData>();
+        for (const char* part : kParts) {
+            auto data = std::make_shared<Corvel::Brolt::BikePartData>();
+            const std::string name = std::string("Fixture") + part;
+            data->partType = Corvel::DB::DBList::GetItem<Corvel::Brolt::BikePartType>(name);
+            data->partInfo = Corvel::DB::DBList::GetItem<Corvel::Brolt::BikePartInfo>(name + "Model");
+            data->styleInfo = Corvel::DB::DBList::GetItem<Corvel::Brolt::BikePartStyleInfo>("FixtureRed");
+            racer->data->bikeData_->parts.push_back(data);
+        }
+        racer->data->riderData_ = std::make_shared<Corvel::Brolt::RiderData>(
+            Corvel::DB::DBList::GetItem<Corvel::Brolt::RiderSuitInfo>("PlaceholderSuit"),
+            Corvel::DB::DBList::GetItem<Corvel::Brolt::RiderSuitStyleInfo>("PlaceholderStyle"));
+        return racer;
+    }
+
+    RaceTests::TestRide* ride = nullptr;
+    RideNetworkService* service = nullptr;
+    FakeChannel* channel = nullptr;
+};
+
+TEST_F(NetworkRideUnitRaceTest, TheReplayedBikeFollowsThePeersRun) {
+    auto me = Racer("me", RidePlayerType::LocalPlayer);
+    auto peer = Racer("peer", RidePlayerType::OtherPlayer);
+    channel->drivers = {{"me", "me"}, {"peer", "userP"}};
+    ride->participants = {me, peer};
+    ride->CreateUnits();
+    auto* mine = dynamic_cast<NetworkRideUnit*>(me->unit());
+    auto* theirs = dynamic_cast<NetworkRideUnit*>(peer->unit());
+    ASSERT_TRUE(mine != nullptr && theirs != nullptr);
+    EXPECT_EQ(theirs->lerpSpeed, 1.0f);
+    EXPECT_TRUE(theirs->smiles);
+    EXPECT_EQ(mine->networkService(), channel);  // found among the race's modules
+    ride->InitUnits();
+    ASSERT_NE(ride->CreateTrack("Start|Flat|Ramp|Bumps|Hill|Finish", true), nullptr);
+    ride->OnTrackCreated();
+    const std::shared_ptr<Engine::WaitInstruction> cache = ride->PrepareCache();
+    ASSERT_NE(cache, nullptr);
+    for (int32_t frames = 0; cache->keepWaiting() && frames < 200; ++frames) player.Step();
+    for (const Ride::PlayerPtr& racer : ride->players()) {
+        Ride::ResetPlayer(*racer);
+        ride->SpawnPlayer(racer);
+    }
+    ASSERT_NE(theirs->bike(), nullptr);
+    ASSERT_GE(theirs->bikeBodies().size(), 2u);
+    ride->StartRide(ride->timer() - ride->waitStartTime);
+
+    // The peer's run: our own bike's records, sent back under the peer's id as they come.
+    std::vector<RidePlayerSyncState> recorded;
+    std::vector<Vector3> replayed;
+    channel->onSend = [&](std::span<const uint8_t> bytes) {
+        BinaryReader reader(bytes);
+        RidePlayerSyncState state;
+        state.Read(reader);
+        replayed.push_back(theirs->mainBody()->position());
+        recorded.push_back(state);
+        state.id = theirs->playerNetworkId;
+        Bytes out(RidePlayerSyncState::StateSize);
+        BinaryWriter writer{std::span<uint8_t>(out)};
+        state.Write(writer);
+        channel->Deliver(out, "userP");
+    };
+    for (int32_t step = 0; step < 600; ++step) BikeTests::DynamicsTrackTest::Steps(player, 1);  // 12 s
+    ASSERT_GE(recorded.size(), 150u);  // every third 0.02 s frame: 0.05 s apart at least
+    EXPECT_EQ(theirs->dropped().sender + theirs->dropped().values + theirs->dropped().size, 0);
+    const double start = recorded.front().time;
+    float worst = 0.0f;
+    for (size_t i = 0; i < recorded.size(); ++i) {
+        if (recorded[i].time - start < 2.0) continue;
+        worst = std::max(worst, std::max(std::abs(replayed[i].y - recorded[i].position.y),
+                                         std::abs(replayed[i].z - recorded[i].position.z)));
+    }
+    EXPECT_LT(worst, 1.0f);
+    const Vector3 end = theirs->mainBody()->position();
+    const Vector3 recordedEnd = mine->mainBody()->position();
+    EXPECT_LT(std::abs(end.y - recordedEnd.y), 1.0f);
+    EXPECT_LT(std::abs(end.z - recordedEnd.z), 1.0f);
+    EXPECT_GT(recordedEnd.z - ride->startWorldZ(), 50.0f);  // it did ride
+    EXPECT_NE(end.x, recordedEnd.x);                        // on its own lane: x is never corrected
+    EXPECT_EQ(Count(LogType::Warning, "Bike point corrupted"), 0);
+    EXPECT_EQ(player.log().Count(LogType::Exception), 0u);
 }
 
 }  // namespace NetworkRideUnitTests

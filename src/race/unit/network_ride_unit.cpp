@@ -73,7 +73,10 @@ double NetworkRideUnit::networkTime() const {
 
 Engine::Rigidbody* NetworkRideUnit::mainBody() const {
     BikeConstructor* current = bike();
-    return current != nullptr ? current->GetComponent<Engine::Rigidbody>() : nullptr;
+    if (current == nullptr) return nullptr;
+    // Looked up once per bike: the send and correction steps ask for it every time.
+    if (current == bodiesBike_.get()) return mainBody_.get();
+    return current->GetComponent<Engine::Rigidbody>();
 }
 
 bool NetworkRideUnit::IsDrivenHere() const {
@@ -101,8 +104,12 @@ void NetworkRideUnit::Init() {
 void NetworkRideUnit::OnBikeCreated() {
     bodies_.clear();
     nitro = {};
+    bodiesBike_ = {};
+    mainBody_ = {};
     BikeConstructor* current = bike();
     if (current == nullptr) return;
+    bodiesBike_ = Engine::Ref<BikeConstructor>(current);
+    mainBody_ = Engine::Ref<Engine::Rigidbody>(current->GetComponent<Engine::Rigidbody>());
     nitro = Engine::Ref<BikeDynamicNitro>(current->GetComponentInChildren<BikeDynamicNitro>());
     // Gathered once per bike, main body first, so every correction step moves the same set.
     Engine::Rigidbody* main = current->GetComponent<Engine::Rigidbody>();
@@ -293,7 +300,7 @@ Engine::Quaternion NetworkRideUnit::GetPredictedRotation(const Engine::Quaternio
 }
 
 void NetworkRideUnit::SyncUnit(RidePlayerSyncData& data) {
-    auto* unit = dynamic_cast<NetworkRideUnit*>(data.rideUnit);
+    NetworkRideUnit* unit = data.rideUnit;
     if (unit == nullptr) return;
     Engine::Rigidbody* body = unit->mainBody();
     if (body == nullptr) return;

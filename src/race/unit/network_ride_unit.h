@@ -160,6 +160,9 @@ private:
     Engine::Ref<Engine::Component> channelLiveness_;
     IRideStateChannel* channel_ = nullptr;
     std::vector<Engine::Ref<Engine::Rigidbody>> bodies_;
+    // The bike the bodies were gathered from, and its main body.
+    Engine::Ref<BikeConstructor> bodiesBike_;
+    Engine::Ref<Engine::Rigidbody> mainBody_;
     Dropped dropped_;
     bool subscribed_ = false;
 };

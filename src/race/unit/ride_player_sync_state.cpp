@@ -67,13 +67,23 @@ void RidePlayerSyncState::Write(BinaryWriter& writer) const {
 }
 
 void RidePlayerSyncState::Read(BinaryReader& reader) {
+    // Checked once for the whole record; the fields are then read one by one (every unit
+    // decodes every record it hears).
     reader.Require(StateSize);
     id = reader.ReadInt32();
     time = reader.ReadDouble();
-    position = GameIOUtils::ReadVector3(reader);
-    rotation = GameIOUtils::ReadQuaternion(reader);
-    velocity = GameIOUtils::ReadVector3(reader);
-    angularVelocity = GameIOUtils::ReadVector3(reader);
+    const auto vector = [&reader] {
+        const float x = reader.ReadSingle();
+        const float y = reader.ReadSingle();
+        return Engine::Vector3(x, y, reader.ReadSingle());
+    };
+    position = vector();
+    rotation.x = reader.ReadSingle();
+    rotation.y = reader.ReadSingle();
+    rotation.z = reader.ReadSingle();
+    rotation.w = reader.ReadSingle();
+    velocity = vector();
+    angularVelocity = vector();
 }
 
 void RidePlayerSyncState::Copy(const RidePlayerSyncState& other) {

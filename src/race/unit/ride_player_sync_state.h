@@ -16,7 +16,7 @@ namespace Corvel::Brolt {
 
 class BinaryReader;
 class BinaryWriter;
-class RideUnit;
+class NetworkRideUnit;
 
 // A racer's bike state as its driving client sends it: the main body's pose and velocities
 // at a moment of network time, under the racer's ride id. The wire form is 64 bytes,
@@ -53,7 +53,7 @@ public:
 // The receiving side's correction state of one remote unit, for one run of its replay.
 class RidePlayerSyncData {
 public:
-    RideUnit* rideUnit = nullptr;
+    NetworkRideUnit* rideUnit = nullptr;
     float lerpSpeed = 1.0f;
     // The track bounds when the replay started.
     Engine::Bounds sceneBounds;

@@ -691,6 +691,9 @@ TEST_F(NetworkRideUnitTest, OwnEventsComeBackLocallyAndAreIgnoredAPeersShowHere)
     const auto wave = Corvel::DB::DBList::GetItem<Corvel::Brolt::SmileInfo>("Wave");
     ASSERT_TRUE(wave);
 
+    Engine::SceneNode& ownFlame = Engine::SceneNode::Create("OwnFlame");
+    ownFlame.SetActive(false);
+    mine.nitro->nitroEffectTemplate = Engine::Ref<Engine::SceneNode>(&ownFlame);
     // Our own emote and nitro: sent once each, delivered locally, shown nowhere else.
     mine.smiles->UseSmile(wave);
     mine.nitro->UseNitro(0.5f);
@@ -712,7 +715,19 @@ TEST_F(NetworkRideUnitTest, OwnEventsComeBackLocallyAndAreIgnoredAPeersShowHere)
     // A name that names no emote is refused by the emote component.
     channel->DeliverEvent("OnUseSmileEvent", 2, R"(, "item": "Nope")", "userP");
     EXPECT_EQ(theirs.smiles->currenUsages(), 1);
-    EXPECT_EQ(channel->events.size(), 2u);  // nothing echoed back
+
+    // The peer's boost shows its effect on the peer's bike here, from the peer only.
+    Engine::SceneNode& flame = Engine::SceneNode::Create("Flame");
+    flame.SetActive(false);
+    theirs.nitro->nitroEffectTemplate = Engine::Ref<Engine::SceneNode>(&flame);
+    const int32_t before = theirs.nitro->transform().childCount();
+    channel->DeliverEvent("OnNitroUsedEvent", 2, "", "userT");
+    EXPECT_EQ(theirs.nitro->transform().childCount(), before);
+    channel->DeliverEvent("OnNitroUsedEvent", 2, "", "userP");
+    EXPECT_EQ(theirs.nitro->transform().childCount(), before + 1);
+    EXPECT_FALSE(theirs.nitro->usingNitro());  // the effect only: the peer's bike boosts there
+    EXPECT_EQ(channel->events.size(), 2u);     // nothing echoed back
+    EXPECT_EQ(player.log().Count(LogType::Exception), 0u);
 }
 
 TEST_F(NetworkRideUnitTest, OnTheMasterABotsEmoteAndNitroAreSent) {

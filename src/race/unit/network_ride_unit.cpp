@@ -420,6 +420,11 @@ Engine::Routine NetworkRideUnit::C_SyncOtherPlayer() {
     }
 }
 
+void NetworkRideUnit::ResetStatics() {
+    warned_.clear();
+    warnedRace_ = 0;
+}
+
 void NetworkRideUnit::DescribeType(Engine::Reflect::Module& module) {
     Engine::ComponentClass<NetworkRideUnit>(module, "Corvel.Brolt.NetworkRideUnit")
         .Base<RideUnit>()

@@ -138,6 +138,9 @@ public:
     const std::vector<Engine::Ref<Engine::Rigidbody>>& bikeBodies() const { return bodies_; }
     Engine::Rigidbody* mainBody() const;
 
+    // Forgets which refusals were warned about (tests).
+    static void ResetStatics();
+
     static void DescribeType(Engine::Reflect::Module& module);
 
 protected:

@@ -339,6 +339,7 @@ protected:
         Corvel::Brolt::RideUnitSmiles::ResetStatics();
         Corvel::Brolt::BikeDynamicNitro::Reset();
         RideNetworkService::ResetStatics();
+        NetworkRideUnit::ResetStatics();
         WriteItem("Smiles/Wave", "Corvel.Brolt.SmileInfo,Corvel.Brolt", "Wave");
         WriteLoader(R"([{"name": "Wave", "path": "Smiles/Wave", "guid": "gWave"}])");
         Engine::SceneNode& node = Engine::SceneNode::Create("Network");
@@ -353,6 +354,7 @@ protected:
         Corvel::Brolt::RideUnitSmiles::ResetStatics();
         Corvel::Brolt::BikeDynamicNitro::Reset();
         RideNetworkService::ResetStatics();
+        NetworkRideUnit::ResetStatics();
         RaceTest::TearDown();
     }
 

@@ -33,6 +33,7 @@
 #include "race/track/track_model.h"
 #include "race/track/track_scene_items.h"
 #include "race/track/track_scene_object_info.h"
+#include "race/unit/network_ride_unit.h"
 #include "race/unit/ride_unit_smiles.h"
 
 namespace Corvel::Brolt {
@@ -85,6 +86,7 @@ void RegisterRaceTypes() {
         RideActionExit::DescribeType(brolt);
         RideActionPause::DescribeType(brolt);
         RideUnitSmiles::DescribeType(brolt);
+        NetworkRideUnit::DescribeType(brolt);
         brolt.Interface<IRideBotController>("Corvel.Brolt.IRideBotController")
             .Method("SetDifficult", &IRideBotController::SetDifficult);
         RideBots::DescribeType(brolt);

@@ -28,7 +28,16 @@ public:
     void Require(size_t size) const;
 
 private:
-    uint64_t ReadBits(size_t size);
+    // Inline so that reads of a known width fold into plain loads: a record decoder calls it
+    // a dozen times per record, for every record every unit hears.
+    uint64_t ReadBits(size_t size) {
+        if (remaining() < size) ThrowEndOfStream();
+        uint64_t bits = 0;
+        for (size_t i = 0; i < size; ++i) bits |= static_cast<uint64_t>(source_[position_ + i]) << (8 * i);
+        position_ += size;
+        return bits;
+    }
+    [[noreturn]] static void ThrowEndOfStream();
 
     std::span<const uint8_t> source_;
     size_t position_ = 0;

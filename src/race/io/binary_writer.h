@@ -31,7 +31,17 @@ public:
     size_t position() const { return position_; }
 
 private:
-    void WriteBits(uint64_t bits, size_t size);
+    // Inline, as the reader's: a record is a dozen writes of known widths.
+    void WriteBits(uint64_t bits, size_t size) {
+        if (buffer_ == nullptr) {
+            if (span_.size() - position_ < size) ThrowEndOfStream();
+            for (size_t i = 0; i < size; ++i) span_[position_ + i] = static_cast<uint8_t>((bits >> (8 * i)) & 0xFFu);
+        } else {
+            for (size_t i = 0; i < size; ++i) buffer_->push_back(static_cast<uint8_t>((bits >> (8 * i)) & 0xFFu));
+        }
+        position_ += size;
+    }
+    [[noreturn]] static void ThrowEndOfStream();
 
     std::vector<uint8_t>* buffer_ = nullptr;
     std::span<uint8_t> span_;

@@ -1,4 +1,5 @@
 #include "online/online_types.h"
+#include "online/ride_state_channel.h"
 
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
@@ -15,6 +16,7 @@ void RegisterOnlineTypes() {
     Engine::Reflect::Registry::RegisterLibrary("Corvel.Online", [] {
         Engine::Reflect::Module& brolt = Engine::Reflect::Registry::DefineModule("Corvel.Brolt");
         RealtimeEvents::DescribeType(brolt);
+        RideStateChannel::DescribeType(brolt);
         RealtimeView::DescribeType(brolt);
         RealtimeRegionData::DescribeType(brolt);
         RealtimeGameNetwork::DescribeType(brolt);

@@ -106,8 +106,10 @@ void InputState::ApplyTouches() {
     // Fingers that ended last frame are gone; the rest start the frame at rest.
     std::erase_if(touches_,
                   [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
-    std::vector<Vector2> previous;
-    previous.reserve(touches_.size());
+    // Each finger's position before this frame's events; kept between frames (and shared
+    // by the thread's players, the pass never re-entering) so a frame allocates nothing.
+    thread_local std::vector<Vector2> previous;
+    previous.clear();
     for (Touch& t : touches_) {
         previous.push_back(t.position);
         t.phase = TouchPhase::Stationary;

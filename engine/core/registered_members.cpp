@@ -211,15 +211,23 @@ void RemapInPlace(const Instance& value, const CloneMap& clones, int depth) {
 }
 
 // The method `name` taking no parameter, or with an argument the first one taking one
-// parameter that fits it.
+// parameter that fits it, in the order of Type::Methods(name). Messages go out every frame,
+// so the levels are read in place instead of collected into a list: the methods that list
+// leaves out are inherited statics and privates, and those hidden by an earlier one of the
+// same parameters, which fits whenever they would.
 const Reflect::MethodInfo* FindMethod(const Type* type, std::string_view name, const Any* argument) {
-    for (const Reflect::MethodInfo* method : type->Methods(name)) {
-        if (argument == nullptr) {
-            if (method->ParameterCount() == 0) {
+    for (const Type* level = type; level != nullptr; level = level->BaseType()) {
+        for (const Reflect::MethodInfo* method : level->DeclaredMethods()) {
+            if (method->Name() != name || (level != type && (method->IsStatic() || method->IsPrivate()))) {
+                continue;
+            }
+            if (argument == nullptr) {
+                if (method->ParameterCount() == 0) {
+                    return method;
+                }
+            } else if (method->ParameterCount() == 1 && Fits(method->Parameters()[0], *argument)) {
                 return method;
             }
-        } else if (method->ParameterCount() == 1 && Fits(method->Parameters()[0], *argument)) {
-            return method;
         }
     }
     return nullptr;

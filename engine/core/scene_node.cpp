@@ -1,6 +1,8 @@
 #include "engine/core/scene_node.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/destroy_queue.h"
@@ -175,10 +177,24 @@ void SceneNode::SendMessage(std::string_view methodName, const Any& argument, Se
 }
 
 void SceneNode::Send(std::string_view methodName, const Any* argument, SendMessageOptions options) {
-    std::vector<Ref<Component>> targets;
-    targets.reserve(components_.size());
-    for (const auto& c : components_) {
-        targets.emplace_back(c.get());
+    // The receivers as the call found them, held by handle: a receiver may add, remove or
+    // destroy components. Most nodes have a few, kept on the stack (messages go out every
+    // frame); a node with more takes a list.
+    constexpr size_t kInline = 8;
+    std::array<Ref<Component>, kInline> inlineTargets;
+    std::vector<Ref<Component>> moreTargets;
+    std::span<Ref<Component>> targets;
+    if (components_.size() <= kInline) {
+        for (size_t i = 0; i < components_.size(); ++i) {
+            inlineTargets[i] = components_[i].get();
+        }
+        targets = std::span<Ref<Component>>(inlineTargets.data(), components_.size());
+    } else {
+        moreTargets.reserve(components_.size());
+        for (const auto& c : components_) {
+            moreTargets.emplace_back(c.get());
+        }
+        targets = moreTargets;
     }
     bool received = false;
     for (const auto& target : targets) {

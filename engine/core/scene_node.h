@@ -115,6 +115,9 @@ public:
     SceneNode* parentNode() const { return parent_; }
     int32_t childCount() const { return static_cast<int32_t>(children_.size()); }
     SceneNode& GetChildNode(int32_t index) const;
+    // Changes whenever the component or child list changes: a copy of the tree below a
+    // node holds while every node's version in it is the same.
+    uint32_t version() const { return version_; }
     // True for this node's own flags up the chain (the activity test used on templates).
     bool IsActiveChain() const;
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <typeinfo>
 
 #include "engine/canvas/canvas_world.h"
 #include "engine/core/input_state.h"
@@ -114,20 +113,6 @@ WidgetEvents::WidgetEvents(PlayerContext& context) : context_(context) {}
 
 WidgetEvents::~WidgetEvents() = default;
 
-const BoxCollider* WidgetEvents::AsBox(const Component& component) {
-    const std::type_info* type = &typeid(component);
-    for (size_t i = 0; i < boxTypes_.size(); ++i) {
-        if (boxTypes_[i].type != type) continue;
-        const bool box = boxTypes_[i].box;
-        // Move to the front: a screen asks about the same few types over and over.
-        if (i > 0) std::swap(boxTypes_[i], boxTypes_[i - 1]);
-        return box ? static_cast<const BoxCollider*>(&component) : nullptr;
-    }
-    const auto* box = dynamic_cast<const BoxCollider*>(&component);
-    if (boxTypes_.size() < kMaxBoxTypes) boxTypes_.push_back(BoxType{type, box != nullptr});
-    return box;
-}
-
 int32_t WidgetEvents::WidgetDepth(const SceneNode& node) {
     if (const Widget* own = node.GetComponent<Widget>()) return own->depth();
     node.GetComponentsInChildren<Widget>(false, widgets_);
@@ -137,36 +122,86 @@ int32_t WidgetEvents::WidgetDepth(const SceneNode& node) {
     return depth;
 }
 
-// The segment comes in the parent's space and goes down in each node's own, so each node
-// costs one change of space whatever its depth.
-void WidgetEvents::Walk(const SceneNode& node, int32_t mask, const Vector3& from, const Vector3& to, const Ray& ray,
-                        Engine::WidgetHit& best, bool& found) {
-    if (!node.activeInHierarchy()) return;
-    Vector3 localFrom = from;
-    Vector3 localTo = to;
-    ToLocal(node.transform(), localFrom, localTo);
-    if (InMask(mask, node.layer())) {
-        for (int32_t i = 1; i < node.componentCount(); ++i) {
-            const BoxCollider* box = AsBox(node.GetComponentAtIndex(i));
-            if (box == nullptr || !box->enabled()) continue;
-            // An affine change of space keeps the segment's parameter: the hit is the same.
-            const float t = EnterBox(localFrom, localTo, box->center(), box->size() * 0.5f);
-            if (t < 0.0f) continue;
-            Engine::WidgetHit hit;
-            hit.node = const_cast<SceneNode*>(&node);
-            hit.point = ray.from + (ray.to - ray.from) * t;
-            hit.distance = (ray.to - ray.from).magnitude() * t;
-            if (!InsideClips(node, hit.point)) continue;
-            hit.depth = WidgetDepth(node);
-            if (!found || Before(hit, PanelDepth(node), best, PanelDepth(*best.node))) {
-                best = hit;
-                found = true;
-            }
-            break;  // one box per node
+void WidgetEvents::Flatten(const SceneNode& node, int32_t parent) {
+    const auto index = static_cast<int32_t>(flat_.size());
+    FlatNode& added = flat_.emplace_back();
+    if (parent < 0) added.root = const_cast<SceneNode*>(&node);
+    added.node = &node;
+    added.transform = &node.transform();
+    added.version = node.version();
+    added.parent = parent;
+    added.firstBox = static_cast<int32_t>(flatBoxes_.size());
+    for (int32_t i = 1; i < node.componentCount(); ++i) {
+        if (const auto* box = dynamic_cast<const BoxCollider*>(&node.GetComponentAtIndex(i))) {
+            flatBoxes_.push_back(box);
         }
     }
-    for (int32_t i = 0; i < node.childCount(); ++i) {
-        Walk(node.GetChildNode(i), mask, localFrom, localTo, ray, best, found);
+    added.boxCount = static_cast<int32_t>(flatBoxes_.size()) - added.firstBox;
+    for (int32_t i = 0; i < node.childCount(); ++i) Flatten(node.GetChildNode(i), index);
+    flat_[static_cast<size_t>(index)].end = static_cast<int32_t>(flat_.size());
+}
+
+void WidgetEvents::Reflatten() {
+    flatRoots_.assign(context_.widgets().roots().begin(), context_.widgets().roots().end());
+    flat_.clear();
+    flatBoxes_.clear();
+    for (const WidgetRoot* root : flatRoots_) Flatten(root->sceneNode(), -1);
+    segments_.resize(flat_.size());
+}
+
+void WidgetEvents::CastFlat(int32_t mask, const Ray& ray, Engine::WidgetHit& best, bool& found) {
+    const std::vector<WidgetRoot*>& roots = context_.widgets().roots();
+    if (!std::equal(roots.begin(), roots.end(), flatRoots_.begin(), flatRoots_.end())) Reflatten();
+    // The copy is checked as it is read: walk order puts a parent before its children, so a
+    // node is looked at only once its parent's child list is known to be the same (a root's
+    // node by its handle), and the cast starts again on a fresh copy when one is not.
+    const auto count = static_cast<int32_t>(flat_.size());
+    for (int32_t i = 0; i < count;) {
+        const FlatNode& entry = flat_[static_cast<size_t>(i)];
+        if ((entry.parent < 0 && entry.root.get() != entry.node) || entry.node->version() != entry.version) {
+            Reflatten();
+            best = Engine::WidgetHit();
+            found = false;
+            CastFlat(mask, ray, best, found);
+            return;
+        }
+        const SceneNode& node = *entry.node;
+        if (!node.activeInHierarchy()) {
+            i = entry.end;
+            continue;
+        }
+        // Each node's segment is its parent's taken into the node's own space, so each node
+        // costs one change of space whatever its depth.
+        Ray& local = segments_[static_cast<size_t>(i)];
+        if (entry.parent >= 0) {
+            local = segments_[static_cast<size_t>(entry.parent)];
+        } else {
+            const Transform* above = entry.transform->parent();
+            local.from = above != nullptr ? above->InverseTransformPoint(ray.from) : ray.from;
+            local.to = above != nullptr ? above->InverseTransformPoint(ray.to) : ray.to;
+        }
+        ToLocal(*entry.transform, local.from, local.to);
+        if (entry.boxCount > 0 && InMask(mask, node.layer())) {
+            for (int32_t b = entry.firstBox; b < entry.firstBox + entry.boxCount; ++b) {
+                const BoxCollider* box = flatBoxes_[static_cast<size_t>(b)];
+                if (!box->enabled()) continue;
+                // An affine change of space keeps the segment's parameter: the hit is the same.
+                const float t = EnterBox(local.from, local.to, box->center(), box->size() * 0.5f);
+                if (t < 0.0f) continue;
+                Engine::WidgetHit hit;
+                hit.node = const_cast<SceneNode*>(&node);
+                hit.point = ray.from + (ray.to - ray.from) * t;
+                hit.distance = (ray.to - ray.from).magnitude() * t;
+                if (!InsideClips(node, hit.point)) continue;
+                hit.depth = WidgetDepth(node);
+                if (!found || Before(hit, PanelDepth(node), best, PanelDepth(*best.node))) {
+                    best = hit;
+                    found = true;
+                }
+                break;  // one box per node
+            }
+        }
+        ++i;
     }
 }
 
@@ -180,15 +215,9 @@ bool WidgetEvents::RaycastCamera(WidgetCamera& camera, Vector2 screenPoint, Engi
     }
     const Vector3 from = view->ScreenToWorldPoint(Vector3(screenPoint.x, screenPoint.y, view->nearClipPlane()));
     const Vector3 to = view->ScreenToWorldPoint(Vector3(screenPoint.x, screenPoint.y, view->farClipPlane()));
-    const int32_t mask = camera.eventReceiverMask();
     bool found = false;
     Engine::WidgetHit best;
-    const Ray ray{from, to};
-    for (const WidgetRoot* root : context_.widgets().roots()) {
-        const Transform* above = root->transform().parent();
-        Walk(root->sceneNode(), mask, above != nullptr ? above->InverseTransformPoint(from) : from,
-             above != nullptr ? above->InverseTransformPoint(to) : to, ray, best, found);
-    }
+    CastFlat(camera.eventReceiverMask(), Ray{from, to}, best, found);
     if (!found) return false;
     best.camera = &camera;
     hit = best;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <typeinfo>
 #include <vector>
 
 #include "engine/canvas/canvas_events.h"
@@ -17,7 +16,9 @@ class Camera;
 class Component;
 class PlayerContext;
 class SceneNode;
+class Transform;
 class Widget;
+class WidgetRoot;
 class WidgetScrollView;
 
 // One player's widget events: the UI ray cast, the pointer pass and the keyboard focus.
@@ -85,28 +86,40 @@ private:
     void Press(Pointer& pointer, Vector2 position);
     void Hold(Pointer& pointer, Vector2 position);
     void Release(Pointer& pointer, Vector2 position);
-    // The camera's segment in world space.
+    // A segment from `from` (t = 0) to `to` (t = 1): the camera's in world space, or in a
+    // node's own space.
     struct Ray {
         Vector3 from;
         Vector3 to;
     };
-    void Walk(const SceneNode& node, int32_t mask, const Vector3& from, const Vector3& to, const Ray& ray,
-              Engine::WidgetHit& best, bool& found);
+    // The widget roots' trees in walk order (each root's nodes depth first, children in
+    // order), with each node's box colliders in component order. A ray cast reads activity,
+    // layers, enabled flags, poses and boxes live; only the shape of the trees is kept, and
+    // it holds while the roots are the same, each root's node lives and every node has the
+    // version it had.
+    struct FlatNode {
+        Ref<SceneNode> root;  // a root's node, by handle
+        const SceneNode* node = nullptr;
+        const Transform* transform = nullptr;
+        uint32_t version = 0;
+        int32_t parent = -1;  // the parent's entry, -1 for a root
+        int32_t end = 0;      // one past the subtree's last entry
+        int32_t firstBox = 0;
+        int32_t boxCount = 0;
+    };
+    void Flatten(const SceneNode& node, int32_t parent);
+    void Reflatten();
+    void CastFlat(int32_t mask, const Ray& ray, Engine::WidgetHit& best, bool& found);
     int32_t WidgetDepth(const SceneNode& node);
-    // The component as a box collider, or null: dynamic_cast's answer, kept per dynamic type
-    // (a failed cast walks the whole class tree, and every node of a screen is asked).
-    const BoxCollider* AsBox(const Component& component);
 
     PlayerContext& context_;
     std::vector<Pointer> pointers_;
     std::vector<WidgetCamera*> cameras_;  // scratch: by depth
     std::vector<Widget*> widgets_;        // scratch: a node's child widgets
-    struct BoxType {
-        const std::type_info* type;
-        bool box;
-    };
-    static constexpr size_t kMaxBoxTypes = 64;  // more types are cast each time
-    std::vector<BoxType> boxTypes_;
+    std::vector<const WidgetRoot*> flatRoots_;
+    std::vector<FlatNode> flat_;
+    std::vector<const BoxCollider*> flatBoxes_;
+    std::vector<Ray> segments_;  // scratch: each entry's segment in its node's space
     Ref<SceneNode> selected_;
 };
 

@@ -191,6 +191,40 @@ TEST_F(WidgetEventsTest, RaycastPrefersDepthThenNearnessAndSkipsWhatCannotBeHit)
     EXPECT_EQ(Hit(Screen(20, 0)), &low.sceneNode());
 }
 
+// The ray cast keeps the trees' shape between casts: each change of it shows in the next one.
+TEST_F(WidgetEventsTest, RaycastSeesNodesAndCollidersAddedMovedReorderedAndDestroyed) {
+    Engine::WidgetSprite& low = Button("Low", 0, 0, 3);
+    player->Step();
+    EXPECT_EQ(Hit(Screen(0, 0)), &low.sceneNode());
+
+    Engine::WidgetSprite& high = Button("High", 0, 0, 5);
+    EXPECT_EQ(Hit(Screen(0, 0)), &high.sceneNode()) << "a node added";
+    SceneNode& away = SceneNode::Create("Away");
+    high.transform().SetParent(&away.transform(), false);
+    EXPECT_EQ(Hit(Screen(0, 0)), &low.sceneNode()) << "a node moved out of the root";
+    high.transform().SetParent(&panel->transform(), false);
+    EXPECT_EQ(Hit(Screen(0, 0)), &high.sceneNode()) << "a node moved in";
+
+    Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(high.sceneNode().GetComponent<Engine::BoxCollider>()));
+    EXPECT_EQ(Hit(Screen(0, 0)), &low.sceneNode()) << "a collider destroyed";
+    high.sceneNode().AddComponent<Engine::BoxCollider>().set_size(Vector3(200, 100, 0));
+    EXPECT_EQ(Hit(Screen(0, 0)), &high.sceneNode()) << "a collider added";
+
+    // At equal depths and distances the first in the tree's order wins.
+    high.set_depth(3);
+    EXPECT_EQ(Hit(Screen(0, 0)), &low.sceneNode());
+    high.transform().SetAsFirstSibling();
+    EXPECT_EQ(Hit(Screen(0, 0)), &high.sceneNode()) << "children reordered";
+
+    Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&high.sceneNode()));
+    EXPECT_EQ(Hit(Screen(0, 0)), &low.sceneNode()) << "a node destroyed";
+    Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&root->sceneNode()));
+    EXPECT_EQ(Hit(Screen(0, 0)), nullptr) << "the root destroyed";
+    Engine::WidgetRoot& again = SceneNode::Create("Again").AddComponent<Engine::WidgetRoot>();
+    Engine::WidgetSprite& rebuilt = Button("Rebuilt", 0, 0, 0, &AddPanel(again.sceneNode(), "Panel"));
+    EXPECT_EQ(Hit(Screen(0, 0)), &rebuilt.sceneNode()) << "a root made again";
+}
+
 TEST_F(WidgetEventsTest, RaycastHonoursClippingAndTriesCamerasFromTheGreatestDepth) {
     Engine::WidgetPanel& clipped = AddPanel(panel->sceneNode(), "Clipped");
     clipped.set_clipping(Engine::WidgetPanel::Clipping::SoftClip);

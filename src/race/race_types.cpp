@@ -7,6 +7,7 @@
 #include "race/actions/ride_action_pause.h"
 #include "race/game_scene_info.h"
 #include "race/main_player_respawn_provider.h"
+#include "race/mechanics/race_mechanics_types.h"
 #include "race/ride.h"
 #include "race/ride_camera_module.h"
 #include "race/ride_finish_point.h"
@@ -65,6 +66,7 @@ void RegisterRaceTypes() {
         RideActionByLevelType::DescribeType(brolt);
         RideActionExit::DescribeType(brolt);
         RideActionPause::DescribeType(brolt);
+        DescribeRaceMechanicsTypes(brolt);
     });
 }
 

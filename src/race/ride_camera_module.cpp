@@ -2,6 +2,7 @@
 
 #include "engine/core/component_factory.h"
 #include "engine/reflect/module.h"
+#include "engine/render/camera.h"
 
 namespace Corvel::Brolt {
 
@@ -12,6 +13,7 @@ void RideCameraModule::ResetCameras() {}
 void RideCameraModule::DescribeType(Engine::Reflect::Module& module) {
     Engine::ComponentClass<RideCameraModule>(module, "Corvel.Brolt.RideCameraModule")
         .Base<Engine::Behaviour>()
+        .Field("cameras", &RideCameraModule::cameras)
         .Method("ResetCameras", &RideCameraModule::ResetCameras);
 }
 

@@ -4,6 +4,11 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+
+namespace Engine {
+class Camera;
+}
 
 namespace Engine::Reflect {
 class Module;
@@ -17,6 +22,9 @@ class IRidePlayer;
 // only takes the calls.
 class RideCameraModule : public Engine::Behaviour {
 public:
+    // The race cameras (the sky follows them).
+    std::vector<Engine::Ref<Engine::Camera>> cameras;
+
     virtual void SetPlayers(const std::vector<std::shared_ptr<IRidePlayer>>& players);
     virtual void ResetCameras();
 

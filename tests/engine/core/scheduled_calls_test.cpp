@@ -98,12 +98,13 @@ TEST_F(ScheduledCallsTest, RepeatingFiresAtMostOnceAFrameAndKeepsItsPhase) {
     Frames(4);
     EXPECT_EQ(ticker.Calls(), "Tick@0.25 Tick@0.5");
     ticker.calls.clear();
-    // A long frame passes three repetitions: one call, and the next stays on the quarter.
+    // A long frame passes two repetitions and ends between two: one call, and the next
+    // stays on the quarter.
     Engine::Time::set_maximumDeltaTime(1.0f);
-    player.Step(0.75f);
-    EXPECT_EQ(ticker.Calls(), "Tick@1.25");
+    player.Step(0.6875f);
+    EXPECT_EQ(ticker.Calls(), "Tick@1.1875");
     Frames(2);
-    EXPECT_EQ(ticker.Calls(), "Tick@1.25 Tick@1.5");
+    EXPECT_EQ(ticker.Calls(), "Tick@1.1875 Tick@1.3125");
     EXPECT_TRUE(ticker.IsScheduled("Tick"));
 
     // Faster than the frames: still one call a frame.
@@ -111,7 +112,7 @@ TEST_F(ScheduledCallsTest, RepeatingFiresAtMostOnceAFrameAndKeepsItsPhase) {
     ticker.calls.clear();
     ticker.ScheduleRepeating("Tock", 0.0f, 0.01f);
     Frames(3);
-    EXPECT_EQ(ticker.Calls(), "Tock@1.625 Tock@1.75 Tock@1.875");
+    EXPECT_EQ(ticker.Calls(), "Tock@1.5625 Tock@1.6875 Tock@1.8125");
 }
 
 TEST_F(ScheduledCallsTest, RepeatingWithoutAPositiveRateCallsOnce) {

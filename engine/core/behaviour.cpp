@@ -8,6 +8,7 @@
 #include "engine/core/routine_state.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/scene_runtime.h"
+#include "engine/core/scheduled_calls.h"
 #include "engine/reflect/module.h"
 
 namespace Engine {
@@ -17,6 +18,7 @@ Behaviour::~Behaviour() {
         return;  // never attached
     }
     StopAllRoutines();
+    CancelScheduled();
     if (scheduleIndex_ >= 0) {
         node_->context().schedule().Remove(*this);
     }
@@ -107,6 +109,41 @@ void Behaviour::StopAllRoutines() {
     for (const auto& state : running) {
         node_->context().routines().Stop(state);
     }
+}
+
+void Behaviour::Schedule(std::string_view methodName, float delay) { ScheduleCall(methodName, delay, 0.0f); }
+
+void Behaviour::ScheduleRepeating(std::string_view methodName, float delay, float rate) {
+    ScheduleCall(methodName, delay, rate);
+}
+
+void Behaviour::ScheduleCall(std::string_view methodName, float delay, float rate) {
+    if (SceneRuntime::IsDestroying(*this)) {
+        return;
+    }
+    if (!RegisteredMembers::HasMessage(*this, methodName)) {
+        Log::Warning("Call '" + std::string(methodName) + "' couldn't be scheduled: " + ToString() +
+                         " has no registered method of that name taking no argument",
+                     Ref<Object>(this));
+        return;
+    }
+    node_->context().scheduledCalls().Add(*this, methodName, delay, rate);
+}
+
+void Behaviour::CancelScheduled() {
+    if (scheduledCalls_ > 0) {
+        node_->context().scheduledCalls().Cancel(*this);
+    }
+}
+
+void Behaviour::CancelScheduled(std::string_view methodName) {
+    if (scheduledCalls_ > 0) {
+        node_->context().scheduledCalls().Cancel(*this, methodName);
+    }
+}
+
+bool Behaviour::IsScheduled(std::string_view methodName) const {
+    return scheduledCalls_ > 0 && node_->context().scheduledCalls().IsScheduled(*this, methodName);
 }
 
 }  // namespace Engine

@@ -75,6 +75,16 @@ public:
     void StopAllRoutines();
     int32_t runningRoutineCount() const { return static_cast<int32_t>(routines_.size()); }
 
+    // Delayed and repeating calls of a registered method of this behaviour that takes no
+    // parameter, by name, on scaled game time (ScheduledCalls says when they are made).
+    // A name that names no such method logs a warning and schedules nothing. A rate of 0
+    // or below makes one call. Destruction cancels them all.
+    void Schedule(std::string_view methodName, float delay);
+    void ScheduleRepeating(std::string_view methodName, float delay, float rate);
+    void CancelScheduled();
+    void CancelScheduled(std::string_view methodName);
+    bool IsScheduled(std::string_view methodName) const;
+
     // The registration block (see RegisterCoreTypes).
     static void DescribeType(Reflect::Module& module);
 
@@ -120,6 +130,7 @@ private:
     friend class SceneRuntime;
     friend class BehaviourSchedule;
     friend class RoutineScheduler;
+    friend class ScheduledCalls;
     friend class SceneCloner;
     friend class PhysicsDelivery;
     friend class PhysicsDeliveryAccess;
@@ -140,12 +151,14 @@ private:
 
     RoutineHandle StartNamedRoutine(Routine routine, std::string name);
     RoutineHandle StartByName(std::string_view methodName, const Any* argument);
+    void ScheduleCall(std::string_view methodName, float delay, float rate);
     template <typename T>
     T& Self();
 
     std::vector<std::shared_ptr<RoutineState>> routines_;
     int32_t scheduleIndex_ = -1;  // slot in the schedule while active and enabled
     uint64_t scheduleOrder_ = 0;  // when it last became active and enabled
+    int32_t scheduledCalls_ = 0;  // entries in the player's ScheduledCalls
     uint8_t absentPasses_ = 0;    // passes whose base version ran: not overridden
     uint8_t absentReports_ = 0;   // physics reports whose base version ran
     bool enabled_ = true;

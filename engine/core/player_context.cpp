@@ -18,6 +18,7 @@
 #include "engine/core/scene_node.h"
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_runtime.h"
+#include "engine/core/scheduled_calls.h"
 #include "engine/core/time_source.h"
 #include "engine/debug_gui/debug_gui_context.h"
 #include "engine/device/device_services.h"
@@ -59,6 +60,7 @@ PlayerContext::PlayerContext(std::unique_ptr<TimeSource> timeSource, int32_t see
       device_(std::make_unique<DeviceServices>()),
       schedule_(std::make_unique<BehaviourSchedule>(*logger_)),
       routines_(std::make_unique<RoutineScheduler>(*time_, *logger_)),
+      scheduledCalls_(std::make_unique<ScheduledCalls>(*time_, *logger_)),
       destroyQueue_(std::make_unique<DestroyQueue>()),
       scenes_(std::make_unique<SceneRegistry>()) {
     g_current = this;
@@ -201,6 +203,7 @@ void PlayerContext::RunFrame() {
     schedule_->RunStarts();
     schedule_->RunUpdate();
     routines_->ResumeFrameWaits();
+    scheduledCalls_->RunDue();
     schedule_->RunLateUpdate();
     RunHooks(FramePhase::Render);
     debugGui_->BeginPass();

@@ -25,6 +25,7 @@ class RenderWorld;
 class ResourceStore;
 class RoutineScheduler;
 class SceneRegistry;
+class ScheduledCalls;
 class TimeSource;
 class WidgetWorld;
 
@@ -64,6 +65,7 @@ public:
     SceneRegistry& scenes() { return *scenes_; }
     BehaviourSchedule& schedule() { return *schedule_; }
     RoutineScheduler& routines() { return *routines_; }
+    ScheduledCalls& scheduledCalls() { return *scheduledCalls_; }
     DestroyQueue& destroyQueue() { return *destroyQueue_; }
     // Preferences, data folder, key store and device information (stand-ins by default).
     DeviceServices& device() { return *device_; }
@@ -124,6 +126,7 @@ private:
     std::unique_ptr<WidgetWorld> widgets_;
     std::unique_ptr<BehaviourSchedule> schedule_;
     std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<ScheduledCalls> scheduledCalls_;
     std::unique_ptr<DestroyQueue> destroyQueue_;
     std::unique_ptr<SceneRegistry> scenes_;
     std::unique_ptr<ResourceStore> resources_;

@@ -375,4 +375,9 @@ bool RegisteredMembers::SendMessage(Component& component, std::string_view name,
     return true;
 }
 
+bool RegisteredMembers::HasMessage(const Component& component, std::string_view name) {
+    const Type* type = InstanceOfObject(component).GetType();
+    return type != nullptr && FindMethod(type, name, nullptr) != nullptr;
+}
+
 }  // namespace Engine

@@ -83,6 +83,8 @@ public:
     // none); without, one taking none. False when its type has no such method. Errors from the call pass to
     // the caller.
     static bool SendMessage(Component& component, std::string_view name, const Any* argument);
+    // Whether SendMessage without an argument would find a method `name`.
+    static bool HasMessage(const Component& component, std::string_view name);
 };
 
 }  // namespace Engine

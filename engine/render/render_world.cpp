@@ -667,6 +667,13 @@ void Renderer::set_material(const Ref<Material>& value) {
 
 Ref<Material> Renderer::material() { return materials_.empty() ? Ref<Material>() : OwnCopy(0); }
 
+Ref<Material> Renderer::materialAt(int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= materials_.size()) {
+        return {};
+    }
+    return OwnCopy(static_cast<size_t>(index));
+}
+
 std::vector<Ref<Material>> Renderer::materials() {
     for (size_t i = 0; i < materials_.size(); ++i) {
         OwnCopy(i);

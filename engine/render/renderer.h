@@ -43,6 +43,9 @@ public:
     void set_material(const Ref<Material>& value);
     // Every slot's own copy, made now where needed.
     std::vector<Ref<Material>> materials();
+    // Slot `index`'s own copy, made now where needed; none when the slot is empty or there
+    // is no such slot.
+    Ref<Material> materialAt(int32_t index);
     void set_materials(std::vector<Ref<Material>> value) { materials_ = std::move(value); }
 
     // Index into the lightmap settings' list; -1 for none. Scale x, y and offset x, y.

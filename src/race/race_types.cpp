@@ -17,6 +17,7 @@
 #include "race/game_scene_info.h"
 #include "race/input/race_input_types.h"
 #include "race/main_player_respawn_provider.h"
+#include "race/mechanics/race_mechanics_types.h"
 #include "race/ride.h"
 #include "race/ride_camera_module.h"
 #include "race/ride_finish_point.h"
@@ -93,6 +94,7 @@ void RegisterRaceTypes() {
         RideBotAI::DescribeType(brolt);
         RideBotControllerTest::DescribeType(brolt);
         RegisterRaceInputTypes(brolt);
+        DescribeRaceMechanicsTypes(brolt);
     });
 }
 

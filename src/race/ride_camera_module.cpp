@@ -107,12 +107,7 @@ void RideCameraModule::SetPlayers(const std::vector<std::shared_ptr<IRidePlayer>
     }
     const size_t followed = std::min(players.size(), rideCameras.size());
     for (size_t i = 0; i < followed; ++i) playerCameras.emplace_back(players[i], rideCameras[i]);
-    cameras_.clear();
-    for (const Engine::Ref<RideCamera>& rig : rideCameras) {
-        if (Engine::Camera* camera = rig->sceneNode().GetComponentInChildren<Engine::Camera>(true)) {
-            cameras_.emplace_back(camera);
-        }
-    }
+    RefreshCameras();
     // Two racers are stacked; otherwise two columns, filled row by row.
     const int32_t n = static_cast<int32_t>(players.size());
     for (int32_t i = 0; i < static_cast<int32_t>(followed); ++i) {
@@ -167,6 +162,16 @@ void RideCameraModule::OnPlayerDie(const std::shared_ptr<IRidePlayer>& player) {
     // The ragdoll's first body, which the rest of it hangs from.
     if (Engine::Rigidbody* body = ragdoll->sceneNode().GetComponentInChildren<Engine::Rigidbody>(true)) {
         rig->SetTarget(&body->transform());
+    }
+}
+
+void RideCameraModule::RefreshCameras() {
+    cameras_.clear();
+    for (const Engine::Ref<RideCamera>& rig : rideCameras) {
+        if (!rig) continue;
+        if (Engine::Camera* camera = rig->sceneNode().GetComponentInChildren<Engine::Camera>(true)) {
+            cameras_.emplace_back(camera);
+        }
     }
 }
 

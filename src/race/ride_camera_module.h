@@ -34,6 +34,8 @@ public:
 
     // The camera found in each rig (rigs without one are left out).
     const std::vector<Engine::Ref<Engine::Camera>>& cameras() const { return cameras_; }
+    // Finds the camera of each rig in rideCameras again.
+    void RefreshCameras();
     // The rig of a followed racer; none for the others.
     RideCamera* GetCamera(const IRidePlayer* player) const;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/component_factory.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_node.h"
 #include "engine/reflect/module.h"

@@ -1,4 +1,5 @@
 #include "server/country_detection.h"
+#include "engine/core/log_sink.h"
 
 #include <gtest/gtest.h>
 

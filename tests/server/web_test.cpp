@@ -1,4 +1,5 @@
 #include "server/web.h"
+#include "engine/core/log_sink.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,4 +1,5 @@
 #include "bike/single/bike_dynamic.h"
+#include "engine/core/log_sink.h"
 
 #include <gtest/gtest.h>
 

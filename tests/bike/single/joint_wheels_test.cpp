@@ -11,6 +11,7 @@
 #include "bike/single/fix_joint_position.h"
 #include "bike/single/joint_wheel_motor.h"
 #include "bike/single/single_body_fixture.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/object.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/wheel_collider.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/log_sink.h"
 #include "engine/lang/errors.h"
 #include "engine/physics/collision.h"
 #include "physics_fixture.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/physics/collision.h"

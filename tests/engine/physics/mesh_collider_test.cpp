@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/log_sink.h"
 #include "engine/render/mesh.h"
 #include "physics_fixture.h"
 

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "engine/core/log_sink.h"
 #include "engine/core/object.h"
 #include "engine/physics/physic_material.h"
 #include "engine/reflect/engine_types.h"

@@ -1,4 +1,5 @@
 #include "engine/physics/physics_world.h"
+#include "engine/core/log_sink.h"
 
 #include <cstring>
 #include <vector>

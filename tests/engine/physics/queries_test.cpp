@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log_sink.h"
 #include "engine/physics/collision.h"
 #include "physics_fixture.h"
 

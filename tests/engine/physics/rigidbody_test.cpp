@@ -1,4 +1,5 @@
 #include "engine/physics/rigidbody.h"
+#include "engine/core/log_sink.h"
 
 #include <cstring>
 #include <limits>

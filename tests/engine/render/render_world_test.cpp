@@ -157,6 +157,16 @@ TEST_F(RenderWorldTest, OwnMaterialIsCopiedOnFirstAccessAndDestroyedWithTheRende
     EXPECT_EQ(neighbour.material().get(), handed.get());
     Engine::Object::Destroy(Ref<Engine::Object>(&neighbour.sceneNode()));
 
+    // One slot by index: the same copy, none past the slots.
+    EXPECT_EQ(renderer.materialAt(0).get(), own.get());
+    EXPECT_FALSE(renderer.materialAt(1));
+    EXPECT_FALSE(renderer.materialAt(-1));
+    renderer.set_sharedMaterials({Ref<Material>(&paint), Ref<Material>(&paint)});
+    Ref<Material> second = renderer.materialAt(1);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second.get(), &paint);
+    EXPECT_EQ(renderer.sharedMaterials()[0].get(), &paint);  // only the slot asked for is copied
+
     Engine::Object::Destroy(Ref<Engine::Object>(&renderer.sceneNode()));
     player.Step();
     EXPECT_FALSE(own);

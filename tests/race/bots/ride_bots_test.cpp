@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/log_entry.h"
+#include "engine/core/log_sink.h"
 #include "race/bots/bots_test_support.h"
 #include "race/bots/i_ride_bot_controller.h"
 #include "race/bots/ride_bot_ai.h"

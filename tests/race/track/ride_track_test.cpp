@@ -222,6 +222,7 @@ TEST_F(PlaceholderTrackTest, AFullThrottleBikeOnLaneZeroRidesFromStartToFinish) 
     SceneNode& bike = BikeTests::DynamicsTrackTest::LoadControllerBike(
         Vector3(ride->baseSpawns()[0], BikeTests::DynamicsTrackTest::kRideHeight, ride->startWorldZ()));
     bike.AddComponent<BikeTests::ScriptedBikeDriver>().script = {{0, {0, 0, 1, 0}}};
+    Ride::rideStart.Invoke();  // the start piece's gate opens at the race's start
     const float bottom = ride->GetSceneBounds().min().y;
     float lowest = bike.transform().position().y;
     int32_t steps = 0;

@@ -31,6 +31,7 @@
 #include "core/json/json_object.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log_entry.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"

@@ -1,6 +1,7 @@
 #include "economy/economy_services.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/registry.h"
+#include "forms/lists/lists_types.h"
 #include "online/game_network_helper.h"
 #include "race/smile_pack_info.h"
 #include "server/game_remote_notifications.h"
@@ -19,6 +20,7 @@
 #include "server/web_types.h"
 #include "social/game_social/game_social.h"
 #include "social/game_social/game_social_achievements.h"
+#include "social/menu/gui_item_view_social_menu_element.h"
 #include "social/menu/social_menu.h"
 #include "social/platforms/social_platform_types.h"
 
@@ -34,6 +36,8 @@ void RegisterProfileTypes() {
     RegisterWebTypes();
     // The social module names platform items.
     Social::RegisterSocialPlatformTypes();
+    // The social menu's rows are item views.
+    Forms::Lists::RegisterListTypes();
     Reflect::Registry::RegisterLibrary("Corvel.ServerProfile", [] {
         Reflect::Module& brolt = Reflect::Registry::DefineModule("Corvel.Brolt");
         AvatarInfo::DescribeType(brolt);
@@ -62,6 +66,7 @@ void RegisterProfileTypes() {
         GameSocial::DescribeType(brolt);
         SocialMenuElementInfo::DescribeType(brolt);
         SocialMenu::DescribeType(brolt);
+        GUIItemViewSocialMenuElement::DescribeType(brolt);
         GameSocialAchievementInfo::DescribeType(brolt);
         SocialAchievementKeyInfo::DescribeType(brolt);
         GameSocialAchievement::DescribeType(brolt);

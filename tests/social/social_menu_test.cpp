@@ -20,6 +20,7 @@
 #include "forms/i_gui_layer.h"
 #include "social/game_social/game_social.h"
 #include "social/menu/game_social_utils.h"
+#include "social/menu/gui_item_view_social_menu_element.h"
 #include "social/platforms/social_component.h"
 #include "social/social_test_support.h"
 
@@ -374,6 +375,27 @@ TEST_F(SocialMenuTest, LikeWithoutAnApplicationAddressOpensTheWebPageAtOnce) {
     player.Step();
     EXPECT_EQ(Opened(), (std::vector<std::string>{"https://web.example/like"}));
     EXPECT_EQ(Journal(), (std::vector<std::string>{"show", "hide"}));
+}
+
+TEST_F(SocialMenuTest, AMenuRowBindsItsEntryAndPlatformAndItsButtonRunsTheEntry) {
+    AddNet();
+    AddEntry("Quests", R"({"platform": "Social/Net", "functionCode": "ShowQuests"})");
+    Start();
+    std::vector<std::string> raised;
+    SocialMenu::invokeSocialMenuElement.Add([&](Ref<SocialMenuElementInfo> entry) { raised.push_back(entry->name()); });
+    auto& row = Engine::SceneNode::Create("Row").AddComponent<Corvel::Brolt::GUIItemViewSocialMenuElement>();
+    row.InvokeMenuElement();  // nothing shown: nothing runs
+    EXPECT_TRUE(raised.empty());
+    row.SetItem(Engine::Any(Ref<Corvel::DB::IDBItem>(Entry("Quests").get())));
+    EXPECT_EQ(row.info(), Entry("Quests"));
+    EXPECT_EQ(row.platformInfo().get(), Item("Net").get());
+    row.InvokeMenuElement();
+    EXPECT_EQ(raised, (std::vector<std::string>{"Quests"}));
+    EXPECT_EQ(Count(LogType::Log, "Show quests"), 1);
+    // Another kind of item is no entry.
+    row.SetItem(Engine::Any(Ref<Corvel::DB::IDBItem>(Item("Net").get())));
+    EXPECT_FALSE(row.info());
+    EXPECT_FALSE(row.platformInfo());
 }
 
 }  // namespace SocialMenuTests

@@ -340,8 +340,13 @@ class DragLog final : public Engine::Behaviour,
 public:
     std::string label;
     std::string* log = nullptr;
+    // The pointer data of the last drag this node received.
+    Engine::CanvasPointerEvent last;
     void OnDragStart(Engine::CanvasPointerEvent&) override { *log += label + " start,"; }
-    void OnDrag(Engine::CanvasPointerEvent&) override { *log += label + " drag,"; }
+    void OnDrag(Engine::CanvasPointerEvent& event) override {
+        *log += label + " drag,";
+        last = event;
+    }
     void OnDragEnd(Engine::CanvasPointerEvent&) override { *log += label + " end,"; }
 };
 
@@ -354,7 +359,7 @@ protected:
         SceneNode& outer = Node("Outer", canvas.sceneNode(), {400, 400});
         Log(outer, "outer");
         SceneNode& page = Node("Page", outer, {400, 400});
-        Log(page, "page");
+        pageLog = &Log(page, "page");
         scroll->sceneNode().transform().SetParent(&page.transform(), false);
         Log(scroll->sceneNode(), "list");
         item = &Item("Item", 100).sceneNode();
@@ -362,22 +367,25 @@ protected:
         threshold->treshold = {10, 10};
         threshold->scrollRect = scroll;
     }
-    void Log(SceneNode& node, const char* label) {
+    DragLog& Log(SceneNode& node, const char* label) {
         auto& probe = node.AddComponent<DragLog>();
         probe.label = label;
         probe.log = &log;
+        return probe;
     }
     void Drag(Vector2 to) {
         Engine::CanvasPointerEvent event;
         event.position = {100, 100};
         Engine::CanvasEvents::Send(*item, Engine::CanvasEventKind::DragStart, event);
         event.position = Vector2(100, 100) + to;
+        event.delta = to;
         Engine::CanvasEvents::Send(*item, Engine::CanvasEventKind::Drag, event);
         Engine::CanvasEvents::Send(*item, Engine::CanvasEventKind::Drag, event);
         Engine::CanvasEvents::Send(*item, Engine::CanvasEventKind::DragEnd, event);
     }
 
     SceneNode* item = nullptr;
+    DragLog* pageLog = nullptr;
     ThresholdScroll* threshold = nullptr;
     std::string log;
 };
@@ -398,6 +406,11 @@ TEST_F(ThresholdScrollTest, TheDragGoesAcrossToThePageOrAlongToTheList) {
         Drag(c.drag);
         EXPECT_EQ(log, c.expected) << c.drag.x << ", " << c.drag.y;
     }
+    // What goes across reaches the page as it was sent.
+    pageLog->last = {};
+    Drag({4, 15});
+    EXPECT_EQ(pageLog->last.position, Vector2(104, 115));
+    EXPECT_EQ(pageLog->last.delta, Vector2(4, 15));
 }
 
 }  // namespace ScrollTests

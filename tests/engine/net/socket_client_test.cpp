@@ -445,8 +445,9 @@ TEST(SocketClient, TheConnectingListenerMayRemoveItselfOrDisconnect) {
             EXPECT_EQ(others.states, std::vector<NetWorkState>{NetWorkState::CONNECTING});
         } else {
             // The connection goes on without the removed listener.
+            // The state report comes before the connect callback, on the client's thread.
             EXPECT_TRUE(others.WaitFor(NetWorkState::CONNECTED));
-            EXPECT_TRUE(connected.load());
+            EXPECT_TRUE(WaitUntil([&] { return connected.load(); }));
         }
         client.Disconnect();
         EXPECT_EQ(heard, std::vector<NetWorkState>{NetWorkState::CONNECTING});

@@ -123,9 +123,14 @@ void Animator::Update(float deltaTime) {
 }
 
 void Animator::CallIKPass(int32_t layer) {
-    // Handles, taken first: a behaviour may destroy others, or this node, from its call.
-    std::vector<Ref<Behaviour>> behaviours;
-    for (Behaviour* behaviour : sceneNode().GetComponents<Behaviour>()) behaviours.emplace_back(behaviour);
+    // Handles, taken first: a behaviour may destroy others, or this node, from its call. The
+    // lists are moved out of the animator while the calls run, so its destruction cannot
+    // pull them from under the loop.
+    std::vector<Behaviour*> found = std::move(ikFound_);
+    std::vector<Ref<Behaviour>> behaviours = std::move(ikBehaviours_);
+    sceneNode().GetComponents<Behaviour>(found);
+    behaviours.clear();
+    for (Behaviour* behaviour : found) behaviours.emplace_back(behaviour);
     Ref<Animator> self(this);
     for (const Ref<Behaviour>& behaviour : behaviours) {
         if (!self) return;
@@ -137,6 +142,10 @@ void Animator::CallIKPass(int32_t layer) {
             Log::Exception(error, behaviour);
         }
     }
+    if (!self) return;
+    behaviours.clear();
+    ikFound_ = std::move(found);
+    ikBehaviours_ = std::move(behaviours);
 }
 
 AnimatorIKGoals* Animator::PassGoals(const char* what) {

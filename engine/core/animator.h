@@ -187,6 +187,10 @@ private:
     std::vector<AnimatorBone> bones_;
     std::vector<LayerState> runtime_;
     int32_t ikLayer_ = -1;
+    // The inverse-kinematics pass's lists, kept between frames so the pass allocates nothing;
+    // a pass takes them out while it runs (a nested pass then makes its own).
+    std::vector<Behaviour*> ikFound_;
+    std::vector<Ref<Behaviour>> ikBehaviours_;
 };
 
 }  // namespace Engine

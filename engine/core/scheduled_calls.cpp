@@ -13,6 +13,14 @@
 
 namespace Engine {
 
+namespace {
+
+// A call is due within the clock's rounding, so that a delay of whole frames ends on the same
+// frame whatever time it was scheduled at (and 0.3 s is over after three frames of 0.1 s).
+constexpr double kDueTolerance = 1e-6;
+
+}  // namespace
+
 void ScheduledCalls::Add(Behaviour& owner, std::string_view name, double delay, double rate) {
     const double now = time_.time();
     entries_.push_back(
@@ -77,7 +85,7 @@ void ScheduledCalls::RunDue() {
     const double now = time_.frameTime();
     due_.clear();
     for (size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].owner != nullptr && entries_[i].due <= now) {
+        if (entries_[i].owner != nullptr && entries_[i].due <= now + kDueTolerance) {
             due_.push_back(i);
         }
     }
@@ -105,8 +113,8 @@ void ScheduledCalls::RunDue() {
         calling_.assign(entry.name);
         if (entry.rate > 0.0) {
             // The next repetition after now, in the call's phase.
-            entry.due += entry.rate * (std::floor((now - entry.due) / entry.rate) + 1.0);
-            if (entry.due <= now) {
+            entry.due += entry.rate * (std::floor((now + kDueTolerance - entry.due) / entry.rate) + 1.0);
+            if (entry.due <= now + kDueTolerance) {
                 entry.due = now + entry.rate;
             }
         } else {

@@ -1,5 +1,7 @@
 #include "engine/core/time.h"
 
+#include <cmath>
+
 #include "engine/core/frame_time.h"
 #include "engine/core/player_context.h"
 
@@ -8,6 +10,10 @@ namespace Engine {
 namespace {
 
 FrameTime& Clocks() { return PlayerContext::Require().time(); }
+
+// Three times a float's relative rounding: a deadline summed from two float readings and a
+// float reading of the clock are each off by half a unit in the last place at most.
+double RoundingAt(double seconds) { return 1e-6 + std::fabs(seconds) * 3.6e-7; }
 
 }  // namespace
 
@@ -30,5 +36,8 @@ bool Time::inFixedTimeStep() { return Clocks().inFixedStep(); }
 float Time::realtimeSinceStartup() { return static_cast<float>(Clocks().realtimeSinceStartup()); }
 double Time::realtimeSinceStartupAsDouble() { return Clocks().realtimeSinceStartup(); }
 int64_t Time::utcNowTicks() { return Clocks().utcNowTicks(); }
+
+bool Time::Reached(double now, double deadline) { return now >= deadline - RoundingAt(deadline); }
+bool Time::Past(double now, double deadline) { return now > deadline + RoundingAt(deadline); }
 
 }  // namespace Engine

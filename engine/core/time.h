@@ -30,6 +30,13 @@ public:
     static double realtimeSinceStartupAsDouble();
     // The UTC wall clock in ticks (100 ns since 0001-01-01).
     static int64_t utcNowTicks();
+
+    // Whether a clock reading `now` has reached `deadline` (both read from one clock, floats
+    // included), and whether it is past it. Both forgive a float's rounding at the readings'
+    // magnitude, so that a wait of whole steps ends on the same step whatever time it began
+    // at: a plain comparison of floats decides such a boundary by the start time's last bits.
+    static bool Reached(double now, double deadline);
+    static bool Past(double now, double deadline);
 };
 
 }  // namespace Engine

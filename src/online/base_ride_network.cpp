@@ -268,7 +268,7 @@ void BaseRideNetwork::OnStartRideEvent(const NetworkEventData& data) {
 
 // The first test runs inside the start event: a start time already reached starts there.
 Engine::Routine BaseRideNetwork::C_WaitStart(double startTime) {
-    while (timer() < startTime) co_yield nullptr;
+    while (!Engine::Time::Reached(timer(), startTime)) co_yield nullptr;
     if (isRideStarted()) co_return;
     const Engine::Ref<BaseRideNetwork> self(this);
     OnRideReady();
@@ -280,7 +280,7 @@ Engine::Routine BaseRideNetwork::C_WaitForPlayers() {
     const double startWaitAt = timer();
     const Engine::Ref<BaseRideNetwork> self(this);
     for (;;) {
-        if (timer() >= startWaitAt + maxTimeToWaitPlayersReady) {
+        if (Engine::Time::Reached(timer(), startWaitAt + maxTimeToWaitPlayersReady)) {
             ForceStart(timer());
             break;
         }

@@ -10,6 +10,7 @@
 #include "engine/core/component_factory.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/yield.h"
 #include "engine/lang/errors.h"
@@ -70,6 +71,8 @@ double Ride::timer() const {
 float Ride::rideTime() const { return static_cast<float>(timer() - rideStartedTime_ - waitStartTime); }
 
 float Ride::timeBeforeStart() const {
+    // The countdown's last step is the same step whenever the race began.
+    if (Engine::Time::Reached(timer(), rideStartedTime_ + waitStartTime)) return 0.0f;
     const double left = rideStartedTime_ + waitStartTime - timer();
     return static_cast<float>(std::clamp(left, 0.0, static_cast<double>(waitStartTime)));
 }

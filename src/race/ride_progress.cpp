@@ -12,6 +12,7 @@
 #include "core/jobs/game_async_job_utils.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_node.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/yield.h"
 #include "engine/lang/errors.h"
@@ -266,7 +267,7 @@ void Ride::CrashPlayer(const PlayerPtr& player, double crashTime) {
 
 // The first test runs inside CrashPlayer, so a crash already past its delay respawns there.
 Engine::Routine Ride::C_Respawn(PlayerPtr player, double respawnAt) {
-    while (timer() < respawnAt) co_yield nullptr;
+    while (!Engine::Time::Reached(timer(), respawnAt)) co_yield nullptr;
     SpawnPlayer(player);
 }
 

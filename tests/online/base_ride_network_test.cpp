@@ -341,7 +341,7 @@ TEST_F(BaseRideNetworkTest, TheStartComesPreStartDelayAfterTheReadyAndTheCountdo
     // A second start event while waiting is ignored.
     race.OnStartRideEvent(Event(race.localPlayer()->stateData().playerRideId, t0 + 1.0));
     ASSERT_TRUE(FramesUntil([&] { return startAt >= 0; }));
-    EXPECT_GE(readyAt, t0 + 3.0 - 1e-9);
+    EXPECT_GE(readyAt, t0 + 3.0 - 1e-5);
     EXPECT_LT(readyAt, t0 + 3.0 + 0.02);
     EXPECT_EQ(preStartAt, readyAt);
     EXPECT_DOUBLE_EQ(race.rideStartedTime(), t0 + 3.0);
@@ -498,7 +498,7 @@ TEST_F(BaseRideNetworkTest, ACrashIsSentAndAgreedAtItsSendTime) {
     EXPECT_EQ(sentAt, race.timer());
     EXPECT_TRUE(bot->stateData().dead);
     ASSERT_TRUE(FramesUntil([&] { return respawnedAt >= 0; }));
-    EXPECT_GE(respawnedAt, sentAt + 3.0 - 1e-9);
+    EXPECT_GE(respawnedAt, sentAt + 3.0 - 1e-5);
     EXPECT_LT(respawnedAt, sentAt + 3.0 + 0.021);
     EXPECT_FALSE(bot->stateData().dead);
 

@@ -133,7 +133,7 @@ TEST_F(OfflineRaceEndToEndTest, FourRacersRideACrashRespawnsAtItsCheckpointAndTh
     BaseRideNetwork& race = *current;
     EXPECT_EQ(probe.Count("die"), 1);
     ASSERT_GE(respawnedAt, 0);
-    EXPECT_GE(respawnedAt, dieSentAt + 3.0 - 1e-9);
+    EXPECT_GE(respawnedAt, dieSentAt + 3.0 - 1e-5);
     EXPECT_LT(respawnedAt, dieSentAt + 3.0 + 0.021);
     EXPECT_TRUE(respawnChecked);
 

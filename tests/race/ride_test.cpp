@@ -408,7 +408,7 @@ TEST_F(RideTest, CountdownStartsTheRaceOnTheFirstFrameAtItsEnd) {
         }
     }
     EXPECT_EQ(Journal(), (Names{"ridePreStart", "OnStartRide", "rideStart"}));
-    EXPECT_GE(ride.timer(), t + 5.0);
+    EXPECT_GE(ride.timer(), t + 5.0 - 1e-5);  // within the clock's rounding, never a step early
     EXPECT_NEAR(ride.rideTime(), 0.0f, 0.02f);
     EXPECT_EQ(ride.timeBeforeStart(), 0.0f);
 

@@ -34,7 +34,7 @@ Engine::Routine BikeDynamicNitro::C_Nitro(float length) {
     for (Engine::Rigidbody* body : bike->sceneNode().GetComponentsInChildren<Engine::Rigidbody>(false)) {
         bodies.emplace_back(body);
     }
-    while (effectEndAt > Engine::Time::realtimeSinceStartup()) {
+    while (!Engine::Time::Reached(Engine::Time::realtimeSinceStartup(), effectEndAt)) {
         const Engine::Vector3 direction = Engine::Quaternion::Euler(vectorRotation) * bike->transform().forward();
         const Engine::Vector3 force = direction * nitroPower;
         for (const Engine::Ref<Engine::Rigidbody>& body : bodies) {
@@ -53,7 +53,7 @@ Engine::Routine BikeDynamicNitro::C_NitroEffect(float effectEndAt) {
     placed.set_localRotation(Engine::Quaternion::identity);
     placed.set_localScale(Engine::Vector3::one);
     const Engine::Ref<Engine::SceneNode> clone(&effect);
-    while (effectEndAt > Engine::Time::realtimeSinceStartup()) co_yield nullptr;
+    while (!Engine::Time::Reached(Engine::Time::realtimeSinceStartup(), effectEndAt)) co_yield nullptr;
     Engine::Object::Destroy(Engine::Ref<Engine::Object>(clone.get()));
 }
 

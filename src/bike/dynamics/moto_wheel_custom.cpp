@@ -128,17 +128,18 @@ void MotoWheelCustom::Step() {
     _throttleVector = push.magnitude() > 0.00001f ? push.normalized() : Engine::Vector3::zero;
     const Engine::Vector3 ground = _throttleVector;
 
-    const float now = Engine::Time::time();
+    const double now = Engine::Time::timeAsDouble();
     const bool held = Engine::Vector3::Distance(wheel, _stuckPos) < kStuckDistance;
-    if (_throttle > 0 && (held || (_extraBoost && now - _stuckTime < kBoostUntil))) {
-        if (now - _stuckTime > kStuckDelay) {
-            _throttleVector = _throttleVector * _extraPower.Evaluate(now - _stuckTime - kStuckDelay);
+    if (_throttle > 0 && (held || (_extraBoost && !Engine::Time::Reached(now, stuckAt_ + kBoostUntil)))) {
+        if (Engine::Time::Past(now, stuckAt_ + kStuckDelay)) {
+            _throttleVector = _throttleVector * _extraPower.Evaluate(static_cast<float>(now - stuckAt_ - kStuckDelay));
             _extraBoost = true;
         }
     } else {
         _extraBoost = false;
         _stuckPos = wheel;
-        _stuckTime = now;
+        _stuckTime = static_cast<float>(now);
+        stuckAt_ = now;
     }
 
     const float drive = _brake > 0 ? 0.0f : 1.0f;

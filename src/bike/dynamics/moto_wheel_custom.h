@@ -105,6 +105,9 @@ private:
     Engine::Ref<Engine::Transform> _bikeDirectionFrom;
     Engine::Ref<Engine::Transform> _bikeDirectionTo;
     float _stuckTime = 0.0f;
+    // _stuckTime in double: the boost's elapsed time, read from floats of the absolute time,
+    // would change in its last bits with the time the race began.
+    double stuckAt_ = 0.0;
     Engine::Vector3 _stuckPos;
     bool _extraBoost = false;
     std::vector<ForcePoint> _forcePoints;

@@ -131,7 +131,7 @@ void BikeDynamic::UpdateInput(bool jump, float tilt, float torque, float brakes)
 
 bool BikeDynamic::NeedTilt(const BikePhysicalWheel* wheel, float deltaTime, float max) const {
     if (wheel == nullptr) return false;
-    if (!(Engine::Time::time() - wheel->lastCollisionTime() < deltaTime)) return false;
+    if (Engine::Time::Reached(Engine::Time::time(), wheel->lastCollisionTime() + deltaTime)) return false;
     const std::optional<Engine::Collision>& last = wheel->lastCollision();
     if (!last.has_value() || last->contactCount() == 0) return false;
     const Engine::Vector3 n = last->GetContact(0).normal;

@@ -220,7 +220,7 @@ Engine::Routine RideBotAI::C_UpdateInput() {
             stuckRoutine_ = StartRoutine(C_StuckTimer());
             if (!self || bikeDynamic() == nullptr) co_return;
         }
-        if (Engine::Time::time() - stuckTime >= 10.0f) lean += crazyTilt;
+        if (Engine::Time::Reached(Engine::Time::time(), stuckTime + 10.0f)) lean += crazyTilt;
         float nitro = 0.0f;
         if (nitroWait < 0.0f && nitroLeft >= 1) {
             nitro = 1.0f;
@@ -276,7 +276,7 @@ Engine::Routine RideBotAI::C_StuckTimer() {
     while (true) {
         co_yield nullptr;
         if (bikeDynamic() == nullptr || !bikeTransform) co_return;
-        if (Engine::Time::time() >= end) break;
+        if (Engine::Time::Reached(Engine::Time::time(), end)) break;
         current = bikeTransform->position().z;
         sum += std::abs(current - prev);
         prev = current;

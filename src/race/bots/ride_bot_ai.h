@@ -62,8 +62,9 @@ public:
     int32_t nitroLeft = 0;
     int32_t deadsCounter = 0;
     // Scaled game time when the stuck check last found the racer slow but moving; the crazy
-    // lean stays off for 10 s after it.
-    float stuckTime = 0.0f;
+    // lean stays off for 10 s after it. Before any such check it reads as long ago, so the
+    // lean does not wait for the game clock to pass 10 s.
+    float stuckTime = -10.0f;
     bool hasForwardObstacle = false;
     bool hasHorizontalObstacle = false;
     // This driver always takes world up as the floor.

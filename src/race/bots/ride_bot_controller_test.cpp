@@ -269,10 +269,11 @@ Engine::Routine RideBotControllerTest::C_DetectHillStuck() {
             needNitro = false;
         } else {
             const float span = now - startTime;
-            if (span > 1.0f) {
+            if (Engine::Time::Past(now, startTime + 1.0f)) {
                 const float avg = (z - oldStart) / span;
                 hillAvgSpeed = avg;
-                if ((span > 3.0f && avg < 1.0f) || (avg < 2.0f && hasHorizontalObstacle)) {
+                if ((Engine::Time::Past(now, startTime + 3.0f) && avg < 1.0f) ||
+                    (avg < 2.0f && hasHorizontalObstacle)) {
                     if (!forceRideBack) {
                         startZ = z;
                         startTime = now;

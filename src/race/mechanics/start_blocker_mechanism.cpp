@@ -43,14 +43,16 @@ void StartBlockerMechanism::OnReset() {
 }
 
 Engine::Routine StartBlockerMechanism::C_Swing() {
-    const float startTime = Engine::Time::time();
-    const float endTime = startTime + kSwingSeconds;
+    // In double: the gate's pose, from floats of the absolute time, would change in its last
+    // bits with the time the race began.
+    const double startTime = Engine::Time::timeAsDouble();
+    const double endTime = startTime + kSwingSeconds;
     const Engine::Quaternion startRotation = defaultRotation_;
     const Engine::Quaternion endRotation = Engine::Quaternion::Euler(-90.0f, 0.0f, 0.0f);
     for (;;) {
-        const float now = Engine::Time::time();
-        if (now >= endTime) break;
-        const float t = Engine::Mathf::Clamp01((now - startTime) / (endTime - startTime));
+        const double now = Engine::Time::timeAsDouble();
+        if (Engine::Time::Reached(now, endTime)) break;
+        const float t = Engine::Mathf::Clamp01(static_cast<float>((now - startTime) / kSwingSeconds));
         transform().set_localRotation(Engine::Quaternion::Lerp(startRotation, endRotation, t));
         co_yield nullptr;
     }

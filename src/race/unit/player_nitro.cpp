@@ -23,7 +23,9 @@ float PlayerNitro::ProgressAt(float now) const {
     return std::clamp((now - cooldownStartedAt) / nitroCooldown, 0.0f, 1.0f);
 }
 
-bool PlayerNitro::ReadyAt(float now) const { return nitroCooldown != 0.0f && ProgressAt(now) >= 1.0f; }
+bool PlayerNitro::ReadyAt(float now) const {
+    return nitroCooldown > 0.0f && Engine::Time::Reached(now, cooldownStartedAt + nitroCooldown);
+}
 
 float PlayerNitro::cooldownProgress() const { return ProgressAt(timer()); }
 

@@ -42,7 +42,7 @@ void RideUnitSmiles::UseSmile(const Engine::Ref<SmileInfo>& item) {
 }
 
 Engine::Routine RideUnitSmiles::C_ClearSmile() {
-    while (Engine::Time::time() < lastSmileUsageTime + clearTime) co_yield nullptr;
+    while (!Engine::Time::Reached(Engine::Time::time(), lastSmileUsageTime + clearTime)) co_yield nullptr;
     lastSmile = {};
     unitClearSmile.Invoke(Engine::Ref<RideUnitSmiles>(this));
 }

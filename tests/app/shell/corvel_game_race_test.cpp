@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,20 +63,6 @@ std::vector<std::string> Table(const RaceRun& run) {
     return table;
 }
 
-// "<place> <time> <name>" lines to name -> time (a racer without a time, "-", reads -1).
-std::map<std::string, double> TimesByRacer(const std::vector<std::string>& table) {
-    std::map<std::string, double> times;
-    for (size_t i = 1; i < table.size(); ++i) {
-        const std::string& line = table[i];
-        const size_t first = line.find(' ');
-        const size_t second = line.find(' ', first + 1);
-        if (first == std::string::npos || second == std::string::npos) continue;
-        const std::string time = line.substr(first + 1, second - first - 1);
-        times[line.substr(second + 1)] = time == "-" ? -1.0 : std::stod(time);
-    }
-    return times;
-}
-
 TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRacersAndTimes) {
     const RaceRun first = Race("--seed 3");
     ASSERT_EQ(first.exitCode, 0) << first.err;
@@ -91,24 +76,15 @@ TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRa
     }
     EXPECT_EQ(you, 1);
 
-    // Another fresh profile: the same racers with about the same times. (Not yet the same
-    // table to the step: race code compares absolute game times in single precision and the
-    // track's props keep their phase from the scene's load, so a login that takes more frames
-    // can move a racer by a step or two.)
+    // Another fresh profile prints the same table, and so does a run whose login reply came
+    // 300 ms late: the race starts some frames later on the game clock, and nothing in it
+    // may depend on when.
     const RaceRun again = Race("--seed 3");
     ASSERT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_EQ(TimesByRacer(Table(again)).size(), TimesByRacer(table).size());
-    for (const auto& [racer, time] : TimesByRacer(table)) {
-        SCOPED_TRACE(racer);
-        ASSERT_TRUE(TimesByRacer(Table(again)).contains(racer));
-        EXPECT_NEAR(TimesByRacer(Table(again)).at(racer), time, 0.1);
-    }
-    // A login reply 300 ms late still races and finishes. (The same table is not reached yet:
-    // race code compares absolute game times in single precision, so a start some frames
-    // later can move a racer by a step.)
+    EXPECT_EQ(Table(again), table);
     const RaceRun late = Race("--seed 3 --login-delay-ms 300");
     ASSERT_EQ(late.exitCode, 0) << late.err;
-    EXPECT_EQ(Table(late).size(), table.size());
+    EXPECT_EQ(Table(late), table);
 }
 
 TEST(CorvelGameRace, AnUnknownLevelExitsWithTheServersReasonAndNoRaceKeepsTheLoginRun) {

@@ -227,4 +227,27 @@ TEST_F(ScheduledCallsTest, ANameOfNoMethodTakingNoArgumentWarnsOnceAndIsDropped)
     EXPECT_EQ(player.log().Count(Engine::LogType::Warning), 2u);
 }
 
+// Frames of 0.1 s are not exact in binary: a delay of whole frames must still end on the
+// same frame whatever game time it was scheduled at.
+TEST_F(ScheduledCallsTest, ADelayOfWholeFramesEndsOnTheSameFrameWheneverItWasScheduled) {
+    for (int32_t start = 0; start < 40; ++start) {
+        SCOPED_TRACE(start);
+        player.Frames(1 + start % 3, 0.1f);
+        Ticker& probe = Engine::SceneNode::Create("P").AddComponent<Ticker>();
+        probe.Schedule("Tick", 0.3f);
+        probe.ScheduleRepeating("Tock", 0.2f, 0.2f);
+        std::vector<int32_t> ticks, tocks;
+        for (int32_t frame = 1; frame <= 6; ++frame) {
+            const size_t seen = probe.calls.size();
+            player.Frames(1, 0.1f);
+            for (size_t i = seen; i < probe.calls.size(); ++i) {
+                (probe.calls[i].rfind("Tick", 0) == 0 ? ticks : tocks).push_back(frame);
+            }
+        }
+        EXPECT_EQ(ticks, std::vector<int32_t>{3});
+        EXPECT_EQ(tocks, (std::vector<int32_t>{2, 4, 6}));
+        probe.CancelScheduled();
+    }
+}
+
 }  // namespace ScheduledCallsTests

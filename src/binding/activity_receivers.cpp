@@ -44,8 +44,10 @@ void DataReceiverChildrenActive::DescribeType(Reflect::Module& module) {
 
 void DataReceiverSceneNodeActive::OnUpdateReceiver() {
     const bool value = PropertyDelegateUtils::Get<bool>(_sourceProperty) != _inverse;
-    // By index: switching a node runs its hooks, which may change this array.
-    for (size_t i = 0; i < _targets.size(); ++i) {
+    // By index, and only while this receiver lives: switching a node runs its hooks, which
+    // may change this array or destroy this receiver.
+    const Engine::Ref<DataReceiverSceneNodeActive> self(this);
+    for (size_t i = 0; self && i < _targets.size(); ++i) {
         const Engine::Ref<Engine::SceneNode> target = _targets[i];
         if (Engine::SceneNode* live = target.get()) live->SetActive(value);
     }

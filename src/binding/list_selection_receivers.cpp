@@ -99,9 +99,12 @@ void SelectionGroupMessage::OnSelectionChanged() {
     if (group == nullptr) return;
     const int32_t index = group->FirstSelectedIndex();
     if (index < 0) return;
-    // Copied out: a message may change the group.
+    // Copied out: a message may change the group, or destroy this component.
     const Engine::Any item = group->list()[index]->item();
-    Delegates::MessageDelegateUtils::Invoke(_selectMessage, item);
+    const Engine::Ref<SelectionGroupMessage> self(this);
+    for (size_t i = 0; self && i < _selectMessage.size(); ++i) {
+        Delegates::MessageDelegateUtils::Invoke(_selectMessage[i], item);
+    }
 }
 
 void SelectionGroupMessage::DescribeType(Reflect::Module& module) {

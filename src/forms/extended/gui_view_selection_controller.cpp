@@ -42,7 +42,9 @@ int32_t GUIViewSelectionController::itemsCount() const {
 Engine::Any GUIViewSelectionController::ItemAt(int32_t index) const {
     const Forms::Lists::ISelectionGroup* group = _selectionGroup.get();
     if (group == nullptr || index < 0 || index >= group->list().size()) return {};
-    return group->list()[index]->item();
+    // An entry whose form was destroyed stands for none.
+    const Forms::Lists::ISelectionItem* entry = group->list()[index];
+    return entry != nullptr ? entry->item() : Engine::Any();
 }
 
 int32_t GUIViewSelectionController::IndexOf(const Engine::Any& item) const {
@@ -50,7 +52,7 @@ int32_t GUIViewSelectionController::IndexOf(const Engine::Any& item) const {
     if (group == nullptr) return -1;
     const Forms::Lists::ISelectionGroup::Entries entries = group->list();
     for (int32_t i = 0; i < entries.size(); ++i) {
-        if (entries[i]->item().Equals(item)) return i;
+        if (entries[i] != nullptr && entries[i]->item().Equals(item)) return i;
     }
     return -1;
 }
@@ -100,7 +102,7 @@ void GUIViewSelectionController::OnSelectionChanged() {
     const Forms::Lists::ISelectionGroup* group = _selectionGroup.get();
     if (group == nullptr) return;
     const int32_t index = group->FirstSelectedIndex();
-    SetSelectedInternal(index >= 0 ? group->list()[index]->item() : Engine::Any());
+    SetSelectedInternal(index >= 0 ? ItemAt(index) : Engine::Any());
 }
 
 void GUIViewSelectionController::SetSelectedInternal(const Engine::Any& item) {

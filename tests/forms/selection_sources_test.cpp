@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "binding/data_receiver.h"
+#include "binding/delegates/property_delegate_utils.h"
 #include "engine/core/component_factory.h"
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
+#include "forms/binding/gui_list_selection.h"
+#include "forms/binding/selection_group_facade.h"
+#include "forms/binding/selection_item_component.h"
 #include "forms/extended/factory_item_gui_list_item_provider.h"
 #include "forms/extended/gui_view_list_item_index.h"
 #include "forms/extended/gui_view_selection_controller.h"
@@ -16,6 +20,7 @@
 #include "forms/extended/simple_switcher.h"
 #include "forms/extended/ui_events.h"
 #include "forms/forms_binding_test_support.h"
+#include "forms/gui_list_select_next.h"
 #include "forms/gui_stack_layer.h"
 #include "forms/lists/list_selection_group.h"
 #include "forms/lists_test_support.h"
@@ -353,6 +358,50 @@ TEST_F(SourcesTest, EventSourcesReachTheirKeyOnTheirNodeAndAboveNearestFirst) {
     FormsTests::Journal().clear();
     caller.Send();
     EXPECT_EQ(FormsTests::Journal(), (std::vector<std::string>{"ping Root", "pong"}));
+}
+
+// Screens bind these values by name: each is a registered property.
+TEST_F(SourcesTest, TheBindableValuesAreRegisteredByName) {
+    ListSelectionGroup* group = nullptr;
+    GUIViewSelectionController& controller = Controller(MakeItems({1, 2}), group);
+    Engine::SceneNode& node = controller.sceneNode();
+    auto& facade = node.AddComponent<Corvel::Forms::Binding::SelectionGroupFacade>();
+    auto& selection = node.AddComponent<Corvel::Forms::Binding::GUIListSelection>();
+    auto& next = node.AddComponent<Corvel::GUIListSelectNext>();
+    auto& component = node.AddComponent<Corvel::Forms::Binding::SelectionItemComponent>();
+    auto& switcher = node.AddComponent<Corvel::Extended::SimpleSwitcher>();
+    auto& index = node.AddComponent<Corvel::Extended::GUIViewListItemIndex>();
+    auto& model = node.AddComponent<Corvel::Extended::ItemModelIList>();
+    auto& listener = node.AddComponent<Corvel::Extended::Buttons::UIEventArgListener>();
+    const std::pair<Engine::Object*, std::vector<const char*>> bindings[] = {
+        {&controller,
+         {"selectedItem", "hasSelected", "currentListElements", "firstElement", "lastElement", "firstSelected",
+          "lastSelected", "selectedItemIndex", "prevElement", "nextElement", "itemsCount", "savedItem"}},
+        {&facade, {"sourceEnabled", "selectedItems", "selectedItem", "hasSelectedItem", "selectedItemCount"}},
+        {&selection, {"selectedItem", "selectedTransform"}},
+        {&next, {"currentIndex", "count", "hasNext"}},
+        {&component, {"isSelected", "item"}},
+        {&switcher, {"currentState", "hasState"}},
+        {&index, {"listItem", "index", "isEvenIndex", "isFirst", "isLast", "listCount", "list"}},
+        {&model, {"list", "count", "hasElements", "firstElement", "lastElement"}},
+        {&listener, {"value", "hasValue"}},
+    };
+    for (const auto& [target, names] : bindings) {
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            Corvel::Delegates::PropertyDelegate property = FormsTests::Bind(*target, name);
+            EXPECT_TRUE(property.Initialize<Any>());
+        }
+    }
+    // The writable ones take a value by name.
+    Corvel::Delegates::PropertyDelegate selected = FormsTests::Bind(controller, "selectedItem");
+    ASSERT_TRUE(selected.Initialize<Any>());
+    Corvel::Delegates::PropertyDelegateUtils::Set<Any>(selected, group->list()[1]->item());
+    EXPECT_TRUE(group->IsSelected(group->list()[1]));
+    Corvel::Delegates::PropertyDelegate state = FormsTests::Bind(switcher, "currentState");
+    ASSERT_TRUE(state.Initialize<bool>());
+    Corvel::Delegates::PropertyDelegateUtils::Set<bool>(state, true);
+    EXPECT_TRUE(switcher.hasState());
 }
 
 }  // namespace SelectionSourcesTests

@@ -1,6 +1,8 @@
 #include "binding/binding_registration.h"
 
+#include "binding/activity_receivers.h"
 #include "binding/component_library/data_receiver_links.h"
+#include "binding/component_library/data_receiver_scene_node_active.h"
 #include "binding/component_library/data_translator_table.h"
 #include "binding/condition_delegate.h"
 #include "binding/data_receiver.h"
@@ -37,6 +39,7 @@
 #include "binding/i_editor_script.h"
 #include "binding/i_item_model.h"
 #include "binding/item_model.h"
+#include "binding/list_selection_receivers.h"
 #include "binding/message_table.h"
 #include "binding/message_with_params.h"
 #include "binding/send_message_loop.h"
@@ -121,6 +124,15 @@ void RegisterBindingLibrary() {
     DataTranslatorProgressSum::DescribeType(binding);
     DataTranslatorMultiplyColor::DescribeType(binding);
     DataTranslatorSourceEnabled::DescribeType(binding);
+    // List, selection and activity receivers.
+    DataReceiverGUIListItems::DescribeType(binding);
+    Extended::Binding::DataReceiverListSelectionGroup::DescribeType(binding);
+    DataReceiverSelectionGroupItem::DescribeType(binding);
+    SelectionGroupMessage::DescribeType(binding);
+    DataTranslatorFillListWithEmpty::DescribeType(binding);
+    DataReceiverChildrenActive::DescribeType(binding);
+    DataReceiverSceneNodeActive::DescribeType(binding);
+    DataReceiverRendererMaterialTexture::DescribeType(binding);
 
     // The application's older tables and links keep the library's names; their module
     // tells them apart in stored type names.
@@ -135,6 +147,8 @@ void RegisterBindingLibrary() {
     ComponentLibrary::DataReceiverLinkObject::DescribeType(application);
     ComponentLibrary::DataReceiverLinkString::DescribeType(application);
     ComponentLibrary::DataReceiverLinkVector3::DescribeType(application);
+    // List, selection and activity receivers.
+    ComponentLibrary::DataReceiverSceneNodeActive::DescribeType(application);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "forms/gui_start_frame.h"
 #include "forms/gui_view.h"
 #include "forms/lists/lists_types.h"
+#include "forms/selection_types.h"
 
 namespace Corvel {
 
@@ -168,6 +169,8 @@ void RegisterFormTypes() {
         CanvasUI::Reference::FormReferenceStretch::DescribeType(brolt);
     });
     Lists::RegisterListTypes();
+    // Selection among lists' items, and the small bound sources beside it.
+    RegisterSelectionTypes();
     Corvel::Effects::RegisterEffectTypes();
 }
 

@@ -1,6 +1,8 @@
 #include "forms/item_renderer.h"
 
 #include "engine/core/component_factory.h"
+#include "engine/core/log.h"
+#include "engine/lang/errors.h"
 #include "engine/reflect/module.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -20,9 +22,29 @@ ItemRenderer::IconRequest ItemRenderer::CreateDefaultRequest() const {
     return request;
 }
 
+void ItemRenderer::MakeTexture(Engine::Routine preRender, Callback callback) {
+    MakeTexture(std::move(preRender), defaultImageWidth, defaultImageHeight, std::move(callback));
+}
+
+void ItemRenderer::MakeTexture(Engine::Routine preRender, int32_t width, int32_t height, Callback callback) {
+    MakeTexture(std::move(preRender), width, height, defaultDepthBuffer, defaultTextureFormat, std::move(callback));
+}
+
+void ItemRenderer::MakeTexture(Engine::Routine preRender, int32_t width, int32_t height, int32_t depthBuffer,
+                               Engine::TextureFormat format, Callback callback) {
+    IconRequest request = CreateDefaultRequest();
+    request.width = width;
+    request.height = height;
+    request.depthBuffer = depthBuffer;
+    request.format = format;
+    request.preRender = std::move(preRender);
+    request.callback = std::move(callback);
+    MakeTexture(std::move(request));
+}
+
 void ItemRenderer::MakeTexture(IconRequest request) {
     _requests.push_back(std::move(request));
-    if (_starting || _worker.isRunning()) {
+    if (_starting || _worker.isRunning() || !sceneNode().activeInHierarchy()) {
         return;
     }
     // The first step runs inside the start call, and a callback there may destroy this
@@ -43,17 +65,50 @@ void ItemRenderer::MakeTexture(IconRequest request) {
 }
 
 Engine::Routine ItemRenderer::C_MakeTextures() {
+    // A worker that ended on an error left its request in hand.
+    DropInHand();
     while (!_requests.empty()) {
-        IconRequest request = std::move(_requests.front());
+        _inHand = std::move(_requests.front());
         _requests.pop_front();
-        if (request.preRender.IsOpen()) {
-            co_yield std::move(request.preRender);
+        if (_inHand->preRender.IsOpen()) {
+            Engine::Routine prepare = std::move(_inHand->preRender);
+            co_yield std::move(prepare);
         }
-        const Engine::Ref<Engine::Texture2D> texture = Render(request);
+        Engine::Ref<Engine::Texture2D> texture;
+        if (_inHand->camera) {
+            texture = Render(*_inHand);
+        } else {
+            Engine::Log::Exception(Engine::NullReferenceException("The icon request has no camera"),
+                                   Engine::Ref<Engine::Object>(this));
+        }
+        Callback callback = std::move(_inHand->callback);
+        _inHand.reset();
         // The callback may queue more, or destroy this component: nothing of it is
         // touched until the frame's wait is over, which a destroyed component never sees.
-        if (request.callback) request.callback(texture);
+        if (callback) callback(texture);
         co_yield nullptr;
+    }
+}
+
+void ItemRenderer::DropInHand() {
+    if (!_inHand.has_value()) return;
+    Callback callback = std::move(_inHand->callback);
+    _inHand.reset();
+    if (callback) callback({});
+}
+
+void ItemRenderer::OnDisable() {
+    // Deactivating the node has stopped the worker; disabling the component alone does not.
+    if (!sceneNode().activeInHierarchy()) DropInHand();
+}
+
+void ItemRenderer::OnDestroy() {
+    const Engine::Ref<ItemRenderer> self(this);
+    DropInHand();
+    while (self && !_requests.empty()) {
+        Callback callback = std::move(_requests.front().callback);
+        _requests.pop_front();
+        if (callback) callback({});
     }
 }
 

@@ -84,6 +84,21 @@ protected:
         return request;
     }
 
+    // A callback that notes "<name> done <frame>" or "<name> none <frame>" and asserts nothing.
+    ItemRenderer::Callback Note(Seen& seen, std::string name) {
+        return [this, &seen, name](const Ref<Texture2D>& texture) {
+            seen.events.push_back(name + (texture ? " done " : " none ") + std::to_string(frame()));
+            seen.textures.push_back(texture);
+        };
+    }
+    int32_t Exceptions() {
+        int32_t errors = 0;
+        for (const Engine::LogEntry& entry : player.log().entries()) {
+            if (entry.type == Engine::LogType::Exception) ++errors;
+        }
+        return errors;
+    }
+
     Engine::Mesh& cube_ = Engine::Mesh::Create("Cube");
     ItemRenderer* renderer_ = nullptr;
 };
@@ -135,7 +150,8 @@ TEST_F(ItemRendererTest, WorksItsQueueInOrderOneRequestAtATime) {
 }
 
 // A callback that queues another request does not start a second worker: the new request
-// waits for the frame; one that destroys the renderer ends the queue without a draw.
+// waits for the frame; one that destroys the renderer ends the queue without a draw, and
+// what was left in the queue is answered with no texture.
 TEST_F(ItemRendererTest, ACallbackMayQueueMoreOrDestroyTheRenderer) {
     Seen seen;
     ItemRenderer::IconRequest first = Request(seen, "a", -1);
@@ -159,35 +175,134 @@ TEST_F(ItemRendererTest, ACallbackMayQueueMoreOrDestroyTheRenderer) {
     // The destroying request waits one frame, so that another can queue behind it.
     last.preRender = Prepare(seen, "c", 1);
     renderer_->MakeTexture(std::move(last));
-    renderer_->MakeTexture(Request(seen, "never", -1));
+    ItemRenderer::IconRequest never = renderer_->CreateDefaultRequest();
+    never.callback = Note(seen, "never");
+    renderer_->MakeTexture(std::move(never));
     player.Frames(3);
-    EXPECT_EQ(seen.events.back(), "c destroys");
+    ASSERT_GE(seen.events.size(), 2u);
+    EXPECT_EQ(seen.events[seen.events.size() - 2], "c destroys");
+    EXPECT_EQ(seen.events.back(), "never none 3");
+    EXPECT_FALSE(seen.textures.back());
     EXPECT_FALSE(handle);
     EXPECT_EQ(recording().cameraRenders().size(), 3u);
 }
 
-// A request without a camera fails alone: the error is logged, the worker ends, and the
-// next request starts it again with what was left in the queue.
-TEST_F(ItemRendererTest, ARequestWithoutACameraEndsTheWorkerUntilTheNextRequest) {
+// A request without a camera fails alone: one error, its callback gets no texture, and the
+// worker goes on with the next request.
+TEST_F(ItemRendererTest, ARequestWithoutACameraIsAnsweredWithNoTextureAndTheNextIsServed) {
     Seen seen;
-    ItemRenderer::IconRequest blind = Request(seen, "blind", 1);
+    ItemRenderer::IconRequest blind = renderer_->CreateDefaultRequest();
     blind.camera = {};
+    blind.preRender = Prepare(seen, "blind", 1);
+    blind.callback = Note(seen, "blind");
     renderer_->MakeTexture(std::move(blind));
     renderer_->MakeTexture(Request(seen, "left", -1));
     player.Frames(3);
-    int32_t errors = 0;
-    for (const Engine::LogEntry& entry : player.log().entries()) {
-        if (entry.type == Engine::LogType::Exception) ++errors;
-    }
-    EXPECT_EQ(errors, 1);
-    EXPECT_EQ(seen.events, (std::vector<std::string>{"blind prepare 0", "blind prepared 1"}));
+    EXPECT_EQ(Exceptions(), 1);
+    EXPECT_EQ(seen.events,
+              (std::vector<std::string>{"blind prepare 0", "blind prepared 1", "blind none 1", "left done 2"}));
+    EXPECT_FALSE(seen.textures[0]);
     EXPECT_FALSE(renderer_->light->enabled());
-    EXPECT_TRUE(recording().cameraRenders().empty());
+    EXPECT_EQ(recording().cameraRenders().size(), 1u);
+}
 
-    renderer_->MakeTexture(Request(seen, "next", -1));
-    EXPECT_EQ(seen.events.back(), "left done 3");
+// The shorter forms fill in the renderer's defaults: camera, depth, format, size and one sample.
+TEST_F(ItemRendererTest, TheShortFormsQueueRequestsWithTheDefaultsTheyLeaveOut) {
+    Seen seen;
+    renderer_->defaultImageWidth = 64;
+    renderer_->defaultImageHeight = 48;
+    renderer_->defaultDepthBuffer = 24;
+    renderer_->defaultTextureFormat = Engine::TextureFormat::RGB24;
+    renderer_->MakeTexture(Prepare(seen, "a", 0), Note(seen, "a"));
+    renderer_->MakeTexture(Engine::Routine(), 32, 16, Note(seen, "b"));
+    renderer_->MakeTexture(Engine::Routine(), 8, 4, 0, Engine::TextureFormat::ARGB32, Note(seen, "c"));
+    player.Frames(4);
+    EXPECT_EQ(seen.events,
+              (std::vector<std::string>{"a prepare 0", "a prepared 0", "a done 0", "b done 1", "c done 2"}));
+    const auto& renders = recording().cameraRenders();
+    ASSERT_EQ(renders.size(), 3u);
+    const int32_t sizes[3][3] = {{64, 48, 24}, {32, 16, 24}, {8, 4, 0}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(renders[i].cameraId, renderer_->camera->GetInstanceID());
+        EXPECT_EQ(renders[i].width, sizes[i][0]);
+        EXPECT_EQ(renders[i].height, sizes[i][1]);
+        EXPECT_EQ(renders[i].depth, sizes[i][2]);
+        EXPECT_EQ(renders[i].antiAliasing, 1);
+    }
+    EXPECT_EQ(seen.textures[0]->format(), Engine::TextureFormat::RGB24);
+    EXPECT_EQ(seen.textures[1]->format(), Engine::TextureFormat::RGB24);
+    EXPECT_EQ(seen.textures[2]->format(), Engine::TextureFormat::ARGB32);
+}
+
+// A request queued from outside while the worker waits out the frame after a render joins
+// the same worker; a request with its own camera draws with it, lit by the renderer's light.
+TEST_F(ItemRendererTest, ARequestQueuedInThePauseJoinsTheWorkerAndOwnCamerasAreLit) {
+    Seen seen;
+    renderer_->MakeTexture(Request(seen, "a", -1));
+    EXPECT_EQ(renderer_->runningRoutineCount(), 1);
+    Engine::SceneNode& other = Engine::SceneNode::Create("Other");
+    auto& own = other.AddComponent<Engine::Camera>();
+    own.set_enabled(false);
+    ItemRenderer::IconRequest second = Request(seen, "b", -1);
+    second.camera = Ref<Engine::Camera>(&own);
+    renderer_->MakeTexture(std::move(second));
+    EXPECT_EQ(renderer_->runningRoutineCount(), 1);
+    player.Frames(2);
+    EXPECT_EQ(seen.events, (std::vector<std::string>{"a done 0", "b done 1"}));
+    ASSERT_EQ(recording().cameraRenders().size(), 2u);
+    EXPECT_EQ(recording().cameraRenders()[1].cameraId, own.GetInstanceID());
+    EXPECT_FALSE(own.enabled());
+}
+
+// Deactivating the renderer's node during a preparation answers that request with no
+// texture; the queued ones wait, and the next request on the active renderer serves them.
+TEST_F(ItemRendererTest, ARequestCutOffByDeactivationIsAnsweredAndTheQueueWaits) {
+    Seen seen;
+    ItemRenderer::IconRequest cut = renderer_->CreateDefaultRequest();
+    cut.preRender = Prepare(seen, "cut", 3);
+    cut.callback = Note(seen, "cut");
+    renderer_->MakeTexture(std::move(cut));
+    ItemRenderer::IconRequest queued = renderer_->CreateDefaultRequest();
+    queued.callback = Note(seen, "queued");
+    renderer_->MakeTexture(std::move(queued));
     player.Step();
-    EXPECT_EQ(seen.events.back(), "next done 4");
+    renderer_->sceneNode().SetActive(false);
+    EXPECT_EQ(seen.events, (std::vector<std::string>{"cut prepare 0", "cut none 1"}));
+    // Queued while inactive: no worker, no error.
+    ItemRenderer::IconRequest later = renderer_->CreateDefaultRequest();
+    later.callback = Note(seen, "later");
+    renderer_->MakeTexture(std::move(later));
+    player.Frames(2);
+    EXPECT_EQ(seen.events.size(), 2u);
+
+    renderer_->sceneNode().SetActive(true);
+    ItemRenderer::IconRequest next = renderer_->CreateDefaultRequest();
+    next.callback = Note(seen, "next");
+    renderer_->MakeTexture(std::move(next));
+    player.Frames(3);
+    EXPECT_EQ(seen.events, (std::vector<std::string>{"cut prepare 0", "cut none 1", "queued done 3", "later done 4",
+                                                     "next done 5"}));
+    for (const Engine::LogEntry& entry : player.log().entries()) EXPECT_NE(entry.type, Engine::LogType::Error);
+}
+
+// Destroying the renderer answers the request in hand and every queued one with no texture.
+TEST_F(ItemRendererTest, DestroyingTheRendererAnswersEveryRequestLeft) {
+    Seen seen;
+    ItemRenderer::IconRequest first = renderer_->CreateDefaultRequest();
+    first.preRender = Prepare(seen, "first", 5);
+    first.callback = Note(seen, "first");
+    renderer_->MakeTexture(std::move(first));
+    for (const char* name : {"second", "third"}) {
+        ItemRenderer::IconRequest request = renderer_->CreateDefaultRequest();
+        request.callback = Note(seen, name);
+        renderer_->MakeTexture(std::move(request));
+    }
+    player.Step();
+    Engine::Object::Destroy(Ref<Engine::Object>(&renderer_->sceneNode()));
+    player.Frames(3);
+    EXPECT_EQ(seen.events,
+              (std::vector<std::string>{"first prepare 0", "first none 2", "second none 2", "third none 2"}));
+    EXPECT_TRUE(recording().cameraRenders().empty());
 }
 
 }  // namespace ItemRendererTests

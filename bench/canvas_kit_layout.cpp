@@ -18,7 +18,9 @@
 
 // One full layout pass (sizes, then placement) of a BetterGridLayoutGroup of 1,000
 // children, 7 to a row and centred, so the short last line has a start of its own. Each
-// pass alternates the cell size, so every child is written again. The bare limit is a
+// pass alternates the spacing, so every child moves and is written again (its size stays, as
+// on an animated screen; a size change would add the rectangle's own dimension callbacks to
+// both sides alike). The bare limit is a
 // hand-written loop over the same children working out the same cell positions and
 // writing the same anchors, positions and sizes. After its run each side lays out once
 // more at a fixed cell size and the two trees are compared; a difference aborts.
@@ -30,9 +32,9 @@ using Corvel::CanvasUI::Layout::BetterGridLayoutGroup;
 
 constexpr int kChildren = 1000;
 constexpr int kPerRow = 7;
-const Engine::Vector2 kSpacing(4, 6);
+const Engine::Vector2 kCell(40, 30);
 
-Engine::Vector2 CellFor(int64_t pass) { return pass % 2 == 0 ? Engine::Vector2(40, 30) : Engine::Vector2(41, 31); }
+Engine::Vector2 SpacingFor(int64_t pass) { return pass % 2 == 0 ? Engine::Vector2(4, 6) : Engine::Vector2(5, 7); }
 
 Engine::RectTransform& Rect(Engine::SceneNode& node) { return static_cast<Engine::RectTransform&>(node.transform()); }
 
@@ -47,7 +49,7 @@ struct Grid {
         group->set_constraintCount(kPerRow);
         group->set_childAlignment(Engine::CanvasAlignment::MiddleCenter);
         group->set_padding({8, 8, 6, 6});
-        group->set_spacing(kSpacing);
+        group->set_cellSize(kCell);
         player.Step();
     }
 
@@ -68,31 +70,32 @@ struct Grid {
     BetterGridLayoutGroup* group = nullptr;
 };
 
-void OursPass(Grid& grid, Engine::CanvasLayout& layout, const Engine::Vector2& cell) {
-    grid.group->set_cellSize(cell);  // marks the layout
+[[gnu::noinline]] void OursPass(Grid& grid, Engine::CanvasLayout& layout, const Engine::Vector2& spacing) {
+    grid.group->set_spacing(spacing);  // marks the layout
     layout.RunFrame();
 }
 
 // The same placement by hand: padding 8, 8, 6, 6, middle-centre alignment, each row
 // centred as its own block.
-void BarePass(Grid& grid, const Engine::Vector2& cell) {
+[[gnu::noinline]] void BarePass(Grid& grid, const Engine::Vector2& spacing) {
+    const Engine::Vector2 cell = kCell;
     Engine::SceneNode& root = *grid.bare;
     const Engine::Rect r = Rect(root).rect();
     const int32_t n = root.childCount();
     const int32_t lines = (n + kPerRow - 1) / kPerRow;
-    const float blockHeight = cell.y * static_cast<float>(lines) + kSpacing.y * static_cast<float>(lines - 1);
+    const float blockHeight = cell.y * static_cast<float>(lines) + spacing.y * static_cast<float>(lines - 1);
     const float y0 = 6.0f + (r.height - (blockHeight + 12.0f)) * 0.5f;
     const Engine::Vector2 corner(0, 1);
     for (int32_t i = 0; i < n; ++i) {
         const int32_t line = i / kPerRow;
         const int32_t k = i % kPerRow;
         const int32_t inLine = std::min(kPerRow * (line + 1), n) - kPerRow * line;
-        const float lineWidth = cell.x * static_cast<float>(inLine) + kSpacing.x * static_cast<float>(inLine - 1);
+        const float lineWidth = cell.x * static_cast<float>(inLine) + spacing.x * static_cast<float>(inLine - 1);
         const float x0 = 8.0f + (r.width - (lineWidth + 16.0f)) * 0.5f;
         Engine::RectTransform& c = Rect(root.GetChildNode(i));
         const Engine::Vector2 pivot = c.pivot();
-        const float x = x0 + (cell.x + kSpacing.x) * static_cast<float>(k);
-        const float y = y0 + (cell.y + kSpacing.y) * static_cast<float>(line);
+        const float x = x0 + (cell.x + spacing.x) * static_cast<float>(k);
+        const float y = y0 + (cell.y + spacing.y) * static_cast<float>(line);
         c.SetAll(corner, corner, Engine::Vector2(x + cell.x * pivot.x, -y - cell.y * (1.0f - pivot.y)), cell, pivot);
     }
 }
@@ -117,18 +120,18 @@ void BM_CanvasKitGridPass1000(benchmark::State& state) {
     Grid grid;
     Engine::CanvasLayout& layout = grid.player.context().canvas().layout();
     int64_t pass = 0;
-    for (; pass < 3; ++pass) OursPass(grid, layout, CellFor(pass));
+    for (; pass < 3; ++pass) OursPass(grid, layout, SpacingFor(pass));
     int64_t allocations = 0;
     for (auto _ : state) {
         const int64_t before = BenchSupport::AllocationCount();
-        OursPass(grid, layout, CellFor(++pass));
+        OursPass(grid, layout, SpacingFor(++pass));
         allocations += BenchSupport::AllocationCount() - before;
         benchmark::ClobberMemory();
     }
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * kChildren);
-    OursPass(grid, layout, Engine::Vector2(43, 29));
-    BarePass(grid, Engine::Vector2(43, 29));
+    OursPass(grid, layout, Engine::Vector2(3, 2));
+    BarePass(grid, Engine::Vector2(3, 2));
     CompareOrAbort(grid);
 }
 BENCHMARK(BM_CanvasKitGridPass1000);
@@ -137,12 +140,12 @@ void BM_CanvasKitGridBareLoop1000(benchmark::State& state) {
     Grid grid;
     int64_t pass = 0;
     for (auto _ : state) {
-        BarePass(grid, CellFor(++pass));
+        BarePass(grid, SpacingFor(++pass));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kChildren);
-    BarePass(grid, Engine::Vector2(43, 29));
-    OursPass(grid, grid.player.context().canvas().layout(), Engine::Vector2(43, 29));
+    BarePass(grid, Engine::Vector2(3, 2));
+    OursPass(grid, grid.player.context().canvas().layout(), Engine::Vector2(3, 2));
     CompareOrAbort(grid);
 }
 BENCHMARK(BM_CanvasKitGridBareLoop1000);

@@ -75,7 +75,7 @@ struct Text {
     Engine::CanvasMesh source;
 };
 
-void OursRebuild(Text& t, Engine::CanvasMesh& mesh) {
+[[gnu::noinline]] void OursRebuild(Text& t, Engine::CanvasMesh& mesh) {
     mesh = t.source;
     t.gradient->ModifyMesh(mesh);
     t.outline->ModifyMesh(mesh);
@@ -88,9 +88,9 @@ struct BareOutput {
 
 // The same work by hand: the gradient's colour per vertex, the triangle list, then each
 // unit's shifted, recoloured copy in front of the untouched mesh.
-void BareRebuild(const Text& t, const std::vector<Engine::CanvasVertex>& vertices, const std::vector<int32_t>& indices,
-                 const std::vector<Engine::Vector2>& offsets, const std::vector<Engine::Color32>& colours,
-                 BareOutput& out) {
+[[gnu::noinline]] void BareRebuild(const Text& t, const std::vector<Engine::CanvasVertex>& vertices,
+                                   const std::vector<int32_t>& indices, const std::vector<Engine::Vector2>& offsets,
+                                   const std::vector<Engine::Color32>& colours, BareOutput& out) {
     const Engine::Rect rect = t.text->rectTransform().rect();
     const float a = t.gradient->m_angle * 0.017453292f;
     const float dx = std::cos(a);

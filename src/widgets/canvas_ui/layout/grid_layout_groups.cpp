@@ -24,6 +24,12 @@ int32_t Saturate(double value) {
 
 int32_t Count(const std::vector<Engine::RectTransform*>& children) { return static_cast<int32_t>(children.size()); }
 
+constexpr Engine::CanvasDrivenProperty kAllDriven =
+    Engine::CanvasDrivenProperty::AnchorMinX | Engine::CanvasDrivenProperty::AnchorMinY |
+    Engine::CanvasDrivenProperty::AnchorMaxX | Engine::CanvasDrivenProperty::AnchorMaxY |
+    Engine::CanvasDrivenProperty::AnchoredPositionX | Engine::CanvasDrivenProperty::AnchoredPositionY |
+    Engine::CanvasDrivenProperty::SizeDeltaX | Engine::CanvasDrivenProperty::SizeDeltaY;
+
 }  // namespace
 
 int32_t BaseGridLayoutGroup::FloorToIntSaturated(double value) { return Saturate(std::floor(value)); }
@@ -99,11 +105,7 @@ void BaseGridLayoutGroup::CalculateSizesVertical() {
 }
 
 void BaseGridLayoutGroup::SetDefaultHorizontalLayout() {
-    constexpr Engine::CanvasDrivenProperty driven =
-        Engine::CanvasDrivenProperty::AnchorMinX | Engine::CanvasDrivenProperty::AnchorMinY |
-        Engine::CanvasDrivenProperty::AnchorMaxX | Engine::CanvasDrivenProperty::AnchorMaxY |
-        Engine::CanvasDrivenProperty::AnchoredPositionX | Engine::CanvasDrivenProperty::AnchoredPositionY |
-        Engine::CanvasDrivenProperty::SizeDeltaX | Engine::CanvasDrivenProperty::SizeDeltaY;
+    constexpr Engine::CanvasDrivenProperty driven = kAllDriven;
     const Engine::Vector2 corner(0.0f, 1.0f);
     for (Engine::RectTransform* child : layoutChildren()) {
         tracker().Add(*this, *child, driven);
@@ -118,9 +120,24 @@ void BaseGridLayoutGroup::SetDefaultHorizontalLayout() {
     }
 }
 
+// Both axes at once, as PlaceChildAlongAxis would leave them after one call per axis, in one
+// write: a grid of many cells places each only once a pass. The horizontal pass already
+// recorded all of a child's properties as driven.
 void BaseGridLayoutGroup::PlaceCell(Engine::RectTransform& child, const Engine::Vector2& start, float x, float y) {
-    PlaceChildAlongAxis(child, 0, start.x + x, m_CellSize.x);
-    PlaceChildAlongAxis(child, 1, start.y + y, m_CellSize.y);
+    const Engine::Vector2& pivot = child.pivot();
+    const Engine::Vector2 anchored(start.x + x + m_CellSize.x * pivot.x,
+                                   -(start.y + y) - m_CellSize.y * (1.0f - pivot.y));
+    // Exact compares: Vector2's own equality forgives small moves.
+    const Engine::Vector2& min = child.anchorMin();
+    const Engine::Vector2& max = child.anchorMax();
+    const Engine::Vector2& size = child.sizeDelta();
+    const Engine::Vector2& at = child.anchoredPosition();
+    if (min.x != 0.0f || min.y != 1.0f || max.x != 0.0f || max.y != 1.0f || size.x != m_CellSize.x ||
+        size.y != m_CellSize.y || at.x != anchored.x || at.y != anchored.y) {
+        const Engine::Vector2 corner(0.0f, 1.0f);
+        child.SetAll(corner, corner, anchored, m_CellSize, pivot);
+    }
+    // Recorded as driven by SetDefaultHorizontalLayout, which each pass runs first.
 }
 
 int32_t BetterGridLayoutGroup::CalculateMainAxisCellCount() {
@@ -170,9 +187,14 @@ void BetterGridLayoutGroup::SetCellsAlongAxis(int32_t axis) {
     int32_t countX = 0;
     int32_t countY = 0;
     Engine::Vector2 start;
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t line = i / p;
-        const int32_t k = i % p;
+    // line = i div p and k = i mod p, counted instead of divided.
+    int32_t line = 0;
+    int32_t k = 0;
+    for (int32_t i = 0; i < n; ++i, ++k) {
+        if (k == p) {
+            k = 0;
+            ++line;
+        }
         if (line != currentLine) {
             currentLine = line;
             CalculateLineCellCount(p, line, countX, countY);

@@ -46,6 +46,10 @@ public:
         // Gives both lists back and zeroes every field.
         void Clear();
 
+        PopulateMeshProcess() = default;
+        // One owner per list: a copy would give them back twice.
+        PopulateMeshProcess(const PopulateMeshProcess&) = delete;
+        PopulateMeshProcess& operator=(const PopulateMeshProcess&) = delete;
         ~PopulateMeshProcess() { Clear(); }
     };
 

@@ -14,14 +14,15 @@ void CircleLayoutViaRotation::Update() {
     Engine::Transform& self = transform();
     for (int32_t i = 0; i < self.childCount(); ++i) {
         Engine::Transform& child = self.GetChild(i);
-        if (child.sceneNode().activeSelf()) activeChildren_.push_back(&child);
+        if (child.sceneNode().activeSelf()) activeChildren_.emplace_back(&child);
     }
     if (activeChildren_.empty()) return;
-    // Writing a rotation calls no game code, so the list stays valid through the loop.
+    // Writing a rotation calls no game code; the handles are checked all the same.
     const double span = static_cast<double>(activeChildren_.size()) * multiplier;
     for (size_t i = 0; i < activeChildren_.size(); ++i) {
         const float share = span == 0.0 ? 0.0f : Engine::Mathf::Clamp01(static_cast<float>(i / span));
         const float angle = baseOffset + share * 360.0f;
+        if (!activeChildren_[i]) continue;
         Engine::Transform& child = *activeChildren_[i];
         const Engine::Vector3 euler = child.localEulerAngles();
         // The read-out lies in [0, 360): the angle is compared as the nearest turn of it.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
 
 namespace Engine {
 class Transform;
@@ -21,8 +22,9 @@ public:
     float baseOffset = 0.0f;  // degrees
     int32_t multiplier = 1;
 
-    // The children counted in the last update (kept, so a frame allocates nothing).
-    const std::vector<Engine::Transform*>& activeChildren() const { return activeChildren_; }
+    // The children counted in the last update, held by handle (kept, so a frame allocates
+    // nothing; one destroyed since reads as none).
+    const std::vector<Engine::Ref<Engine::Transform>>& activeChildren() const { return activeChildren_; }
 
     static void DescribeType(Engine::Reflect::Module& module);
 
@@ -30,7 +32,7 @@ protected:
     void Update() override;
 
 private:
-    std::vector<Engine::Transform*> activeChildren_;
+    std::vector<Engine::Ref<Engine::Transform>> activeChildren_;
 };
 
 }  // namespace Corvel::CanvasUI::Layout

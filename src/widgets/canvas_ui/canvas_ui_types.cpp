@@ -16,6 +16,17 @@
 #include "widgets/canvas_ui/sprite_info.h"
 #include "widgets/canvas_ui/tiled_template/ui_tiled_template.h"
 #include "widgets/canvas_ui/ui_layout_direction.h"
+// Canvas kit layout groups, fitters and mesh effects.
+#include "widgets/canvas_ui/fitter/ui_fitters.h"
+#include "widgets/canvas_ui/layout/circle_layout_via_rotation.h"
+#include "widgets/canvas_ui/layout/grid_layout_groups.h"
+#include "widgets/canvas_ui/layout/layout_force_rebuilder.h"
+#include "widgets/canvas_ui/layout/wheel_layout.h"
+#include "widgets/canvas_ui/mesh_effects/base_outline.h"
+#include "widgets/canvas_ui/mesh_effects/tiled_effect.h"
+#include "widgets/canvas_ui/mesh_effects/ui_gradient_utils.h"
+#include "widgets/canvas_ui/mesh_effects/ui_gradients.h"
+#include "widgets/canvas_ui/mesh_effects/ui_mesh_flips.h"
 
 namespace Corvel::CanvasUI {
 
@@ -55,6 +66,33 @@ void RegisterCanvasUITypes() {
         TiledTemplate::UITiledTemplateBase::DescribeType(canvasUI);
         TiledTemplate::UITiledTemplateDefault::DescribeType(canvasUI);
         TiledTemplate::UITiledTemplateByRectSize::DescribeType(canvasUI);
+        // Canvas kit layout groups, fitters and mesh effects.
+        Layout::BaseGridLayoutGroup::DescribeType(canvasUI);
+        Layout::BetterGridLayoutGroup::DescribeType(canvasUI);
+        Layout::GridLayoutGroupWithOffsets::DescribeType(canvasUI);
+        Layout::WheelLayout::DescribeType(canvasUI);
+        Layout::CircleLayoutViaRotation::DescribeType(canvasUI);
+        Layout::LayoutForceRebuilder::DescribeType(canvasUI);
+        Fitter::UIFitterBase::DescribeType(canvasUI);
+        Fitter::UIFillInFreeSpaceFitter::DescribeType(canvasUI);
+        Fitter::UIMinMaxSizeFitter::DescribeType(canvasUI);
+        Fitter::UIRotatedFitter::DescribeType(canvasUI);
+        Fitter::UISaveSizeAndScaleFitter::DescribeType(canvasUI);
+        Fitter::UIScaleFitter::DescribeType(canvasUI);
+        Fitter::UISizeByChildrenFitter::DescribeType(canvasUI);
+        Fitter::UIStretchFitter::DescribeType(canvasUI);
+        UIGradient::UIGradientUtils::DescribeType(canvasUI);
+        UIGradient::UIBaseGradient::DescribeType(canvasUI);
+        UIGradient::UIGradient::DescribeType(canvasUI);
+        UIGradient::UICornersGradient::DescribeType(canvasUI);
+        UIGradient::UITextGradient::DescribeType(canvasUI);
+        UIGradient::UITextCornersGradient::DescribeType(canvasUI);
+        MeshEffects::UIMeshUVFlip::DescribeType(canvasUI);
+        MeshEffects::UIMeshVertexFlip::DescribeType(canvasUI);
+        MeshEffects::BaseOutline::DescribeType(canvasUI);
+        MeshEffects::CustomOutline::DescribeType(canvasUI);
+        MeshEffects::OutlineAndShadow::DescribeType(canvasUI);
+        MeshEffects::TiledEffect::DescribeType(canvasUI);
     });
 }
 

@@ -138,6 +138,7 @@ TEST_F(PanelTest, AChildPanelElementRunsItsNestedPanelInsideTheOuterRun) {
     SceneNode& lateHolder = Child(node, "LateHolder");
     PlacementChildPanel& late = lateHolder.AddComponent<PlacementChildPanel>();
     late.dynamicChild = true;
+    late.priority = 3;
     panel.FindComponents();
     SceneNode& lateInner = Child(lateHolder, "LateInner");
     AddProbe(lateInner, "late");

@@ -101,8 +101,10 @@ TEST_F(UtilsTest, MeasuringPanelsLabelsAndChildren) {
     panelNode.transform().set_localPosition(Vector3(5, 0, 0));
     SceneNode& measuring = Child(*rootNode, "Measuring");
     PlacementUtils::PlacementData data(&panelNode.transform(), &measuring.transform(), false);
-    ExpectBox(PlacementUtils::CalculateBounds(data), {15, 20, 0}, {300, 200, 0}, "clipping panel");
+    // In the panel's own space.
+    ExpectBox(PlacementUtils::CalculateBounds(data), {10, 20, 0}, {300, 200, 0}, "clipping panel");
     clipped.set_clipping(Engine::WidgetPanel::Clipping::None);
+    data.screenOffsetScale = Vector2(1, 1);
     ExpectBox(PlacementUtils::CalculateBounds(data), {0, -25, 0}, {1080, 1770, 0}, "non-clipping panel");
 
     // A label measures only its printed text, from its pivot side.
@@ -252,6 +254,13 @@ TEST_F(AnchorTest, APanelElementSetsOnlyTheClipSizeAndNeedsASource) {
     element.sizeSource = Engine::Ref<Engine::Transform>(&box->transform());
     element.sizeScale = Vector2(0.5f, 1.0f);
     element.sizeDelta = Vector2(0.3f, 0.0f);
+    element.FindComponents();
+    element.UpdatePlacement();
+    // With a source, screen mode measures the full screen, offsets left out.
+    SetOffsets(100, 100, 0, 0);
+    element.UpdatePlacement();
+    EXPECT_EQ(clip.clipRegion(), Engine::Vector4(3, 4, 541, 10));
+    element.useScreenSize = false;
     element.FindComponents();
     element.UpdatePlacement();
     EXPECT_EQ(clip.clipRegion(), Engine::Vector4(3, 4, 101, 10));

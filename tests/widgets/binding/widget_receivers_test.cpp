@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/db/db_item.h"
 #include "app/db/db_text.h"
 #include "binding/data_source.h"
 #include "binding/data_translator_format_to_styled_text.h"
@@ -51,6 +52,8 @@ public:
     void set_text(const std::string& value) { text_ = value; }
     const std::string& fixedText() const { return text_; }
     Engine::Any value() const { return value_; }
+    Engine::Ref<Corvel::DB::IDBItem> item_;
+    Engine::Ref<Corvel::DB::IDBItem> item() const { return item_; }
 };
 
 void RegisterModel() {
@@ -62,7 +65,8 @@ void RegisterModel() {
             .Property("texture", &WidgetModel::texture)
             .Property("text", &WidgetModel::text, &WidgetModel::set_text)
             .Property("fixedText", &WidgetModel::fixedText)
-            .Property("value", &WidgetModel::value);
+            .Property("value", &WidgetModel::value)
+            .Property("item", &WidgetModel::item);
     });
 }
 
@@ -148,6 +152,12 @@ TEST_F(ReceiverTest, ASpriteRecordSetsAtlasNameAndSizeOnceAndWarnsWithoutRecord)
     // The same record again changes nothing: a manual resize survives.
     sprite.set_width(50);
     Publish();
+    EXPECT_EQ(sprite.width(), 50);
+
+    // A name the atlas lacks: atlas and name are set, the size stays.
+    model->sprite_ = Engine::Ref<GUISpriteInfo>(&SpriteRecord("nosuch"));
+    Publish();
+    EXPECT_EQ(sprite.spriteName(), "nosuch");
     EXPECT_EQ(sprite.width(), 50);
 
     model->sprite_ = nullptr;
@@ -344,6 +354,33 @@ TEST_F(ReceiverTest, ABoundLabelRePlacesItsPanelAtTheEndOfThatFrameUntilTheListe
     model->value_ = Engine::Any(std::string("Again"));
     Publish();
     EXPECT_EQ(runs, 0 + 1);
+}
+
+TEST_F(ReceiverTest, TheTranslatorsLoadTheItemsSpriteAndIconSubAssets) {
+    WriteItem("Items/Page", "Corvel.DB.LanguageInfo,Corvel.Brolt", "Page");
+    WriteLoader(R"([{"name": "Page", "path": "Items/Page", "guid": "5b0f6a0e-3c55-4d7e-9a3e-8f1e2f0c6d41"}])");
+    Write("Items/Page@Sprite.json", R"([{"type": "Corvel.Widgets.GUISpriteInfo,Corvel.Brolt", "name": "Sprite",
+        "fields": {"spriteName": "white"}}])");
+    Write("Items/Page@Icon.json", R"([{"type": "Corvel.GUITextureInfo,Corvel.Brolt", "name": "Icon",
+        "fields": {"textureName": "icon"}}])");
+    const Engine::Ref<Corvel::DB::IDBItem> item = Corvel::DB::DBList::GetItem("Page");
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(Corvel::Widgets::GUISpriteInfoUtils::LoadSprite(item.get(), "Missing"));
+    ASSERT_TRUE(Corvel::Widgets::GUISpriteInfoUtils::LoadSprite(item.get()));
+
+    SceneNode& holder = Pending();
+    auto& sprites = holder.AddComponent<Corvel::Widgets::Binding::DataTranslatorDBItemGUISprteInfo>();
+    sprites._itemProperty = Bind(*model, "item");
+    auto& icons = holder.AddComponent<Corvel::Widgets::Binding::DataTranslatorDBItemGUITextureInfo>();
+    icons._itemProperty = Bind(*model, "item");
+    model->item_ = item;
+    holder.SetActive(true);
+    ASSERT_TRUE(sprites.spriteInfo());
+    EXPECT_EQ(sprites.spriteInfo()->spriteName, "white");
+    ASSERT_TRUE(icons.textureInfo());
+    EXPECT_EQ(icons.textureInfo()->textureName, "icon");
+    sprites._key = "Missing";
+    EXPECT_FALSE(sprites.spriteInfo());
 }
 
 }  // namespace WidgetReceiverTests

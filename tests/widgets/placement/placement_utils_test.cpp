@@ -316,6 +316,13 @@ TEST_F(UtilsTest, TheSafeAreaManagerRePlacesEveryPanelWhenTheOffsetsOrTheScreenC
     player.Step();
     EXPECT_EQ(runs, 2);
     EXPECT_FLOAT_EQ(sprite.transform().localPosition().y, -480.0f + 50.0f + 5.0f);
+
+    // A screen without size schedules nothing, whatever changes.
+    SetScreen(1080, 0);
+    player.Step();
+    manager.UpdateScreenOffsets(0, 0, 10, 50);
+    player.Step();
+    EXPECT_EQ(runs, 2);
 }
 
 TEST_F(UtilsTest, ThePlatformSourcePublishesTheDevicesSafeArea) {

@@ -173,7 +173,11 @@ BENCHMARK(BM_PlacementPanel200);
 
 void BM_PlacementBareLoop200(benchmark::State& state) {
     Screen& screen = Shared();
+    BarePass(screen.limit, *screen.root);
+    const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) BarePass(screen.limit, *screen.root);
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(BenchSupport::AllocationCount() - before) /
+                                                  static_cast<double>(state.iterations()));
     Compare(screen);
     state.SetItemsProcessed(state.iterations() * kElements);
 }

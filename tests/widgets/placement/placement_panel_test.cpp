@@ -100,6 +100,26 @@ TEST_F(PanelTest, AnInactivePanelIgnoresMarksAndEnablingSchedulesARun) {
     EXPECT_TRUE(PlacementPanel::panels().empty());
 }
 
+// Destroys another element of its panel when it runs.
+class Destroyer : public Corvel::PlacementElement {
+public:
+    Engine::Ref<Corvel::PlacementElement> victim;
+    void FindComponents() override {}
+    void UpdatePlacement() override { Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(victim.get())); }
+};
+
+TEST_F(PanelTest, AnElementDestroyedSinceCollectionIsSkipped) {
+    SceneNode& node = Child(*rootNode, "Panel");
+    Destroyer& destroyer = node.AddComponent<Destroyer>();
+    Probe& victim = AddProbe(Child(node, "Victim"), "victim", 1);
+    AddProbe(Child(node, "Last"), "last", 2);
+    destroyer.victim = Engine::Ref<Corvel::PlacementElement>(&victim);
+    PlacementPanel& panel = SettledPanel(node);
+    panel.UpdatePlacement();
+    EXPECT_EQ(log, (std::vector<std::string>{"last"}));
+    EXPECT_EQ(updates, 1);
+}
+
 TEST_F(PanelTest, EditorElementsAndPanelsAreLeftOutWhilePlaying) {
     SceneNode& node = Child(*rootNode, "Panel");
     AddProbe(node, "editor").editor = true;

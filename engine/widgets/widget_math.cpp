@@ -13,7 +13,9 @@ namespace Engine {
 
 Bounds WidgetMath::RelativeBounds(const Transform& relativeTo, const Transform& content, bool considerInactive,
                                   bool considerChildren) {
-    std::vector<Widget*> widgets;
+    // Reused: measuring runs many times a frame (the placement pass) and calls no other code
+    // while it holds the list.
+    thread_local std::vector<Widget*> widgets;
     if (considerChildren) {
         content.sceneNode().GetComponentsInChildren<Widget>(considerInactive, widgets);
     } else {

@@ -10,6 +10,7 @@
 #include "engine/lang/number_text.h"
 #include "engine/lang/text.h"
 #include "engine/reflect/module.h"
+#include "engine/text/text_markup.h"
 #include "utility/values/color_utils.h"
 
 namespace Corvel::Binding {
@@ -48,9 +49,21 @@ bool DataTranslatorFormatToStyledText::Init() {
     return _argProperty.Initialize<Engine::Any>();
 }
 
+namespace {
+
+// The argument's text form with its markup escaped: a bound value may be text a player
+// wrote, which must not restyle the authored tags around it.
+struct EscapedArg {
+    const Engine::Any& value;
+    std::string ToString(std::string_view format) const { return Engine::TextMarkup::Escape(value.ToString(format)); }
+};
+
+}  // namespace
+
 void DataTranslatorFormatToStyledText::PrepareData(bool& changed) {
     const Engine::Any value = Delegates::PropertyDelegateUtils::Get<Engine::Any>(_argProperty);
-    const Engine::FormatArg args[] = {Engine::FormatArg(value)};
+    const EscapedArg escaped{value};
+    const Engine::FormatArg args[] = {Engine::FormatArg(escaped)};
     std::string text = PostProcess(*this, Detail::FormatOrRaw(*this, _format, args, _reportedFormat));
     if (text != _text) {
         _text = std::move(text);

@@ -1,7 +1,8 @@
-# Read by CTest after the widgets tests are discovered: the canvas kit's screenshot test draws
-# in a window (under the Xvfb that scripts/test starts) and carries the label window.
+# Read by CTest after the widgets tests are discovered: the screenshot tests of the canvas kit
+# and of the placement pass draw in a window (under the Xvfb that scripts/test starts) and
+# carry the label window.
 foreach(name IN LISTS widgets_tests_TESTS)
-  if(name MATCHES "^CanvasKitWindowTest\\.")
+  if(name MATCHES "^(CanvasKitWindowTest|PlacementWindowTest)\\.")
     set_tests_properties("${name}" PROPERTIES LABELS window)
   endif()
 endforeach()

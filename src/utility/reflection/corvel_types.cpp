@@ -41,6 +41,8 @@
 #include "utility/reflection/reflection_utils.h"
 #include "utility/scene/scene_types.h"
 #include "widgets/canvas_ui/canvas_ui_types.h"
+// Widget placement pass and widget data receivers.
+#include "widgets/placement/placement_types.h"
 
 namespace Corvel {
 
@@ -96,6 +98,8 @@ void RegisterCorvelTypes() {
     Social::RegisterSocialPlatformTypes();
     CanvasUI::RegisterCanvasUITypes();
     Brolt::RegisterSceneLayerHandlerTypes();
+    // Widget placement pass and widget data receivers.
+    Brolt::RegisterPlacementTypes();
 }
 
 }  // namespace Corvel

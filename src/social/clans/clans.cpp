@@ -3,6 +3,7 @@
 #include "app/app_modules.h"
 #include "core/json/json_coding_utils.h"
 #include "engine/reflect/module.h"
+#include "server/server_profile.h"
 #include "social/clans/clan_data_details.h"
 
 namespace Corvel::Brolt {
@@ -15,7 +16,18 @@ void Clans::ResetEvents() {
 
 std::shared_ptr<IClanDataDetails> Clans::currentClanData() const { return _currentClanData; }
 
+void Clans::OnEnable() { ServerProfile::loggedInResult.Add(this, &Clans::OnLoggedInResult); }
+void Clans::OnDisable() { ServerProfile::loggedInResult.Remove(this, &Clans::OnLoggedInResult); }
+
+void Clans::OnLoggedInResult(const Json::JsonObject& result) {
+    const bool loaded = &result == _loadedResult;
+    _loadedResult = nullptr;
+    if (!loaded) LoadLoginResult(result);
+    _loadedResult = nullptr;
+}
+
 void Clans::LoadLoginResult(const Json::JsonObject& result) {
+    _loadedResult = &result;
     SetCurrentClan(&result);
     currentClanChanged.Invoke();
 }

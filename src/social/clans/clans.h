@@ -43,8 +43,17 @@ public:
 
     static void DescribeType(Engine::Reflect::Module& module);
 
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    // A module outside the profile's node is not one of its login loaders: it takes the
+    // login result from the server profile's event, unless the profile just handed it over.
+    void OnLoggedInResult(const Json::JsonObject& result);
+
     std::shared_ptr<ClanDataDetails> _currentClanData;
+    const Json::JsonObject* _loadedResult = nullptr;
 };
 
 class ClanDataUtils {

@@ -5,6 +5,9 @@
 #include "engine/resources/data_asset.h"
 #include "social/clans/clan_logo_info.h"
 #include "social/clans/clans.h"
+#include "social/users/data_source_remote_texture.h"
+#include "social/users/gui_item_view_i_user_data_picture.h"
+#include "social/users/remote_picture_cache.h"
 #include "social/users/user_data_cache.h"
 
 namespace Corvel::Brolt {
@@ -41,6 +44,12 @@ void UserDataDetailsCache::DescribeType(Engine::Reflect::Module& module) {
     DescribeCache<UserDataDetailsCache>(module, "Corvel.Brolt.UserDataDetailsCache");
 }
 
+void RemotePictureCache::DescribeType(Engine::Reflect::Module& module) {
+    Engine::ComponentClass<RemotePictureCache>(module, "Corvel.Brolt.RemotePictureCache")
+        .Base<Engine::Behaviour>()
+        .Field("allowedOrigins", &RemotePictureCache::allowedOrigins);
+}
+
 void RegisterUserTypes() {
     Engine::Reflect::Registry::RegisterLibrary("Corvel.SocialUsers", [] {
         Engine::Reflect::Module& brolt = Engine::Reflect::Registry::DefineModule("Corvel.Brolt");
@@ -48,6 +57,9 @@ void RegisterUserTypes() {
         Clans::DescribeType(brolt);
         UserDataCache::DescribeType(brolt);
         UserDataDetailsCache::DescribeType(brolt);
+        RemotePictureCache::DescribeType(brolt);
+        GUIItemViewIUserDataPicture::DescribeType(brolt);
+        DataBinding::DataSourceRemoteTexture::DescribeType(brolt);
     });
 }
 

@@ -65,7 +65,9 @@ TEST_F(UserCommandsTest, BothRoutesRefuseWhatTheyMustNotAnswer) {
             SCOPED_TRACE(c.name);
             const auto reply = client.Request(route, c.body);
             EXPECT_EQ(ErrorCode(reply), c.code);
-            if (c.code == 0 && reply) EXPECT_EQ(reply->at("items"), Json::array());
+            if (c.code == 0 && reply) {
+                EXPECT_EQ(reply->at("items"), Json::array());
+            }
         }
     }
 }
@@ -95,13 +97,17 @@ TEST_F(UserCommandsTest, RecordsCarryExactlyThePublicKeys) {
         for (const Json& item : items) {
             const std::set<std::string> keys = Keys(item);
             for (const std::string& key : details ? detailKeys : shortKeys) {
-                if (key.rfind("user", 0) != 0) EXPECT_TRUE(keys.count(key)) << key;
+                if (key.rfind("user", 0) != 0) {
+                    EXPECT_TRUE(keys.count(key)) << key;
+                }
             }
             for (const std::string& key : keys) EXPECT_TRUE((details ? detailKeys : shortKeys).count(key)) << key;
             EXPECT_EQ(item["name"], "Rider");
             EXPECT_TRUE(item["country"].is_string());
             EXPECT_TRUE(item["rating"].is_number_integer());
-            if (details) EXPECT_TRUE(item["bikeData"].is_object());
+            if (details) {
+                EXPECT_TRUE(item["bikeData"].is_object());
+            }
         }
     }
 }

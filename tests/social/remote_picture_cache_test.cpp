@@ -14,7 +14,9 @@
 #include "engine/render/png_codec.h"
 #include "engine/render/texture2d.h"
 #include "social/users/data_source_remote_texture.h"
+#include "social/users/gui_item_view_i_user_data_picture.h"
 #include "social/users/picture_address_policy.h"
+#include "social/users/user_data.h"
 #include "support/item_data_test.h"
 #include "tools/game_server/game_server_host.h"
 
@@ -139,6 +141,7 @@ TEST_F(RemotePictureCacheTest, OnlyAllowedOriginsAreFetched) {
         {"http://pics.example/a.png", false, "pics.example"},
         {"https://pics.example:8443/a.png", false, "pics.example"},
         {"https://pics.example@other.example/a.png", false, "other.example"},
+        {"https://name@pics.example/a.png", false, "pics.example"},
         {"https://pics.example.other.example/a.png", false, "pics.example.other.example"},
         {"file:///etc/passwd", false, "(unreadable)"},
         {"data:image/png;base64,iVBORw0KGgo=", false, "(unreadable)"},
@@ -218,6 +221,25 @@ TEST_F(RemotePictureCacheTest, TheBoundDropsTheLeastRecentlyRead) {
     ASSERT_TRUE(Download(url("b")));
     EXPECT_EQ(host_->httpRequestsCount("/pictures/b.png"), 2u);
     EXPECT_EQ(host_->httpRequestsCount("/pictures/a.png"), 1u);
+}
+
+TEST_F(RemotePictureCacheTest, ThePictureViewStartsTheDownloadWhenRead) {
+    Serve("/pictures/view.png", Png(4, 3));
+    auto user = std::make_shared<UserData>();
+    GUIItemViewIUserDataPicture& view = Engine::SceneNode::Create("View").AddComponent<GUIItemViewIUserDataPicture>();
+    view.SetItem(Engine::Any(std::shared_ptr<IUserData>(user)));
+    EXPECT_EQ(view.userData(), user);
+    EXPECT_FALSE(view.hasAvatarUrl());
+    EXPECT_FALSE(view.userPicture());
+    EXPECT_EQ(cache_->downloads(), 0);
+
+    user->avatarUrl_ = face_ + "/pictures/view.png";
+    EXPECT_TRUE(view.hasAvatarUrl());
+    EXPECT_FALSE(view.hasUserPicture());  // the first read starts the download
+    ASSERT_TRUE(StepUntil([&] { return changes_ > 0; }));
+    ASSERT_TRUE(view.hasUserPicture());
+    EXPECT_EQ(view.userPicture()->width(), 4);
+    EXPECT_EQ(host_->httpRequestsCount("/pictures/view.png"), 1u);
 }
 
 // The texture source over the same face.

@@ -190,7 +190,8 @@ TEST_F(UserDataTest, TheCurrentClanIsSetFromTheLoginResult) {
     Clans& clans = Engine::SceneNode::Create("Clans").AddComponent<Clans>();
     std::vector<std::string> events;
     Clans::reloadClandData.Add([&](const Corvel::Json::JsonObjectPtr& data) {
-        events.push_back(data ? "reload " + data->Get("_id")->ToString() : "reload none");
+        const Engine::Any* id = data ? data->Get("_id") : nullptr;
+        events.push_back(!data ? "reload none" : id ? "reload " + id->ToString() : "reload {}");
     });
     Clans::currentClanChanged.Add([&] { events.push_back("changed"); });
 

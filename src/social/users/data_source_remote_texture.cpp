@@ -108,6 +108,8 @@ void DataSourceRemoteTexture::Update() { _finished.clear(); }
 void DataSourceRemoteTexture::DescribeType(Engine::Reflect::Module& module) {
     Engine::ComponentClass<DataSourceRemoteTexture>(module, "Corvel.Brolt.DataBinding.DataSourceRemoteTexture")
         .Base<Binding::DataSource>()
+        // The address set in data, loaded on the source's first frame.
+        .Field("_url", &DataSourceRemoteTexture::_url)
         .Property("isLoading", &DataSourceRemoteTexture::isLoading)
         .Property("hasTexture", &DataSourceRemoteTexture::hasTexture)
         .Property("texture", &DataSourceRemoteTexture::texture)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -110,6 +111,30 @@ TEST_F(UserCommandsTest, RecordsCarryExactlyThePublicKeys) {
             }
         }
     }
+}
+
+// The race start's room carries the caller as the same public record.
+TEST_F(UserCommandsTest, TheRoomCarriesTheCallersPublicRecord) {
+    Client& client = Connect();
+    const auto login = client.Login("users-racer", true, {{"socialIds", {"gpg:r1"}}});
+    ASSERT_EQ(ErrorCode(login), 0);
+    std::mutex mutex;
+    std::vector<Json> rooms;
+    client.socket().On("onStartRide", [&](const std::string& body) {
+        std::lock_guard lock(mutex);
+        rooms.push_back(Json::parse(body, nullptr, false));
+    });
+    ASSERT_EQ(ErrorCode(client.Request("ride.rideHandler.startRide", {{"item", "TestLevel"}})), 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard lock(mutex);
+        return !rooms.empty();
+    }));
+    std::lock_guard lock(mutex);
+    const Json& racer = rooms[0]["users"][0];
+    EXPECT_EQ(racer["id"], login->value("id", ""));
+    EXPECT_EQ(racer["avatarUrl"], "http://127.0.0.1:" + std::to_string(host_->httpPort()) + "/pictures/r1.png");
+    EXPECT_TRUE(racer["bikeData"].is_object());
+    EXPECT_TRUE(racer["riderData"].is_object());
 }
 
 TEST(UserRecords, PictureFormatsSubstituteOnceAndEncodeTheId) {

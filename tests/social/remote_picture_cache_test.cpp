@@ -11,6 +11,7 @@
 
 #include "engine/core/log_entry.h"
 #include "engine/core/scene_node.h"
+#include "engine/reflect/instance.h"
 #include "engine/render/png_codec.h"
 #include "engine/render/texture2d.h"
 #include "social/users/data_source_remote_texture.h"
@@ -19,6 +20,7 @@
 #include "social/users/user_data.h"
 #include "support/item_data_test.h"
 #include "tools/game_server/game_server_host.h"
+#include "utility/reflection/reflection_utils.h"
 
 namespace RemotePictureCacheTests {
 
@@ -312,6 +314,22 @@ TEST_F(DataSourceRemoteTextureTest, TwoSourcesBothDownloadAndTheFirstAnswerIsKep
     ASSERT_TRUE(StepUntil([&] { return first.hasTexture(); }));
     EXPECT_EQ(first.texture()->width(), 7);  // the second request answered first
     EXPECT_EQ(second.texture().get(), first.texture().get());
+}
+
+// An address from data, with nothing loaded, is loaded on the source's first frame.
+TEST_F(DataSourceRemoteTextureTest, TheFirstFrameLoadsTheAddressFromData) {
+    Serve("/pictures/data.png", Png(2, 5));
+    Engine::SceneNode& node = Engine::SceneNode::Create("Source");
+    node.SetActive(false);
+    auto& source = node.AddComponent<DataSourceRemoteTexture>();
+    ASSERT_TRUE(Corvel::Reflection::ReflectionUtils::SetFieldValue(Engine::Reflect::Instance::Of(&source), "_url",
+                                                                   Engine::Any(face_ + "/pictures/data.png")));
+    EXPECT_FALSE(source.isLoading());
+    node.SetActive(true);
+    player.Step(0.02f);
+    EXPECT_EQ(source.url(), face_ + "/pictures/data.png");
+    ASSERT_TRUE(StepUntil([&] { return source.hasTexture(); }));
+    EXPECT_EQ(source.texture()->height(), 5);
 }
 
 }  // namespace RemotePictureCacheTests

@@ -15,15 +15,6 @@ namespace {
 const std::string kEmpty;
 }  // namespace
 
-LocalPlayerData::LocalPlayerData() {
-    _serverProfile = AppModules::GetInstance<ServerProfile>();
-    _profile = AppModules::GetInstance<Profile>();
-    _bike = AppModules::GetInstance<ProfileBike>();
-    _riders = AppModules::GetInstance<ProfileRiders>();
-    _clans = AppModules::GetInstance<Clans>();
-    _social = AppModules::GetInstance<GameSocial>();
-}
-
 template <typename T>
 T* LocalPlayerData::Module(Engine::Ref<T>& held) {
     if (!held) held = AppModules::GetInstance<T>();

@@ -16,14 +16,12 @@ class ProfileRiders;
 class ServerProfile;
 
 // The local player as a user record: a live view on the profile modules, read at the moment
-// each property is read, so it always shows the current name, rating, bike and clan. The
-// modules are those found when the record is made (one made later is looked up when read);
+// each property is read, so it always shows the current name, rating, bike and clan. Each
+// module is looked up at its first read and held from then on (looked up again once gone);
 // a missing one answers the property's empty value. Its id is the logged-in profile's server
-// id ("" before the first login).
+// id ("" before the first login). Constructible without any module.
 class LocalPlayerData : public virtual IUserDataDetails, public virtual IUserDataClan {
 public:
-    LocalPlayerData();
-
     static const std::shared_ptr<LocalPlayerData>& instance() { return _instance; }
     // Makes the record once; a later call keeps the first.
     static void CreateInstance() {

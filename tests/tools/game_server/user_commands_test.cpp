@@ -146,5 +146,23 @@ TEST(UserRecords, PictureFormatsSubstituteOnceAndEncodeTheId) {
     EXPECT_TRUE(GameServerConfig{}.socialPictureFormats.empty());
 }
 
+TEST(UserRecords, TheConfigTakesOnlyTextFormats) {
+    const struct {
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {R"({"socialPictureFormats": {"gpg": "https://pics.example/{0}.png"}})", true},
+        {R"({"socialPictureFormats": {}})", true},
+        {R"({"socialPictureFormats": {"gpg": 1}})", false},
+        {R"({"socialPictureFormats": ["https://pics.example/{0}.png"]})", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        GameServerConfig config;
+        std::string error;
+        EXPECT_EQ(Tools::GameServer::ParseConfig(c.text, config, error), c.ok) << error;
+    }
+}
+
 }  // namespace UserCommandsTests
 }  // namespace GameServerTest

@@ -40,7 +40,7 @@ protected:
         loginReply = R"({"result": true, "id": "p1", "profileData": {"userName": "Rider", "countryCode": "FR",
             "globalRating": 990}, "clanData": {"_id": "c1", "clanName": "Mud", "members": [{"id": "p1", "role": 10}]}})";
         Start();
-        clans = &AddModule("Clans").AddComponent<Clans>();
+        clans = &(ClansUnderProfile() ? AddLoaderNode("Clans") : AddModule("Clans")).AddComponent<Clans>();
         bikes = &AddModule("Bikes").AddComponent<ProfileBike>();
         Clans::currentClanChanged.Add([this] { ++clanChanges; });
         profile->PostInitialize();  // the loaders, then the local record
@@ -49,6 +49,7 @@ protected:
         Clans::ResetEvents();
         LoginTest::TearDown();
     }
+    virtual bool ClansUnderProfile() const { return false; }
     void SetClan(const std::string& members) {
         clans->SetCurrentClan(Hash::FromString(R"({"clanData": {"_id": "c1", "members": )" + members + "}}"));
     }
@@ -132,6 +133,22 @@ TEST_F(LocalPlayerDataTest, OnlyAHigherRankInTheSameClanManagesAMember) {
     EXPECT_TRUE(UserDataUtils::InSameClan(User("u", "c1").get()));
     EXPECT_FALSE(UserDataUtils::InSameClan(User("u").get()));
     EXPECT_FALSE(UserDataUtils::InClan(User("u").get()));
+}
+
+// Under the profile the module is one of its login loaders too: the result is still taken once.
+class LocalPlayerDataLoaderTest : public LocalPlayerDataTest {
+protected:
+    bool ClansUnderProfile() const override { return true; }
+};
+
+TEST_F(LocalPlayerDataLoaderTest, TheLoginResultIsTakenOnce) {
+    int reloads = 0;
+    Clans::reloadClandData.Add([&](const Corvel::Json::JsonObjectPtr&) { ++reloads; });
+    RunLogin();
+    ASSERT_TRUE(serverProfile->isLoggedIn());
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(clanChanges, 1);
+    EXPECT_EQ(LocalPlayerData::instance()->clanId(), "c1");
 }
 
 }  // namespace LocalPlayerDataTests

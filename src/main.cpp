@@ -59,6 +59,7 @@
 #include "social/game_social/game_social.h"
 #include "social/platforms/game_social_platform_info.h"
 #include "social/platforms/social_platforms.h"
+#include "social/users/picture_address_policy.h"
 #include "tools/game_server/game_server_host.h"
 #include "utility/reflection/corvel_types.h"
 
@@ -861,6 +862,9 @@ int main(int argc, char** argv) {
             // The country lookup asks the same local server (the data's root is the fallback).
             Corvel::Brolt::CountryDetection::SetGeolocationRoot("http://127.0.0.1:" +
                                                                 std::to_string(embedded->httpPort()));
+            // Players' pictures may come from the same face.
+            Corvel::Brolt::PictureAddressPolicy::AddAllowedOrigin("http://127.0.0.1:" +
+                                                                  std::to_string(embedded->httpPort()));
             std::printf("Local game server: gate 127.0.0.1:%d\n", gate.port);
             std::fflush(stdout);
         }

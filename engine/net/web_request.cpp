@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -79,6 +80,7 @@ struct WebTransfer {
     std::atomic<bool> aborted{false};
     size_t maxBody = 0;
     bool picture = false;
+    int32_t maxPictureSide = WebRequestOptions::kMaxPictureSide;
     bool tooLarge = false;
     std::shared_ptr<PngCodec::Image> image;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -161,11 +163,11 @@ private:
 
 namespace {
 
-std::shared_ptr<PngCodec::Image> DecodePicture(const std::string& body, std::string& error) {
+std::shared_ptr<PngCodec::Image> DecodePicture(const std::string& body, std::string& error,
+                                               int32_t maxSide = WebRequestOptions::kMaxPictureSide) {
     std::string reason;
     std::optional<PngCodec::Image> image =
-        PngCodec::Decode(std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()), reason,
-                         WebRequestOptions::kMaxPictureSide);
+        PngCodec::Decode(std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()), reason, maxSide);
     if (!image) {
         error = "Not a picture: " + reason;
         return nullptr;
@@ -176,7 +178,7 @@ std::shared_ptr<PngCodec::Image> DecodePicture(const std::string& body, std::str
 // A finished picture transfer gets its pixels, or fails.
 void DecodeInto(WebTransfer& transfer) {
     if (!transfer.picture || !transfer.error.empty()) return;
-    transfer.image = DecodePicture(transfer.body, transfer.error);
+    transfer.image = DecodePicture(transfer.body, transfer.error, transfer.maxPictureSide);
 }
 
 // Ends the worker with its player: the early-update hook owns it, and the hooks go with the
@@ -221,13 +223,14 @@ std::shared_ptr<WebTransfer> MakeTransfer(const std::string& url, const WebReque
     auto transfer = std::make_shared<WebTransfer>();
     transfer->maxBody = options.maxBodySize;
     transfer->picture = options.picture;
+    transfer->maxPictureSide = options.maxPictureSide;
     CURL* easy = curl_easy_init();
     transfer->easy = easy;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, options.maxRedirects > 0 ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(options.maxRedirects, int32_t{0})));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);

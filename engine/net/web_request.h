@@ -59,6 +59,13 @@ struct WebRequestOptions {
     // The reply is a picture: it is decoded off the main thread, and one that does not
     // decode fails the request with "Not a picture: " and the decoder's reason.
     bool picture = false;
+    // Redirects followed (http and https only); at 0 a redirect reply fails the request
+    // with its status ("HTTP 302").
+    int32_t maxRedirects = 5;
+    // A picture wider or taller fails with "Not a picture: too large". The sides are read
+    // from the picture's header before any pixel is decoded, so a small file that declares
+    // huge sides costs no memory.
+    int32_t maxPictureSide = kMaxPictureSide;
     // Backstops that apply even when the caller waits without a time-out of its own; 0 or
     // less keeps these defaults.
     std::chrono::milliseconds timeout{60000};
@@ -78,7 +85,7 @@ std::string ComposeQueryUrl(std::string_view url, const std::vector<std::pair<st
 // change on the main thread. Destroying an unfinished request aborts its transfer; its
 // callback is then never called.
 //
-// Network requests speak http and https only (redirects too, at most 5), with TLS peer and
+// Network requests speak http and https only (redirects too, at most maxRedirects), with TLS peer and
 // host verification. A local file is read only by LoadFile, and only from inside the
 // player's persistent data folder, so an address from a reply can never read a local file.
 class WebRequest {

@@ -41,10 +41,14 @@ std::optional<PngCodec::Image> PngCodec::Decode(std::span<const uint8_t> data, s
         png_image_free(&image);
         return std::nullopt;
     }
+    if (maxSide > 0 &&
+        (image.width > static_cast<png_uint_32>(maxSide) || image.height > static_cast<png_uint_32>(maxSide))) {
+        error = "too large";
+        png_image_free(&image);
+        return std::nullopt;
+    }
     if (image.width == 0 || image.height == 0 ||
-        static_cast<int64_t>(image.width) * static_cast<int64_t>(image.height) > kMaxPixels ||
-        (maxSide > 0 &&
-         (image.width > static_cast<png_uint_32>(maxSide) || image.height > static_cast<png_uint_32>(maxSide)))) {
+        static_cast<int64_t>(image.width) * static_cast<int64_t>(image.height) > kMaxPixels) {
         error = "the picture's size is out of range";
         png_image_free(&image);
         return std::nullopt;

@@ -23,7 +23,7 @@ public:
 
     static std::vector<uint8_t> Encode(int32_t width, int32_t height, std::span<const Color32> pixels);
     // None with `error` set for anything libpng refuses or a picture past the size limit;
-    // a `maxSide` above 0 also refuses a picture wider or taller than that.
+    // a `maxSide` above 0 also refuses a picture wider or taller than that ("too large").
     static std::optional<Image> Decode(std::span<const uint8_t> data, std::string& error, int32_t maxSide = 0);
 
     // Pixels a decoded picture may have, so a hostile header cannot ask for gigabytes.

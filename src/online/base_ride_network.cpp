@@ -23,7 +23,7 @@
 #include "race/ride_player_data.h"
 #include "race/ride_player_utils.h"
 #include "screens/tutorial.h"
-#include "social/local_player_data.h"
+#include "social/users/local_player_data.h"
 
 namespace Corvel::Brolt {
 

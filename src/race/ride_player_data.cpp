@@ -15,7 +15,9 @@
 #include "server/profile.h"
 #include "server/profile_cosmetics.h"
 #include "server/server_profile.h"
-#include "social/clan_data.h"
+#include "social/clans/clan_data.h"
+#include "social/clans/clans.h"
+#include "social/game_social/game_social.h"
 
 namespace Corvel::Brolt {
 
@@ -55,6 +57,10 @@ std::shared_ptr<RidePlayerData> RidePlayerDataUtils::ToRidePlayerData() {
     if (const ProfileRiders* riders = AppModules::GetInstance<ProfileRiders>()) {
         data->riderData_ = riders->CreateRiderData();
     }
+    if (const GameSocial* social = GameSocial::instance(); social != nullptr && social->socialAvatarUrl()) {
+        data->avatarUrl_ = *social->socialAvatarUrl();
+    }
+    if (const Clans* clans = AppModules::GetInstance<Clans>()) data->clanData_ = clans->currentClanData();
     return data;
 }
 

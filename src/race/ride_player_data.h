@@ -6,7 +6,7 @@
 
 #include "core/json/json_coding.h"
 #include "engine/core/ref.h"
-#include "social/user_data.h"
+#include "social/users/user_data.h"
 
 namespace Corvel::Brolt {
 
@@ -57,7 +57,8 @@ public:
     RidePlayerDataUtils() = delete;
 
     // The local player from the profile modules (missing modules leave their fields
-    // empty). `customParams`, `avatarUrl` and `clanData` stay empty.
+    // empty): the picture address of the signed-in platform and the current clan.
+    // `customParams` stays empty.
     static std::shared_ptr<RidePlayerData> ToRidePlayerData();
     // A racer with a random name of 5 to 29 characters and the profile's default country.
     static std::shared_ptr<RidePlayerData> GeneratePlayerData();

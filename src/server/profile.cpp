@@ -14,7 +14,7 @@
 #include "server/country_info.h"
 #include "server/profile_cosmetics.h"
 #include "server/profile_identity.h"
-#include "social/local_player_data.h"
+#include "social/users/local_player_data.h"
 
 namespace Corvel::Brolt {
 

@@ -26,7 +26,7 @@
 #include "server/server_command_utils.h"
 #include "server/server_items.h"
 #include "server/server_profile.h"
-#include "social/local_player_data.h"
+#include "social/users/local_player_data.h"
 
 namespace Corvel::Brolt {
 

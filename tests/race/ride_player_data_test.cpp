@@ -17,7 +17,8 @@
 #include "server/profile.h"
 #include "server/profile_cosmetics.h"
 #include "server/profile_data.h"
-#include "social/clan_data.h"
+#include "social/clans/clan_data.h"
+#include "social/clans/clans.h"
 
 namespace RidePlayerDataTests {
 
@@ -83,7 +84,7 @@ TEST_F(RidePlayerDataTest, AFullRecordReadsEveryKey) {
     const auto data = Decode(R"({"id": "u42", "name": "Rider", "country": "FR", "rating": 1250,
         "bikeData": {}, "riderData": {}, "avatarUrl": "https://example.invalid/a.png",
         "userBackground": "B3", "userAnimation": "N3", "userSmiles": "S3",
-        "clanData": {"id": "c7", "name": "Mud"}, "customParams": {"respawn": {"policies": []}},
+        "clanData": {"_id": "c7", "clanName": "Mud"}, "customParams": {"respawn": {"policies": []}},
         "avatar": "A3"})");
     EXPECT_EQ(data->id(), "u42");
     EXPECT_EQ(data->name(), "Rider");
@@ -186,6 +187,14 @@ TEST_F(RidePlayerDataTest, TheLocalRecordTakesTheProfilesLookAndCurrentBike) {
     EXPECT_EQ(data->customParams, nullptr);
     EXPECT_EQ(data->avatarUrl(), "");
     EXPECT_EQ(data->clanData(), nullptr);
+
+    // The current clan goes with the local racer.
+    Clans& clans = Engine::SceneNode::Create("Clans").AddComponent<Clans>();
+    clans.SetCurrentClan(Hash::FromString(R"({"clanData": {"_id": "c1", "clanName": "Mud"}})"));
+    const auto withClan = RidePlayerDataUtils::ToRidePlayerData();
+    ASSERT_NE(withClan->clanData(), nullptr);
+    EXPECT_EQ(withClan->clanData()->name(), "Mud");
+    Clans::ResetEvents();
     Profile::Reset();
 }
 

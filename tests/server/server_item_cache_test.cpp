@@ -11,6 +11,8 @@
 #include "engine/core/time.h"
 #include "server/server_item_cache.h"
 #include "server/server_profile_support.h"
+#include "social/users/local_player_data.h"
+#include "social/users/user_data_cache.h"
 
 namespace ServerItemCacheTests {
 
@@ -28,13 +30,6 @@ public:
 };
 
 class RecordCache : public ServerItemCache<CachedRecord, CachedRecord> {};
-
-// A user record for the local-player shortcut: the local record is handed out as is.
-class LocalUser : public LocalPlayerData, public Corvel::Json::IJsonDecoding {
-public:
-    void Decode(Corvel::Json::JsonView) override {}
-};
-class UserCache : public UserDataCacheBase<LocalPlayerData, LocalUser> {};
 
 std::vector<std::string> RequestIds(const ServerCommand& command, const std::string& key = "ids") {
     std::vector<std::string> ids;
@@ -294,19 +289,39 @@ TEST_F(ServerItemCacheTest, ClearAllStopsTheLoadAndForgetsPendingIds) {
 
 TEST_F(ServerItemCacheTest, TheLocalPlayersIdIsAnsweredLocally) {
     LocalPlayerData::CreateInstance();  // as the profile module's post-initialiser does
-    auto& users = AddModule("Users").AddComponent<UserCache>();
+    auto& users = AddModule("Users").AddComponent<UserDataCache>();
     users.loadDataCommand = DBList::GetItem<GameServerCommandInfo>("getRecords");
+    auto& details = AddModule("Details").AddComponent<UserDataDetailsCache>();
+    details.loadDataCommand = DBList::GetItem<GameServerCommandInfo>("getRecords");
     ASSERT_NE(LocalPlayerData::instance(), nullptr);
     ASSERT_EQ(LocalPlayerData::instance()->id(), "p1");
     EXPECT_EQ(users.GetData("p1", true), LocalPlayerData::instance());
+    EXPECT_EQ(details.GetData("p1", true), LocalPlayerData::instance());
     Frames(3);
     EXPECT_TRUE(Loads().empty());
     EXPECT_FALSE(users.dataLoading());
 
-    users.GetData("p2", true);
-    Frames(1);
+    // Each record kind raises its own event.
+    int userChanges = 0;
+    int detailChanges = 0;
+    UserDataCache::dataChanged.Clear();
+    UserDataDetailsCache::dataChanged.Clear();
+    UserDataCache::dataChanged.Add([&] { ++userChanges; });
+    UserDataDetailsCache::dataChanged.Add([&] { ++detailChanges; });
+    missing = {"p4"};
+    for (const char* id : {"p2", "p3", "p4"}) users.GetData(id, true);
+    Frames(3);
     ASSERT_EQ(Loads().size(), 1u);
-    EXPECT_EQ(RequestIds(*Loads()[0]), (std::vector<std::string>{"p2"}));
+    EXPECT_EQ(RequestIds(*Loads()[0]), (std::vector<std::string>{"p2", "p3", "p4"}));
+    EXPECT_EQ(userChanges, 1);
+    EXPECT_EQ(detailChanges, 0);
+    ASSERT_NE(users.GetData("p3", false), nullptr);
+    EXPECT_EQ(users.GetData("p3", false)->id(), "p3");
+    EXPECT_EQ(users.GetData("p4", true), nullptr);  // unknown: answered as none, not asked again
+    Frames(3);
+    EXPECT_EQ(Loads().size(), 1u);
+    UserDataCache::dataChanged.Clear();
+    UserDataDetailsCache::dataChanged.Clear();
 }
 
 }  // namespace ServerItemCacheTests

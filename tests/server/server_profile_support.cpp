@@ -14,7 +14,7 @@
 #include "server/game_server_command_info.h"
 #include "server/game_server_connect_steps.h"
 #include "server/profile_cosmetics.h"
-#include "social/local_player_data.h"
+#include "social/users/local_player_data.h"
 
 namespace ServerTests {
 

@@ -20,7 +20,7 @@
 #include "server/profile.h"
 #include "server/profile_cosmetics.h"
 #include "server/server_profile_support.h"
-#include "social/local_player_data.h"
+#include "social/users/local_player_data.h"
 
 namespace ServerProfileTests {
 

@@ -149,6 +149,10 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
                  : key == "starterBike" ? config.starterBike
                                         : config.starterRider) = value;
             }
+        } else if (key == "socialPictureFormats") {
+            ok = value.is_object();
+            for (const auto& [platform, format] : value.items()) ok = ok && format.is_string();
+            if (ok) config.socialPictureFormats = value;
         } else if (key == "rideBots") {
             ok = value.is_array();
             if (ok) config.rideBots = value;

@@ -56,6 +56,10 @@ struct GameServerConfig {
     // A racer's bike and rider records when the profile has none.
     Json starterBike = DefaultStarterBike();
     Json starterRider = DefaultStarterRider();
+    // Platform key of a stored social id -> the address of that player's picture: "{0}" the
+    // platform's player id, percent-encoded, "{httpRoot}" this server's HTTP face. Empty: no
+    // record carries a picture address (see docs/game_server.md before turning one on).
+    Json socialPictureFormats = Json::object();
 };
 
 // Reads the config object; unknown keys and keys of the wrong type are errors, so a typo

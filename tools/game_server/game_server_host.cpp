@@ -97,6 +97,7 @@ public:
         RegisterBikeHandlers(handlers_, loginSections_);
         RegisterSocialHandlers(handlers_);
         RegisterRideHandlers(handlers_);
+        RegisterUserHandlers(handlers_);
     }
     ~Impl() override { Stop(); }
 

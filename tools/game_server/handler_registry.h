@@ -100,5 +100,7 @@ void RegisterProfileHandlers(HandlerRegistry& registry);
 void RegisterBikeHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections);
 void RegisterSocialHandlers(HandlerRegistry& registry);
 void RegisterRideHandlers(HandlerRegistry& registry);
+// Other players' records.
+void RegisterUserHandlers(HandlerRegistry& registry);
 
 }  // namespace Tools::GameServer

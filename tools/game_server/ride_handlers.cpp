@@ -8,6 +8,7 @@
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/server_text.h"
 #include "tools/game_server/session.h"
+#include "tools/game_server/user_records.h"
 
 namespace Tools::GameServer {
 
@@ -17,37 +18,6 @@ constexpr size_t kMaxLevelNameLength = 128;
 // How long the client waits for the room push after the reply.
 constexpr std::chrono::seconds kRoomDataWait{10};
 constexpr const char* kStartRidePush = "onStartRide";
-
-// The caller's equipped parts, in the order of the profile's part types; none when nothing
-// equipped is still owned.
-Json EquippedBike(Session& session, const Json& profile) {
-    const auto equipped = profile.find("currentBikeData");
-    Json parts = Json::array();
-    if (equipped == profile.end() || !equipped->is_object()) return parts;
-    for (const auto& [type, id] : equipped->items()) {
-        if (!id.is_string()) continue;
-        if (auto part = session.server().store().FindBikePart(session.profileId(), id.get<std::string>()))
-            parts.push_back(std::move(*part));
-    }
-    return parts;
-}
-
-Json CallerRecord(Session& session, const Json& profile) {
-    const GameServerConfig& config = session.server().config();
-    Json parts = EquippedBike(session, profile);
-    Json user = {
-        {"id", session.profileId()},
-        {"name", profile.value("userName", "")},
-        {"country", profile.value("countryCode", "")},
-        {"rating", profile.value("globalRating", 0)},
-        {"bikeData", parts.empty() ? config.starterBike : Json{{"parts", parts}}},
-        {"riderData", profile.contains("riderData") && profile["riderData"].is_object() ? profile["riderData"]
-                                                                                        : config.starterRider}};
-    for (const char* key : {"userBackground", "userAnimation", "userSmiles"}) {
-        if (profile.contains(key) && profile[key].is_string()) user[key] = profile[key];
-    }
-    return user;
-}
 
 void StartRide(Session& session, const Json& body, Reply& reply) {
     const auto item = body.find("item");
@@ -68,7 +38,7 @@ void StartRide(Session& session, const Json& body, Reply& reply) {
 
     const auto now = server.Now();
     Json room = {{"roomId", NewProfileId()},
-                 {"users", Json::array({CallerRecord(session, profile)})},
+                 {"users", Json::array({PublicUserRecord(server, session.profileId(), profile, true)})},
                  {"bots", Json::array()},
                  {"createdAt", FormatUtc(now)},
                  {"waitUsersTime", 0},

@@ -34,6 +34,7 @@
 #include "server/server_types.h"
 #include "server/web_types.h"
 #include "social/platforms/social_platform_types.h"
+#include "social/users/user_types.h"
 #include "utility/debugging/debug_performance.h"
 #include "utility/debugging/engine_debug_utils.h"
 #include "utility/debugging/print_utils.h"
@@ -96,6 +97,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterCrashTypes();
     Brolt::RegisterBikeEffectsTypes();
     Social::RegisterSocialPlatformTypes();
+    // User and clan records.
+    Brolt::RegisterUserTypes();
     CanvasUI::RegisterCanvasUITypes();
     Brolt::RegisterSceneLayerHandlerTypes();
     // Widget placement pass and widget data receivers.

@@ -193,6 +193,13 @@ TEST_F(WebRequestTest, RefusedAndFailedTransfers) {
     ASSERT_TRUE(Wait(*followed));
     EXPECT_EQ(followed->error(), "");
     EXPECT_EQ(followed->status(), 200);
+    // Without redirects the redirect reply itself is the failure.
+    WebRequestOptions noRedirects;
+    noRedirects.maxRedirects = 0;
+    auto refused = WebRequest::Get(base_ + "/to-time", noRedirects);
+    ASSERT_TRUE(Wait(*refused));
+    EXPECT_EQ(refused->error(), "HTTP 302");
+    EXPECT_EQ(refused->text(), "");
 }
 
 TEST_F(WebRequestTest, BodyUpToTheCapPassesOneByteMoreFails) {
@@ -270,8 +277,8 @@ TEST_F(WebRequestTest, PictureReplies) {
     } cases[] = {
         {"a PNG", picture, std::nullopt, ""},
         {"widest allowed", Png(4096, 1), std::nullopt, ""},
-        {"too wide", Png(4097, 1), std::nullopt, "Not a picture: "},
-        {"too tall", Png(1, 4097), std::nullopt, "Not a picture: "},
+        {"too wide", Png(4097, 1), std::nullopt, "Not a picture: too large"},
+        {"too tall", Png(1, 4097), std::nullopt, "Not a picture: too large"},
         {"not a PNG", "<html></html>", std::nullopt, "Not a picture: "},
         {"truncated", picture.substr(0, picture.size() / 2), std::nullopt, "Not a picture: "},
         {"over 8 MiB", "", WebRequestOptions::kMaxPictureBytes + 1, "Reply too large"},
@@ -321,6 +328,57 @@ TEST_F(WebRequestTest, PictureReplies) {
     ASSERT_TRUE(local->texture());
     EXPECT_EQ(local->texture()->width(), 3);
     EXPECT_EQ(broken->error().rfind("Not a picture: ", 0), 0u) << broken->error();
+}
+
+// The PNG chunk checksum (CRC-32 over the chunk's type and data).
+uint32_t ChunkCrc(const std::string& bytes, size_t begin, size_t end) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = begin; i < end; ++i) {
+        crc ^= static_cast<uint8_t>(bytes[i]);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A 1 x 1 PNG whose header declares `side` x `side` (with a valid checksum): refused from
+// the header alone.
+std::string DeclaredPng(uint32_t side) {
+    std::string png = Png(1, 1);
+    for (size_t offset : {16u, 20u}) {
+        for (int i = 0; i < 4; ++i) png[offset + i] = static_cast<char>((side >> (24 - 8 * i)) & 0xFF);
+    }
+    // IHDR: length at 8, type at 12, 13 bytes of data from 16, the checksum at 29.
+    const uint32_t crc = ChunkCrc(png, 12, 29);
+    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
+    return png;
+}
+
+// A smaller side limit refuses from the header: a tiny file that declares huge sides fails
+// the same way as a real large picture.
+TEST_F(WebRequestTest, ThePictureSideLimitIsTheCallers) {
+    const std::string huge = DeclaredPng(60000);
+    WebRequestOptions small = WebRequestOptions::Picture();
+    small.maxPictureSide = 2048;
+    const struct {
+        const char* name;
+        std::string body;
+        std::string error;
+    } cases[] = {
+        {"at the side", Png(2048, 1), ""},
+        {"one above", Png(2049, 1), "Not a picture: too large"},
+        {"a header that declares huge sides", huge, "Not a picture: too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpOverride reply;
+        reply.body = c.body;
+        reply.contentType = "image/png";
+        Override("/side", reply);
+        auto request = WebRequest::Get(base_ + "/side", small);
+        ASSERT_TRUE(Wait(*request));
+        EXPECT_EQ(request->error(), c.error);
+        EXPECT_EQ(static_cast<bool>(request->texture()), c.error.empty());
+    }
 }
 
 TEST_F(WebRequestTest, DoneOnlyInTheFrame) {

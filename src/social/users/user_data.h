@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "core/json/json_coding.h"
 #include "engine/core/ref.h"
 #include "server/server_items.h"
 
@@ -42,11 +44,33 @@ public:
     virtual Engine::Ref<SmilePackInfo> smilesPack() const = 0;
 };
 
-class IUserDataClan {
+class IUserDataClan : public virtual IUserShortData {
 public:
-    virtual ~IUserDataClan() = default;
     // The user's clan; none without one.
     virtual std::shared_ptr<IClanData> clanData() const = 0;
+};
+
+// Another player's record as the server sends it. Decoding never throws: a missing or
+// unreadable value gives its default. The id is read first, as the default avatar is
+// picked from it.
+class UserData : public virtual IUserData, public Json::IJsonDecoding {
+public:
+    std::string id_;
+    std::string name_;
+    Engine::Ref<AvatarInfo> avatar_;
+    std::string avatarUrl_;
+    Engine::Ref<CountryInfo> country_;
+    int32_t rating_ = 0;
+    std::string clanId;
+
+    const std::string& id() const override { return id_; }
+    const std::string& name() const override { return name_; }
+    Engine::Ref<AvatarInfo> avatar() const override { return avatar_; }
+    const std::string& avatarUrl() const override { return avatarUrl_; }
+    Engine::Ref<CountryInfo> country() const override { return country_; }
+    int32_t rating() const override { return rating_; }
+
+    void Decode(Json::JsonView jsonObject) override;
 };
 
 }  // namespace Corvel::Brolt

@@ -1,0 +1,104 @@
+#include "tools/game_server/user_records.h"
+
+#include <string_view>
+
+#include "tools/game_server/profile_store.h"
+#include "tools/game_server/session.h"
+
+namespace Tools::GameServer {
+
+namespace {
+
+// The equipped parts still owned, in the order of the profile's part types; empty when
+// nothing equipped is owned.
+Json EquippedBike(ServerContext& server, const std::string& profileId, const Json& profile) {
+    const auto equipped = profile.find("currentBikeData");
+    Json parts = Json::array();
+    if (equipped == profile.end() || !equipped->is_object()) return parts;
+    for (const auto& [type, id] : equipped->items()) {
+        if (!id.is_string()) continue;
+        if (auto part = server.store().FindBikePart(profileId, id.get<std::string>()))
+            parts.push_back(std::move(*part));
+    }
+    return parts;
+}
+
+std::string PercentEncode(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const unsigned char c : text) {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string FormatSocialPictureUrl(const std::string& format, const std::string& playerId,
+                                   const std::string& httpRoot) {
+    // One pass over the format, so that nothing substituted is read again.
+    static constexpr std::string_view kId = "{0}";
+    static constexpr std::string_view kRoot = "{httpRoot}";
+    const std::string_view text = format;
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        if (text.substr(i, kId.size()) == kId) {
+            out += PercentEncode(playerId);
+            i += kId.size();
+        } else if (text.substr(i, kRoot.size()) == kRoot) {
+            out += httpRoot;
+            i += kRoot.size();
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+std::string SocialPictureUrl(ServerContext& server, const std::string& profileId) {
+    const Json& formats = server.config().socialPictureFormats;
+    if (!formats.is_object() || formats.empty()) return {};
+    for (const std::string& socialId : server.store().SocialIds(profileId)) {
+        const size_t colon = socialId.find(':');
+        if (colon == std::string::npos) continue;
+        const auto format = formats.find(socialId.substr(0, colon));
+        if (format == formats.end() || !format->is_string()) continue;
+        const std::string httpRoot = "http://127.0.0.1:" + std::to_string(server.httpPort());
+        return FormatSocialPictureUrl(format->get<std::string>(), socialId.substr(colon + 1), httpRoot);
+    }
+    return {};
+}
+
+Json PublicUserRecord(ServerContext& server, const std::string& profileId, const Json& profile, bool details) {
+    const auto text = [&](const char* key) {
+        const auto found = profile.find(key);
+        return found != profile.end() && found->is_string() ? found->get<std::string>() : std::string();
+    };
+    const auto rating = profile.find("globalRating");
+    Json user = {{"id", profileId},
+                 {"name", text("userName")},
+                 {"avatarUrl", SocialPictureUrl(server, profileId)},
+                 {"country", text("countryCode")},
+                 {"rating", rating != profile.end() && rating->is_number_integer() ? *rating : Json(0)}};
+    if (!details) return user;
+    const GameServerConfig& config = server.config();
+    Json parts = EquippedBike(server, profileId, profile);
+    user["bikeData"] = parts.empty() ? config.starterBike : Json{{"parts", std::move(parts)}};
+    const auto rider = profile.find("riderData");
+    user["riderData"] = rider != profile.end() && rider->is_object() ? *rider : config.starterRider;
+    for (const char* key : {"userBackground", "userAnimation", "userSmiles"}) {
+        if (profile.contains(key) && profile[key].is_string()) user[key] = profile[key];
+    }
+    return user;
+}
+
+}  // namespace Tools::GameServer

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "tools/game_server/game_server_config.h"
+
+namespace Tools::GameServer {
+
+class ServerContext;
+
+// What other players may see of a profile. The short record is {"id", "name", "avatarUrl",
+// "country", "rating"}; the detailed one adds the equipped bike, the rider and the looks.
+// Nothing else of the profile (device, tokens, social ids, balances, ban flag) is copied.
+Json PublicUserRecord(ServerContext& server, const std::string& profileId, const Json& profile, bool details);
+
+// The picture address of a profile: the first stored social id whose platform key has a
+// format in the config's socialPictureFormats; "" when none has.
+std::string SocialPictureUrl(ServerContext& server, const std::string& profileId);
+
+// "{0}" becomes `playerId` percent-encoded (all but the unreserved characters) and
+// "{httpRoot}" the server's own HTTP face; everything else is kept.
+std::string FormatSocialPictureUrl(const std::string& format, const std::string& playerId, const std::string& httpRoot);
+
+}  // namespace Tools::GameServer

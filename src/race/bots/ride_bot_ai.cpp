@@ -142,23 +142,7 @@ Engine::Routine RideBotAI::C_UpdateInput() {
             nitro = 1.0f;
             nitroWait = Engine::Random::Range(0.0f, 30.0f * difficult + 5.0f);
         }
-        BikeDynamicInput input;
-        if (finished) {
-            bike->ForceBrake(ForceBrake);
-            input.tilt = lean;
-            UpdateAfterFinishInput(input, dt);
-        } else if (racing) {
-            input = {nitro, lean, torque, 0.0f};
-        } else {
-            UpdateBeforeStartInput(input);
-        }
-        bike->UpdateInput(input);
-        // The bike's handlers (a boost starting) may have ended this driver or the bike.
-        if (!self) co_return;
-        if (racing && !finished) {
-            UseRandomSmile(0.0005f);
-            if (!self) co_return;
-        }
+        if (!DriveStep(*bike, {nitro, lean, torque, 0.0f}, racing, finished, dt)) co_return;
         co_yield Engine::Yield::FixedStep();
     }
 }

@@ -85,7 +85,6 @@ Engine::Routine RideBotControllerTest::C_UpdateInput() {
     float difficultyDelay = 0.0f;
     float floorAngleNoise = 0.0f;
     float upAngleNoise = 0.0f;
-    const Engine::Ref<RideBotControllerTest> self(this);
     while ((bike = bikeDynamic()) != nullptr && bikeTransform) {
         const float dt = Engine::Time::fixedDeltaTime();
         const float d = difficult;
@@ -150,23 +149,8 @@ Engine::Routine RideBotControllerTest::C_UpdateInput() {
                 nitroWait = Engine::Random::Range(0.0f, 30.0f * d + 5.0f);
             }
         }
-        BikeDynamicInput input;
-        if (finished) {
-            bike->ForceBrake(ForceBrake);
-            input.tilt = tilt;
-            UpdateAfterFinishInput(input, dt);
-        } else if (racing) {
-            const bool boost = nitroWanted && rideBots && rideBots->nitroEnabled;
-            input = {boost ? 1.0f : 0.0f, tilt, torque, brake};
-        } else {
-            UpdateBeforeStartInput(input);
-        }
-        bike->UpdateInput(input);
-        if (!self) co_return;
-        if (racing && !finished) {
-            UseRandomSmile(0.0005f);
-            if (!self) co_return;
-        }
+        const bool boost = nitroWanted && rideBots && rideBots->nitroEnabled;
+        if (!DriveStep(*bike, {boost ? 1.0f : 0.0f, tilt, torque, brake}, racing, finished, dt)) co_return;
         co_yield Engine::Yield::FixedStep();
     }
 }

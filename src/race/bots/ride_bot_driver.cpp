@@ -60,6 +60,29 @@ bool RideBotDriver::TakeBikeDynamic() {
     return true;
 }
 
+bool RideBotDriver::DriveStep(IBikeDynamic& bike, const BikeDynamicInput& racingInput, bool racing, bool finished,
+                              float dt) {
+    const Engine::Ref<RideBotDriver> self(this);
+    BikeDynamicInput input;
+    if (finished) {
+        bike.ForceBrake(ForceBrake);
+        input.tilt = racingInput.tilt;
+        UpdateAfterFinishInput(input, dt);
+    } else if (racing) {
+        input = racingInput;
+    } else {
+        UpdateBeforeStartInput(input);
+    }
+    bike.UpdateInput(input);
+    // The bike's handlers (a boost starting) may have ended this driver or the bike.
+    if (!self) return false;
+    if (racing && !finished) {
+        UseRandomSmile(0.0005f);
+        if (!self) return false;
+    }
+    return true;
+}
+
 void RideBotDriver::StopDriving() {
     StopAllRoutines();
     inputRoutine_ = {};

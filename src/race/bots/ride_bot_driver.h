@@ -82,6 +82,10 @@ protected:
     // Stops every routine of the driver (a death, the scene going).
     virtual void StopDriving();
 
+    // Hands the step's input to the bike: braked hard, with `racingInput`'s lean, after the
+    // finish; `racingInput` while racing; the before-start rules before. While racing it
+    // may show an emote. False when the bike's handlers or the emote ended this driver.
+    bool DriveStep(IBikeDynamic& bike, const BikeDynamicInput& racingInput, bool racing, bool finished, float dt);
     // Takes the physics of the unit's bike for this life; false (with a warning) when the
     // bike has none.
     bool TakeBikeDynamic();

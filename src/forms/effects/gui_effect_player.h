@@ -10,7 +10,7 @@ namespace Corvel::Effects {
 // that every player of one length shows the same phase. A slow frame advances a pass by
 // at most one step of `_maxFpsDrop` frames per second, so a hitch slows the effect down
 // rather than skipping it.
-class GUIEffectPlayer : public EffectPlayerCore {
+class GUIEffectPlayer : public EffectPlayerCore<GUIEffectPlayer> {
 public:
     using PlayMode = EffectPlayMode;
 
@@ -27,21 +27,22 @@ public:
 
     // The real clock since start-up with `_useRealtime`, else the update mode's clock,
     // scaled only with `_useTimeScale`.
-    float GetTimer() const override;
+    float GetTimer() const;
 
     // Looked up on first use.
-    IScriptableEffect* effect() override;
+    IScriptableEffect* effect();
 
     static void DescribeType(Engine::Reflect::Module& module);
 
-protected:
-    EffectPlayMode currentMode() const override { return _playMode; }
-    bool& playingFlag() override { return _playing; }
-    Engine::Yield StepWait() const override { return EffectPlayerUtils::SkipFrame(_updateMode); }
-    // From the last step, by the clock's advance capped at one step of `_maxFpsDrop`.
-    float StepPass(const Pass& pass, float time, float now) const override;
-
 private:
+    // The core's hooks.
+    friend class EffectPlayerCore<GUIEffectPlayer>;
+    EffectPlayMode currentMode() const { return _playMode; }
+    bool& playingFlag() { return _playing; }
+    Engine::Yield StepWait() const { return EffectPlayerUtils::SkipFrame(_updateMode); }
+    // From the last step, by the clock's advance capped at one step of `_maxFpsDrop`.
+    float StepPass(const Pass& pass, float time, float now) const;
+
     Engine::Ref<Engine::Component> effectComponent_;
     IScriptableEffect* effect_ = nullptr;
 };

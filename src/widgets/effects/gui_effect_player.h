@@ -12,7 +12,7 @@ namespace Corvel::Brolt {
 // The game's player of the effect on its node, with the framework player's modes. Its
 // passes follow the elapsed clock: a long frame moves the effect by the whole time
 // elapsed, and a pass that starts part-way takes only the rest of its time.
-class GUIEffectPlayer : public Effects::EffectPlayerCore {
+class GUIEffectPlayer : public Effects::EffectPlayerCore<GUIEffectPlayer> {
 public:
     // The framework player's values and names.
     enum class PlayMode : int32_t { Once = 1, Loop = 2, PingPong = 3, LoopGlobal = 4, PingPongGlobal = 5 };
@@ -26,20 +26,21 @@ public:
 
     // The real clock since start-up with `useRealtime`, else the update mode's clock,
     // scaled only with `useTimeScale`.
-    float GetTimer() const override;
+    float GetTimer() const;
     // Looked up on first use; null when the node has none or it is gone.
-    Effects::GUIEffectBase* effect() override;
+    Effects::GUIEffectBase* effect();
 
     static void DescribeType(Engine::Reflect::Module& module);
 
-protected:
-    Effects::EffectPlayMode currentMode() const override { return static_cast<Effects::EffectPlayMode>(playMode); }
-    bool& playingFlag() override { return playing; }
-    Engine::Yield StepWait() const override;
-    // By the clock's time since the pass started.
-    float StepPass(const Pass& pass, float time, float now) const override;
-
 private:
+    // The core's hooks.
+    friend class Effects::EffectPlayerCore<GUIEffectPlayer>;
+    Effects::EffectPlayMode currentMode() const { return static_cast<Effects::EffectPlayMode>(playMode); }
+    bool& playingFlag() { return playing; }
+    Engine::Yield StepWait() const;
+    // By the clock's time since the pass started.
+    float StepPass(const Pass& pass, float time, float now) const;
+
     Engine::Ref<Effects::GUIEffectBase> effect_;
 };
 

@@ -102,7 +102,7 @@ Engine::Routine RideBotAI::C_UpdateInput() {
     hasForwardObstacle = false;
     hasHorizontalObstacle = false;
     floorUp = Engine::Vector3::up;
-    const Engine::Ref<RideBotAI> self(this);
+    const Engine::Ref<RideBotDriver> self(this);
     while ((bike = bikeDynamic()) != nullptr && bikeTransform) {
         const float dt = Engine::Time::fixedDeltaTime();
         const bool racing = BotDriving::IsRacing(ride.get());
@@ -142,7 +142,7 @@ Engine::Routine RideBotAI::C_UpdateInput() {
             nitro = 1.0f;
             nitroWait = Engine::Random::Range(0.0f, 30.0f * difficult + 5.0f);
         }
-        if (!DriveStep(*bike, {nitro, lean, torque, 0.0f}, racing, finished, dt)) co_return;
+        if (!DriveStep(self, *bike, {nitro, lean, torque, 0.0f}, racing, finished, dt)) co_return;
         co_yield Engine::Yield::FixedStep();
     }
 }

@@ -85,6 +85,7 @@ Engine::Routine RideBotControllerTest::C_UpdateInput() {
     float difficultyDelay = 0.0f;
     float floorAngleNoise = 0.0f;
     float upAngleNoise = 0.0f;
+    const Engine::Ref<RideBotDriver> self(this);
     while ((bike = bikeDynamic()) != nullptr && bikeTransform) {
         const float dt = Engine::Time::fixedDeltaTime();
         const float d = difficult;
@@ -150,7 +151,7 @@ Engine::Routine RideBotControllerTest::C_UpdateInput() {
             }
         }
         const bool boost = nitroWanted && rideBots && rideBots->nitroEnabled;
-        if (!DriveStep(*bike, {boost ? 1.0f : 0.0f, tilt, torque, brake}, racing, finished, dt)) co_return;
+        if (!DriveStep(self, *bike, {boost ? 1.0f : 0.0f, tilt, torque, brake}, racing, finished, dt)) co_return;
         co_yield Engine::Yield::FixedStep();
     }
 }

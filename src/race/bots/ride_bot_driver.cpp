@@ -60,9 +60,8 @@ bool RideBotDriver::TakeBikeDynamic() {
     return true;
 }
 
-bool RideBotDriver::DriveStep(IBikeDynamic& bike, const BikeDynamicInput& racingInput, bool racing, bool finished,
-                              float dt) {
-    const Engine::Ref<RideBotDriver> self(this);
+bool RideBotDriver::DriveStep(const Engine::Ref<RideBotDriver>& self, IBikeDynamic& bike,
+                              const BikeDynamicInput& racingInput, bool racing, bool finished, float dt) {
     BikeDynamicInput input;
     if (finished) {
         bike.ForceBrake(ForceBrake);

@@ -84,8 +84,10 @@ protected:
 
     // Hands the step's input to the bike: braked hard, with `racingInput`'s lean, after the
     // finish; `racingInput` while racing; the before-start rules before. While racing it
-    // may show an emote. False when the bike's handlers or the emote ended this driver.
-    bool DriveStep(IBikeDynamic& bike, const BikeDynamicInput& racingInput, bool racing, bool finished, float dt);
+    // may show an emote. False when the bike's handlers or the emote ended this driver, which
+    // `self` (the calling routine's handle to it) then tells.
+    bool DriveStep(const Engine::Ref<RideBotDriver>& self, IBikeDynamic& bike, const BikeDynamicInput& racingInput,
+                   bool racing, bool finished, float dt);
     // Takes the physics of the unit's bike for this life; false (with a warning) when the
     // bike has none.
     bool TakeBikeDynamic();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/support/allocation_counter.h"
+#include "bench/support/race_fixture.h"
 #include "bike/assembly/bike_constructor.h"
 #include "bike/dynamics/bike_dynamic_input.h"
 #include "bike/dynamics/i_bike_dynamic.h"
@@ -42,6 +43,9 @@
 namespace {
 
 using namespace Corvel::Brolt;
+using BenchSupport::BenchRacer;
+using BenchSupport::BenchRide;
+using BenchBike = BenchSupport::BenchBikeDynamic;
 using Engine::Vector3;
 
 constexpr int32_t kRacers = 8;
@@ -56,61 +60,11 @@ public:
     float lastCollisionTime() const override { return 0.0f; }
 };
 
-class BenchBike : public Engine::Behaviour, public IBikeDynamic {
-public:
-    BikeDynamicInput lastInput() const override { return last; }
-    IBikeWheel* frontWheel() const override { return front; }
-    IBikeWheel* rearWheel() const override { return rear; }
-    Engine::Transform& transform() const override { return Engine::Component::transform(); }
-    void CalculateStats(const BikeData&) override {}
-    void UpdateInput(const BikeDynamicInput& input) override {
-        last = input;
-        ++inputs;
-    }
-    void ForceBrake(float) override {}
-    BenchWheel* front = nullptr;
-    BenchWheel* rear = nullptr;
-    BikeDynamicInput last;
-    int64_t inputs = 0;
-};
-
-class BenchPlayer : public IRidePlayer {
-public:
-    explicit BenchPlayer(std::string id) : id_(std::move(id)) {}
-    std::shared_ptr<RidePlayerData> playerData() const override { return nullptr; }
-    std::string playerId() const override { return id_; }
-    bool isLocal() const override { return true; }
-    RidePlayerType playerType() const override { return RidePlayerType::Bot; }
-    RideUnit* unit() const override { return unit_.get(); }
-    void set_unit(RideUnit* value) override { unit_ = value; }
-    const RidePlayerStateData& stateData() const override { return state_; }
-
-protected:
-    RidePlayerStateData& mutableStateData() override { return state_; }
-
-private:
-    std::string id_;
-    Engine::Ref<RideUnit> unit_;
-    RidePlayerStateData state_;
-};
-
-class BenchRide : public Ride {
-public:
-    PlayerList GetAllPlayers() override { return players_; }
-    void Initialize() override {}
-    void LocalPlayerDie(const PlayerPtr&) override {}
-    void LocalPlayerFinished(const PlayerPtr&) override {}
-    void SetPlayers(const PlayerList& players) {
-        players_ = players;
-        playersByPosition_ = players;
-    }
-};
-
 // The race, the floor and 8 racers on moving bikes; with drivers of `driverType` (empty: none).
 struct Fixture {
     Engine::TestPlayer player{59};
     BenchRide* ride = nullptr;
-    std::vector<std::shared_ptr<BenchPlayer>> racers;
+    std::vector<std::shared_ptr<BenchRacer>> racers;
     std::vector<BenchBike*> bikes;
     std::vector<Engine::Rigidbody*> bodies;
     int64_t frame = 0;
@@ -134,16 +88,14 @@ struct Fixture {
         botsNode.SetActive(true);
         Ride::PlayerList players;
         for (int32_t i = 0; i < kRacers; ++i) {
-            auto racer = std::make_shared<BenchPlayer>("b" + std::to_string(i));
-            Engine::SceneNode& unitNode = Engine::SceneNode::Create("Unit");
-            unitNode.SetActive(false);
-            RideUnit& unit = unitNode.AddComponent<RideUnit>();
-            unit.set_ridePlayer(racer);
-            racer->set_unit(&unit);
-            unitNode.SetActive(true);
-            Engine::SceneNode& bikeNode = Engine::SceneNode::Create("Bike");
-            bikeNode.transform().SetParent(&unit.transform(), false);
-            unit.set_bike(&bikeNode.AddComponent<BikeConstructor>());
+            // Bots this client drives; the id built in two steps (g++ 12 warns falsely on a
+            // literal plus a string).
+            std::string id = "b";
+            id += std::to_string(i);
+            auto racer = std::make_shared<BenchRacer>(std::move(id), true, RidePlayerType::Bot);
+            RideUnit& unit = BenchSupport::AddRacerUnit(racer);
+            unit.sceneNode().SetActive(true);
+            Engine::SceneNode& bikeNode = BenchSupport::AddBike(unit, true);
             Engine::Rigidbody& body = bikeNode.AddComponent<Engine::Rigidbody>();
             body.set_useGravity(false);
             BenchBike& bike = bikeNode.AddComponent<BenchBike>();
@@ -158,7 +110,7 @@ struct Fixture {
             bodies.push_back(&body);
             players.push_back(racer);
         }
-        ride->SetPlayers(players);
+        ride->SetPlayers(players, false);
         MoveBikes();
         if (!driverType.empty()) {
             bots.UpdateBots();

@@ -24,6 +24,7 @@
 #include "app/db/db_item.h"
 #include "app/db/db_resources.h"
 #include "bench/support/allocation_counter.h"
+#include "bench/support/race_fixture.h"
 #include "bike/assembly/bike_constructor.h"
 #include "bike/assembly/bike_part_model.h"
 #include "bike/bike_data.h"
@@ -50,50 +51,18 @@
 namespace {
 
 using namespace Corvel::Brolt;
+using BenchSupport::BenchRacer;
+using BenchSupport::BenchRide;
 
 constexpr int32_t kRacers = 8;
 constexpr int32_t kPieces = 40;
 constexpr float kPiece = 10.0f;
 constexpr float kStep = 0.02f;
 
-class BenchPlayer : public IRidePlayer {
-public:
-    explicit BenchPlayer(std::string id, bool local) : id_(std::move(id)), local_(local) {}
-    std::shared_ptr<RidePlayerData> playerData() const override { return nullptr; }
-    std::string playerId() const override { return id_; }
-    bool isLocal() const override { return local_; }
-    RidePlayerType playerType() const override { return local_ ? RidePlayerType::LocalPlayer : RidePlayerType::Bot; }
-    RideUnit* unit() const override { return unit_.get(); }
-    void set_unit(RideUnit* value) override { unit_ = value; }
-    const RidePlayerStateData& stateData() const override { return state_; }
-
-protected:
-    RidePlayerStateData& mutableStateData() override { return state_; }
-
-private:
-    std::string id_;
-    bool local_;
-    Engine::Ref<RideUnit> unit_;
-    RidePlayerStateData state_;
-};
-
-class BenchRide : public Ride {
-public:
-    PlayerList GetAllPlayers() override { return players_; }
-    void Initialize() override {}
-    void LocalPlayerDie(const PlayerPtr&) override {}
-    void LocalPlayerFinished(const PlayerPtr&) override {}
-    void SetPlayers(const PlayerList& players) {
-        players_ = players;
-        playersByPosition_ = players;
-        localPlayer_ = players.front();
-    }
-};
-
 // The track, the racers' units and bikes; the race controller only with `race`.
 struct Fixture {
     Engine::TestPlayer player;
-    std::vector<std::shared_ptr<BenchPlayer>> racers;
+    std::vector<std::shared_ptr<BenchRacer>> racers;
     std::vector<Engine::Transform*> bikes;
     BenchRide* ride = nullptr;
     int64_t frame = 0;
@@ -123,15 +92,11 @@ struct Fixture {
         for (int32_t i = 0; i < kRacers; ++i) {
             std::string id = "r";
             id += std::to_string(i);
-            auto racer = std::make_shared<BenchPlayer>(std::move(id), i == 0);
-            RideUnit& unit = Engine::SceneNode::Create("Unit").AddComponent<RideUnit>();
-            Engine::SceneNode& bike = Engine::SceneNode::Create("Bike");
-            bike.transform().SetParent(&unit.transform(), false);
-            unit.set_bike(&bike.AddComponent<BikeConstructor>());
-            unit.set_ridePlayer(racer);
-            racer->set_unit(&unit);
+            auto racer = BenchSupport::MakeRacer(std::move(id), i == 0);
+            RideUnit& unit = BenchSupport::AddRacerUnit(racer);
+            unit.sceneNode().SetActive(true);
             racers.push_back(racer);
-            bikes.push_back(&bike.transform());
+            bikes.push_back(&BenchSupport::AddBike(unit, true).transform());
             players.push_back(racer);
         }
         if (race) {
@@ -204,17 +169,12 @@ void BM_HandWrittenRaceFrame8Racers(benchmark::State& state) {
 }
 BENCHMARK(BM_HandWrittenRaceFrame8Racers);
 
-std::filesystem::path DataRoot() {
-    const char* source = std::getenv("CORVEL_SOURCE_DIR");
-    return std::filesystem::path(source != nullptr ? source : CORVEL_BENCH_SOURCE_DIR) / "data";
-}
-
 constexpr const char* kParts[] = {"Frame", "Engine", "Fork", "Swingarm", "FrontWheel", "RearWheel", "Exhaust", "Seat"};
 
 // The game data, a race with one racer of the placeholder racer unit, warmed by one respawn.
 struct RespawnFixture {
     Engine::TestPlayer player;
-    std::shared_ptr<BenchPlayer> racer = std::make_shared<BenchPlayer>("me", true);
+    std::shared_ptr<BenchRacer> racer = BenchSupport::MakeRacer("me", true);
     RideUnit* unit = nullptr;
     BenchRide* ride = nullptr;
     std::shared_ptr<BikeData> bike = std::make_shared<BikeData>();
@@ -222,7 +182,7 @@ struct RespawnFixture {
 
     bool Open(benchmark::State& state) {
         Corvel::RegisterCorvelTypes();
-        player.context().resources().set_dataRoot(DataRoot());
+        player.context().resources().set_dataRoot(BenchSupport::GameDataRoot(CORVEL_BENCH_SOURCE_DIR));
         Corvel::DB::DBList::Clear();
         const auto unitInfo = Corvel::DB::DBList::GetItem<RideUnitInfo>("RacerUnit");
         const Engine::Ref<RideUnit> source =

@@ -26,6 +26,7 @@
 
 #include "app/db/db_item.h"
 #include "bench/support/allocation_counter.h"
+#include "bench/support/race_fixture.h"
 #include "bike/assembly/bike_constructor.h"
 #include "bike/bike_data.h"
 #include "bike/crash_handler.h"
@@ -55,61 +56,12 @@
 namespace {
 
 using namespace Corvel::Brolt;
+using BenchSupport::BenchBikeDynamic;
+using BenchSupport::BenchRacer;
+using BenchSupport::BenchRide;
 
 constexpr float kStep = 0.02f;
 constexpr int32_t kRacers = 8;
-
-std::filesystem::path DataRoot() {
-    const char* source = std::getenv("CORVEL_SOURCE_DIR");
-    return std::filesystem::path(source != nullptr ? source : CORVEL_BENCH_SOURCE_DIR) / "data";
-}
-
-class BenchPlayer : public IRidePlayer {
-public:
-    BenchPlayer(std::string id, bool local) : id_(std::move(id)), local_(local) {}
-    std::shared_ptr<RidePlayerData> playerData() const override { return nullptr; }
-    std::string playerId() const override { return id_; }
-    bool isLocal() const override { return local_; }
-    RidePlayerType playerType() const override { return local_ ? RidePlayerType::LocalPlayer : RidePlayerType::Bot; }
-    RideUnit* unit() const override { return unit_.get(); }
-    void set_unit(RideUnit* value) override { unit_ = value; }
-    const RidePlayerStateData& stateData() const override { return state_; }
-
-protected:
-    RidePlayerStateData& mutableStateData() override { return state_; }
-
-private:
-    std::string id_;
-    bool local_;
-    Engine::Ref<RideUnit> unit_;
-    RidePlayerStateData state_;
-};
-
-class BenchRide : public Ride {
-public:
-    PlayerList GetAllPlayers() override { return players_; }
-    void Initialize() override {}
-    void LocalPlayerDie(const PlayerPtr&) override {}
-    void LocalPlayerFinished(const PlayerPtr&) override {}
-    void SetPlayers(const PlayerList& players) {
-        players_ = players;
-        playersByPosition_ = players;
-        localPlayer_ = players.front();
-    }
-};
-
-// A bike's dynamics that keeps the last input.
-class BenchDynamic : public Engine::Behaviour, public IBikeDynamic {
-public:
-    BikeDynamicInput lastInput() const override { return last; }
-    IBikeWheel* frontWheel() const override { return nullptr; }
-    IBikeWheel* rearWheel() const override { return nullptr; }
-    Engine::Transform& transform() const override { return Engine::Component::transform(); }
-    void CalculateStats(const BikeData&) override {}
-    void UpdateInput(const BikeDynamicInput& input) override { last = input; }
-    void ForceBrake(float) override {}
-    BikeDynamicInput last;
-};
 
 // A source with a fixed value.
 class BenchSource : public IRideInputKey {
@@ -131,13 +83,13 @@ const char* const kKeys[] = {"RideInputThrottle", "RideInputBrake", "RideInputLe
 struct DriverFixture {
     Engine::TestPlayer player;
     std::vector<std::unique_ptr<BenchSource>> stubs;
-    BenchDynamic* bike = nullptr;
+    BenchBikeDynamic* bike = nullptr;
     std::array<const RideInputKeyInfo*, 5> keys{};
     bool ok = false;
 
     explicit DriverFixture(bool driver) {
         Corvel::RegisterCorvelTypes();
-        player.context().resources().set_dataRoot(DataRoot());
+        player.context().resources().set_dataRoot(BenchSupport::GameDataRoot(CORVEL_BENCH_SOURCE_DIR));
         Corvel::DB::DBList::Clear();
         RideInputKeyCollection::Reset();
         std::array<Engine::Ref<RideInputKeyInfo>, 5> items;
@@ -146,7 +98,7 @@ struct DriverFixture {
             if (!items[i]) return;
             keys[i] = items[i].get();
         }
-        auto racer = std::make_shared<BenchPlayer>("me", true);
+        auto racer = BenchSupport::MakeRacer("me", true);
         BenchRide& ride = Engine::SceneNode::Create("Ride").AddComponent<BenchRide>();
         ride.SetPlayers({racer});
         Engine::SceneNode& keyboardNode = Engine::SceneNode::Create("Keyboard");
@@ -163,14 +115,9 @@ struct DriverFixture {
             stubs.push_back(std::make_unique<BenchSource>(keys[i], i == 3 ? 0.5f : 0.0f));
             RideInputKeyCollection::AddInputKey(stubs.back().get());
         }
-        Engine::SceneNode& unitNode = Engine::SceneNode::Create("Unit");
-        unitNode.SetActive(false);
-        RideUnit& unit = unitNode.AddComponent<RideUnit>();
-        unit.set_ridePlayer(racer);
-        racer->set_unit(&unit);
-        Engine::SceneNode& bikeNode = Engine::SceneNode::Create("Bike");
-        unit.set_bike(&bikeNode.AddComponent<BikeConstructor>());
-        bike = &bikeNode.AddComponent<BenchDynamic>();
+        RideUnit& unit = BenchSupport::AddRacerUnit(racer);
+        Engine::SceneNode& unitNode = unit.sceneNode();
+        bike = &BenchSupport::AddBike(unit, false).AddComponent<BenchBikeDynamic>();
         if (driver) {
             auto& input = unitNode.AddComponent<RidePlayerInput>();
             input.SetInputMap(
@@ -233,14 +180,14 @@ BENCHMARK(BM_HandWrittenDriverStep);
 // 8 racer units with bikes carrying a nitro; the perks only with `perks`.
 struct PerkFixture {
     Engine::TestPlayer player;
-    std::vector<std::shared_ptr<BenchPlayer>> racers;
+    std::vector<std::shared_ptr<BenchRacer>> racers;
     std::vector<BikeDynamicNitro*> nitros;
     std::vector<PlayerDurability*> durabilities;
     bool ok = false;
 
     explicit PerkFixture(bool perks) {
         Corvel::RegisterCorvelTypes();
-        player.context().resources().set_dataRoot(DataRoot());
+        player.context().resources().set_dataRoot(BenchSupport::GameDataRoot(CORVEL_BENCH_SOURCE_DIR));
         Corvel::DB::DBList::Clear();
         if (Corvel::DB::DBList::GetItems<RidePlayerPerkInfo>().empty()) return;
         Ride::PlayerList players;
@@ -248,17 +195,12 @@ struct PerkFixture {
             // Built in two steps: g++ 12 warns falsely on a literal plus a string.
             std::string id = "r";
             id += std::to_string(i);
-            auto racer = std::make_shared<BenchPlayer>(std::move(id), true);
-            Engine::SceneNode& unitNode = Engine::SceneNode::Create("Unit");
-            unitNode.SetActive(false);
-            RideUnit& unit = unitNode.AddComponent<RideUnit>();
-            unit.set_ridePlayer(racer);
-            racer->set_unit(&unit);
-            if (perks) unitNode.AddComponent<RidePlayerPerks>();
-            unitNode.SetActive(true);
+            auto racer = BenchSupport::MakeRacer(std::move(id), true);
+            RideUnit& unit = BenchSupport::AddRacerUnit(racer);
+            if (perks) unit.sceneNode().AddComponent<RidePlayerPerks>();
+            unit.sceneNode().SetActive(true);
             unit.Init(std::make_shared<BikeData>(), nullptr);
-            Engine::SceneNode& bikeNode = Engine::SceneNode::Create("Bike");
-            unit.set_bike(&bikeNode.AddComponent<BikeConstructor>());
+            Engine::SceneNode& bikeNode = BenchSupport::AddBike(unit, false);
             Engine::SceneNode& nitroNode = Engine::SceneNode::Create("Nitro");
             nitroNode.transform().SetParent(&bikeNode.transform());
             nitros.push_back(&nitroNode.AddComponent<BikeDynamicNitro>());

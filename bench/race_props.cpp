@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/support/allocation_counter.h"
+#include "bench/support/race_fixture.h"
 #include "bike/dynamics/i_bike_dynamic.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/scene_node.h"
@@ -36,18 +37,6 @@ constexpr int32_t kEach = 50;
 constexpr int32_t kFans = 25;
 constexpr int32_t kSpeedUps = 25;
 constexpr int32_t kPuddleBodies = 8;
-
-// A bike body for the puddle: the puddle asks for a bike's dynamics above the body.
-class BenchBike : public Engine::Behaviour, public IBikeDynamic {
-public:
-    BikeDynamicInput lastInput() const override { return {}; }
-    IBikeWheel* frontWheel() const override { return nullptr; }
-    IBikeWheel* rearWheel() const override { return nullptr; }
-    Engine::Transform& transform() const override { return Engine::Component::transform(); }
-    void CalculateStats(const BikeData&) override {}
-    void UpdateInput(const BikeDynamicInput&) override {}
-    void ForceBrake(float) override {}
-};
 
 struct Fixture {
     Engine::TestPlayer player;
@@ -109,7 +98,8 @@ struct Fixture {
         if (components) puddle.AddComponent<Puddle>();
         for (int32_t i = 0; i < kPuddleBodies; ++i) {
             Engine::SceneNode& bike = Node("Bike", Vector3(static_cast<float>(i) * 5.0f, 0, -100));
-            bike.AddComponent<BenchBike>();
+            // The puddle asks for a bike's dynamics above the body.
+            bike.AddComponent<BenchSupport::BenchBikeDynamic>();
             bike.AddComponent<Engine::SphereCollider>().set_radius(0.5f);
             puddleBodies.push_back(&Body(bike));
         }

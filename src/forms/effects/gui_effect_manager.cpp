@@ -8,6 +8,7 @@
 #include "engine/core/scene_node.h"
 #include "engine/core/time.h"
 #include "engine/reflect/module.h"
+#include "forms/effects/effect_player_core.h"
 
 namespace Corvel {
 
@@ -160,10 +161,10 @@ void GUIAutoPlayEffect::PlayWithDirection(bool forward) {
             PlayEffect(forward);
             return;
         case Engine::WrapMode::Loop:
-            StartRoutine(C_Loop(forward));
+            StartRoutine(Corvel::Effects::EffectPasses::Loop(*this, forward));
             return;
         case Engine::WrapMode::PingPong:
-            StartRoutine(C_PingPong(forward));
+            StartRoutine(Corvel::Effects::EffectPasses::PingPong(*this, forward));
             return;
         case Engine::WrapMode::ClampForever:
             break;
@@ -193,38 +194,6 @@ void GUIAutoPlayEffect::Restart() {
     Engine::Ref<GUIAutoPlayEffect> self(this);
     Reset();
     if (self) PlayWithDirection(true);
-}
-
-Engine::Routine GUIAutoPlayEffect::C_Loop(bool forward) {
-    Engine::Ref<GUIAutoPlayEffect> self(this);
-    while (true) {
-        Engine::RoutineHandle pass = PlayEffect(forward);
-        if (!self) co_return;
-        if (pass) {
-            co_yield pass;
-        } else {
-            co_yield nullptr;
-        }
-        IScriptableEffect* played = effect();
-        if (played == nullptr) co_return;
-        ScriptableEffectUtils::SetNormalizedTime(*played, forward, 0.0f);
-        if (!self) co_return;
-    }
-}
-
-Engine::Routine GUIAutoPlayEffect::C_PingPong(bool forward) {
-    Engine::Ref<GUIAutoPlayEffect> self(this);
-    while (true) {
-        for (const bool direction : {forward, !forward}) {
-            Engine::RoutineHandle pass = PlayEffect(direction);
-            if (!self) co_return;
-            if (pass) {
-                co_yield pass;
-            } else {
-                co_yield nullptr;
-            }
-        }
-    }
 }
 
 void GUIAutoPlayEffect::DescribeType(Engine::Reflect::Module& module) {

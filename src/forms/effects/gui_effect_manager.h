@@ -109,10 +109,6 @@ protected:
     // The enable before the first frame is left to Start.
     void OnEnable() override;
     void OnDisable() override { Stop(); }
-
-private:
-    Engine::Routine C_Loop(bool forward);
-    Engine::Routine C_PingPong(bool forward);
 };
 
 }  // namespace Corvel

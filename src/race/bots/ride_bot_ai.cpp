@@ -1,73 +1,36 @@
 #include "race/bots/ride_bot_ai.h"
 
-#include <algorithm>
 #include <cmath>
 
-#include "app/scenes/scenes.h"
-#include "bike/assembly/bike_constructor.h"
 #include "bike/dynamics/bike_dynamic_nitro.h"
 #include "bike/dynamics/i_bike_dynamic.h"
 #include "bike/dynamics/i_bike_wheel.h"
 #include "core/json/json_values_utils.h"
 #include "engine/core/component_factory.h"
-#include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/core/scene_node.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/yield.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/reflect/module.h"
 #include "race/bots/bot_driving.h"
-#include "race/bots/ride_bots.h"
 #include "race/i_ride_player.h"
 #include "race/ride.h"
 #include "race/ride_custom_params.h"
 #include "race/ride_player_data.h"
 #include "race/ride_unit.h"
-#include "race/smile_pack_info.h"
-#include "race/unit/ride_unit_smiles.h"
 #include "utility/values/math_utils.h"
 
 namespace Corvel::Brolt {
 
-namespace {
-
-float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
-
-}  // namespace
-
-IBikeDynamic* RideBotAI::bikeDynamic() const { return bikeDynamicOwner_ ? bikeDynamic_ : nullptr; }
-
-void RideBotAI::Awake() {
-    ride = Engine::Ref<Ride>(Ride::instance());
-    unit = Engine::Ref<RideUnit>(GetComponent<RideUnit>());
-    player = unit ? unit->ridePlayer() : nullptr;
-    unitSmiles = Engine::Ref<RideUnitSmiles>(GetComponent<RideUnitSmiles>());
-    smiles = BotDriving::PackSmiles(player.get());
-}
-
-void RideBotAI::Start() {
-    if (ride) rideBots = Engine::Ref<RideBots>(ride->sceneNode().GetComponentInChildren<RideBots>(true));
-    if (player != nullptr && !player->stateData().dead && unit && unit->bike() != nullptr) OnPlayerRespawn(player);
-}
-
 void RideBotAI::OnEnable() {
-    onRespawn_ = Ride::playerRespawn.Add(this, &RideBotAI::OnPlayerRespawn);
-    onDie_ = Ride::playerDie.Add(this, &RideBotAI::OnPlayerDie);
-    onSceneHide_ = Scenes::SceneHide.Add(this, &RideBotAI::OnSceneHide);
-    onRideStart_ = Ride::rideStart.Add(this, &RideBotAI::OnRideStart);
-    onFinished_ = Ride::playerFinished.Add(this, &RideBotAI::OnPlayerFinished);
+    RideBotDriver::OnEnable();
     onNitroUsed_ = BikeDynamicNitro::nitroUsed.Add(this, &RideBotAI::OnNitroUsed);
     if (CanStartAI()) StartAI();
 }
 
 void RideBotAI::OnDisable() {
-    Ride::playerRespawn.Remove(onRespawn_);
-    Ride::playerDie.Remove(onDie_);
-    Scenes::SceneHide.Remove(onSceneHide_);
-    Ride::rideStart.Remove(onRideStart_);
-    Ride::playerFinished.Remove(onFinished_);
+    RideBotDriver::OnDisable();
     BikeDynamicNitro::nitroUsed.Remove(onNitroUsed_);
     // Running routines go on until the racer dies or the scene goes.
     aiStarted = false;
@@ -79,82 +42,35 @@ bool RideBotAI::CanStartAI() const {
 
 void RideBotAI::StartAI() {
     aiStarted = true;
-    BikeConstructor* bike = unit ? unit->bike() : nullptr;
-    bikeDynamic_ = bike != nullptr ? bike->GetComponent<IBikeDynamic>() : nullptr;
-    bikeDynamicOwner_ = Engine::Ref<Engine::Component>(dynamic_cast<Engine::Component*>(bikeDynamic_));
-    if (!bikeDynamicOwner_) {
-        bikeDynamic_ = nullptr;
-        Engine::Log::Warning("Bike exist but doesnt have dynamic component", Engine::Ref<Engine::Object>(this));
-        return;
-    }
+    if (!TakeBikeDynamic()) return;
     StopRoutine(inputRoutine_);
     inputRoutine_ = StartRoutine(C_UpdateInput());
     StopRoutine(crazyRoutine_);
     crazyRoutine_ = StartRoutine(C_CrazyBot());
 }
 
-void RideBotAI::StopAll() {
-    StopAllRoutines();
-    inputRoutine_ = {};
-    crazyRoutine_ = {};
+void RideBotAI::StopDriving() {
+    RideBotDriver::StopDriving();
     stuckRoutine_ = {};
 }
 
-void RideBotAI::OnPlayerRespawn(const std::shared_ptr<IRidePlayer>& racer) {
-    if (racer == nullptr || racer != player) return;
+void RideBotAI::OnOwnRespawn() {
     if (CanStartAI()) StartAI();
 }
 
-void RideBotAI::OnPlayerDie(const std::shared_ptr<IRidePlayer>& racer) {
-    if (racer == nullptr || racer != player) return;
-    ++deadsCounter;
-    StopAll();
-    UseRandomSmile(Clamp01(static_cast<float>(deadsCounter) / 10.0f) * 0.25f);
-    aiStarted = false;
-}
-
-void RideBotAI::OnPlayerFinished(const std::shared_ptr<IRidePlayer>& racer) {
-    if (racer == nullptr || racer != player) return;
-    UseRandomSmile(0.5f);
-}
-
-void RideBotAI::OnRideStart() {
-    ClearState();
-    UseRandomSmile(0.25f);
-}
-
-void RideBotAI::OnSceneHide() { StopAll(); }
+void RideBotAI::OnOwnDeath() { aiStarted = false; }
 
 void RideBotAI::OnNitroUsed(const Engine::Ref<BikeDynamicNitro>& nitro) {
     if (!nitro || !unit) return;
     if (nitro->GetComponentInParent<RideUnit>(true) == unit.get()) --nitroLeft;
 }
 
-void RideBotAI::ClearState() {
+int32_t RideBotAI::StartNitroBudget() const {
     const std::shared_ptr<RidePlayerData> data = player != nullptr ? player->playerData() : nullptr;
     const Json::JsonObjectPtr nitro =
         data != nullptr && data->customParams != nullptr ? data->customParams->GetParams("nitro") : nullptr;
-    nitroLeft = nitro != nullptr ? Json::JsonValuesUtils::GetInt32(nitro, "nitroUseLimit", 0)
-                                 : BotDriving::RandomNitroBudget(difficult);
-    deadsCounter = 0;
-}
-
-void RideBotAI::UseRandomSmile(float probability) {
-    BotDriving::UseRandomSmile(probability, unitSmiles.get(), smiles, player.get());
-}
-
-void RideBotAI::UpdateBeforeStartInput(BikeDynamicInput& input) {
-    input.nitro = 0.0f;
-    input.tilt = 0.0f;
-    input.torque = 0.0f;
-    input.brakes = 1.0f;
-}
-
-void RideBotAI::UpdateAfterFinishInput(BikeDynamicInput& input, float dt) {
-    input.torque = 0.0f;
-    input.brakes = 1.0f;
-    input.nitro = 0.0f;
-    input.tilt = input.tilt + (-0.1f - input.tilt) * Clamp01(dt * 50.0f);
+    return nitro != nullptr ? Json::JsonValuesUtils::GetInt32(nitro, "nitroUseLimit", 0)
+                            : BotDriving::RandomNitroBudget(difficult);
 }
 
 float RideBotAI::CalculateTilt(float h, bool frontGrounded, bool rearGrounded, bool horizontalObstacle, float e,
@@ -186,7 +102,7 @@ Engine::Routine RideBotAI::C_UpdateInput() {
     hasForwardObstacle = false;
     hasHorizontalObstacle = false;
     floorUp = Engine::Vector3::up;
-    const Engine::Ref<RideBotAI> self(this);
+    const Engine::Ref<RideBotDriver> self(this);
     while ((bike = bikeDynamic()) != nullptr && bikeTransform) {
         const float dt = Engine::Time::fixedDeltaTime();
         const bool racing = BotDriving::IsRacing(ride.get());
@@ -226,23 +142,7 @@ Engine::Routine RideBotAI::C_UpdateInput() {
             nitro = 1.0f;
             nitroWait = Engine::Random::Range(0.0f, 30.0f * difficult + 5.0f);
         }
-        BikeDynamicInput input;
-        if (finished) {
-            bike->ForceBrake(ForceBrake);
-            input.tilt = lean;
-            UpdateAfterFinishInput(input, dt);
-        } else if (racing) {
-            input = {nitro, lean, torque, 0.0f};
-        } else {
-            UpdateBeforeStartInput(input);
-        }
-        bike->UpdateInput(input);
-        // The bike's handlers (a boost starting) may have ended this driver or the bike.
-        if (!self) co_return;
-        if (racing && !finished) {
-            UseRandomSmile(0.0005f);
-            if (!self) co_return;
-        }
+        if (!DriveStep(self, *bike, {nitro, lean, torque, 0.0f}, racing, finished, dt)) co_return;
         co_yield Engine::Yield::FixedStep();
     }
 }

@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/scenes/scenes.h"
-#include "bike/assembly/bike_constructor.h"
 #include "bike/dynamics/bike_dynamic_input.h"
 #include "bike/dynamics/i_bike_dynamic.h"
 #include "bike/dynamics/i_bike_wheel.h"
 #include "engine/core/component_factory.h"
-#include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/core/scene_node.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/yield.h"
@@ -20,13 +16,9 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/reflect/module.h"
 #include "race/bots/bot_driving.h"
-#include "race/bots/ride_bot_ai.h"
 #include "race/bots/ride_bots.h"
 #include "race/i_ride_player.h"
 #include "race/ride.h"
-#include "race/ride_unit.h"
-#include "race/smile_pack_info.h"
-#include "race/unit/ride_unit_smiles.h"
 #include "utility/values/math_utils.h"
 
 namespace Corvel::Brolt {
@@ -42,47 +34,8 @@ Engine::Vector3 NormalizedOrZero(const Engine::Vector3& v) {
 
 }  // namespace
 
-IBikeDynamic* RideBotControllerTest::bikeDynamic() const { return bikeDynamicOwner_ ? bikeDynamic_ : nullptr; }
-
-void RideBotControllerTest::Awake() {
-    ride = Engine::Ref<Ride>(Ride::instance());
-    unit = Engine::Ref<RideUnit>(GetComponent<RideUnit>());
-    player = unit ? unit->ridePlayer() : nullptr;
-    unitSmiles = Engine::Ref<RideUnitSmiles>(GetComponent<RideUnitSmiles>());
-    smiles = BotDriving::PackSmiles(player.get());
-}
-
-void RideBotControllerTest::Start() {
-    if (ride) rideBots = Engine::Ref<RideBots>(ride->sceneNode().GetComponentInChildren<RideBots>(true));
-    if (player != nullptr && !player->stateData().dead && unit && unit->bike() != nullptr) OnPlayerRespawn(player);
-}
-
-void RideBotControllerTest::OnEnable() {
-    onRespawn_ = Ride::playerRespawn.Add(this, &RideBotControllerTest::OnPlayerRespawn);
-    onDie_ = Ride::playerDie.Add(this, &RideBotControllerTest::OnPlayerDie);
-    onSceneHide_ = Scenes::SceneHide.Add(this, &RideBotControllerTest::OnSceneHide);
-    onRideStart_ = Ride::rideStart.Add(this, &RideBotControllerTest::OnRideStart);
-    onFinished_ = Ride::playerFinished.Add(this, &RideBotControllerTest::OnPlayerFinished);
-}
-
-void RideBotControllerTest::OnDisable() {
-    Ride::playerRespawn.Remove(onRespawn_);
-    Ride::playerDie.Remove(onDie_);
-    Scenes::SceneHide.Remove(onSceneHide_);
-    Ride::rideStart.Remove(onRideStart_);
-    Ride::playerFinished.Remove(onFinished_);
-}
-
-void RideBotControllerTest::OnPlayerRespawn(const std::shared_ptr<IRidePlayer>& racer) {
-    if (racer == nullptr || racer != player) return;
-    BikeConstructor* bike = unit ? unit->bike() : nullptr;
-    bikeDynamic_ = bike != nullptr ? bike->GetComponent<IBikeDynamic>() : nullptr;
-    bikeDynamicOwner_ = Engine::Ref<Engine::Component>(dynamic_cast<Engine::Component*>(bikeDynamic_));
-    if (!bikeDynamicOwner_) {
-        bikeDynamic_ = nullptr;
-        Engine::Log::Warning("Bike exist but doesnt have dynamic component", Engine::Ref<Engine::Object>(this));
-        return;
-    }
+void RideBotControllerTest::OnOwnRespawn() {
+    if (!TakeBikeDynamic()) return;
     const Engine::Ref<RideBotControllerTest> self(this);
     StopRoutine(inputRoutine_);
     inputRoutine_ = StartRoutine(C_UpdateInput());
@@ -92,34 +45,6 @@ void RideBotControllerTest::OnPlayerRespawn(const std::shared_ptr<IRidePlayer>& 
     if (!self) return;
     StopRoutine(crazyRoutine_);
     crazyRoutine_ = StartRoutine(C_CrazyBot());
-}
-
-void RideBotControllerTest::OnPlayerDie(const std::shared_ptr<IRidePlayer>& racer) {
-    if (racer == nullptr || racer != player) return;
-    ++deadsCounter;
-    StopAllRoutines();
-    UseRandomSmile(std::clamp(static_cast<float>(deadsCounter) / 10.0f, 0.0f, 1.0f) * 0.25f);
-}
-
-void RideBotControllerTest::OnPlayerFinished(const std::shared_ptr<IRidePlayer>& racer) {
-    if (racer == nullptr || racer != player) return;
-    UseRandomSmile(0.5f);
-}
-
-void RideBotControllerTest::OnRideStart() {
-    ClearState();
-    UseRandomSmile(0.25f);
-}
-
-void RideBotControllerTest::OnSceneHide() { StopAllRoutines(); }
-
-void RideBotControllerTest::ClearState() {
-    nitroLeft = BotDriving::RandomNitroBudget(difficult);
-    deadsCounter = 0;
-}
-
-void RideBotControllerTest::UseRandomSmile(float probability) {
-    BotDriving::UseRandomSmile(probability, unitSmiles.get(), smiles, player.get());
 }
 
 bool RideBotControllerTest::RaycastWheel(const Engine::Vector3& position, Engine::RaycastHit& hit) const {
@@ -160,7 +85,7 @@ Engine::Routine RideBotControllerTest::C_UpdateInput() {
     float difficultyDelay = 0.0f;
     float floorAngleNoise = 0.0f;
     float upAngleNoise = 0.0f;
-    const Engine::Ref<RideBotControllerTest> self(this);
+    const Engine::Ref<RideBotDriver> self(this);
     while ((bike = bikeDynamic()) != nullptr && bikeTransform) {
         const float dt = Engine::Time::fixedDeltaTime();
         const float d = difficult;
@@ -225,23 +150,8 @@ Engine::Routine RideBotControllerTest::C_UpdateInput() {
                 nitroWait = Engine::Random::Range(0.0f, 30.0f * d + 5.0f);
             }
         }
-        BikeDynamicInput input;
-        if (finished) {
-            bike->ForceBrake(ForceBrake);
-            input.tilt = tilt;
-            RideBotAI::UpdateAfterFinishInput(input, dt);
-        } else if (racing) {
-            const bool boost = nitroWanted && rideBots && rideBots->nitroEnabled;
-            input = {boost ? 1.0f : 0.0f, tilt, torque, brake};
-        } else {
-            RideBotAI::UpdateBeforeStartInput(input);
-        }
-        bike->UpdateInput(input);
-        if (!self) co_return;
-        if (racing && !finished) {
-            UseRandomSmile(0.0005f);
-            if (!self) co_return;
-        }
+        const bool boost = nitroWanted && rideBots && rideBots->nitroEnabled;
+        if (!DriveStep(self, *bike, {boost ? 1.0f : 0.0f, tilt, torque, brake}, racing, finished, dt)) co_return;
         co_yield Engine::Yield::FixedStep();
     }
 }

@@ -40,6 +40,7 @@
 #include "utility/debugging/profiler_utils.h"
 #include "utility/reflection/reflection_utils.h"
 #include "utility/scene/scene_types.h"
+#include "widgets/buttons/widget_button_types.h"
 #include "widgets/canvas_ui/canvas_ui_types.h"
 
 namespace Corvel {
@@ -96,6 +97,8 @@ void RegisterCorvelTypes() {
     Social::RegisterSocialPlatformTypes();
     CanvasUI::RegisterCanvasUITypes();
     Brolt::RegisterSceneLayerHandlerTypes();
+    // Widget buttons.
+    Brolt::RegisterWidgetButtonTypes();
 }
 
 }  // namespace Corvel

@@ -152,7 +152,18 @@ void ButtonsFixture::SetUp() {
     Write("Items/F2@Prefab.json",
           FormTemplate("F2Template", "Corvel.GUIFrame",
                        R"(, {"type": "WidgetButtonsTests.BackView,WidgetButtonsTests", "fields": {"answer": false}})"));
+    WriteItem("Items/Screen", "Corvel.GUIPopupInfo,Corvel.Brolt", "Screen", R"({"layer": "Items/Popups"})");
+    Write("Items/Screen@Prefab.json", R"([{"type": "Engine.SceneNode,Engine", "name": "ScreenTemplate", "components": [
+        {"type": "Corvel.GUIPopup,Corvel.Brolt"},
+        {"type": "Corvel.Brolt.GUIBackPopup,Corvel.Brolt", "fields": {"layer": 4}},
+        {"type": "Corvel.Widgets.GUIButtonFrame,Corvel.Brolt", "fields": {"target": "Items/F2", "immediate": true}},
+        {"type": "Corvel.Widgets.GUIButtonPopup,Corvel.Brolt", "fields": {"target": "Items/P2"}},
+        {"type": "Corvel.Brolt.GUIButtonClicked,Corvel.Brolt", "fields": {"targetName": "Ok", "targetForm": "Items/P1"}},
+        {"type": "Corvel.Brolt.GUIButtonInstance,Corvel.Brolt", "fields": {"keyFormat": "item_{0}"}},
+        {"type": "Corvel.Brolt.GUIButtonPlaySound,Corvel.Brolt", "fields": {"volume": 0.25, "pitch": 2}},
+        {"type": "Corvel.Brolt.GUIGame,Corvel.Brolt", "fields": {"_warningMessagePopup": "Items/P3"}}]}])");
     WriteLoader(R"([{"name": "Frames", "path": "Items/Frames", "guid": "l1"},
+                    {"name": "Screen", "path": "Items/Screen", "guid": "s1"},
                     {"name": "Popups", "path": "Items/Popups", "guid": "l2"},
                     {"name": "F1", "path": "Items/F1", "guid": "f1"},
                     {"name": "F2", "path": "Items/F2", "guid": "f2"},

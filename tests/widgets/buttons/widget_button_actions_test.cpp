@@ -498,6 +498,27 @@ TEST_F(FacadeTest, TheFacadeOpensItsPopupsWithTheirArguments) {
     EXPECT_EQ(Count(Engine::LogType::Warning, "No GUIGame"), 0);
 }
 
+class ButtonDataTest : public ButtonsFixture {};
+
+TEST_F(ButtonDataTest, ScreensSetTheButtonsFieldsByName) {
+    Open("Screen");
+    Corvel::Forms::GUIForm* screen = Instance("Screen");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetComponent<Corvel::Brolt::GUIBackPopup>()->layer, 4);
+    const auto* frame = screen->GetComponent<Corvel::Widgets::GUIButtonFrame>();
+    EXPECT_EQ(frame->target, InfoOf<Corvel::GUIFrameInfo>("F2"));
+    EXPECT_TRUE(frame->immediate);
+    EXPECT_EQ(screen->GetComponent<Corvel::Widgets::GUIButtonPopup>()->target, InfoOf<Corvel::GUIPopupInfo>("P2"));
+    const auto* clicked = screen->GetComponent<Corvel::Brolt::GUIButtonClicked>();
+    EXPECT_EQ(clicked->targetName, "Ok");
+    EXPECT_EQ(clicked->targetForm, InfoOf<Corvel::Forms::GUIFormInfo>("P1"));
+    EXPECT_EQ(screen->GetComponent<Corvel::Brolt::GUIButtonInstance>()->keyFormat, "item_{0}");
+    EXPECT_FLOAT_EQ(screen->GetComponent<Corvel::Brolt::GUIButtonPlaySound>()->volume, 0.25f);
+    EXPECT_FLOAT_EQ(screen->GetComponent<Corvel::Brolt::GUIButtonPlaySound>()->pitch, 2.0f);
+    EXPECT_EQ(screen->GetComponent<Corvel::Brolt::GUIGame>()->_warningMessagePopup, InfoOf<Corvel::GUIPopupInfo>("P3"));
+    EXPECT_EQ(Corvel::Brolt::GUIGame::instance().get(), screen->GetComponent<Corvel::Brolt::GUIGame>());
+}
+
 // A mouse click through the widget camera on a popup button with a click sound.
 class EndToEndTest : public ButtonsFixture {};
 

@@ -95,28 +95,24 @@ TEST_F(FrameAndPopupButtonsTest, ShowPopupByThePopupsState) {
     EXPECT_EQ(records.size(), 1u);
     EXPECT_EQ(Instance("P1"), first);
 
-    // Hiding: opens it again.
+    // Hiding: opens it again; its appearance still plays, so it is Showing.
     first->GetComponent<Appearance>()->ready = false;
     Close("P1");
     player.Step();
     ASSERT_EQ(State("P1"), "Hiding");
     Journal().clear();
     GUIButtonPopup::ShowPopup(p1, false, Args("3"));
-    first->GetComponent<Appearance>()->ready = true;
     player.Step();
-    EXPECT_EQ(State("P1"), "Ready");
+    ASSERT_EQ(State("P1"), "Showing");
     EXPECT_EQ(Journaled("params"), Strings({"params P1 a=3"}));
 
     // Showing: ignored.
-    popups->loadTemplateImmediate = false;
-    const Ref<Corvel::GUIPopupInfo> p2 = InfoOf<Corvel::GUIPopupInfo>("P2");
-    GUIButtonPopup::ShowPopup(p2, false, Args("4"));
-    ASSERT_EQ(State("P2"), "Showing");
-    Journal().clear();
-    GUIButtonPopup::ShowPopup(p2, false, Args("5"));
-    for (int32_t i = 0; i < 5 && State("P2") != "Ready"; ++i) player.Step();
-    EXPECT_EQ(State("P2"), "Ready");
-    EXPECT_EQ(Journaled("params"), Strings({"params P2 a=4"}));
+    GUIButtonPopup::ShowPopup(p1, false, Args("4"));
+    first->GetComponent<Appearance>()->ready = true;
+    player.Step();
+    EXPECT_EQ(State("P1"), "Ready");
+    EXPECT_EQ(Instance("P1"), first);
+    EXPECT_EQ(Journaled("params"), Strings({"params P1 a=3"}));
 }
 
 TEST_F(FrameAndPopupButtonsTest, APopupButtonClickedTwiceOnlyUpdatesTheOpenPopup) {

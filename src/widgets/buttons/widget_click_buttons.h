@@ -22,6 +22,12 @@ namespace Corvel::Brolt {
 // destroyed or disabled one hears nothing more of the click being raised.
 class GlobalClickListener {
 public:
+    GlobalClickListener() = default;
+    // A copy (a cloned component) starts unsubscribed; it subscribes when it is enabled.
+    GlobalClickListener(const GlobalClickListener&) {}
+    GlobalClickListener& operator=(const GlobalClickListener&) { return *this; }
+    ~GlobalClickListener() { Unsubscribe(); }
+
     // The owner's OnGlobalClick hears every click while subscribed.
     template <typename T>
     void Subscribe(T& owner) {

@@ -110,7 +110,8 @@ void RegisterTestTypes() {
             .Base<Corvel::Binding::DataSource>()
             .Property("a", &Values::a)
             .Property("b", &Values::b)
-            .Property("keyInfo", &Values::keyInfo);
+            .Property("keyInfo", &Values::keyInfo)
+            .Property("nothing", &Values::nothing);
         Engine::ComponentClass<BoolReceiver>(module, "WidgetButtonsTests.BoolReceiver")
             .Base<Corvel::Binding::DataReceiver>();
     });

@@ -95,6 +95,8 @@ public:
     const std::string& a() const { return text; }
     int32_t b() const { return number; }
     Ref<Corvel::Brolt::KeyboardInputKeyInfo> keyInfo() const { return key; }
+    // An untyped value that reads none.
+    Engine::Any nothing() const { return {}; }
 };
 
 // Notes "pressed <true|false>" at every update from the bound bool property.

@@ -412,6 +412,13 @@ TEST_F(KeyedButtonsTest, TheKeyIsFormattedFromTheBoundValuesWhileEnabled) {
     instance.set_enabled(true);
     EXPECT_EQ(Invoke("item_7", 1), 1);
 
+    // A property that reads none gives the empty text.
+    Corvel::Brolt::GUIButtonInstance& blank = Instance("Blank", "item_{0}_{1}", &values);
+    blank.keyProperties.push_back(Corvel::Delegates::PropertyDelegate::Create(Ref<Values>(&values), "nothing"));
+    blank.ForceInit();
+    EXPECT_EQ(blank._key, std::optional<std::string>("item_7_"));
+    blank.set_enabled(false);
+
     auto& invoke = Node("Invoke").AddComponent<Corvel::Brolt::GUIButtonInstanceInvoke>();
     invoke.keyFormat = "item_{0}";
     invoke.limit = 3;

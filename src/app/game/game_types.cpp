@@ -2,6 +2,7 @@
 
 #include "app/game/count_print.h"
 #include "app/game/game_utils.h"
+#include "app/game/gui_button_clicked.h"
 #include "app/game/motion.h"
 #include "app/game/object_ref.h"
 #include "app/game/static_event_translator_filter_by_db_item.h"
@@ -23,6 +24,7 @@ void RegisterGameUtilityTypes() {
         CountPrintFormat::DescribeType(brolt);
         CountPrintRatio::DescribeType(brolt);
         CountPrintTime::DescribeType(brolt);
+        GUIButtonClicked::DescribeType(brolt);
     });
 }
 

@@ -41,6 +41,7 @@
 #include "utility/debugging/profiler_utils.h"
 #include "utility/reflection/reflection_utils.h"
 #include "utility/scene/scene_types.h"
+#include "widgets/buttons/widget_button_types.h"
 #include "widgets/canvas_ui/canvas_ui_types.h"
 // Widget placement pass and widget data receivers.
 #include "widgets/placement/placement_types.h"
@@ -103,6 +104,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterSceneLayerHandlerTypes();
     // Widget placement pass and widget data receivers.
     Brolt::RegisterPlacementTypes();
+    // Widget buttons.
+    Brolt::RegisterWidgetButtonTypes();
 }
 
 }  // namespace Corvel

@@ -15,6 +15,7 @@ Json DefaultRideLevels();
 Json DefaultRideBots();
 Json DefaultStarterBike();
 Json DefaultStarterRider();
+Json DefaultRideRewards();
 
 // What a server runs with; the keys of the JSON config file carry the same names.
 struct GameServerConfig {
@@ -56,6 +57,10 @@ struct GameServerConfig {
     // A racer's bike and rider records when the profile has none.
     Json starterBike = DefaultStarterBike();
     Json starterRider = DefaultStarterRider();
+    // What a finished race grants: {"places": [row for place 1, 2, …; places past the list
+    // take the last row], "unfinished": row}, each row {"rewardCurrencies": [{"gameResource",
+    // "count"}], "ratingDelta", "placePoints", "gameCase" (a case name, or absent)}.
+    Json rideRewards = DefaultRideRewards();
 };
 
 // Reads the config object; unknown keys and keys of the wrong type are errors, so a typo

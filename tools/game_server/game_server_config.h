@@ -15,6 +15,7 @@ Json DefaultRideLevels();
 Json DefaultRideBots();
 Json DefaultStarterBike();
 Json DefaultStarterRider();
+Json DefaultRideRewards();
 
 // What a server runs with; the keys of the JSON config file carry the same names.
 struct GameServerConfig {
@@ -60,6 +61,10 @@ struct GameServerConfig {
     // platform's player id, percent-encoded, "{httpRoot}" this server's HTTP face. Empty: no
     // record carries a picture address (see docs/game_server.md before turning one on).
     Json socialPictureFormats = Json::object();
+    // What a finished race grants: {"places": [row for place 1, 2, …; places past the list
+    // take the last row], "unfinished": row}, each row {"rewardCurrencies": [{"gameResource",
+    // "count"}], "ratingDelta", "placePoints", "gameCase" (a case name, or absent)}.
+    Json rideRewards = DefaultRideRewards();
 };
 
 // Reads the config object; unknown keys and keys of the wrong type are errors, so a typo

@@ -106,7 +106,7 @@ int32_t GUIButtonInstanceInvoke::UseClick() {
 void GUIButtonInstance::DescribeType(Engine::Reflect::Module& module) {
     using T = GUIButtonInstance;
     Engine::ComponentClass<T>(module, "Corvel.Brolt.GUIButtonInstance")
-        .Base<Binding::DataReceiver>()
+        .Base<Corvel::Binding::DataReceiver>()
         .Field("keyFormat", &T::keyFormat)
         .Field("keyProperties", &T::keyProperties)
         .Field("messages", &T::messages)

@@ -18,7 +18,7 @@ namespace Corvel::Brolt {
 
 // A button other screens press by a text key: while enabled it is registered under the key
 // `keyFormat` makes of its bound key properties.
-class GUIButtonInstance : public Binding::DataReceiver {
+class GUIButtonInstance : public Corvel::Binding::DataReceiver {
 public:
     // Set from scene data.
     std::string keyFormat = "{0}";

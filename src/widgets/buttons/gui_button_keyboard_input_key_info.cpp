@@ -42,7 +42,7 @@ void GUIButtonKeyboardInputKeyInfo::DescribeType(Engine::Reflect::Module& module
 void GUIButtonInputKeySettings::DescribeType(Engine::Reflect::Module& module) {
     using T = GUIButtonInputKeySettings;
     Engine::ComponentClass<T>(module, "Corvel.Brolt.GUIButtonInputKeySettings")
-        .Base<Binding::DataReceiver>()
+        .Base<Corvel::Binding::DataReceiver>()
         .Field("keyCodeProperety", &T::keyCodeProperety)
         .Field("_input", &T::_input, Engine::Reflect::Private);
 }

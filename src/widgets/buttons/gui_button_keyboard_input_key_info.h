@@ -26,7 +26,7 @@ public:
 };
 
 // Sets the keyboard key button on its node to the bound keyboard-key item.
-class GUIButtonInputKeySettings : public Binding::DataReceiver {
+class GUIButtonInputKeySettings : public Corvel::Binding::DataReceiver {
 public:
     // Set from scene data.
     Delegates::PropertyDelegate keyCodeProperety;

@@ -22,7 +22,7 @@ void WidgetButtonSelectInput::OnClick() {
 void GUIHoldButton::DescribeType(Engine::Reflect::Module& module) {
     using T = GUIHoldButton;
     Engine::ComponentClass<T>(module, "Corvel.Widgets.GUIHoldButton")
-        .Base<Binding::DataSource>()
+        .Base<Corvel::Binding::DataSource>()
         .Field("_pressed", &T::_pressed, Engine::Reflect::Private | Engine::Reflect::Stored)
         .Property("pressed", &T::pressed)
         .Method("OnPress", &T::OnPress)

@@ -12,7 +12,7 @@ class Module;
 namespace Corvel::Widgets {
 
 // Exposes whether the button on its node is held down, for bindings to read as `pressed`.
-class GUIHoldButton : public Binding::DataSource {
+class GUIHoldButton : public Corvel::Binding::DataSource {
 public:
     bool _pressed = false;
 

@@ -49,13 +49,24 @@ struct GameServerConfig {
     size_t minUserNameLength = 4;
     size_t maxUserNameLength = 24;
     // Level name -> {"scene", "roomType", "track", "minTime", "botsCount", "botDifficults",
-    // "customParams"}: what a race on the level is.
+    // "customParams"}: what a race on the level is. An online level ("online": true) gathers up to
+    // "maxPlayers" players into one room and fills it with bots up to "racers".
     Json rideLevels = DefaultRideLevels();
     // The bots' records ({"name", "bikeData", "riderData"}), taken from the front.
     Json rideBots = DefaultRideBots();
     // A racer's bike and rider records when the profile has none.
     Json starterBike = DefaultStarterBike();
     Json starterRider = DefaultStarterRider();
+    // Online levels: a waiting list forms its room this long after its first player came.
+    double matchWaitSeconds = 5;
+    // Sent in the room: how long the clients wait for each other in the realtime room.
+    int64_t waitUsersTime = 10;
+    // The key the join tickets are signed with, as hex (at least 32 bytes), or a file holding it
+    // that others may not read; without either, online levels cannot be raced.
+    std::string roomTicketKey;
+    std::string roomTicketKeyFile;
+    // A ticket holds until the room's wait is over and this long after.
+    int64_t roomTicketLifetimeSeconds = 120;
 };
 
 // Reads the config object; unknown keys and keys of the wrong type are errors, so a typo

@@ -19,6 +19,7 @@
 #include "tools/game_server/http_face.h"
 #include "tools/game_server/item_catalogue.h"
 #include "tools/game_server/profile_store.h"
+#include "tools/game_server/ride_matchmaking.h"
 #include "tools/game_server/session.h"
 
 namespace Tools::GameServer {
@@ -112,6 +113,7 @@ public:
     uint16_t connectorPort() const override { return connectorPort_; }
     uint16_t httpPort() const override { return http_.port(); }
     size_t Push(const std::string& profileId, const std::string& route, const Json& body) override;
+    RideMatchmaker& matchmaker() override { return matchmaker_; }
     void Log(const std::string& line) override {
         if (log_) {
             log_(line);
@@ -137,7 +139,10 @@ public:
 
     void Accept(Listener listener);
     bool OpenAcceptor(Listener listener, uint16_t port, std::string& error);
-    void Remove(uint64_t id) { connections_.erase(id); }
+    void Remove(uint64_t id) {
+        connections_.erase(id);
+        matchmaker_.SessionClosed(id);
+    }
     void Dispatch(const std::shared_ptr<Connection>& connection, const Pomelo::Message& message);
     void Deliver(const std::shared_ptr<Connection>& connection, const std::string& route, uint32_t id,
                  std::string reply);
@@ -193,6 +198,13 @@ public:
     std::array<asio::steady_timer, 2> acceptRetry_{asio::steady_timer(io_), asio::steady_timer(io_)};
     std::array<bool, 2> acceptFailing_{};
     std::unordered_map<std::string, uint64_t> requestCounts_;
+    // Its timers run on io_.
+    RideMatchmaker matchmaker_{*this, [this](std::chrono::milliseconds delay, std::function<void()> work) {
+                                   auto timer = std::make_shared<asio::steady_timer>(io_, delay);
+                                   timer->async_wait([timer, work = std::move(work)](const asio::error_code& error) {
+                                       if (!error) work();
+                                   });
+                               }};
 
     struct HeldReply {
         std::weak_ptr<Connection> connection;
@@ -529,6 +541,7 @@ bool GameServerHost::Impl::Start(std::string& error) {
         return false;
     }
     FitDescriptors();
+    if (!matchmaker_.LoadKey(error)) return false;
     if (!store_.Open(config_.databasePath, error)) return false;
     if (!catalogue_.Load(config_.dataPath, error)) return false;
     if (!OpenAcceptor(Listener::Gate, config_.gatePort, error) ||
@@ -573,6 +586,7 @@ void GameServerHost::Impl::Stop() {
         if (gate_) gate_->close(ignored);
         if (connector_) connector_->close(ignored);
         http_.Close();
+        matchmaker_.Clear();
         auto connections = connections_;
         for (auto& [id, connection] : connections) connection->Close("server stopping");
         held_.clear();
@@ -712,6 +726,10 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
         if (connection->closed()) return;
         connection->SendMessage(Pomelo::MessageType::Push, 0, pushRoute, Dump(body));
     }
+    for (const auto& work : reply.afterReply()) {
+        if (connection->closed()) return;
+        work();
+    }
 }
 
 void GameServerHost::Impl::Deliver(const std::shared_ptr<Connection>& connection, const std::string& route, uint32_t id,
@@ -844,6 +862,9 @@ bool GameServerHost::RestartGate() {
         impl_->Log("gate listener restarted");
         return true;
     });
+}
+void GameServerHost::FormWaitingRooms() {
+    impl_->Call([this] { impl_->matchmaker_.FormAll(); });
 }
 uint64_t GameServerHost::connectionsCount() const { return impl_->connectionsCount_; }
 uint64_t GameServerHost::requestsCount(const std::string& route) const {

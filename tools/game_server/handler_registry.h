@@ -40,6 +40,10 @@ public:
     // A push to the calling connection, sent right after the reply (none when the command fails).
     void PushAfterReply(std::string route, Json body) { pushes_.emplace_back(std::move(route), std::move(body)); }
     const std::vector<std::pair<std::string, Json>>& pushes() const { return pushes_; }
+    // Work that must follow the reply and its pushes on the io thread (none when the command
+    // fails or its connection closed first).
+    void AfterReply(std::function<void()> work) { afterReply_.push_back(std::move(work)); }
+    const std::vector<std::function<void()>>& afterReply() const { return afterReply_; }
 
 private:
     Json body_ = Json::object();
@@ -49,6 +53,7 @@ private:
     std::string error_;
     bool keepWritesOnFailure_ = false;
     std::vector<std::pair<std::string, Json>> pushes_;
+    std::vector<std::function<void()>> afterReply_;
 };
 
 using Handler = std::function<void(Session&, const Json& body, Reply&)>;

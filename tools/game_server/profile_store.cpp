@@ -20,10 +20,26 @@ constexpr const char* kSchema =
     "CREATE INDEX IF NOT EXISTS transfer_failures_subject ON transfer_failures(subject, failed_at);"
     "CREATE TABLE IF NOT EXISTS bike_parts(profile_id TEXT NOT NULL, part_id TEXT NOT NULL, data TEXT NOT NULL,"
     " PRIMARY KEY(profile_id, part_id));"
-    // One row per started race; `finished` is NULL while the race is open.
-    "CREATE TABLE IF NOT EXISTS rides(id TEXT PRIMARY KEY, profile_id TEXT NOT NULL, level TEXT NOT NULL,"
-    " participants TEXT NOT NULL, min_time REAL NOT NULL, created_at INTEGER NOT NULL, finished TEXT);"
+    // One row per started race and human racer; `finished` is NULL while the race is open.
+    "CREATE TABLE IF NOT EXISTS rides(id TEXT NOT NULL, profile_id TEXT NOT NULL, level TEXT NOT NULL,"
+    " participants TEXT NOT NULL, min_time REAL NOT NULL, created_at INTEGER NOT NULL, finished TEXT,"
+    " PRIMARY KEY(id, profile_id));"
     "CREATE INDEX IF NOT EXISTS rides_profile ON rides(profile_id, finished);";
+
+// Race rows were first keyed by the room alone; a room of several players holds one row each.
+constexpr const char* kRoomKeyedRides = "PRIMARY KEY(id, profile_id)";
+constexpr const char* kRekeyRides =
+    "BEGIN IMMEDIATE;"
+    "ALTER TABLE rides RENAME TO rides_keyed_by_room;"
+    "CREATE TABLE rides(id TEXT NOT NULL, profile_id TEXT NOT NULL, level TEXT NOT NULL,"
+    " participants TEXT NOT NULL, min_time REAL NOT NULL, created_at INTEGER NOT NULL, finished TEXT,"
+    " PRIMARY KEY(id, profile_id));"
+    "INSERT INTO rides(id, profile_id, level, participants, min_time, created_at, finished)"
+    " SELECT id, profile_id, level, participants, min_time, created_at, finished FROM rides_keyed_by_room"
+    " ORDER BY rowid;"
+    "DROP TABLE rides_keyed_by_room;"
+    "CREATE INDEX IF NOT EXISTS rides_profile ON rides(profile_id, finished);"
+    "COMMIT;";
 
 // Resets a statement when the scope ends, whatever happened in it.
 struct Use {
@@ -60,6 +76,7 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
         Exec("PRAGMA journal_mode=WAL");
         Exec("PRAGMA synchronous=FULL");
         Exec(kSchema);
+        RekeyOldRides();
         begin_ = Prepare("BEGIN IMMEDIATE");
         commit_ = Prepare("COMMIT");
         rollback_ = Prepare("ROLLBACK");
@@ -121,6 +138,23 @@ void ProfileStore::Close() {
     }
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
+}
+
+void ProfileStore::RekeyOldRides() {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'rides'", -1, &statement,
+                           nullptr) != SQLITE_OK)
+        Fail("read the schema");
+    const bool old =
+        sqlite3_step(statement) == SQLITE_ROW && Column(statement, 0).find(kRoomKeyedRides) == std::string::npos;
+    sqlite3_finalize(statement);
+    if (!old) return;
+    try {
+        Exec(kRekeyRides);
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 sqlite3_stmt* ProfileStore::Prepare(const char* sql) {

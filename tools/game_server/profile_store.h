@@ -70,7 +70,7 @@ public:
     struct RideRecord {
         std::string id;
         std::string level;
-        // The racers' ids: the caller first, then the bots.
+        // The racers' ids: the room's humans in room order, then the bots.
         Json participants = Json::array();
         double minTime = 0;
         int64_t createdAt = 0;
@@ -85,6 +85,7 @@ public:
 
 private:
     sqlite3_stmt* Prepare(const char* sql);
+    void RekeyOldRides();
     void Exec(const char* sql);
     [[noreturn]] void Fail(const char* what);
 

@@ -6,6 +6,7 @@
 
 #include "tools/game_server/handler_registry.h"
 #include "tools/game_server/profile_store.h"
+#include "tools/game_server/ride_matchmaking.h"
 #include "tools/game_server/server_text.h"
 #include "tools/game_server/session.h"
 
@@ -16,6 +17,8 @@ namespace {
 constexpr size_t kMaxLevelNameLength = 128;
 // How long the client waits for the room push after the reply.
 constexpr std::chrono::seconds kRoomDataWait{10};
+// For an online level, beyond the waiting list's window: the room's recording and its push.
+constexpr std::chrono::seconds kOnlineRoomDataMargin{5};
 constexpr const char* kStartRidePush = "onStartRide";
 
 // The caller's equipped parts, in the order of the profile's part types; none when nothing
@@ -49,6 +52,26 @@ Json CallerRecord(Session& session, const Json& profile) {
     return user;
 }
 
+// An online level: the caller waits for other players of its region; the room follows from
+// the waiting list once the reply is out.
+void StartOnlineRide(Session& session, const std::string& levelName, Reply& reply) {
+    ServerContext& server = session.server();
+    if (!server.matchmaker().available()) {
+        reply.Fail(503, "online races unavailable");
+        return;
+    }
+    Json profile;
+    server.store().LoadProfile(session.profileId(), profile);
+    const Json region = profile.value("regionCode", Json(""));
+    const auto wait = std::chrono::milliseconds(static_cast<int64_t>(server.config().matchWaitSeconds * 1000));
+    reply.body()["roomDataAt"] = FormatUtc(server.Now() + wait + kOnlineRoomDataMargin);
+    reply.AfterReply([&server, sessionId = session.id(), profileId = session.profileId(), levelName,
+                      user = CallerRecord(session, profile),
+                      region = region.is_string() ? region.get<std::string>() : ""] {
+        server.matchmaker().Join(sessionId, profileId, levelName, user, region);
+    });
+}
+
 void StartRide(Session& session, const Json& body, Reply& reply) {
     const auto item = body.find("item");
     if (item == body.end() || !item->is_string() || item->get_ref<const std::string&>().size() > kMaxLevelNameLength) {
@@ -61,6 +84,10 @@ void StartRide(Session& session, const Json& body, Reply& reply) {
     const auto level = config.rideLevels.find(levelName);
     if (level == config.rideLevels.end()) {
         reply.Fail(404, "Unknown level");
+        return;
+    }
+    if (level->value("online", false)) {
+        StartOnlineRide(session, levelName, reply);
         return;
     }
     Json profile;

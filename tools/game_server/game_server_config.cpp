@@ -91,7 +91,54 @@ bool CheckRideLevels(const GameServerConfig& config, std::string& error) {
     return true;
 }
 
+// A rewards row names its currencies by text with integer counts, and integer rating and
+// place points; the case is a name or absent.
+bool RewardsRowOk(const Json& row) {
+    if (!row.is_object()) return false;
+    for (const auto& [key, value] : row.items()) {
+        if (key == "rewardCurrencies") {
+            if (!value.is_array()) return false;
+            for (const Json& entry : value) {
+                if (!entry.is_object() || !entry.value("gameResource", Json()).is_string() ||
+                    entry["gameResource"].get_ref<const std::string&>().empty() ||
+                    !entry.value("count", Json()).is_number_integer())
+                    return false;
+            }
+        } else if (key == "ratingDelta" || key == "placePoints") {
+            if (!value.is_number_integer()) return false;
+        } else if (key == "gameCase") {
+            if (!value.is_string() && !value.is_null()) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CheckRideRewards(const GameServerConfig& config, std::string& error) {
+    const Json& rewards = config.rideRewards;
+    const bool ok = rewards.is_object() && rewards.size() == 2 && rewards.contains("places") &&
+                    rewards["places"].is_array() && !rewards["places"].empty() && rewards.contains("unfinished") &&
+                    RewardsRowOk(rewards["unfinished"]) &&
+                    std::all_of(rewards["places"].begin(), rewards["places"].end(), RewardsRowOk);
+    if (!ok) error = "rideRewards: wants \"places\" (at least one row) and \"unfinished\" rows";
+    return ok;
+}
+
 }  // namespace
+
+Json DefaultRideRewards() {
+    const auto row = [](int count, int rating, int points, const char* gameCase) {
+        Json r = {{"rewardCurrencies", Json::array({{{"gameResource", "Coins"}, {"count", count}}})},
+                  {"ratingDelta", rating},
+                  {"placePoints", points}};
+        if (gameCase != nullptr) r["gameCase"] = gameCase;
+        return r;
+    };
+    return {{"places", Json::array({row(100, 15, 10, "WoodenCase"), row(60, 5, 6, nullptr), row(40, -5, 3, nullptr),
+                                    row(20, -10, 1, nullptr)})},
+            {"unfinished", {{"rewardCurrencies", Json::array()}, {"ratingDelta", -15}, {"placePoints", 0}}}};
+}
 
 Json DefaultRideLevels() {
     return {{"TestLevel",
@@ -196,6 +243,9 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
             ok = value.is_string();
             if (ok)
                 (key == "roomTicketKey" ? config.roomTicketKey : config.roomTicketKeyFile) = value.get<std::string>();
+        } else if (key == "rideRewards") {
+            ok = value.is_object();
+            if (ok) config.rideRewards = value;
         } else if (key == "rideBots") {
             ok = value.is_array();
             if (ok) config.rideBots = value;
@@ -216,7 +266,7 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
         error = "minUserNameLength is above maxUserNameLength";
         return false;
     }
-    return CheckRideLevels(config, error);
+    return CheckRideLevels(config, error) && CheckRideRewards(config, error);
 }
 
 std::string FitCapsToDescriptors(GameServerConfig& config, uint64_t descriptorLimit) {

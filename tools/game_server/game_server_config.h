@@ -15,6 +15,7 @@ Json DefaultRideLevels();
 Json DefaultRideBots();
 Json DefaultStarterBike();
 Json DefaultStarterRider();
+Json DefaultRideRewards();
 
 // What a server runs with; the keys of the JSON config file carry the same names.
 struct GameServerConfig {
@@ -67,6 +68,10 @@ struct GameServerConfig {
     std::string roomTicketKeyFile;
     // A ticket holds until the room's wait is over and this long after.
     int64_t roomTicketLifetimeSeconds = 120;
+    // What a finished race grants: {"places": [row for place 1, 2, …; places past the list
+    // take the last row], "unfinished": row}, each row {"rewardCurrencies": [{"gameResource",
+    // "count"}], "ratingDelta", "placePoints", "gameCase" (a case name, or absent)}.
+    Json rideRewards = DefaultRideRewards();
 };
 
 // Reads the config object; unknown keys and keys of the wrong type are errors, so a typo

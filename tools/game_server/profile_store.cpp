@@ -24,7 +24,14 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS rides(id TEXT NOT NULL, profile_id TEXT NOT NULL, level TEXT NOT NULL,"
     " participants TEXT NOT NULL, min_time REAL NOT NULL, created_at INTEGER NOT NULL, finished TEXT,"
     " PRIMARY KEY(id, profile_id));"
-    "CREATE INDEX IF NOT EXISTS rides_profile ON rides(profile_id, finished);";
+    "CREATE INDEX IF NOT EXISTS rides_profile ON rides(profile_id, finished);"
+    // A finished race's result and grant, one row per race and human racer; apart from `rides`
+    // so that a database of older races opens unchanged.
+    "CREATE TABLE IF NOT EXISTS ride_results(ride_id TEXT NOT NULL, profile_id TEXT NOT NULL, result TEXT NOT NULL,"
+    " finished_at INTEGER NOT NULL, PRIMARY KEY(ride_id, profile_id));"
+    "CREATE TABLE IF NOT EXISTS reports(race_id TEXT NOT NULL, reporter_id TEXT NOT NULL, player_id TEXT NOT NULL,"
+    " player_type TEXT NOT NULL, data TEXT NOT NULL, created_at INTEGER NOT NULL,"
+    " UNIQUE(race_id, reporter_id, player_id));";
 
 // Race rows were first keyed by the room alone; a room of several players holds one row each.
 constexpr const char* kRoomKeyedRides = "PRIMARY KEY(id, profile_id)";
@@ -110,8 +117,23 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
             "INSERT INTO rides(id, profile_id, level, participants, min_time, created_at, finished)"
             " VALUES(?1, ?2, ?3, ?4, ?5, ?6, NULL)");
         listRides_ = Prepare(
-            "SELECT id, level, participants, min_time, created_at, finished FROM rides WHERE profile_id = ?1"
-            " ORDER BY rowid");
+            "SELECT id, level, participants, min_time, created_at, finished, ride_results.result FROM rides"
+            " LEFT JOIN ride_results ON ride_results.ride_id = rides.id AND ride_results.profile_id = rides.profile_id"
+            " WHERE rides.profile_id = ?1 ORDER BY rides.rowid");
+        latestRide_ = Prepare(
+            "SELECT id, level, participants, min_time, created_at, finished, ride_results.result FROM rides"
+            " LEFT JOIN ride_results ON ride_results.ride_id = rides.id AND ride_results.profile_id = rides.profile_id"
+            " WHERE rides.profile_id = ?1 ORDER BY rides.rowid DESC LIMIT 1");
+        finishRide_ =
+            Prepare("UPDATE rides SET finished = 'finished' WHERE id = ?1 AND profile_id = ?2 AND finished IS NULL");
+        insertResult_ =
+            Prepare("INSERT INTO ride_results(ride_id, profile_id, result, finished_at) VALUES(?1, ?2, ?3, ?4)");
+        insertReport_ = Prepare(
+            "INSERT OR IGNORE INTO reports(race_id, reporter_id, player_id, player_type, data, created_at)"
+            " VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+        listReports_ = Prepare(
+            "SELECT race_id, reporter_id, player_id, player_type, data, created_at FROM reports"
+            " WHERE reporter_id = ?1 ORDER BY rowid");
     } catch (const std::exception& e) {
         const int code = sqlite3_errcode(db_) & 0xFF;
         error = "the database " + path + " cannot be used (" + e.what() + ")";
@@ -132,7 +154,8 @@ void ProfileStore::Close() {
           &findDevice_,    &setDevice_,     &addSocialId_, &countSocialIds_, &clearSocialIds_, &listSocialIds_,
           &pruneFailures_, &countFailures_, &addFailure_,  &deleteTransfer_, &insertTransfer_, &findTransfer_,
           &useTransfer_,   &listParts_,     &findPart_,    &savePart_,       &deletePart_,     &abandonRides_,
-          &insertRide_,    &listRides_}) {
+          &insertRide_,    &listRides_,     &latestRide_,  &finishRide_,     &insertResult_,   &insertReport_,
+          &listReports_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -371,23 +394,89 @@ void ProfileStore::InsertRide(const RideRecord& ride, const std::string& profile
     if (sqlite3_step(insertRide_) != SQLITE_DONE) Fail("insert ride");
 }
 
+namespace {
+
+ProfileStore::RideRecord ReadRide(sqlite3_stmt* statement) {
+    ProfileStore::RideRecord ride;
+    ride.id = Column(statement, 0);
+    ride.level = Column(statement, 1);
+    ride.participants = Json::parse(Column(statement, 2), nullptr, false);
+    ride.minTime = sqlite3_column_double(statement, 3);
+    ride.createdAt = sqlite3_column_int64(statement, 4);
+    if (sqlite3_column_type(statement, 5) != SQLITE_NULL) ride.finished = Column(statement, 5);
+    if (sqlite3_column_type(statement, 6) != SQLITE_NULL)
+        ride.result = Json::parse(Column(statement, 6), nullptr, false);
+    return ride;
+}
+
+}  // namespace
+
 std::vector<ProfileStore::RideRecord> ProfileStore::Rides(const std::string& profileId) {
     Use use{listRides_};
     Bind(listRides_, 1, profileId);
     std::vector<RideRecord> rides;
     int step;
-    while ((step = sqlite3_step(listRides_)) == SQLITE_ROW) {
-        RideRecord ride;
-        ride.id = Column(listRides_, 0);
-        ride.level = Column(listRides_, 1);
-        ride.participants = Json::parse(Column(listRides_, 2), nullptr, false);
-        ride.minTime = sqlite3_column_double(listRides_, 3);
-        ride.createdAt = sqlite3_column_int64(listRides_, 4);
-        if (sqlite3_column_type(listRides_, 5) != SQLITE_NULL) ride.finished = Column(listRides_, 5);
-        rides.push_back(std::move(ride));
-    }
+    while ((step = sqlite3_step(listRides_)) == SQLITE_ROW) rides.push_back(ReadRide(listRides_));
     if (step != SQLITE_DONE) Fail("list rides");
     return rides;
+}
+
+std::optional<ProfileStore::RideRecord> ProfileStore::LatestRide(const std::string& profileId) {
+    Use use{latestRide_};
+    Bind(latestRide_, 1, profileId);
+    const int step = sqlite3_step(latestRide_);
+    if (step == SQLITE_DONE) return std::nullopt;
+    if (step != SQLITE_ROW) Fail("latest ride");
+    return ReadRide(latestRide_);
+}
+
+bool ProfileStore::FinishRide(const std::string& rideId, const std::string& profileId, const Json& result,
+                              int64_t finishedAt) {
+    {
+        Use use{finishRide_};
+        Bind(finishRide_, 1, rideId);
+        Bind(finishRide_, 2, profileId);
+        if (sqlite3_step(finishRide_) != SQLITE_DONE) Fail("finish ride");
+        if (sqlite3_changes(db_) != 1) return false;
+    }
+    Use use{insertResult_};
+    Bind(insertResult_, 1, rideId);
+    Bind(insertResult_, 2, profileId);
+    Bind(insertResult_, 3, result.dump());
+    sqlite3_bind_int64(insertResult_, 4, finishedAt);
+    if (sqlite3_step(insertResult_) != SQLITE_DONE) Fail("insert ride result");
+    return true;
+}
+
+bool ProfileStore::InsertReport(const Report& report) {
+    Use use{insertReport_};
+    Bind(insertReport_, 1, report.raceId);
+    Bind(insertReport_, 2, report.reporterId);
+    Bind(insertReport_, 3, report.playerId);
+    Bind(insertReport_, 4, report.playerType);
+    Bind(insertReport_, 5, report.data.dump());
+    sqlite3_bind_int64(insertReport_, 6, report.createdAt);
+    if (sqlite3_step(insertReport_) != SQLITE_DONE) Fail("insert report");
+    return sqlite3_changes(db_) == 1;
+}
+
+std::vector<ProfileStore::Report> ProfileStore::Reports(const std::string& reporterId) {
+    Use use{listReports_};
+    Bind(listReports_, 1, reporterId);
+    std::vector<Report> reports;
+    int step;
+    while ((step = sqlite3_step(listReports_)) == SQLITE_ROW) {
+        Report report;
+        report.raceId = Column(listReports_, 0);
+        report.reporterId = Column(listReports_, 1);
+        report.playerId = Column(listReports_, 2);
+        report.playerType = Column(listReports_, 3);
+        report.data = Json::parse(Column(listReports_, 4), nullptr, false);
+        report.createdAt = sqlite3_column_int64(listReports_, 5);
+        reports.push_back(std::move(report));
+    }
+    if (step != SQLITE_DONE) Fail("list reports");
+    return reports;
 }
 
 }  // namespace Tools::GameServer

@@ -74,14 +74,36 @@ public:
         Json participants = Json::array();
         double minTime = 0;
         int64_t createdAt = 0;
-        // None while open; "abandoned" when the profile started another race first.
+        // None while open; "abandoned" when the profile started another race first;
+        // "finished" once its finish command was granted.
         std::optional<std::string> finished;
+        // A finished race's result and grant, as the finish command recorded it.
+        std::optional<Json> result;
     };
     // Closes the profile's open races as abandoned.
     void AbandonOpenRides(const std::string& profileId);
     void InsertRide(const RideRecord& ride, const std::string& profileId);
     // Oldest first.
     std::vector<RideRecord> Rides(const std::string& profileId);
+    // The profile's last started race, whatever its state.
+    std::optional<RideRecord> LatestRide(const std::string& profileId);
+    // Marks an open race finished with its result; false (nothing written) when the race is
+    // not open.
+    bool FinishRide(const std::string& rideId, const std::string& profileId, const Json& result, int64_t finishedAt);
+
+    // A player's report of another racer of one race.
+    struct Report {
+        std::string raceId;
+        std::string reporterId;
+        std::string playerId;
+        std::string playerType;
+        Json data = Json::object();
+        int64_t createdAt = 0;
+    };
+    // False (nothing written) when the reporter already reported that player for that race.
+    bool InsertReport(const Report& report);
+    // Oldest first.
+    std::vector<Report> Reports(const std::string& reporterId);
 
 private:
     sqlite3_stmt* Prepare(const char* sql);
@@ -116,6 +138,11 @@ private:
     sqlite3_stmt* abandonRides_ = nullptr;
     sqlite3_stmt* insertRide_ = nullptr;
     sqlite3_stmt* listRides_ = nullptr;
+    sqlite3_stmt* latestRide_ = nullptr;
+    sqlite3_stmt* finishRide_ = nullptr;
+    sqlite3_stmt* insertResult_ = nullptr;
+    sqlite3_stmt* insertReport_ = nullptr;
+    sqlite3_stmt* listReports_ = nullptr;
 };
 
 }  // namespace Tools::GameServer

@@ -1,11 +1,17 @@
 // The race start: the server decides the room (who races, the bots, the scene, the room kind
 // and the track) from its level table, records the race for the finish command's checks and
-// pushes the room after the reply.
+// pushes the room after the reply. The finish checks the reported result against that record
+// and grants the rewards of the config's table; the report records one racer's complaint
+// about another racer of the same race.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "tools/game_server/handler_registry.h"
 #include "tools/game_server/profile_store.h"
+#include "tools/game_server/ride_finish.h"
 #include "tools/game_server/ride_matchmaking.h"
 #include "tools/game_server/server_text.h"
 #include "tools/game_server/session.h"
@@ -130,8 +136,246 @@ void StartRide(Session& session, const Json& body, Reply& reply) {
     reply.PushAfterReply(kStartRidePush, std::move(room));
 }
 
+// Bounds of a finish request.
+constexpr double kMaxFinishTime = 3600;
+constexpr size_t kMaxCounterKeyLength = 64;
+constexpr size_t kMaxCounters = 32;
+constexpr int64_t kMaxCounterValue = 1'000'000;
+constexpr size_t kMaxCrashPoints = 1000;
+// The request keys that are not quest step counters (the protocol's own "messageGuid" too).
+constexpr const char* kFinishKeys[] = {"item", "position", "time", "crashPoints", "messageGuid"};
+
+void FinishRide(Session& session, const Json& body, Reply& reply) {
+    ServerContext& server = session.server();
+    const auto ride = server.store().LatestRide(session.profileId());
+    if (!ride || ride->finished == "abandoned") {
+        reply.Fail(404, "No open ride");
+        return;
+    }
+    if (ride->finished) {
+        reply.Fail(409, "The ride is already finished");
+        return;
+    }
+    FinishRequest request;
+    if (!ReadFinishRequest(*ride, body, request, reply)) return;
+    // A race against bots alone: the racer's own place is the only one there is.
+    GrantFinish(session, *ride, request, RewardsForPlace(server.config(), request.position), reply);
+}
+
+// Bounds of a report.
+constexpr size_t kMaxCommentLength = 500;
+constexpr size_t kMaxPlayerIdLength = 128;
+constexpr const char* kPlayerTypes[] = {"None", "LocalPlayer", "OtherPlayer", "Bot", "Ghost"};
+
+// A report value of the right type: the finish flags are booleans, the times finite numbers,
+// the positions integers.
+bool ReportValuesOk(const Json& body) {
+    for (const char* key : {"playerFinished", "wasConnected", "connected"}) {
+        if (body.contains(key) && !body[key].is_boolean()) return false;
+    }
+    for (const char* key : {"playerFinishTime", "senderFinishTime"}) {
+        if (body.contains(key) && (!body[key].is_number() || !std::isfinite(body[key].get<double>()))) return false;
+    }
+    for (const char* key : {"playerFinishPosition", "senderFinishPosition"}) {
+        if (body.contains(key) && !body[key].is_number_integer()) return false;
+    }
+    return true;
+}
+
+// The comment without control characters other than line feeds.
+std::string CleanComment(const std::string& text) {
+    std::string clean;
+    clean.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n' || (c >= 0x20 && c != 0x7F)) {
+            // C1 controls (U+0080..U+009F) come as 0xC2 0x80..0x9F.
+            if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+                static_cast<unsigned char>(text[i + 1]) >= 0x80) {
+                ++i;
+                continue;
+            }
+            clean.push_back(static_cast<char>(c));
+        }
+    }
+    return clean;
+}
+
+void ReportPlayer(Session& session, const Json& body, Reply& reply) {
+    ServerContext& server = session.server();
+    const auto ride = server.store().LatestRide(session.profileId());
+    if (!ride || ride->finished == "abandoned") {
+        reply.Fail(404, "No ride");
+        return;
+    }
+    const auto playerId = body.find("playerId");
+    if (playerId == body.end() || !playerId->is_string() ||
+        playerId->get_ref<const std::string&>().size() > kMaxPlayerIdLength) {
+        reply.Fail(400, "playerId must be a racer's id");
+        return;
+    }
+    const std::string& player = playerId->get_ref<const std::string&>();
+    if (!ride->participants.is_array() ||
+        std::find(ride->participants.begin(), ride->participants.end(), Json(player)) == ride->participants.end()) {
+        reply.Fail(404, "playerId is not a racer of the ride");
+        return;
+    }
+    if (player == session.profileId()) {
+        reply.Fail(400, "A player cannot report themselves");
+        return;
+    }
+    if (!ReportValuesOk(body)) {
+        reply.Fail(400, "A report value has a wrong type");
+        return;
+    }
+    const auto type = body.find("playerType");
+    if (type == body.end() || !type->is_string() ||
+        std::none_of(std::begin(kPlayerTypes), std::end(kPlayerTypes),
+                     [&](const char* name) { return type->get_ref<const std::string&>() == name; })) {
+        reply.Fail(400, "playerType is not a racer kind");
+        return;
+    }
+    Json comment = nullptr;
+    if (const auto given = body.find("comment"); given != body.end() && !given->is_null()) {
+        const auto length = given->is_string() ? Utf16Length(given->get_ref<const std::string&>()) : std::nullopt;
+        if (!length || *length > kMaxCommentLength) {
+            reply.Fail(400, "comment must be a text of at most 500 characters");
+            return;
+        }
+        comment = CleanComment(given->get_ref<const std::string&>());
+    }
+    Json data = Json::object();
+    data["comment"] = comment;
+    for (const char* key : {"playerFinished", "playerFinishTime", "playerFinishPosition", "senderFinishTime",
+                            "senderFinishPosition", "wasConnected", "connected"}) {
+        if (body.contains(key)) data[key] = body[key];
+    }
+    ProfileStore::Report report;
+    report.raceId = ride->id;
+    report.reporterId = session.profileId();
+    report.playerId = player;
+    report.playerType = type->get<std::string>();
+    report.data = std::move(data);
+    report.createdAt = UnixSeconds(server.Now());
+    if (!server.store().InsertReport(report)) {
+        reply.Fail(409, "The player is already reported for this ride");
+        return;
+    }
+    server.Log("profile " + session.profileId() + " reported a racer of ride " + ride->id);
+}
+
 }  // namespace
 
-void RegisterRideHandlers(HandlerRegistry& registry) { registry.Add("ride.rideHandler.startRide", StartRide); }
+bool ReadFinishRequest(const ProfileStore::RideRecord& ride, const Json& body, FinishRequest& request, Reply& reply) {
+    const auto item = body.find("item");
+    if (item != body.end() && item->is_string() && item->get_ref<const std::string&>() != ride.level) {
+        reply.Fail(409, "item is not the ride's level");
+        return false;
+    }
+    const auto position = body.find("position");
+    const auto time = body.find("time");
+    if (item == body.end() || !item->is_string() || position == body.end() || !position->is_number_integer() ||
+        time == body.end() || !time->is_number() || !std::isfinite(time->get<double>())) {
+        reply.Fail(400, "item, position and time must be a level name, an integer and a number");
+        return false;
+    }
+    const int64_t participants = ride.participants.is_array() ? static_cast<int64_t>(ride.participants.size()) : 0;
+    request.position = position->is_number_unsigned() && position->get<uint64_t>() > uint64_t(participants)
+                           ? std::numeric_limits<int64_t>::max()
+                           : position->get<int64_t>();
+    request.time = time->get<double>();
+    if (request.position != -1 && (request.position < 1 || request.position > participants)) {
+        reply.Fail(400, "position is not a place of the ride");
+        return false;
+    }
+    if ((request.position == -1) != (request.time == -1)) {
+        reply.Fail(400, "position and time are -1 together or not at all");
+        return false;
+    }
+    if (request.time != -1 && (request.time < ride.minTime || request.time > kMaxFinishTime)) {
+        reply.Fail(400, "time is not a possible finish time");
+        return false;
+    }
+    for (const auto& [key, value] : body.items()) {
+        if (std::any_of(std::begin(kFinishKeys), std::end(kFinishKeys), [&](const char* k) { return key == k; }))
+            continue;
+        if (key.size() > kMaxCounterKeyLength || request.counters.size() >= kMaxCounters ||
+            !value.is_number_integer() || value.get<int64_t>() < 0 ||
+            (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(kMaxCounterValue)) ||
+            value.get<int64_t>() > kMaxCounterValue) {
+            reply.Fail(400, "a quest step count is malformed");
+            return false;
+        }
+        request.counters[key] = value;
+    }
+    if (const auto crashes = body.find("crashPoints"); crashes != body.end()) {
+        if (!crashes->is_object() || crashes->size() > kMaxCrashPoints ||
+            std::any_of(crashes->begin(), crashes->end(), [](const Json& v) { return !v.is_number_integer(); })) {
+            reply.Fail(400, "crashPoints must be an object of at most 1000 integers");
+            return false;
+        }
+        request.crashPoints = *crashes;
+    }
+    return true;
+}
+
+const Json& RewardsForPlace(const GameServerConfig& config, int64_t position) {
+    const Json& places = config.rideRewards.at("places");
+    if (position < 1) return config.rideRewards.at("unfinished");
+    return places[std::min<size_t>(static_cast<size_t>(position), places.size()) - 1];
+}
+
+void GrantFinish(Session& session, const ProfileStore::RideRecord& ride, const FinishRequest& request,
+                 const Json& rewards, Reply& reply) {
+    ServerContext& server = session.server();
+    Json profile;
+    server.store().LoadProfile(session.profileId(), profile);
+
+    const auto integer = [&](const char* key) {
+        const auto it = profile.find(key);
+        return it != profile.end() && it->is_number_integer() ? it->get<int64_t>() : int64_t{0};
+    };
+    const int64_t rating = integer("globalRating");
+    const int64_t newRating = std::max<int64_t>(0, rating + rewards.value("ratingDelta", int64_t{0}));
+    Json granted = Json::object();
+    granted["rewardCurrencies"] = Json::array();
+    // The change the profile really got: a rating at 0 loses nothing more.
+    granted["ratingDelta"] = newRating - rating;
+    granted["placePoints"] = rewards.value("placePoints", int64_t{0});
+    if (const auto gameCase = rewards.find("gameCase"); gameCase != rewards.end() && gameCase->is_string())
+        granted["gameCase"] = *gameCase;
+
+    reply.Change("globalRating", newRating);
+    reply.Change("maxRating", std::max(integer("maxRating"), newRating));
+    // A currency named twice adds up once per entry.
+    Json counts = Json::object();
+    for (const Json& entry : rewards.value("rewardCurrencies", Json::array())) {
+        const int64_t count = entry.at("count").get<int64_t>();
+        if (count <= 0) continue;
+        const std::string key = entry.at("gameResource").get<std::string>() + "@count";
+        if (!counts.contains(key)) counts[key] = integer(key.c_str());
+        counts[key] = counts[key].get<int64_t>() + count;
+        granted["rewardCurrencies"].push_back(entry);
+    }
+    for (const auto& [key, value] : counts.items()) reply.Change(key, value);
+
+    Json result = {{"position", request.position},
+                   {"time", request.time},
+                   {"counters", request.counters},
+                   {"crashPoints", request.crashPoints},
+                   {"rewards", granted}};
+    if (!server.store().FinishRide(ride.id, session.profileId(), result, UnixSeconds(server.Now()))) {
+        reply.Fail(409, "The ride is already finished");
+        return;
+    }
+    for (const auto& [key, value] : granted.items()) reply.body()[key] = value;
+    server.Log("profile " + session.profileId() + " finished ride " + ride.id);
+}
+
+void RegisterRideHandlers(HandlerRegistry& registry) {
+    registry.Add("ride.rideHandler.startRide", StartRide);
+    registry.Add("ride.rideHandler.finishRide", FinishRide);
+    registry.Add("ride.rideHandler.reportPlayer", ReportPlayer);
+}
 
 }  // namespace Tools::GameServer

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "tools/game_server/game_server_config.h"
+#include "tools/game_server/profile_store.h"
+
+namespace Tools::GameServer {
+
+class Reply;
+class Session;
+
+// The finish command's steps, apart so that other race kinds can decide the place their own
+// way and grant through the same code.
+
+// A finish request as checked against its race.
+struct FinishRequest {
+    // 1..participants, or -1 for a race left before the finish.
+    int64_t position = -1;
+    // Seconds from the end of the countdown, or -1.
+    double time = -1;
+    // The quest step counts under their keys, in the request's order.
+    Json counters = Json::object();
+    // Crash counts per track piece; empty when the request has none.
+    Json crashPoints = Json::object();
+};
+
+// Checks the body against the open race `ride` (its level, participants and minimum time);
+// on a wrong value fails `reply` with 400 or 409 and returns false.
+bool ReadFinishRequest(const ProfileStore::RideRecord& ride, const Json& body, FinishRequest& request, Reply& reply);
+
+// The config's rewards row for a place; -1 takes the unfinished row.
+const Json& RewardsForPlace(const GameServerConfig& config, int64_t position);
+
+// Marks the race finished with the request and grants `rewards` (a row of the config) to the
+// session's profile: the rating change (the rating never below 0, "maxRating" raised) and the
+// currencies. Fills the reply's rewards and "changes"; fails it with 409 when the race is no
+// longer open. Runs inside the command's transaction.
+void GrantFinish(Session& session, const ProfileStore::RideRecord& ride, const FinishRequest& request,
+                 const Json& rewards, Reply& reply);
+
+}  // namespace Tools::GameServer

@@ -146,6 +146,10 @@ public:
     void Dispatch(const std::shared_ptr<Connection>& connection, const Pomelo::Message& message);
     void Deliver(const std::shared_ptr<Connection>& connection, const std::string& route, uint32_t id,
                  std::string reply);
+    // The reply's envelope, its delivery, its pushes and the work after it.
+    void Answer(const std::shared_ptr<Connection>& connection, const std::string& route, uint32_t id, const Json& guid,
+                const Reply& reply);
+    void LogFailure(const Session& session, const std::string& route, const Reply& reply);
     void CountRequest(const std::string& route) {
         std::lock_guard lock(controlMutex_);
         ++requestCounts_[route];
@@ -705,29 +709,57 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
         }
     }
 
+    const Json guid = request.is_object() && request.contains("messageGuid") ? request["messageGuid"] : Json();
+    if (!reply.failed() && reply.deferred()) {
+        if (!answers || connection->closed()) return;
+        auto sent = std::make_shared<bool>(false);
+        reply.deferred()([this, weak = std::weak_ptr<Connection>(connection), route, id = message.id, guid,
+                          sent](const Reply& later) {
+            const auto target = weak.lock();
+            if (*sent || !target || target->closed()) return;
+            *sent = true;
+            Answer(target, route, id, guid, later);
+        });
+        return;
+    }
+    if (!answers || connection->closed()) {
+        if (reply.failed()) LogFailure(session, route, reply);
+        return;
+    }
+    Answer(connection, route, message.id, guid, reply);
+}
+
+void GameServerHost::Impl::LogFailure(const Session& session, const std::string& route, const Reply& reply) {
+    Log("session " + std::to_string(session.id()) +
+        (session.loggedIn() ? " (profile " + session.profileId() + ")" : std::string{}) + ": " + LoggedRoute(route) +
+        " failed with code " + std::to_string(reply.errorCode()));
+}
+
+void GameServerHost::Impl::Answer(const std::shared_ptr<Connection>& connection, const std::string& route, uint32_t id,
+                                  const Json& guid, const Reply& reply) {
     Json out = Json::object();
-    if (request.is_object() && request.contains("messageGuid")) out["messageGuid"] = request["messageGuid"];
+    if (!guid.is_null()) out["messageGuid"] = guid;
     if (reply.failed()) {
         out["result"] = false;
         out["error"] = reply.error();
         out["errorCode"] = reply.errorCode();
-        Log(sessionName + (session.loggedIn() ? " (profile " + session.profileId() + ")" : std::string{}) + ": " +
-            LoggedRoute(route) + " failed with code " + std::to_string(reply.errorCode()));
+        LogFailure(connection->session(), route, reply);
     } else {
         out["result"] = true;
         for (const auto& [key, value] : reply.body().items()) out[key] = value;
         if (!reply.changes().empty()) out["changes"] = reply.changes();
         if (!reply.customChanges().empty()) out["customChanges"] = reply.customChanges();
     }
-    if (!answers || connection->closed()) return;
-    Deliver(connection, route, message.id, Dump(out));
+    // Held across the calls below: a push or the work after the reply may close the connection.
+    const std::shared_ptr<Connection> self = connection;
+    Deliver(self, route, id, Dump(out));
     if (reply.failed()) return;
     for (const auto& [pushRoute, body] : reply.pushes()) {
-        if (connection->closed()) return;
-        connection->SendMessage(Pomelo::MessageType::Push, 0, pushRoute, Dump(body));
+        if (self->closed()) return;
+        self->SendMessage(Pomelo::MessageType::Push, 0, pushRoute, Dump(body));
     }
     for (const auto& work : reply.afterReply()) {
-        if (connection->closed()) return;
+        if (self->closed()) return;
         work();
     }
 }

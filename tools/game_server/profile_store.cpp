@@ -120,6 +120,10 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
             "SELECT id, level, participants, min_time, created_at, finished, ride_results.result FROM rides"
             " LEFT JOIN ride_results ON ride_results.ride_id = rides.id AND ride_results.profile_id = rides.profile_id"
             " WHERE rides.profile_id = ?1 ORDER BY rides.rowid");
+        roomRiders_ = Prepare(
+            "SELECT rides.profile_id, finished, ride_results.result FROM rides LEFT JOIN ride_results"
+            " ON ride_results.ride_id = rides.id AND ride_results.profile_id = rides.profile_id WHERE rides.id = ?1"
+            " ORDER BY rides.rowid");
         latestRide_ = Prepare(
             "SELECT id, level, participants, min_time, created_at, finished, ride_results.result FROM rides"
             " LEFT JOIN ride_results ON ride_results.ride_id = rides.id AND ride_results.profile_id = rides.profile_id"
@@ -155,7 +159,7 @@ void ProfileStore::Close() {
           &pruneFailures_, &countFailures_, &addFailure_,  &deleteTransfer_, &insertTransfer_, &findTransfer_,
           &useTransfer_,   &listParts_,     &findPart_,    &savePart_,       &deletePart_,     &abandonRides_,
           &insertRide_,    &listRides_,     &latestRide_,  &finishRide_,     &insertResult_,   &insertReport_,
-          &listReports_}) {
+          &listReports_,   &roomRiders_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -446,6 +450,23 @@ bool ProfileStore::FinishRide(const std::string& rideId, const std::string& prof
     sqlite3_bind_int64(insertResult_, 4, finishedAt);
     if (sqlite3_step(insertResult_) != SQLITE_DONE) Fail("insert ride result");
     return true;
+}
+
+std::vector<ProfileStore::RoomRider> ProfileStore::RoomRiders(const std::string& rideId) {
+    Use use{roomRiders_};
+    Bind(roomRiders_, 1, rideId);
+    std::vector<RoomRider> riders;
+    int step;
+    while ((step = sqlite3_step(roomRiders_)) == SQLITE_ROW) {
+        RoomRider rider;
+        rider.profileId = Column(roomRiders_, 0);
+        if (sqlite3_column_type(roomRiders_, 1) != SQLITE_NULL) rider.finished = Column(roomRiders_, 1);
+        if (sqlite3_column_type(roomRiders_, 2) != SQLITE_NULL)
+            rider.result = Json::parse(Column(roomRiders_, 2), nullptr, false);
+        riders.push_back(std::move(rider));
+    }
+    if (step != SQLITE_DONE) Fail("list room riders");
+    return riders;
 }
 
 bool ProfileStore::InsertReport(const Report& report) {

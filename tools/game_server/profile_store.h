@@ -91,6 +91,14 @@ public:
     // not open.
     bool FinishRide(const std::string& rideId, const std::string& profileId, const Json& result, int64_t finishedAt);
 
+    // One human racer's row of a room, in the order the rows were written.
+    struct RoomRider {
+        std::string profileId;
+        std::optional<std::string> finished;
+        std::optional<Json> result;
+    };
+    std::vector<RoomRider> RoomRiders(const std::string& rideId);
+
     // A player's report of another racer of one race.
     struct Report {
         std::string raceId;
@@ -138,6 +146,7 @@ private:
     sqlite3_stmt* abandonRides_ = nullptr;
     sqlite3_stmt* insertRide_ = nullptr;
     sqlite3_stmt* listRides_ = nullptr;
+    sqlite3_stmt* roomRiders_ = nullptr;
     sqlite3_stmt* latestRide_ = nullptr;
     sqlite3_stmt* finishRide_ = nullptr;
     sqlite3_stmt* insertResult_ = nullptr;

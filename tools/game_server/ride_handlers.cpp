@@ -158,6 +158,11 @@ void FinishRide(Session& session, const Json& body, Reply& reply) {
     }
     FinishRequest request;
     if (!ReadFinishRequest(*ride, body, request, reply)) return;
+    // Several humans in one room: none of them decides its own place.
+    if (server.store().RoomRiders(ride->id).size() > 1) {
+        server.matchmaker().ReportFinish(session, *ride, request, reply);
+        return;
+    }
     // A race against bots alone: the racer's own place is the only one there is.
     GrantFinish(session, *ride, request, RewardsForPlace(server.config(), request.position), reply);
 }

@@ -1,6 +1,8 @@
 #include "tools/game_server/ride_matchmaking.h"
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
 
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/room_ticket.h"
@@ -13,6 +15,8 @@ namespace {
 
 constexpr const char* kRefreshRoomPush = "onRefreshRoom";
 constexpr const char* kStartRidePush = "onStartRide";
+// After a room's first finish report, how long the server waits for its other humans.
+constexpr std::chrono::seconds kFinishWindow{10};
 
 }  // namespace
 
@@ -110,7 +114,101 @@ void RideMatchmaker::FormAll() {
     }
 }
 
-void RideMatchmaker::Clear() { lists_.clear(); }
+void RideMatchmaker::Clear() {
+    lists_.clear();
+    finishes_.clear();
+}
+
+void RideMatchmaker::ReportFinish(Session& session, const ProfileStore::RideRecord& ride, const FinishRequest& request,
+                                  Reply& reply) {
+    std::vector<std::string> expected;
+    int64_t placedBefore = 0;
+    for (const ProfileStore::RoomRider& rider : server_.store().RoomRiders(ride.id)) {
+        if (!rider.finished) {
+            expected.push_back(rider.profileId);
+        } else if (rider.finished == "finished" && rider.result && rider.result->is_object() &&
+                   rider.result->value("position", int64_t{-1}) > 0) {
+            ++placedBefore;
+        }
+    }
+    // Taken after the command's commit, outside its transaction: the places are written in one
+    // transaction of their own.
+    reply.Defer([this, sessionId = session.id(), profileId = session.profileId(), ride, request,
+                 expected = std::move(expected), placedBefore](ReplySender send) {
+        auto [it, created] = finishes_.try_emplace(ride.id);
+        RoomFinish& room = it->second;
+        if (created) {
+            room.generation = nextGeneration_++;
+            room.expected = expected;
+            room.placedBefore = placedBefore;
+            schedule_(kFinishWindow, [this, rideId = ride.id, generation = room.generation] {
+                const auto found = finishes_.find(rideId);
+                if (found != finishes_.end() && found->second.generation == generation) DecidePlaces(rideId);
+            });
+        }
+        const bool again = std::any_of(room.reports.begin(), room.reports.end(),
+                                       [&](const FinishReport& report) { return report.profileId == profileId; });
+        if (again) {
+            Reply refused;
+            refused.Fail(409, "The ride is already finished");
+            send(refused);
+            return;
+        }
+        room.reports.push_back(FinishReport{sessionId, profileId, ride, request, std::move(send)});
+        const bool all = std::all_of(room.expected.begin(), room.expected.end(), [&](const std::string& id) {
+            return std::any_of(room.reports.begin(), room.reports.end(),
+                               [&](const FinishReport& report) { return report.profileId == id; });
+        });
+        if (all) DecidePlaces(ride.id);
+    });
+}
+
+void RideMatchmaker::DecidePlaces(const std::string& rideId) {
+    auto node = finishes_.extract(rideId);
+    if (node.empty()) return;
+    std::vector<FinishReport> reports = std::move(node.mapped().reports);
+    int64_t place = node.mapped().placedBefore;
+
+    // By the reported times; a racer that did not finish keeps -1, and the row of the unfinished.
+    std::vector<size_t> order(reports.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    const auto timeOf = [&](size_t i) {
+        return reports[i].request.position == -1 ? std::numeric_limits<double>::infinity() : reports[i].request.time;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return timeOf(a) < timeOf(b); });
+
+    ProfileStore& store = server_.store();
+    std::vector<Reply> replies(reports.size());
+    try {
+        store.Begin();
+        for (const size_t i : order) {
+            FinishReport& report = reports[i];
+            FinishRequest placed = report.request;
+            if (placed.position != -1) placed.position = ++place;
+            Session rider(report.sessionId, server_);
+            rider.Bind(report.profileId, std::string{});
+            Reply& reply = replies[i];
+            GrantFinish(rider, report.ride, placed, RewardsForPlace(server_.config(), placed.position), reply);
+            if (reply.failed()) continue;
+            reply.body()["position"] = placed.position;
+            Json profile;
+            if (!store.LoadProfile(report.profileId, profile)) throw std::runtime_error("a racer's profile is missing");
+            for (const auto& [key, value] : reply.changes().items()) profile[key] = value;
+            store.SaveProfile(report.profileId, profile);
+        }
+        store.Commit();
+    } catch (const std::exception& e) {
+        store.Rollback();
+        server_.Log("the places of ride " + rideId + " could not be written: " + e.what());
+        for (Reply& reply : replies) {
+            reply = Reply{};
+            reply.Fail(500, "Internal error");
+        }
+    }
+    server_.Log("ride " + rideId + ": places decided for " + std::to_string(reports.size()) + " players");
+    // A local copy: sending may close sessions, and a closed session touches no report.
+    for (size_t i = 0; i < reports.size(); ++i) reports[i].send(replies[i]);
+}
 
 void RideMatchmaker::Form(const ListKey& key) {
     const auto it = lists_.find(key);

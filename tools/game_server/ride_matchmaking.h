@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "tools/game_server/game_server_config.h"
+#include "tools/game_server/handler_registry.h"
+#include "tools/game_server/ride_finish.h"
 
 namespace Tools::GameServer {
 
 class ServerContext;
+class Session;
 
 // The waiting lists of the online levels: players who started a race on one level from one
 // region wait together until the level's `maxPlayers` are there or `matchWaitSeconds` after the
@@ -41,6 +44,13 @@ public:
     // Drops every list without a word (the server is stopping).
     void Clear();
 
+    // A human's finish in a room of several humans. Each client's own time is all that counts:
+    // the reply waits until every human of the room still racing has reported, or the finish
+    // window after the first report has passed; then the server orders the reports by their
+    // times (racers without a finish after them), grants each its place and answers all.
+    void ReportFinish(Session& session, const ProfileStore::RideRecord& ride, const FinishRequest& request,
+                      Reply& reply);
+
 private:
     using ListKey = std::pair<std::string, std::string>;  // level, region
     struct Waiting {
@@ -53,6 +63,23 @@ private:
         std::vector<Waiting> users;
     };
 
+    struct FinishReport {
+        uint64_t sessionId;
+        std::string profileId;
+        ProfileStore::RideRecord ride;
+        FinishRequest request;
+        ReplySender send;
+    };
+    struct RoomFinish {
+        uint64_t generation = 0;
+        // The room's humans whose rows were open at the first report.
+        std::vector<std::string> expected;
+        // Humans of the room who were given a place before this window.
+        int64_t placedBefore = 0;
+        std::vector<FinishReport> reports;
+    };
+
+    void DecidePlaces(const std::string& rideId);
     void Refresh(const ListKey& key);
     void Form(const ListKey& key);
     // Removes the session's entry from every list but `keep`; the lists it left are refreshed.
@@ -62,6 +89,7 @@ private:
     Schedule schedule_;
     std::string key_;
     std::map<ListKey, WaitingList> lists_;
+    std::map<std::string, RoomFinish> finishes_;
     uint64_t nextGeneration_ = 1;
 };
 

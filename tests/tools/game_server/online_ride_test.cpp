@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <deque>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -223,6 +224,76 @@ TEST_F(OnlineRides, ListsFormByRegionAtMaxPlayersAndLoseClosedSessionsAndRepeats
     EXPECT_EQ(duo["bots"].size(), 1u);
     EXPECT_EQ(OneRoom(e)["roomId"], duo["roomId"]);
     EXPECT_EQ(Rides(d.id).at(0).participants, (Json{d.id, e.id, "bot-1"}));
+}
+
+// Places in a room of several humans are the server's: by each human's own reported time,
+// never by the position a client claims, and never the same place twice.
+TEST_F(OnlineRides, TheServerPlacesTheRoomsHumansByTheirOwnTimes) {
+    constexpr const char* kFinish = "ride.rideHandler.finishRide";
+    struct Case {
+        const char* name;
+        int64_t claimA;
+        double timeA;
+        int64_t claimB;
+        double timeB;
+        int64_t placeA;
+        int64_t placeB;
+    };
+    const Case cases[] = {
+        {"photo finish, both claim the win", 1, 30.000, 1, 30.004, 1, 2},
+        {"the slower claims the win", 2, 25.0, 1, 31.0, 1, 2},
+        {"the faster reports second", 1, 33.0, 3, 32.5, 2, 1},
+        {"one did not finish", 2, 40.0, 1, -1, 1, -1},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++index;
+        Player& a = Join("place-a" + std::to_string(index));
+        Player& b = Join("place-b" + std::to_string(index));
+        Start(a, kDuo);
+        Start(b, kDuo);
+        const std::string room = OneRoom(a).value("roomId", "");
+        OneRoom(b);
+        const auto finish = [&](int64_t claim, double time) {
+            return Json{{"item", kDuo}, {"position", time < 0 ? -1 : claim}, {"time", time}};
+        };
+        // A's reply waits for B's report.
+        auto replyA = std::async(std::launch::async,
+                                 [&] { return a.client->Request(kFinish, finish(c.claimA, c.timeA), 15000); });
+        ASSERT_TRUE(WaitUntil([&] { return host_->requestsCount(kFinish) >= static_cast<uint64_t>(2 * index - 1); }));
+        const auto replyB = b.client->Request(kFinish, finish(c.claimB, c.timeB), 15000);
+        const auto gotA = replyA.get();
+        ASSERT_EQ(ErrorCode(gotA), 0);
+        ASSERT_EQ(ErrorCode(replyB), 0);
+        EXPECT_EQ(gotA->value("position", Json()), c.placeA);
+        EXPECT_EQ(replyB->value("position", Json()), c.placeB);
+        // The rewards follow the server's places.
+        const auto& places = config_.rideRewards["places"];
+        EXPECT_EQ(gotA->value("placePoints", Json()), places[c.placeA - 1]["placePoints"]);
+        if (c.placeB > 0) {
+            EXPECT_EQ(replyB->value("placePoints", Json()), places[c.placeB - 1]["placePoints"]);
+        }
+        const auto rowA = Rides(a.id).back();
+        const auto rowB = Rides(b.id).back();
+        EXPECT_EQ(rowA.id, room);
+        EXPECT_EQ(rowA.finished, "finished");
+        EXPECT_EQ(rowB.finished, "finished");
+        ASSERT_TRUE(rowA.result && rowB.result);
+        EXPECT_EQ(rowA.result->value("position", Json()), c.placeA);
+        EXPECT_EQ(rowA.result->value("time", Json()), c.timeA);
+        EXPECT_EQ(rowB.result->value("position", Json()), c.placeB);
+        // A second finish is refused.
+        EXPECT_EQ(ErrorCode(a.client->Request(kFinish, finish(1, 20.0))), 409);
+    }
+    // A time below the track's minimum is refused, never placed.
+    Player& fast = Join("too-fast");
+    Player& other = Join("too-fast-other");
+    Start(fast, kDuo);
+    Start(other, kDuo);
+    OneRoom(fast);
+    EXPECT_EQ(ErrorCode(fast.client->Request(kFinish, {{"item", kDuo}, {"position", 1}, {"time", 1.0}})), 400);
+    EXPECT_FALSE(Rides(fast.id).back().finished);
 }
 
 class OnlineRideWindow : public OnlineRides {

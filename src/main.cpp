@@ -526,7 +526,8 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
         finished = true;
         if (held) context.input().ReleaseKey(*held);
         backToBack = false;
-        PrintRaceResult(level->name(), scene, options.seed);
+        // Online the others' finishes are still on their way: the table waits for them below.
+        if (!options.online) PrintRaceResult(level->name(), scene, options.seed);
     });
     const Unsubscribe unsubscribe{[&] {
         ServerMatchmaking::startRide.Remove(onRide);
@@ -564,6 +565,24 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
         }
     }
     if (stopRequested != 0) return 1;
+    if (options.online) {
+        // As long as the race itself waits for the others after a finish.
+        const Ride* ride = Ride::instance();
+        const double until = Engine::Time::timeAsDouble() + (ride != nullptr ? ride->waitFinishTime : 0.0);
+        const auto allFinished = [] {
+            const Ride* current = Ride::instance();
+            if (current == nullptr) return true;
+            for (const Ride::PlayerPtr& racer : current->playersByPosition()) {
+                if (racer != nullptr && !racer->stateData().finished) return false;
+            }
+            return true;
+        };
+        while (stopRequested == 0 && !allFinished() && Engine::Time::timeAsDouble() < until) {
+            if (!frame()) return 1;
+        }
+        if (stopRequested != 0) return 1;
+        PrintRaceResult(level->name(), scene, options.seed);
+    }
     // Back to the scene the race came from.
     if (Ride* ride = Ride::instance()) ride->Exit();
     while (stopRequested == 0) {

@@ -19,6 +19,7 @@
 #include "app/scenes/scenes.h"
 #include "core/fix_culture_runtime.h"
 #include "economy/global_ranked_levels.h"
+#include "economy/reward_data.h"
 #include "engine/audio/sound_device.h"
 #include "engine/core/application.h"
 #include "engine/core/application_state.h"
@@ -50,6 +51,7 @@
 #include "online/realtime_game_network.h"
 #include "online/ride_network_service.h"
 #include "online/server_matchmaking.h"
+#include "race/finish/ride_reward.h"
 #include "race/i_ride_player.h"
 #include "race/input/bike_control_by_input.h"
 #include "race/input/ride_input_controller.h"
@@ -58,12 +60,14 @@
 #include "race/track/ride_scene_info.h"
 #include "server/country_detection.h"
 #include "server/game_server.h"
+#include "server/profile.h"
 #include "server/server_profile.h"
 #include "services/tables/google_spreadsheets_utils.h"
 #include "social/game_social/game_social.h"
 #include "social/platforms/game_social_platform_info.h"
 #include "social/platforms/social_platforms.h"
 #include "tools/game_server/game_server_host.h"
+#include "tools/game_server/session.h"
 #include "utility/reflection/corvel_types.h"
 
 namespace {
@@ -122,6 +126,8 @@ struct Options {
     std::string roomTicketKeyFile;
     // The local racer holds the throttle this long after the start (seconds).
     double throttleDelay = 0;
+    // Tests: the embedded server refuses the finish command.
+    bool refuseFinish = false;
 };
 
 // The level --online races unless --level names another.
@@ -250,7 +256,9 @@ std::optional<std::string> PrintLogin(const Corvel::Brolt::GameServer* server, c
         std::printf("Game server: connected to %s, not logged in\n", server->host().c_str());
         return Engine::Format("the game server at {0} did not log the player in", where);
     }
-    std::printf("Game server: logged in, profile %s\n", profile->serverId().c_str());
+    const auto* data = Corvel::Brolt::AppModules::GetInstance<Corvel::Brolt::Profile>();
+    std::printf("Game server: logged in, profile %s, rating %d\n", profile->serverId().c_str(),
+                data != nullptr ? data->rating() : 0);
     PrintSocialPlatforms();
     return std::nullopt;
 }
@@ -451,6 +459,49 @@ bool WriteScreenshot(Engine::WindowPlayer& player, const std::string& path) {
     return true;
 }
 
+// The line of what the finish reply granted: only what it holds.
+void PrintRewards(const Corvel::Brolt::RideReward& reward) {
+    std::string line = Engine::Format("Rewards: rating {0}{1}", reward.ratingDelta >= 0 ? "+" : "", reward.ratingDelta);
+    if (reward.placePoints > 0) line += Engine::Format(", place points {0}", reward.placePoints);
+    for (const Corvel::Brolt::CurrencyRewardData& currency : reward.rewardCurrencies) {
+        if (currency.gameResource) line += Engine::Format(", {0} {1}", currency.gameResource->name(), currency.count);
+    }
+    if (reward.gameCaseInfo) line += ", case " + reward.gameCaseInfo->name();
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// Sends the race's finish command and prints its line: 0 when the rewards came, 1 when the
+// command failed, -1 when interrupted.
+template <typename Frame>
+int32_t GetRewards(ConsoleSinkAfterProgress& sink, Frame& frame) {
+    using namespace Corvel::Brolt;
+    RideReward* reward = Ride::instance() != nullptr ? Ride::GetModule<RideReward>() : nullptr;
+    if (reward == nullptr) {
+        std::printf("Rewards: none (the race has no reward module)\n");
+        std::fflush(stdout);
+        return 1;
+    }
+    const Engine::Ref<RideReward> alive(reward);
+    bool read = false;
+    const auto onRead = RideReward::localPlayerGetRewards.Add([&] { read = true; });
+    sink.ClearLastError();
+    reward->GetRewards();
+    while (stopRequested == 0 && !read && alive) {
+        if (!frame()) break;
+    }
+    RideReward::localPlayerGetRewards.Remove(onRead);
+    if (!read || !alive) return -1;
+    if (!alive->hasReward) {
+        const std::string reason = sink.lastError().empty() ? std::string("no answer") : sink.lastError();
+        std::printf("Rewards: none (%s)\n", reason.c_str());
+        std::fflush(stdout);
+        return 1;
+    }
+    PrintRewards(*alive);
+    return 0;
+}
+
 // Races a ranked level against the server's bots and prints the result table: 0 once the
 // race has finished and the previous scene is ready again, 1 (with the reason) when the start
 // was refused or failed or the race did not finish in time. Frames run back to back from the
@@ -583,6 +634,9 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
         if (stopRequested != 0) return 1;
         PrintRaceResult(level->name(), scene, options.seed);
     }
+    // The post-race flow's reward step: the finish command and its one line.
+    const int32_t rewards = GetRewards(sink, frame);
+    if (rewards < 0) return 1;
     // Back to the scene the race came from.
     if (Ride* ride = Ride::instance()) ride->Exit();
     while (stopRequested == 0) {
@@ -590,7 +644,7 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
         const Corvel::Scenes* scenes = Corvel::Scenes::instance();
         if (Ride::instance() == nullptr && scenes != nullptr && !scenes->sceneLoading()) break;
     }
-    return stopRequested != 0 ? 1 : 0;
+    return stopRequested != 0 || rewards != 0 ? 1 : 0;
 }
 
 // Runs frames at the target frame rate, from the window when there is one, until the first
@@ -903,6 +957,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             (arg == "--seed" ? options.seed : options.loginDelayMs) = value;
+        } else if (arg == "--refuse-finish") {
+            options.refuseFinish = true;
         } else if (arg == "--sound") {
             options.sound = true;
         } else if (arg == "--no-sound") {
@@ -952,6 +1008,11 @@ int main(int argc, char** argv) {
             if (options.loginDelayMs > 0) {
                 embedded->SetReplyDelay("connector.entryHandler.login",
                                         std::chrono::milliseconds(options.loginDelayMs));
+            }
+            if (options.refuseFinish) {
+                embedded->handlers().Add("ride.rideHandler.finishRide",
+                                         [](Tools::GameServer::Session&, const Tools::GameServer::Json&,
+                                            Tools::GameServer::Reply& reply) { reply.Fail(403, "Finish refused"); });
             }
             std::string error;
             if (!embedded->Start(error)) {

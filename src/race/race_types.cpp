@@ -14,6 +14,7 @@
 #include "race/camera/ride_camera.h"
 #include "race/effects/ride_scene_fx.h"
 #include "race/effects/ride_unit_brolt.h"
+#include "race/finish/race_finish_types.h"
 #include "race/game_scene_info.h"
 #include "race/input/race_input_types.h"
 #include "race/main_player_respawn_provider.h"
@@ -95,6 +96,8 @@ void RegisterRaceTypes() {
         RideBotControllerTest::DescribeType(brolt);
         RegisterRaceInputTypes(brolt);
         DescribeRaceMechanicsTypes(brolt);
+        // The race's finish: rewards, quest step counters, ranked module, reports.
+        DescribeRaceFinishTypes(brolt);
     });
 }
 

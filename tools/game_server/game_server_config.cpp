@@ -135,9 +135,9 @@ Json DefaultRideRewards() {
         if (gameCase != nullptr) r["gameCase"] = gameCase;
         return r;
     };
-    return {{"places", Json::array({row(100, 15, 10, "WoodenCase"), row(60, 5, 6, nullptr), row(40, -5, 3, nullptr),
-                                    row(20, -10, 1, nullptr)})},
-            {"unfinished", {{"rewardCurrencies", Json::array()}, {"ratingDelta", -15}, {"placePoints", 0}}}};
+    return {{"places", Json::array({row(100, 15, 10, "WoodenCase"), row(60, 10, 6, nullptr), row(40, 5, 3, nullptr),
+                                    row(20, 2, 1, nullptr)})},
+            {"unfinished", {{"rewardCurrencies", Json::array()}, {"ratingDelta", -5}, {"placePoints", 0}}}};
 }
 
 Json DefaultRideLevels() {

@@ -4,10 +4,12 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,9 +24,8 @@ struct RaceRun {
     std::string err;
 };
 
-// Headless, on a fresh data folder (a new profile), standard error to a file of its own.
-RaceRun Race(const std::string& arguments) {
-    TestSupport::TempFolder data;
+// Headless, on the data folder `data` (its profile), standard error to a file of its own.
+RaceRun Race(const std::string& arguments, const TestSupport::TempFolder& data) {
     const std::string errPath = (data.path() / "stderr.txt").string();
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + data.path().string() +
                                 " timeout 600 " + CORVEL_GAME_EXECUTABLE + " --headless " + arguments + " 2>" +
@@ -45,14 +46,40 @@ RaceRun Race(const std::string& arguments) {
     return run;
 }
 
-// The table: from the "Race " line to the end, the local player's name blanked (each new
-// profile has a name of its own).
+// On a fresh data folder (a new profile).
+RaceRun Race(const std::string& arguments) {
+    const TestSupport::TempFolder data;
+    return Race(arguments, data);
+}
+
+// The first line starting with `prefix`, or an empty text.
+std::string LineStarting(const RaceRun& run, const std::string& prefix) {
+    for (const std::string& line : run.out) {
+        if (line.rfind(prefix, 0) == 0) return line;
+    }
+    return {};
+}
+
+// The number after `key` in `line`, or none.
+std::optional<int32_t> NumberAfter(const std::string& line, const std::string& key) {
+    const size_t at = line.find(key);
+    if (at == std::string::npos) return std::nullopt;
+    try {
+        return std::stoi(line.substr(at + key.size()));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The table: from the "Race " line to the rewards line, the local player's name blanked (each
+// new profile has a name of its own).
 std::vector<std::string> Table(const RaceRun& run) {
     std::vector<std::string> table;
     bool in = false;
     for (const std::string& line : run.out) {
         in = in || line.rfind("Race ", 0) == 0;
         if (!in) continue;
+        if (line.rfind("Rewards: ", 0) == 0) break;
         const std::string you = " (you)";
         if (line.size() > you.size() && line.compare(line.size() - you.size(), you.size(), you) == 0) {
             const size_t second = line.find(' ', line.find(' ') + 1);
@@ -123,6 +150,37 @@ TEST(CorvelGameRace, AnUnknownLevelExitsWithTheServersReasonAndNoRaceKeepsTheLog
     EXPECT_TRUE(Table(plain).empty());
     ASSERT_FALSE(plain.out.empty());
     EXPECT_EQ(plain.out.back().rfind("Social ", 0), 0u) << plain.out.back();
+}
+
+TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFromTheNewRating) {
+    const TestSupport::TempFolder data;
+    const RaceRun first = Race("--seed 3", data);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_FALSE(first.out.empty());
+    // The rewards line comes right after the table.
+    const std::string rewards = LineStarting(first, "Rewards: ");
+    ASSERT_EQ(rewards.rfind("Rewards: rating ", 0), 0u) << rewards << first.err;
+    const size_t at = static_cast<size_t>(std::find(first.out.begin(), first.out.end(), rewards) - first.out.begin());
+    ASSERT_GE(at, Table(first).size());
+    EXPECT_EQ(first.out[at - Table(first).size()].rfind("Race TestLevel", 0), 0u);
+    const std::optional<int32_t> delta = NumberAfter(rewards, "rating ");
+    ASSERT_TRUE(delta.has_value()) << rewards;
+    const std::optional<int32_t> startRating = NumberAfter(LineStarting(first, "Game server: logged in"), "rating ");
+    ASSERT_TRUE(startRating.has_value());
+    EXPECT_NE(rewards.find(", Coins "), std::string::npos) << rewards;
+
+    const RaceRun second = Race("--seed 3", data);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(NumberAfter(LineStarting(second, "Game server: logged in"), "rating "), *startRating + *delta) << rewards;
+}
+
+TEST(CorvelGameRace, AFinishTheServerRefusesPrintsNoRewardsAndExitsOne) {
+    const RaceRun refused = Race("--seed 3 --refuse-finish");
+    EXPECT_EQ(refused.exitCode, 1) << refused.err;
+    EXPECT_EQ(Table(refused).size(), 5u) << refused.err;
+    const std::string rewards = LineStarting(refused, "Rewards: ");
+    EXPECT_EQ(rewards.rfind("Rewards: none (", 0), 0u) << rewards;
+    EXPECT_NE(rewards.find("Finish refused (403)"), std::string::npos) << rewards;
 }
 
 }  // namespace CorvelGameRaceTests

@@ -230,6 +230,31 @@ TEST_F(OnlineRaceE2e, TwoClientsRaceThroughTwoRoomProcessesAndAgree) {
     ASSERT_EQ(table2.size(), 3u) << second.output();
     EXPECT_EQ(Disagreement(table1, table2), "") << first.output() << second.output();
 
+    // Both rows finished with the server's places, 1 and 2, and each player's own time.
+    const std::regex profile(R"(logged in, profile ([0-9a-f]{24}))");
+    std::vector<int64_t> places;
+    for (const Game* game : {&first, &second}) {
+        std::smatch id;
+        const std::string output = game->output();
+        ASSERT_TRUE(std::regex_search(output, id, profile)) << output;
+        ProfileStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open((folder_ / "game_server.db").string(), error)) << error;
+        const auto rides = store.Rides(id[1].str());
+        ASSERT_FALSE(rides.empty());
+        EXPECT_EQ(rides.back().finished, "finished");
+        ASSERT_TRUE(rides.back().result.has_value());
+        places.push_back(rides.back().result->value("position", int64_t{0}));
+        std::optional<double> own;
+        for (const Row& row : Table(output)) {
+            if (row.you) own = row.time;
+        }
+        ASSERT_TRUE(own.has_value());
+        EXPECT_NEAR(rides.back().result->value("time", 0.0), *own, 0.05);
+        EXPECT_NE(output.find("Rewards: "), std::string::npos) << output;
+    }
+    EXPECT_EQ(places, (std::vector<int64_t>{1, 2}));
+
     // One room on one process; the other client reached it through that process's public address.
     const std::regex formed(R"(room ([0-9a-f]{24}) of OnlineTestLevel formed with 2 players and 1 bots)");
     std::smatch match;
@@ -241,6 +266,42 @@ TEST_F(OnlineRaceE2e, TwoClientsRaceThroughTwoRoomProcessesAndAgree) {
     EXPECT_TRUE(a.log().find("join room " + match[1].str()) == std::string::npos ||
                 b.log().find("join room " + match[1].str()) == std::string::npos)
         << logs;
+}
+
+// Two identical bikes without a delay cross within milliseconds: whatever each client shows,
+// the server gives the humans places 1 and 2 by their own times, and each reward follows it.
+TEST_F(OnlineRaceE2e, APhotoFinishGetsTwoPlacesFromTheServer) {
+    TestSupport::RoomServerProcess room;
+    ASSERT_TRUE(room.Start({})) << room.error();
+    StartGameServer(10, 2, 3);
+    Game& first = StartGame("photo1", room.port());
+    Game& second = StartGame("photo2", room.port());
+    ASSERT_EQ(first.Wait(), 0) << Describe(first);
+    ASSERT_EQ(second.Wait(), 0) << Describe(second);
+    const std::regex profile(R"(logged in, profile ([0-9a-f]{24}))");
+    const Tools::GameServer::Json places = GameServerConfig{}.rideRewards["places"];
+    std::vector<int64_t> given;
+    std::vector<double> times;
+    for (const Game* game : {&first, &second}) {
+        const std::string output = game->output();
+        std::smatch id;
+        ASSERT_TRUE(std::regex_search(output, id, profile)) << output;
+        ProfileStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open((folder_ / "game_server.db").string(), error)) << error;
+        const auto rides = store.Rides(id[1].str());
+        ASSERT_FALSE(rides.empty());
+        ASSERT_TRUE(rides.back().result.has_value()) << output;
+        const int64_t place = rides.back().result->value("position", int64_t{0});
+        given.push_back(place);
+        times.push_back(rides.back().result->value("time", 0.0));
+        ASSERT_TRUE(place == 1 || place == 2) << place;
+        const std::string points = "place points " + std::to_string(places[place - 1].value("placePoints", 0));
+        EXPECT_NE(output.find(points), std::string::npos) << output;
+    }
+    EXPECT_NE(given[0], given[1]);
+    // The faster own time has the first place.
+    EXPECT_EQ(given[0] == 1, times[0] <= times[1]) << times[0] << " " << times[1];
 }
 
 TEST_F(OnlineRaceE2e, TheSecondClientCarriesOnWhenTheMasterIsKilled) {

@@ -296,6 +296,27 @@ TEST_F(OnlineRides, TheServerPlacesTheRoomsHumansByTheirOwnTimes) {
     EXPECT_FALSE(Rides(fast.id).back().finished);
 }
 
+// A human who does not report holds the others' replies up only for the finish window; when it
+// reports later it takes the place after theirs, whatever its time.
+TEST_F(OnlineRides, TheFinishWindowEndsTheWaitAndALaterReportTakesTheNextPlace) {
+    constexpr const char* kFinish = "ride.rideHandler.finishRide";
+    Player& a = Join("window-a");
+    Player& b = Join("window-b");
+    Start(a, kDuo);
+    Start(b, kDuo);
+    OneRoom(a);
+    OneRoom(b);
+    const auto began = std::chrono::steady_clock::now();
+    const auto replyA = a.client->Request(kFinish, {{"item", kDuo}, {"position", 2}, {"time", 40.0}}, 30000);
+    const auto waited = std::chrono::steady_clock::now() - began;
+    ASSERT_EQ(ErrorCode(replyA), 0);
+    EXPECT_EQ(replyA->value("position", Json()), 1);
+    EXPECT_GE(waited, std::chrono::seconds(9));
+    const auto replyB = b.client->Request(kFinish, {{"item", kDuo}, {"position", 1}, {"time", 30.0}});
+    ASSERT_EQ(ErrorCode(replyB), 0);
+    EXPECT_EQ(replyB->value("position", Json()), 2);
+}
+
 class OnlineRideWindow : public OnlineRides {
 protected:
     void Configure(GameServerConfig& config) override {

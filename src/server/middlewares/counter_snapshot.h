@@ -19,7 +19,9 @@ public:
     void Take(const std::vector<Engine::Ref<TItem>>& items) {
         counts_.clear();
         for (const Engine::Ref<TItem>& item : items) {
-            if (item) counts_[item.get()] = GameCountersUtils::GetCount(item.get());
+            // Without the counters module (a command before it runs) there is no count to take.
+            if (item && GameCountersUtils::GetCounter(item.get()))
+                counts_[item.get()] = GameCountersUtils::GetCount(item.get());
         }
     }
     // 0 for an item that was not counted.

@@ -28,7 +28,8 @@ bool MiddlewareCheckPayment::PostProcessImmediate(Corvel::Server::ServerCommand&
     // destruction included.
     std::vector<PaymentData> effects;
     for (const Engine::Ref<GameCurrencyInfo>& currency : DB::DBList::GetItems<GameCurrencyInfo>()) {
-        if (!currency) continue;
+        // A counter item without its counter (the counters module not running) has no count.
+        if (!currency || !GameCountersUtils::GetCounter(currency.get())) continue;
         const int32_t before = _snapshot.Before(currency.get());
         const int32_t now = GameCountersUtils::GetCount(currency.get());
         // The counts are the server's: their difference may not fit the effect's count.

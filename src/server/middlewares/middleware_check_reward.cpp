@@ -28,7 +28,8 @@ bool MiddlewareCheckReward::PostProcessImmediate(Corvel::Server::ServerCommand& 
     // destruction included.
     std::vector<CurrencyRewardData> effects;
     for (const Engine::Ref<ScoreCounterInfo>& counter : DB::DBList::GetItems<ScoreCounterInfo>()) {
-        if (!counter) continue;
+        // A counter item without its counter (the counters module not running) has no count.
+        if (!counter || !GameCountersUtils::GetCounter(counter.get())) continue;
         const int32_t before = _snapshot.Before(counter.get());
         const int32_t now = GameCountersUtils::GetCount(counter.get());
         // The counts are the server's: their difference may not fit the effect's count.

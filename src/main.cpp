@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "engine/core/application.h"
 #include "engine/core/application_state.h"
 #include "engine/core/input_state.h"
+#include "engine/core/log.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/logger.h"
 #include "engine/core/player_context.h"
@@ -46,6 +48,8 @@
 #include "engine/window/frame_pacer.h"
 #include "engine/window/window.h"
 #include "engine/window/window_player.h"
+#include "online/realtime_game_network.h"
+#include "online/ride_network_service.h"
 #include "online/server_matchmaking.h"
 #include "race/finish/ride_reward.h"
 #include "race/i_ride_player.h"
@@ -79,6 +83,10 @@ volatile std::sig_atomic_t stopRequested = 0;
 Engine::Window* keptWindow = nullptr;
 void RequestStop(int) { stopRequested = 1; }
 
+// Set while an online race runs: its frames keep to the wall clock, which the room's network
+// clock follows, and a frame that falls behind says so once.
+bool onlineRaceRunning = false;
+
 enum class WindowChoice { Auto, Required, Never };
 
 struct Options {
@@ -111,9 +119,20 @@ struct Options {
     int32_t seed = 1;
     // Tests: the embedded server holds its login reply back this long.
     int32_t loginDelayMs = 0;
+    // Race the online level (a room of the server's making, with other players when they come).
+    bool online = false;
+    // "host:port" of the room server for the one region "local"; empty: the data's regions.
+    std::string roomServer;
+    // The embedded server's join ticket key (hex in a file only its owner may read).
+    std::string roomTicketKeyFile;
+    // The local racer holds the throttle this long after the start (seconds).
+    double throttleDelay = 0;
     // Tests: the embedded server refuses the finish command.
     bool refuseFinish = false;
 };
+
+// The level --online races unless --level names another.
+constexpr const char* kOnlineLevel = "OnlineTestLevel";
 
 // Where the game server's gate is, once known.
 struct GateAddress {
@@ -125,6 +144,8 @@ void PrintUsage(std::FILE* to) {
     std::fprintf(to,
                  "usage: corvel_game [--keep-running] [--startup-stats] [--server HOST:PORT] [--visit SCENE]\n"
                  "                   [--no-race] [--level NAME] [--seed N]\n"
+                 "                   [--online] [--room-server HOST:PORT] [--room-ticket-key-file FILE]\n"
+                 "                   [--throttle-delay SECONDS]\n"
                  "                   [--sound] [--no-sound] [--debug-gui]\n"
                  "                   [--window | --headless] [--frames N] [--screenshot FILE] [--input-script FILE]\n"
                  "  --keep-running      go on running frames after the first scene is ready, or after the race\n"
@@ -132,6 +153,11 @@ void PrintUsage(std::FILE* to) {
                  "  --no-race           after the login, do not race (start-up and login only)\n"
                  "  --level NAME        race the ranked level NAME instead of the first one\n"
                  "  --seed N            seed the race's random source with N (default 1)\n"
+                 "  --online            race the online level OnlineTestLevel in a room of the server's making,\n"
+                 "                      paced to the wall clock (--level still picks another)\n"
+                 "  --room-server HOST:PORT  the room server of the one region \"local\"\n"
+                 "  --room-ticket-key-file FILE  the embedded game server signs room tickets with this key\n"
+                 "  --throttle-delay SECONDS  hold the throttle only this long after the start\n"
                  "  --window            require a window (exit 1 when no display answers); by default a window\n"
                  "                      opens when one does, and the game then runs until it is closed\n"
                  "  --headless          never open a window\n"
@@ -515,7 +541,9 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
         if (!result) return;
         // From here on the run depends on nothing but the seed.
         context.random().InitState(options.seed);
-        backToBack = true;
+        // Offline the race runs as fast as it can; online the other clients and the room keep
+        // real time.
+        backToBack = !options.online;
     };
     // The request is cleared before its callback runs: its room is read at the start-ride
     // event, which comes first.
@@ -529,18 +557,29 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
     };
     std::optional<Engine::KeyCode> held;
     std::optional<double> raceStarted;
+    bool throttleDue = false;
     bool finished = false;
     const auto onPreStart = Ride::ridePreStart.Add([&] {
         held = ThrottleKey();
-        if (held) context.input().PressKey(*held);
+        throttleDue = held.has_value() && options.throttleDelay > 0;
+        if (held && !throttleDue) context.input().PressKey(*held);
     });
-    const auto onStart = Ride::rideStart.Add([&] { raceStarted = Engine::Time::timeAsDouble(); });
+    const auto onStart = Ride::rideStart.Add([&] {
+        raceStarted = Engine::Time::timeAsDouble();
+        if (options.online) {
+            const RideNetworkService* network = Ride::GetModule<RideNetworkService>();
+            std::printf("Race started at %s\n",
+                        Engine::Format("{0:0.000}", network ? network->networkTime() : 0.0).c_str());
+            std::fflush(stdout);
+        }
+    });
     const auto onFinish = Ride::rideFinish.Add([&] {
         if (finished) return;
         finished = true;
         if (held) context.input().ReleaseKey(*held);
         backToBack = false;
-        PrintRaceResult(level->name(), scene, options.seed);
+        // Online the others' finishes are still on their way: the table waits for them below.
+        if (!options.online) PrintRaceResult(level->name(), scene, options.seed);
     });
     const Unsubscribe unsubscribe{[&] {
         ServerMatchmaking::startRide.Remove(onRide);
@@ -549,6 +588,7 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
         Ride::rideFinish.Remove(onFinish);
     }};
 
+    onlineRaceRunning = options.online;
     if (!matchmaking->StartRide(level, onStarted)) {
         std::fprintf(stderr, "Race start failed: %s\n", sink.lastError().c_str());
         return 1;
@@ -561,14 +601,40 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
         std::fprintf(stderr, "Race start failed: %s\n", reason.c_str());
         return 1;
     }
+    onlineRaceRunning = options.online;
+    struct EndOnline {
+        ~EndOnline() { onlineRaceRunning = false; }
+    } endOnline;
     while (stopRequested == 0 && !finished) {
         if (!frame()) return 1;
+        if (throttleDue && raceStarted && Engine::Time::timeAsDouble() - *raceStarted >= options.throttleDelay) {
+            throttleDue = false;
+            context.input().PressKey(*held);
+        }
         if (raceStarted && Engine::Time::timeAsDouble() - *raceStarted > kRaceTimeLimit) {
             std::fprintf(stderr, "Race did not finish\n");
             return 1;
         }
     }
     if (stopRequested != 0) return 1;
+    if (options.online) {
+        // As long as the race itself waits for the others after a finish.
+        const Ride* ride = Ride::instance();
+        const double until = Engine::Time::timeAsDouble() + (ride != nullptr ? ride->waitFinishTime : 0.0);
+        const auto allFinished = [] {
+            const Ride* current = Ride::instance();
+            if (current == nullptr) return true;
+            for (const Ride::PlayerPtr& racer : current->playersByPosition()) {
+                if (racer != nullptr && !racer->stateData().finished) return false;
+            }
+            return true;
+        };
+        while (stopRequested == 0 && !allFinished() && Engine::Time::timeAsDouble() < until) {
+            if (!frame()) return 1;
+        }
+        if (stopRequested != 0) return 1;
+        PrintRaceResult(level->name(), scene, options.seed);
+    }
     // The post-race flow's reward step: the finish command and its one line.
     const int32_t rewards = GetRewards(sink, frame);
     if (rewards < 0) return 1;
@@ -668,6 +734,8 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
     bool firstFrame = true;
     // While the race runs, headless frames run back to back; otherwise they are paced.
     bool backToBack = false;
+    constexpr double kLateFrameSeconds = 0.1;
+    bool lateWarned = false;
     // One frame; false once the window was closed (or the game asked to quit).
     auto frame = [&]() -> bool {
         if (windowPlayer) {
@@ -683,7 +751,15 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
             // time never runs ahead of the wall clock.
             const double rate = clock != nullptr ? 1.0 / StepClock::kStep : context.application().targetFrameRate();
             const double next = Engine::FramePacer::NextFrameStart(lastBegan, seconds(), rate, false);
-            std::this_thread::sleep_for(std::chrono::duration<double>(next - seconds()));
+            const double now = seconds();
+            if (onlineRaceRunning && !lateWarned && now - (lastBegan + 1.0 / rate) > kLateFrameSeconds) {
+                lateWarned = true;
+                Engine::Log::Warning(
+                    Engine::Format("A race frame began {0:0.000} s late: the online race falls "
+                                   "behind the network clock",
+                                   now - (lastBegan + 1.0 / rate)));
+            }
+            std::this_thread::sleep_for(std::chrono::duration<double>(next - now));
         }
         firstFrame = false;
         lastBegan = seconds();
@@ -844,6 +920,27 @@ int main(int argc, char** argv) {
             options.race = false;
         } else if (arg == "--level" && i + 1 < argc) {
             options.level = argv[++i];
+        } else if (arg == "--online") {
+            options.online = true;
+        } else if (arg == "--room-server" && i + 1 < argc) {
+            options.roomServer = argv[++i];
+            GateAddress parsed;
+            if (!ParseAddress(options.roomServer, parsed)) {
+                std::fprintf(stderr, "corvel_game: --room-server wants HOST:PORT, not %s\n",
+                             options.roomServer.c_str());
+                return 2;
+            }
+        } else if (arg == "--room-ticket-key-file" && i + 1 < argc) {
+            options.roomTicketKeyFile = argv[++i];
+        } else if (arg == "--throttle-delay" && i + 1 < argc) {
+            const std::string_view text = argv[++i];
+            double delay = -1;
+            const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), delay);
+            if (failure != std::errc{} || end != text.data() + text.size() || !(delay >= 0 && delay <= 600)) {
+                std::fprintf(stderr, "corvel_game: --throttle-delay wants seconds from 0 to 600, not %s\n", argv[i]);
+                return 2;
+            }
+            options.throttleDelay = delay;
         } else if ((arg == "--seed" || arg == "--login-delay-ms") && i + 1 < argc) {
             const std::string_view text = argv[++i];
             int32_t value = 0;
@@ -880,6 +977,10 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
+    if (options.online && options.level.empty()) options.level = kOnlineLevel;
+    if (!options.roomServer.empty()) {
+        Corvel::Brolt::RealtimeGameNetwork::SetRegionsOverride({{"local", options.roomServer}});
+    }
 
     // Before anything formats or parses a number.
     Corvel::FixCultureRuntime::FixCulture();
@@ -899,6 +1000,7 @@ int main(int argc, char** argv) {
             std::error_code ignored;
             std::filesystem::create_directories(folder, ignored);
             config.databasePath = (folder / "local_server.db").string();
+            config.roomTicketKeyFile = options.roomTicketKeyFile;
             embedded =
                 std::make_unique<Tools::GameServer::GameServerHost>(config, [&progress](const std::string& line) {
                     progress.Close();

@@ -24,6 +24,32 @@ bool ReadInt(const Json& value, int64_t& out) {
 
 // A room holds at most this many racers (the client keeps 32 users and 32 bots).
 constexpr size_t kMaxRideBots = 32;
+// An online room's racers, humans and bots together.
+constexpr int64_t kMaxOnlineRacers = 8;
+
+// An online level names how many humans it gathers and how many racers it starts, and the
+// roster can fill the rest with bots.
+bool CheckOnlineLevel(const GameServerConfig& config, const std::string& name, const Json& level, std::string& error) {
+    const Json online = level.value("online", Json(false));
+    if (!online.is_boolean()) {
+        error = "rideLevels: level \"" + name + "\" has a malformed \"online\"";
+        return false;
+    }
+    if (!online.get<bool>()) return true;
+    const Json maxPlayers = level.value("maxPlayers", Json());
+    const Json racers = level.value("racers", Json());
+    if (!maxPlayers.is_number_integer() || !racers.is_number_integer() || maxPlayers.get<int64_t>() < 1 ||
+        maxPlayers.get<int64_t>() > kMaxOnlineRacers || racers.get<int64_t>() > kMaxOnlineRacers ||
+        racers.get<int64_t>() < maxPlayers.get<int64_t>()) {
+        error = "rideLevels: online level \"" + name + "\" needs maxPlayers 1..8 and racers maxPlayers..8";
+        return false;
+    }
+    if (static_cast<size_t>(racers.get<int64_t>() - 1) > config.rideBots.size()) {
+        error = "rideLevels: level \"" + name + "\" asks for more bots than rideBots holds";
+        return false;
+    }
+    return true;
+}
 
 Json FixtureParts(const std::string& style) {
     Json parts = Json::array();
@@ -60,6 +86,7 @@ bool CheckRideLevels(const GameServerConfig& config, std::string& error) {
             error = "rideLevels: level \"" + name + "\" asks for more bots than rideBots holds";
             return false;
         }
+        if (!CheckOnlineLevel(config, name, level, error)) return false;
     }
     return true;
 }
@@ -120,6 +147,16 @@ Json DefaultRideLevels() {
               {"track", "Start|Flat|Ramp|Bumps|Hill|Finish"},
               {"minTime", 5},
               {"botsCount", 3},
+              {"botDifficults", {0.25, 0.5, 0.75}},
+              {"customParams", Json::object()}}},
+            {"OnlineTestLevel",
+             {{"scene", "TestRace"},
+              {"roomType", "Online"},
+              {"track", "Start|Flat|Ramp|Bumps|Hill|Finish"},
+              {"minTime", 5},
+              {"online", true},
+              {"maxPlayers", 4},
+              {"racers", 4},
               {"botDifficults", {0.25, 0.5, 0.75}},
               {"customParams", Json::object()}}}};
 }
@@ -200,6 +237,16 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
             ok = value.is_object();
             for (const auto& [platform, format] : value.items()) ok = ok && format.is_string();
             if (ok) config.socialPictureFormats = value;
+        } else if (key == "matchWaitSeconds") {
+            ok = value.is_number() && value.get<double>() > 0 && value.get<double>() <= 600;
+            if (ok) config.matchWaitSeconds = value;
+        } else if (key == "waitUsersTime" || key == "roomTicketLifetimeSeconds") {
+            ok = ReadInt(value, number) && number >= 0 && number <= 3600;
+            if (ok) (key == "waitUsersTime" ? config.waitUsersTime : config.roomTicketLifetimeSeconds) = number;
+        } else if (key == "roomTicketKey" || key == "roomTicketKeyFile") {
+            ok = value.is_string();
+            if (ok)
+                (key == "roomTicketKey" ? config.roomTicketKey : config.roomTicketKeyFile) = value.get<std::string>();
         } else if (key == "rideRewards") {
             ok = value.is_object();
             if (ok) config.rideRewards = value;
@@ -214,6 +261,10 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
             error = "config key \"" + key + "\" has a wrong value";
             return false;
         }
+    }
+    if (!config.roomTicketKey.empty() && !config.roomTicketKeyFile.empty()) {
+        error = "roomTicketKey and roomTicketKeyFile exclude each other";
+        return false;
     }
     if (config.minUserNameLength > config.maxUserNameLength) {
         error = "minUserNameLength is above maxUserNameLength";

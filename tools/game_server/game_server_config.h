@@ -50,7 +50,8 @@ struct GameServerConfig {
     size_t minUserNameLength = 4;
     size_t maxUserNameLength = 24;
     // Level name -> {"scene", "roomType", "track", "minTime", "botsCount", "botDifficults",
-    // "customParams"}: what a race on the level is.
+    // "customParams"}: what a race on the level is. An online level ("online": true) gathers up to
+    // "maxPlayers" players into one room and fills it with bots up to "racers".
     Json rideLevels = DefaultRideLevels();
     // The bots' records ({"name", "bikeData", "riderData"}), taken from the front.
     Json rideBots = DefaultRideBots();
@@ -61,6 +62,16 @@ struct GameServerConfig {
     // platform's player id, percent-encoded, "{httpRoot}" this server's HTTP face. Empty: no
     // record carries a picture address (see docs/game_server.md before turning one on).
     Json socialPictureFormats = Json::object();
+    // Online levels: a waiting list forms its room this long after its first player came.
+    double matchWaitSeconds = 5;
+    // Sent in the room: how long the clients wait for each other in the realtime room.
+    int64_t waitUsersTime = 10;
+    // The key the join tickets are signed with, as hex (at least 32 bytes), or a file holding it
+    // that others may not read; without either, online levels cannot be raced.
+    std::string roomTicketKey;
+    std::string roomTicketKeyFile;
+    // A ticket holds until the room's wait is over and this long after.
+    int64_t roomTicketLifetimeSeconds = 120;
     // What a finished race grants: {"places": [row for place 1, 2, …; places past the list
     // take the last row], "unfinished": row}, each row {"rewardCurrencies": [{"gameResource",
     // "count"}], "ratingDelta", "placePoints", "gameCase" (a case name, or absent)}.

@@ -19,6 +19,7 @@
 #include "tools/game_server/http_face.h"
 #include "tools/game_server/item_catalogue.h"
 #include "tools/game_server/profile_store.h"
+#include "tools/game_server/ride_matchmaking.h"
 #include "tools/game_server/session.h"
 
 namespace Tools::GameServer {
@@ -113,6 +114,7 @@ public:
     uint16_t connectorPort() const override { return connectorPort_; }
     uint16_t httpPort() const override { return http_.port(); }
     size_t Push(const std::string& profileId, const std::string& route, const Json& body) override;
+    RideMatchmaker& matchmaker() override { return matchmaker_; }
     void Log(const std::string& line) override {
         if (log_) {
             log_(line);
@@ -138,10 +140,17 @@ public:
 
     void Accept(Listener listener);
     bool OpenAcceptor(Listener listener, uint16_t port, std::string& error);
-    void Remove(uint64_t id) { connections_.erase(id); }
+    void Remove(uint64_t id) {
+        connections_.erase(id);
+        matchmaker_.SessionClosed(id);
+    }
     void Dispatch(const std::shared_ptr<Connection>& connection, const Pomelo::Message& message);
     void Deliver(const std::shared_ptr<Connection>& connection, const std::string& route, uint32_t id,
                  std::string reply);
+    // The reply's envelope, its delivery, its pushes and the work after it.
+    void Answer(const std::shared_ptr<Connection>& connection, const std::string& route, uint32_t id, const Json& guid,
+                const Reply& reply);
+    void LogFailure(const Session& session, const std::string& route, const Reply& reply);
     void CountRequest(const std::string& route) {
         std::lock_guard lock(controlMutex_);
         ++requestCounts_[route];
@@ -194,6 +203,13 @@ public:
     std::array<asio::steady_timer, 2> acceptRetry_{asio::steady_timer(io_), asio::steady_timer(io_)};
     std::array<bool, 2> acceptFailing_{};
     std::unordered_map<std::string, uint64_t> requestCounts_;
+    // Its timers run on io_.
+    RideMatchmaker matchmaker_{*this, [this](std::chrono::milliseconds delay, std::function<void()> work) {
+                                   auto timer = std::make_shared<asio::steady_timer>(io_, delay);
+                                   timer->async_wait([timer, work = std::move(work)](const asio::error_code& error) {
+                                       if (!error) work();
+                                   });
+                               }};
 
     struct HeldReply {
         std::weak_ptr<Connection> connection;
@@ -530,6 +546,7 @@ bool GameServerHost::Impl::Start(std::string& error) {
         return false;
     }
     FitDescriptors();
+    if (!matchmaker_.LoadKey(error)) return false;
     if (!store_.Open(config_.databasePath, error)) return false;
     if (!catalogue_.Load(config_.dataPath, error)) return false;
     if (!OpenAcceptor(Listener::Gate, config_.gatePort, error) ||
@@ -574,6 +591,7 @@ void GameServerHost::Impl::Stop() {
         if (gate_) gate_->close(ignored);
         if (connector_) connector_->close(ignored);
         http_.Close();
+        matchmaker_.Clear();
         auto connections = connections_;
         for (auto& [id, connection] : connections) connection->Close("server stopping");
         held_.clear();
@@ -692,26 +710,58 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
         }
     }
 
+    const Json guid = request.is_object() && request.contains("messageGuid") ? request["messageGuid"] : Json();
+    if (!reply.failed() && reply.deferred()) {
+        if (!answers || connection->closed()) return;
+        auto sent = std::make_shared<bool>(false);
+        reply.deferred()([this, weak = std::weak_ptr<Connection>(connection), route, id = message.id, guid,
+                          sent](const Reply& later) {
+            const auto target = weak.lock();
+            if (*sent || !target || target->closed()) return;
+            *sent = true;
+            Answer(target, route, id, guid, later);
+        });
+        return;
+    }
+    if (!answers || connection->closed()) {
+        if (reply.failed()) LogFailure(session, route, reply);
+        return;
+    }
+    Answer(connection, route, message.id, guid, reply);
+}
+
+void GameServerHost::Impl::LogFailure(const Session& session, const std::string& route, const Reply& reply) {
+    Log("session " + std::to_string(session.id()) +
+        (session.loggedIn() ? " (profile " + session.profileId() + ")" : std::string{}) + ": " + LoggedRoute(route) +
+        " failed with code " + std::to_string(reply.errorCode()));
+}
+
+void GameServerHost::Impl::Answer(const std::shared_ptr<Connection>& connection, const std::string& route, uint32_t id,
+                                  const Json& guid, const Reply& reply) {
     Json out = Json::object();
-    if (request.is_object() && request.contains("messageGuid")) out["messageGuid"] = request["messageGuid"];
+    if (!guid.is_null()) out["messageGuid"] = guid;
     if (reply.failed()) {
         out["result"] = false;
         out["error"] = reply.error();
         out["errorCode"] = reply.errorCode();
-        Log(sessionName + (session.loggedIn() ? " (profile " + session.profileId() + ")" : std::string{}) + ": " +
-            LoggedRoute(route) + " failed with code " + std::to_string(reply.errorCode()));
+        LogFailure(connection->session(), route, reply);
     } else {
         out["result"] = true;
         for (const auto& [key, value] : reply.body().items()) out[key] = value;
         if (!reply.changes().empty()) out["changes"] = reply.changes();
         if (!reply.customChanges().empty()) out["customChanges"] = reply.customChanges();
     }
-    if (!answers || connection->closed()) return;
-    Deliver(connection, route, message.id, Dump(out));
+    // Held across the calls below: a push or the work after the reply may close the connection.
+    const std::shared_ptr<Connection> self = connection;
+    Deliver(self, route, id, Dump(out));
     if (reply.failed()) return;
     for (const auto& [pushRoute, body] : reply.pushes()) {
-        if (connection->closed()) return;
-        connection->SendMessage(Pomelo::MessageType::Push, 0, pushRoute, Dump(body));
+        if (self->closed()) return;
+        self->SendMessage(Pomelo::MessageType::Push, 0, pushRoute, Dump(body));
+    }
+    for (const auto& work : reply.afterReply()) {
+        if (self->closed()) return;
+        work();
     }
 }
 
@@ -845,6 +895,9 @@ bool GameServerHost::RestartGate() {
         impl_->Log("gate listener restarted");
         return true;
     });
+}
+void GameServerHost::FormWaitingRooms() {
+    impl_->Call([this] { impl_->matchmaker_.FormAll(); });
 }
 uint64_t GameServerHost::connectionsCount() const { return impl_->connectionsCount_; }
 uint64_t GameServerHost::requestsCount(const std::string& route) const {

@@ -11,7 +11,11 @@
 
 namespace Tools::GameServer {
 
+class Reply;
 class Session;
+
+// Sends a reply made after its command ended (once; nothing when the connection closed).
+using ReplySender = std::function<void(const Reply&)>;
 
 // What a handler answers. The dispatcher adds "messageGuid" and "result"; a failure becomes
 // {"result": false, "error", "errorCode"} and nothing the handler wrote is kept.
@@ -19,6 +23,7 @@ class Reply {
 public:
     // The reply's own keys, beside "result".
     Json& body() { return body_; }
+    const Json& body() const { return body_; }
     // 400 bad request, 401 not logged in, 403 banned or not owned, 404 unknown, 409 conflict,
     // 410 expired, 429 too many attempts, 500 internal.
     void Fail(int32_t code, std::string error);
@@ -40,6 +45,14 @@ public:
     // A push to the calling connection, sent right after the reply (none when the command fails).
     void PushAfterReply(std::string route, Json body) { pushes_.emplace_back(std::move(route), std::move(body)); }
     const std::vector<std::pair<std::string, Json>>& pushes() const { return pushes_; }
+    // Work that must follow the reply and its pushes on the io thread (none when the command
+    // fails or its connection closed first).
+    void AfterReply(std::function<void()> work) { afterReply_.push_back(std::move(work)); }
+    const std::vector<std::function<void()>>& afterReply() const { return afterReply_; }
+    // Nothing is answered when the command ends: after its commit `take` gets the sender of
+    // the reply, which someone makes later (its own profile changes applied by its maker).
+    void Defer(std::function<void(ReplySender)> take) { defer_ = std::move(take); }
+    const std::function<void(ReplySender)>& deferred() const { return defer_; }
 
 private:
     Json body_ = Json::object();
@@ -49,6 +62,8 @@ private:
     std::string error_;
     bool keepWritesOnFailure_ = false;
     std::vector<std::pair<std::string, Json>> pushes_;
+    std::vector<std::function<void()>> afterReply_;
+    std::function<void(ReplySender)> defer_;
 };
 
 using Handler = std::function<void(Session&, const Json& body, Reply&)>;

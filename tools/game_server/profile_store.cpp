@@ -20,17 +20,33 @@ constexpr const char* kSchema =
     "CREATE INDEX IF NOT EXISTS transfer_failures_subject ON transfer_failures(subject, failed_at);"
     "CREATE TABLE IF NOT EXISTS bike_parts(profile_id TEXT NOT NULL, part_id TEXT NOT NULL, data TEXT NOT NULL,"
     " PRIMARY KEY(profile_id, part_id));"
-    // One row per started race; `finished` is NULL while the race is open.
-    "CREATE TABLE IF NOT EXISTS rides(id TEXT PRIMARY KEY, profile_id TEXT NOT NULL, level TEXT NOT NULL,"
-    " participants TEXT NOT NULL, min_time REAL NOT NULL, created_at INTEGER NOT NULL, finished TEXT);"
+    // One row per started race and human racer; `finished` is NULL while the race is open.
+    "CREATE TABLE IF NOT EXISTS rides(id TEXT NOT NULL, profile_id TEXT NOT NULL, level TEXT NOT NULL,"
+    " participants TEXT NOT NULL, min_time REAL NOT NULL, created_at INTEGER NOT NULL, finished TEXT,"
+    " PRIMARY KEY(id, profile_id));"
     "CREATE INDEX IF NOT EXISTS rides_profile ON rides(profile_id, finished);"
-    // A finished race's result and grant, one row per race; apart from `rides` so that a
-    // database of older races opens unchanged.
-    "CREATE TABLE IF NOT EXISTS ride_results(ride_id TEXT PRIMARY KEY, result TEXT NOT NULL,"
-    " finished_at INTEGER NOT NULL);"
+    // A finished race's result and grant, one row per race and human racer; apart from `rides`
+    // so that a database of older races opens unchanged.
+    "CREATE TABLE IF NOT EXISTS ride_results(ride_id TEXT NOT NULL, profile_id TEXT NOT NULL, result TEXT NOT NULL,"
+    " finished_at INTEGER NOT NULL, PRIMARY KEY(ride_id, profile_id));"
     "CREATE TABLE IF NOT EXISTS reports(race_id TEXT NOT NULL, reporter_id TEXT NOT NULL, player_id TEXT NOT NULL,"
     " player_type TEXT NOT NULL, data TEXT NOT NULL, created_at INTEGER NOT NULL,"
     " UNIQUE(race_id, reporter_id, player_id));";
+
+// Race rows were first keyed by the room alone; a room of several players holds one row each.
+constexpr const char* kRoomKeyedRides = "PRIMARY KEY(id, profile_id)";
+constexpr const char* kRekeyRides =
+    "BEGIN IMMEDIATE;"
+    "ALTER TABLE rides RENAME TO rides_keyed_by_room;"
+    "CREATE TABLE rides(id TEXT NOT NULL, profile_id TEXT NOT NULL, level TEXT NOT NULL,"
+    " participants TEXT NOT NULL, min_time REAL NOT NULL, created_at INTEGER NOT NULL, finished TEXT,"
+    " PRIMARY KEY(id, profile_id));"
+    "INSERT INTO rides(id, profile_id, level, participants, min_time, created_at, finished)"
+    " SELECT id, profile_id, level, participants, min_time, created_at, finished FROM rides_keyed_by_room"
+    " ORDER BY rowid;"
+    "DROP TABLE rides_keyed_by_room;"
+    "CREATE INDEX IF NOT EXISTS rides_profile ON rides(profile_id, finished);"
+    "COMMIT;";
 
 // Resets a statement when the scope ends, whatever happened in it.
 struct Use {
@@ -67,6 +83,7 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
         Exec("PRAGMA journal_mode=WAL");
         Exec("PRAGMA synchronous=FULL");
         Exec(kSchema);
+        RekeyOldRides();
         begin_ = Prepare("BEGIN IMMEDIATE");
         commit_ = Prepare("COMMIT");
         rollback_ = Prepare("ROLLBACK");
@@ -101,13 +118,20 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
             " VALUES(?1, ?2, ?3, ?4, ?5, ?6, NULL)");
         listRides_ = Prepare(
             "SELECT id, level, participants, min_time, created_at, finished, ride_results.result FROM rides"
-            " LEFT JOIN ride_results ON ride_results.ride_id = rides.id WHERE profile_id = ?1 ORDER BY rides.rowid");
+            " LEFT JOIN ride_results ON ride_results.ride_id = rides.id AND ride_results.profile_id = rides.profile_id"
+            " WHERE rides.profile_id = ?1 ORDER BY rides.rowid");
+        roomRiders_ = Prepare(
+            "SELECT rides.profile_id, finished, ride_results.result FROM rides LEFT JOIN ride_results"
+            " ON ride_results.ride_id = rides.id AND ride_results.profile_id = rides.profile_id WHERE rides.id = ?1"
+            " ORDER BY rides.rowid");
         latestRide_ = Prepare(
             "SELECT id, level, participants, min_time, created_at, finished, ride_results.result FROM rides"
-            " LEFT JOIN ride_results ON ride_results.ride_id = rides.id WHERE profile_id = ?1"
-            " ORDER BY rides.rowid DESC LIMIT 1");
-        finishRide_ = Prepare("UPDATE rides SET finished = 'finished' WHERE id = ?1 AND finished IS NULL");
-        insertResult_ = Prepare("INSERT INTO ride_results(ride_id, result, finished_at) VALUES(?1, ?2, ?3)");
+            " LEFT JOIN ride_results ON ride_results.ride_id = rides.id AND ride_results.profile_id = rides.profile_id"
+            " WHERE rides.profile_id = ?1 ORDER BY rides.rowid DESC LIMIT 1");
+        finishRide_ =
+            Prepare("UPDATE rides SET finished = 'finished' WHERE id = ?1 AND profile_id = ?2 AND finished IS NULL");
+        insertResult_ =
+            Prepare("INSERT INTO ride_results(ride_id, profile_id, result, finished_at) VALUES(?1, ?2, ?3, ?4)");
         insertReport_ = Prepare(
             "INSERT OR IGNORE INTO reports(race_id, reporter_id, player_id, player_type, data, created_at)"
             " VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
@@ -135,12 +159,29 @@ void ProfileStore::Close() {
           &pruneFailures_, &countFailures_, &addFailure_,  &deleteTransfer_, &insertTransfer_, &findTransfer_,
           &useTransfer_,   &listParts_,     &findPart_,    &savePart_,       &deletePart_,     &abandonRides_,
           &insertRide_,    &listRides_,     &latestRide_,  &finishRide_,     &insertResult_,   &insertReport_,
-          &listReports_}) {
+          &listReports_,   &roomRiders_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
+}
+
+void ProfileStore::RekeyOldRides() {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'rides'", -1, &statement,
+                           nullptr) != SQLITE_OK)
+        Fail("read the schema");
+    const bool old =
+        sqlite3_step(statement) == SQLITE_ROW && Column(statement, 0).find(kRoomKeyedRides) == std::string::npos;
+    sqlite3_finalize(statement);
+    if (!old) return;
+    try {
+        Exec(kRekeyRides);
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 sqlite3_stmt* ProfileStore::Prepare(const char* sql) {
@@ -393,19 +434,39 @@ std::optional<ProfileStore::RideRecord> ProfileStore::LatestRide(const std::stri
     return ReadRide(latestRide_);
 }
 
-bool ProfileStore::FinishRide(const std::string& rideId, const Json& result, int64_t finishedAt) {
+bool ProfileStore::FinishRide(const std::string& rideId, const std::string& profileId, const Json& result,
+                              int64_t finishedAt) {
     {
         Use use{finishRide_};
         Bind(finishRide_, 1, rideId);
+        Bind(finishRide_, 2, profileId);
         if (sqlite3_step(finishRide_) != SQLITE_DONE) Fail("finish ride");
         if (sqlite3_changes(db_) != 1) return false;
     }
     Use use{insertResult_};
     Bind(insertResult_, 1, rideId);
-    Bind(insertResult_, 2, result.dump());
-    sqlite3_bind_int64(insertResult_, 3, finishedAt);
+    Bind(insertResult_, 2, profileId);
+    Bind(insertResult_, 3, result.dump());
+    sqlite3_bind_int64(insertResult_, 4, finishedAt);
     if (sqlite3_step(insertResult_) != SQLITE_DONE) Fail("insert ride result");
     return true;
+}
+
+std::vector<ProfileStore::RoomRider> ProfileStore::RoomRiders(const std::string& rideId) {
+    Use use{roomRiders_};
+    Bind(roomRiders_, 1, rideId);
+    std::vector<RoomRider> riders;
+    int step;
+    while ((step = sqlite3_step(roomRiders_)) == SQLITE_ROW) {
+        RoomRider rider;
+        rider.profileId = Column(roomRiders_, 0);
+        if (sqlite3_column_type(roomRiders_, 1) != SQLITE_NULL) rider.finished = Column(roomRiders_, 1);
+        if (sqlite3_column_type(roomRiders_, 2) != SQLITE_NULL)
+            rider.result = Json::parse(Column(roomRiders_, 2), nullptr, false);
+        riders.push_back(std::move(rider));
+    }
+    if (step != SQLITE_DONE) Fail("list room riders");
+    return riders;
 }
 
 bool ProfileStore::InsertReport(const Report& report) {

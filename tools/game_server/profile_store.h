@@ -70,7 +70,7 @@ public:
     struct RideRecord {
         std::string id;
         std::string level;
-        // The racers' ids: the caller first, then the bots.
+        // The racers' ids: the room's humans in room order, then the bots.
         Json participants = Json::array();
         double minTime = 0;
         int64_t createdAt = 0;
@@ -89,7 +89,15 @@ public:
     std::optional<RideRecord> LatestRide(const std::string& profileId);
     // Marks an open race finished with its result; false (nothing written) when the race is
     // not open.
-    bool FinishRide(const std::string& rideId, const Json& result, int64_t finishedAt);
+    bool FinishRide(const std::string& rideId, const std::string& profileId, const Json& result, int64_t finishedAt);
+
+    // One human racer's row of a room, in the order the rows were written.
+    struct RoomRider {
+        std::string profileId;
+        std::optional<std::string> finished;
+        std::optional<Json> result;
+    };
+    std::vector<RoomRider> RoomRiders(const std::string& rideId);
 
     // A player's report of another racer of one race.
     struct Report {
@@ -107,6 +115,7 @@ public:
 
 private:
     sqlite3_stmt* Prepare(const char* sql);
+    void RekeyOldRides();
     void Exec(const char* sql);
     [[noreturn]] void Fail(const char* what);
 
@@ -137,6 +146,7 @@ private:
     sqlite3_stmt* abandonRides_ = nullptr;
     sqlite3_stmt* insertRide_ = nullptr;
     sqlite3_stmt* listRides_ = nullptr;
+    sqlite3_stmt* roomRiders_ = nullptr;
     sqlite3_stmt* latestRide_ = nullptr;
     sqlite3_stmt* finishRide_ = nullptr;
     sqlite3_stmt* insertResult_ = nullptr;

@@ -12,6 +12,7 @@
 #include "tools/game_server/handler_registry.h"
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/ride_finish.h"
+#include "tools/game_server/ride_matchmaking.h"
 #include "tools/game_server/server_text.h"
 #include "tools/game_server/session.h"
 #include "tools/game_server/user_records.h"
@@ -23,7 +24,29 @@ namespace {
 constexpr size_t kMaxLevelNameLength = 128;
 // How long the client waits for the room push after the reply.
 constexpr std::chrono::seconds kRoomDataWait{10};
+// For an online level, beyond the waiting list's window: the room's recording and its push.
+constexpr std::chrono::seconds kOnlineRoomDataMargin{5};
 constexpr const char* kStartRidePush = "onStartRide";
+
+// An online level: the caller waits for other players of its region; the room follows from
+// the waiting list once the reply is out.
+void StartOnlineRide(Session& session, const std::string& levelName, Reply& reply) {
+    ServerContext& server = session.server();
+    if (!server.matchmaker().available()) {
+        reply.Fail(503, "online races unavailable");
+        return;
+    }
+    Json profile;
+    server.store().LoadProfile(session.profileId(), profile);
+    const Json region = profile.value("regionCode", Json(""));
+    const auto wait = std::chrono::milliseconds(static_cast<int64_t>(server.config().matchWaitSeconds * 1000));
+    reply.body()["roomDataAt"] = FormatUtc(server.Now() + wait + kOnlineRoomDataMargin);
+    reply.AfterReply([&server, sessionId = session.id(), profileId = session.profileId(), levelName,
+                      user = PublicUserRecord(server, session.profileId(), profile, true),
+                      region = region.is_string() ? region.get<std::string>() : ""] {
+        server.matchmaker().Join(sessionId, profileId, levelName, user, region);
+    });
+}
 
 void StartRide(Session& session, const Json& body, Reply& reply) {
     const auto item = body.find("item");
@@ -37,6 +60,10 @@ void StartRide(Session& session, const Json& body, Reply& reply) {
     const auto level = config.rideLevels.find(levelName);
     if (level == config.rideLevels.end()) {
         reply.Fail(404, "Unknown level");
+        return;
+    }
+    if (level->value("online", false)) {
+        StartOnlineRide(session, levelName, reply);
         return;
     }
     Json profile;
@@ -101,6 +128,11 @@ void FinishRide(Session& session, const Json& body, Reply& reply) {
     }
     FinishRequest request;
     if (!ReadFinishRequest(*ride, body, request, reply)) return;
+    // Several humans in one room: none of them decides its own place.
+    if (server.store().RoomRiders(ride->id).size() > 1) {
+        server.matchmaker().ReportFinish(session, *ride, request, reply);
+        return;
+    }
     // A race against bots alone: the racer's own place is the only one there is.
     GrantFinish(session, *ride, request, RewardsForPlace(server.config(), request.position), reply);
 }
@@ -307,7 +339,7 @@ void GrantFinish(Session& session, const ProfileStore::RideRecord& ride, const F
                    {"counters", request.counters},
                    {"crashPoints", request.crashPoints},
                    {"rewards", granted}};
-    if (!server.store().FinishRide(ride.id, result, UnixSeconds(server.Now()))) {
+    if (!server.store().FinishRide(ride.id, session.profileId(), result, UnixSeconds(server.Now()))) {
         reply.Fail(409, "The ride is already finished");
         return;
     }

@@ -11,6 +11,7 @@ namespace Tools::GameServer {
 class ItemCatalogue;
 class LoginSectionRegistry;
 class ProfileStore;
+class RideMatchmaker;
 
 // What handlers reach of the running server; everything here is used on the io thread only.
 class ServerContext {
@@ -27,6 +28,8 @@ public:
     virtual uint16_t httpPort() const = 0;
     // Sends a push on `route` to every connector session of the profile; returns how many.
     virtual size_t Push(const std::string& profileId, const std::string& route, const Json& body) = 0;
+    // The waiting lists of the online levels.
+    virtual RideMatchmaker& matchmaker() = 0;
     // Names routes, profile ids and codes only: never bodies or tokens.
     virtual void Log(const std::string& line) = 0;
 };

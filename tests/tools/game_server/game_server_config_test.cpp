@@ -27,6 +27,17 @@ TEST(GameServerConfig, ReadsKnownKeysAndRefusesTheRest) {
     EXPECT_EQ(config.countryCode, "DE");
     EXPECT_EQ(config.syncTimeAttempts, 5);  // untouched defaults stay
     EXPECT_EQ(config.syncTimeAttemptTimeout, 1000);
+    EXPECT_EQ(config.matchWaitSeconds, 5);
+    EXPECT_EQ(config.waitUsersTime, 10);
+    EXPECT_EQ(config.roomTicketLifetimeSeconds, 120);
+    ASSERT_TRUE(ParseConfig(R"({"matchWaitSeconds": 1.5, "waitUsersTime": 4, "roomTicketLifetimeSeconds": 30,
+                                "roomTicketKeyFile": "key.hex"})",
+                            config, error))
+        << error;
+    EXPECT_EQ(config.matchWaitSeconds, 1.5);
+    EXPECT_EQ(config.waitUsersTime, 4);
+    EXPECT_EQ(config.roomTicketLifetimeSeconds, 30);
+    EXPECT_EQ(config.roomTicketKeyFile, "key.hex");
 
     struct Case {
         const char* text;
@@ -52,6 +63,27 @@ TEST(GameServerConfig, ReadsKnownKeysAndRefusesTheRest) {
              "rideBots": [{"name": "one"}]})",
          "rideLevels: level \"L\" asks for more bots than rideBots holds"},
         {R"({"rideBots": [{"bikeData": {}}]})", "rideBots: every bot needs a name"},
+        {R"({"rideLevels": {"L": {"scene": "S", "roomType": "Online", "track": "", "online": 1}}})",
+         "rideLevels: level \"L\" has a malformed \"online\""},
+        {R"({"rideLevels": {"L": {"scene": "S", "roomType": "Online", "track": "", "online": true, "racers": 2}}})",
+         "rideLevels: online level \"L\" needs maxPlayers 1..8 and racers maxPlayers..8"},
+        {R"({"rideLevels": {"L": {"scene": "S", "roomType": "Online", "track": "", "online": true, "maxPlayers": 0,
+                                  "racers": 2}}})",
+         "rideLevels: online level \"L\" needs maxPlayers 1..8 and racers maxPlayers..8"},
+        {R"({"rideLevels": {"L": {"scene": "S", "roomType": "Online", "track": "", "online": true, "maxPlayers": 3,
+                                  "racers": 2}}})",
+         "rideLevels: online level \"L\" needs maxPlayers 1..8 and racers maxPlayers..8"},
+        {R"({"rideLevels": {"L": {"scene": "S", "roomType": "Online", "track": "", "online": true, "maxPlayers": 2,
+                                  "racers": 9}}})",
+         "rideLevels: online level \"L\" needs maxPlayers 1..8 and racers maxPlayers..8"},
+        {R"({"rideLevels": {"L": {"scene": "S", "roomType": "Online", "track": "", "online": true, "maxPlayers": 1,
+                                  "racers": 3}}, "rideBots": [{"name": "one"}]})",
+         "rideLevels: level \"L\" asks for more bots than rideBots holds"},
+        {R"({"matchWaitSeconds": 0})", "config key \"matchWaitSeconds\" has a wrong value"},
+        {R"({"waitUsersTime": -1})", "config key \"waitUsersTime\" has a wrong value"},
+        {R"({"roomTicketKey": 5})", "config key \"roomTicketKey\" has a wrong value"},
+        {R"({"roomTicketKey": "00", "roomTicketKeyFile": "key.hex"})",
+         "roomTicketKey and roomTicketKeyFile exclude each other"},
         {R"({"rideRewards": []})", "config key \"rideRewards\" has a wrong value"},
         {R"({"rideRewards": {"places": [], "unfinished": {}}})",
          "rideRewards: wants \"places\" (at least one row) and \"unfinished\" rows"},

@@ -462,7 +462,10 @@ bool WriteScreenshot(Engine::WindowPlayer& player, const std::string& path) {
 
 // The line of what the finish reply granted: only what it holds.
 void PrintRewards(const Corvel::Brolt::RideReward& reward) {
-    std::string line = Engine::Format("Rewards: rating {0}{1}", reward.ratingDelta >= 0 ? "+" : "", reward.ratingDelta);
+    std::string line = "Rewards: ";
+    // In a room of several humans the server decides the places: its place comes first.
+    if (reward.serverPosition > 0) line += Engine::Format("place {0}, ", reward.serverPosition);
+    line += Engine::Format("rating {0}{1}", reward.ratingDelta >= 0 ? "+" : "", reward.ratingDelta);
     if (reward.placePoints > 0) line += Engine::Format(", place points {0}", reward.placePoints);
     for (const Corvel::Brolt::CurrencyRewardData& currency : reward.rewardCurrencies) {
         if (currency.gameResource) line += Engine::Format(", {0} {1}", currency.gameResource->name(), currency.count);

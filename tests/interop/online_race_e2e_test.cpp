@@ -298,6 +298,7 @@ TEST_F(OnlineRaceE2e, APhotoFinishGetsTwoPlacesFromTheServer) {
         ASSERT_TRUE(place == 1 || place == 2) << place;
         const std::string points = "place points " + std::to_string(places[place - 1].value("placePoints", 0));
         EXPECT_NE(output.find(points), std::string::npos) << output;
+        EXPECT_NE(output.find("Rewards: place " + std::to_string(place) + ", "), std::string::npos) << output;
     }
     EXPECT_NE(given[0], given[1]);
     // The faster own time has the first place.

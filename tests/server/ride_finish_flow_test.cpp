@@ -255,6 +255,7 @@ TEST_F(FinishFlowTest, RepliesFillTheScoreLinesAndTheValuesWhateverTheResult) {
         std::vector<int32_t> scores;
         int32_t coinCount;
         bool gameCase;
+        int32_t serverPosition = 0;
     };
     const Case cases[] = {
         {"rating 0, no place points", {{"ratingDelta", 0}}, false, true, {0}, 0, false},
@@ -271,6 +272,14 @@ TEST_F(FinishFlowTest, RepliesFillTheScoreLinesAndTheValuesWhateverTheResult) {
          {15},
          100,
          true},
+        {"the server's place in a room of several humans",
+         {{"ratingDelta", 5}, {"position", 2}},
+         false,
+         true,
+         {5},
+         0,
+         false,
+         2},
         {"a failed command", Json::object(), true, false, {0}, 0, false},
     };
     for (const Case& c : cases) {
@@ -303,6 +312,7 @@ TEST_F(FinishFlowTest, RepliesFillTheScoreLinesAndTheValuesWhateverTheResult) {
             EXPECT_TRUE(reward_->rewardCurrencies.empty());
         }
         EXPECT_EQ(reward_->gameCaseInfo.get(), c.gameCase ? wooden.get() : nullptr);
+        EXPECT_EQ(reward_->serverPosition, c.serverPosition);
     }
 }
 

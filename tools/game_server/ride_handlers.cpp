@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "tools/game_server/handler_registry.h"
@@ -108,6 +109,7 @@ void StartRide(Session& session, const Json& body, Reply& reply) {
 
 // Bounds of a finish request.
 constexpr double kMaxFinishTime = 3600;
+// In UTF-16 code units, as the game counts characters.
 constexpr size_t kMaxCounterKeyLength = 64;
 constexpr size_t kMaxCounters = 32;
 constexpr int64_t kMaxCounterValue = 1'000'000;
@@ -274,7 +276,8 @@ bool ReadFinishRequest(const ProfileStore::RideRecord& ride, const Json& body, F
     for (const auto& [key, value] : body.items()) {
         if (std::any_of(std::begin(kFinishKeys), std::end(kFinishKeys), [&](const char* k) { return key == k; }))
             continue;
-        if (key.size() > kMaxCounterKeyLength || request.counters.size() >= kMaxCounters ||
+        const std::optional<size_t> keyLength = Utf16Length(key);
+        if (!keyLength || *keyLength > kMaxCounterKeyLength || request.counters.size() >= kMaxCounters ||
             !value.is_number_integer() || value.get<int64_t>() < 0 ||
             (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(kMaxCounterValue)) ||
             value.get<int64_t>() > kMaxCounterValue) {

@@ -109,6 +109,7 @@ void RideReward::LoadReward(const Server::ServerCommand& command) {
     placePoints = reply ? Json::JsonValuesUtils::GetInt32(reply, "placePoints", 0) : 0;
     if (placePoints > 0) scores.push_back({placeScoreInfo, placePoints});
     gameCaseInfo = reply ? DB::JsonDBItemUtils::GetDBItem<GameCaseInfo>(reply, "gameCase") : nullptr;
+    serverPosition = reply ? Json::JsonValuesUtils::GetInt32(reply, "position", 0) : 0;
 }
 
 std::vector<CurrencyRewardData> RideReward::GetCurrencies(Json::JsonView reply) {
@@ -150,6 +151,7 @@ void RideReward::ResetValues() {
     placePoints = 0;
     scores.clear();
     gameCaseInfo = nullptr;
+    serverPosition = 0;
 }
 
 void RideReward::ResetEvents() {

@@ -77,6 +77,9 @@ public:
     int32_t ratingDelta = 0;
     int32_t placePoints = 0;
     Engine::Ref<GameCaseInfo> gameCaseInfo;
+    // The place the server gave the racer in a room of several humans (it orders them by their
+    // own reported times); 0 when the reply names none.
+    int32_t serverPosition = 0;
 
     // Starts the finish routine.
     Engine::RoutineHandle GetRewards();

@@ -20,6 +20,13 @@ constexpr const char* kReportPlayer = "ride.rideHandler.reportPlayer";
 // Stands for a key the case removes from the body.
 const Json kRemove = "<remove>";
 
+// A counter key of `count` "é" (two bytes each in UTF-8).
+std::string NonAsciiKey(size_t count) {
+    std::string key;
+    for (size_t i = 0; i < count; ++i) key += "\xC3\xA9";
+    return key;
+}
+
 Json With(Json body, const Json& overrides) {
     for (const auto& [key, value] : overrides.items()) {
         if (value == kRemove) {
@@ -130,6 +137,9 @@ TEST_F(RideFinish, FinishChecksTheCallerTheRaceAndEveryFieldBeforeItGrantsAnythi
         {"finished at the minimum time", Setup::Open, {{"time", 5}}, 0},
         {"finished with crash points", Setup::Open, {{"crashPoints", someCrashes}}, 0},
         {"a key of 64 characters and a count of a million", Setup::Open, {{std::string(64, 'k'), 1000000}}, 0},
+        // 64 characters of two bytes each: a character count, not a byte count.
+        {"a key of 64 two-byte characters", Setup::Open, {{NonAsciiKey(64), 1}}, 0},
+        {"a key of 65 two-byte characters", Setup::Open, {{NonAsciiKey(65), 1}}, 400},
         {"left before the finish", Setup::Open, {{"position", -1}, {"time", -1}}, 0},
     };
     int index = 0;

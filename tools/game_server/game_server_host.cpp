@@ -805,6 +805,7 @@ void GameServerHost::SetHttpOverride(const std::string& path, HttpOverride reply
 void GameServerHost::ClearHttpOverrides() { impl_->http_.ClearOverrides(); }
 void GameServerHost::ReleaseHeldHttpReplies(const std::string& path) { impl_->http_.ReleaseHeld(path); }
 uint64_t GameServerHost::httpRequestsCount(const std::string& path) const { return impl_->http_.requestsCount(path); }
+size_t GameServerHost::httpBufferedBytes() const { return impl_->http_.bufferedBytes(); }
 
 void GameServerHost::SetReplyDelay(const std::string& route, std::chrono::milliseconds delay) {
     std::lock_guard lock(impl_->controlMutex_);

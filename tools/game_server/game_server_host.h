@@ -75,6 +75,8 @@ public:
     void ReleaseHeldHttpReplies(const std::string& path);
     // HTTP requests read for `path` (without the query) since the start.
     uint64_t httpRequestsCount(const std::string& path) const;
+    // HTTP request bytes read and not yet answered, over all connections.
+    size_t httpBufferedBytes() const;
     // Forms the room of every online level's waiting list now, without waiting for its window.
     void FormWaitingRooms();
 

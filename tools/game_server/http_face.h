@@ -1,6 +1,7 @@
 #pragma once
 
 #include <asio.hpp>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -71,6 +72,8 @@ public:
 
     // Io thread: connections open now.
     size_t openConnections() const { return openConnections_; }
+    // Request bytes read and not yet answered, over all connections (any thread).
+    size_t bufferedBytes() const { return bufferedBytes_.load(); }
 
 private:
     friend class HttpConnection;
@@ -83,7 +86,7 @@ private:
     asio::steady_timer retry_;
     bool acceptFailing_ = false;
     size_t openConnections_ = 0;  // io thread only
-    size_t bufferedBytes_ = 0;    // io thread only: request bytes read and not yet answered
+    std::atomic<size_t> bufferedBytes_ = 0;  // written on the io thread only
     std::unique_ptr<asio::ip::tcp::acceptor> acceptor_;
     uint16_t port_ = 0;
     std::mutex mutex_;

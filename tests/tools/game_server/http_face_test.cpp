@@ -230,7 +230,8 @@ TEST_F(HttpFaceLimits, BufferedRequestBytesShareOneBudget) {
     const std::string head = "POST /echo HTTP/1.1\r\nContent-Length: 409600\r\n\r\n";
     OpenHttp first(host_->httpPort());
     first.Send(head + std::string(300 * 1024, 'a'));
-    ASSERT_TRUE(WaitUntil([&] { return Send(GetRequest("/time")).status == 200; }));  // read by now
+    // The second must be the one to pass the budget, so the first's bytes are all read before.
+    ASSERT_TRUE(WaitUntil([&] { return host_->httpBufferedBytes() == 300 * 1024; }));
     OpenHttp second(host_->httpPort());
     second.Send(head + std::string(300 * 1024, 'b'));
     EXPECT_NE(second.ReadAll().find("HTTP/1.1 503"), std::string::npos);

@@ -234,4 +234,16 @@ TEST_F(WidgetFocusTest, AnItemReadsItsDistanceFromTheWindowCentre) {
     EXPECT_EQ(item.currentDistance(), 0.0f);
 }
 
+TEST_F(WidgetFocusTest, TheCentreDiagnosticFillsItsRecords) {
+    MakeView(300, 400, Vector2(0, 0), WidgetScrollView::Movement::Unrestricted);
+    Corvel::Widgets::Scroll::ScrollUtils::SetScrollPosition(*panel, Vector2(40, -20));
+    auto& diagnostic = view->AddComponent<Corvel::Widgets::Scroll::ScrollCenterTest>();
+    diagnostic._scrollView = Engine::Ref<WidgetScrollView>(scroll);
+    player.Step();
+    EXPECT_EQ(diagnostic._basePosition, Vector3(-40, 20, 0));
+    EXPECT_EQ(diagnostic._offset, Vector2(40, -20));
+    EXPECT_EQ(diagnostic._offsetPosition, Vector3(0, 0, 0));
+    EXPECT_EQ(diagnostic._totalPosition, Vector3(-20, 10, 0));
+}
+
 }  // namespace WidgetFocusTests

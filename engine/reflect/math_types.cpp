@@ -7,6 +7,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
+#include "engine/math/vector2_int.h"
 #include "engine/math/vector3.h"
 #include "engine/math/vector4.h"
 #include "engine/math/wrap_mode.h"
@@ -18,6 +19,7 @@ namespace Engine::Reflect::Detail {
 
 void RegisterMathTypes(Module& engine) {
     engine.Struct<Vector2>("Engine.Vector2").Field("x", &Vector2::x).Field("y", &Vector2::y);
+    engine.Struct<Vector2Int>("Engine.Vector2Int").Field("x", &Vector2Int::x).Field("y", &Vector2Int::y);
     engine.Struct<Vector3>("Engine.Vector3").Field("x", &Vector3::x).Field("y", &Vector3::y).Field("z", &Vector3::z);
     engine.Struct<Vector4>("Engine.Vector4")
         .Field("x", &Vector4::x)

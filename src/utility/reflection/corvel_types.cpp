@@ -43,6 +43,7 @@
 #include "utility/scene/scene_types.h"
 #include "widgets/buttons/widget_button_types.h"
 #include "widgets/canvas_ui/canvas_ui_types.h"
+#include "widgets/lists/widget_lists_types.h"
 // Widget placement pass and widget data receivers.
 #include "widgets/placement/placement_types.h"
 
@@ -106,6 +107,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterPlacementTypes();
     // Widget buttons.
     Brolt::RegisterWidgetButtonTypes();
+    // Widget lists, scroll focus and depth components.
+    Widgets::RegisterWidgetListTypes();
 }
 
 }  // namespace Corvel

@@ -85,7 +85,7 @@ private:
     Logger log_;
     asio::steady_timer retry_;
     bool acceptFailing_ = false;
-    size_t openConnections_ = 0;  // io thread only
+    size_t openConnections_ = 0;             // io thread only
     std::atomic<size_t> bufferedBytes_ = 0;  // written on the io thread only
     std::unique_ptr<asio::ip::tcp::acceptor> acceptor_;
     uint16_t port_ = 0;

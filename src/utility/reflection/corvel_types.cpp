@@ -45,6 +45,8 @@
 #include "widgets/canvas_ui/canvas_ui_types.h"
 // Widget placement pass and widget data receivers.
 #include "widgets/placement/placement_types.h"
+// The game's generic views and small screen components.
+#include "widgets/views/game_view_types.h"
 
 namespace Corvel {
 
@@ -106,6 +108,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterPlacementTypes();
     // Widget buttons.
     Brolt::RegisterWidgetButtonTypes();
+    // The game's generic views and small screen components.
+    Brolt::RegisterGameViewTypes();
 }
 
 }  // namespace Corvel

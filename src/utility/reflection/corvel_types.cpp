@@ -47,6 +47,8 @@
 #include "widgets/placement/placement_types.h"
 // The game's generic views and small screen components.
 #include "widgets/views/game_view_types.h"
+// Message, overlay and drag components; local contexts, timed popups, confirmations.
+#include "widgets/messages/widget_message_types.h"
 
 namespace Corvel {
 
@@ -110,6 +112,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterWidgetButtonTypes();
     // The game's generic views and small screen components.
     Brolt::RegisterGameViewTypes();
+    // Message, overlay and drag components; local contexts, timed popups, confirmations.
+    Brolt::RegisterWidgetMessageTypes();
 }
 
 }  // namespace Corvel

@@ -6,6 +6,7 @@
 #include "engine/reflect/module.h"
 #include "engine/widgets/widget_root.h"
 #include "widgets/views/gui_view_aspect_ratio.h"
+#include "widgets/views/live_handler.h"
 
 namespace Corvel::Brolt {
 
@@ -18,12 +19,11 @@ float DataSourceScreenAspectRatio::aspectRatioProgress() const {
 }
 
 void DataSourceScreenAspectRatio::OnEnable() {
-    Engine::WidgetRoot::onScreenResize.Add(this, &DataSourceScreenAspectRatio::OnScreenResize);
+    _onScreenResize =
+        Engine::WidgetRoot::onScreenResize.Add(LiveHandler(*this, &DataSourceScreenAspectRatio::OnScreenResize));
 }
 
-void DataSourceScreenAspectRatio::OnDisable() {
-    Engine::WidgetRoot::onScreenResize.Remove(this, &DataSourceScreenAspectRatio::OnScreenResize);
-}
+void DataSourceScreenAspectRatio::OnDisable() { Engine::WidgetRoot::onScreenResize.Remove(_onScreenResize); }
 
 void DataSourceScreenAspectRatio::DescribeType(Engine::Reflect::Module& module) {
     using T = DataSourceScreenAspectRatio;

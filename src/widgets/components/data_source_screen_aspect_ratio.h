@@ -1,6 +1,7 @@
 #pragma once
 
 #include "binding/data_source.h"
+#include "engine/lang/event.h"
 
 namespace Engine::Reflect {
 class Module;
@@ -28,6 +29,8 @@ protected:
 
 private:
     void OnScreenResize() { MarkAsChanged(); }
+
+    Engine::Event<>::Handler _onScreenResize;
 };
 
 }  // namespace Corvel::Brolt

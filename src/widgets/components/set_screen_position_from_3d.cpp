@@ -8,6 +8,7 @@
 #include "engine/reflect/module.h"
 #include "engine/render/camera.h"
 #include "engine/widgets/widget_camera.h"
+#include "widgets/views/live_handler.h"
 
 namespace Corvel::Brolt {
 
@@ -20,11 +21,12 @@ void SetScreenPositionFrom3D::set_target(Engine::Ref<Engine::Transform> value) {
 
 void SetScreenPositionFrom3D::OnEnable() {
     _camera = Engine::Ref<Engine::WidgetCamera>(Engine::WidgetCamera::FindCameraForLayer(sceneNode().layer()));
-    Engine::Camera::onPreCull().Add(this, &SetScreenPositionFrom3D::OnPreCull);
+    _onPreCull = Engine::Camera::onPreCull().Add(LiveHandler(*this, &SetScreenPositionFrom3D::OnPreCull));
 }
 
 void SetScreenPositionFrom3D::OnDisable() {
-    Engine::Camera::onPreCull().Remove(this, &SetScreenPositionFrom3D::OnPreCull);
+    Engine::Camera::onPreCull().Remove(_onPreCull);
+    _onPreCull = {};
 }
 
 void SetScreenPositionFrom3D::OnPreCull(Engine::Camera* camera) {

@@ -5,6 +5,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
+#include "engine/lang/event.h"
 
 namespace Engine {
 class Camera;
@@ -41,6 +42,8 @@ protected:
 
 private:
     void OnPreCull(Engine::Camera* camera);
+
+    Engine::Event<Engine::Camera*>::Handler _onPreCull;
 };
 
 }  // namespace Corvel::Brolt

@@ -13,18 +13,13 @@
 #include "engine/widgets/widget.h"
 #include "engine/widgets/widget_camera.h"
 #include "forms/binding/gui_view_events.h"
+#include "widgets/views/live_handler.h"
 
 namespace Corvel::Brolt {
 
 void GUISwipe::OnEnable() {
-    // The global events may reach a swipe that an earlier handler's messages destroyed.
-    const Engine::Ref<GUISwipe> self(this);
-    _dragStart = Engine::WidgetCamera::onDragStart.Add([self](Engine::SceneNode* node) {
-        if (GUISwipe* live = self.get(); live != nullptr && live->isActiveAndEnabled()) live->OnDragStart(node);
-    });
-    _drag = Engine::WidgetCamera::onDrag.Add([self](Engine::SceneNode* node, Engine::Vector2 delta) {
-        if (GUISwipe* live = self.get(); live != nullptr && live->isActiveAndEnabled()) live->OnDrag(node, delta);
-    });
+    _dragStart = Engine::WidgetCamera::onDragStart.Add(LiveHandler(*this, &GUISwipe::OnDragStart));
+    _drag = Engine::WidgetCamera::onDrag.Add(LiveHandler(*this, &GUISwipe::OnDrag));
 }
 
 void GUISwipe::OnDisable() {

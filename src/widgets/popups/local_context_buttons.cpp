@@ -5,19 +5,15 @@
 #include "engine/core/transform.h"
 #include "engine/reflect/module.h"
 #include "forms/binding/gui_view_events.h"
+#include "widgets/views/live_handler.h"
 
 namespace Corvel::Brolt {
 
 void LocalContextButton::Send() { onButtonClick.Invoke(&sceneNode()); }
 
 void LocalContextButtonListner::OnEnable() {
-    // A listener's messages may destroy or disable another listener of the same raise: the
-    // handle tells the handler it is gone.
-    _handler = LocalContextButton::onButtonClick.Add(
-        [self = Engine::Ref<LocalContextButtonListner>(this)](Engine::SceneNode* button) {
-            LocalContextButtonListner* live = self.get();
-            if (live != nullptr && live->isActiveAndEnabled()) live->OnButtonClick(button);
-        });
+    // A listener's messages may destroy or disable another listener of the same raise.
+    _handler = LocalContextButton::onButtonClick.Add(LiveHandler(*this, &LocalContextButtonListner::OnButtonClick));
 }
 
 void LocalContextButtonListner::OnDisable() {

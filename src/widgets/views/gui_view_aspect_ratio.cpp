@@ -5,6 +5,7 @@
 #include "engine/device/device.h"
 #include "engine/reflect/module.h"
 #include "engine/widgets/widget_root.h"
+#include "widgets/views/live_handler.h"
 
 namespace Corvel::Brolt {
 
@@ -42,12 +43,10 @@ bool GUIViewAspectRatio::shouldDecrease() const {
 }
 
 void GUIViewAspectRatio::OnEnable() {
-    Engine::WidgetRoot::onScreenResize.Add(this, &GUIViewAspectRatio::OnScreenResize);
+    _onScreenResize = Engine::WidgetRoot::onScreenResize.Add(LiveHandler(*this, &GUIViewAspectRatio::OnScreenResize));
 }
 
-void GUIViewAspectRatio::OnDisable() {
-    Engine::WidgetRoot::onScreenResize.Remove(this, &GUIViewAspectRatio::OnScreenResize);
-}
+void GUIViewAspectRatio::OnDisable() { Engine::WidgetRoot::onScreenResize.Remove(_onScreenResize); }
 
 void GUIViewAspectRatio::DescribeType(Engine::Reflect::Module& module) {
     using T = GUIViewAspectRatio;

@@ -2,6 +2,7 @@
 
 #include "app/build_info.h"
 #include "engine/core/ref.h"
+#include "engine/lang/event.h"
 #include "forms/binding/gui_view_data_source.h"
 
 namespace Engine::Reflect {
@@ -35,6 +36,8 @@ protected:
 
 private:
     void OnScreenResize() { MarkAsChanged(); }
+
+    Engine::Event<>::Handler _onScreenResize;
 };
 
 }  // namespace Corvel::Brolt

@@ -4,19 +4,20 @@
 #include "engine/reflect/module.h"
 #include "engine/widgets/widget_camera.h"
 #include "engine/widgets/widget_root.h"
+#include "widgets/views/live_handler.h"
 
 namespace Corvel::Brolt {
 
 void GUIViewDrag::OnEnable() {
-    Engine::WidgetCamera::onDragStart.Add(this, &GUIViewDrag::OnDragStart);
-    Engine::WidgetCamera::onDrag.Add(this, &GUIViewDrag::OnDrag);
-    Engine::WidgetCamera::onDragEnd.Add(this, &GUIViewDrag::OnDragEnd);
+    _onDragStart = Engine::WidgetCamera::onDragStart.Add(LiveHandler(*this, &GUIViewDrag::OnDragStart));
+    _onDrag = Engine::WidgetCamera::onDrag.Add(LiveHandler(*this, &GUIViewDrag::OnDrag));
+    _onDragEnd = Engine::WidgetCamera::onDragEnd.Add(LiveHandler(*this, &GUIViewDrag::OnDragEnd));
 }
 
 void GUIViewDrag::OnDisable() {
-    Engine::WidgetCamera::onDragStart.Remove(this, &GUIViewDrag::OnDragStart);
-    Engine::WidgetCamera::onDrag.Remove(this, &GUIViewDrag::OnDrag);
-    Engine::WidgetCamera::onDragEnd.Remove(this, &GUIViewDrag::OnDragEnd);
+    Engine::WidgetCamera::onDragStart.Remove(_onDragStart);
+    Engine::WidgetCamera::onDrag.Remove(_onDrag);
+    Engine::WidgetCamera::onDragEnd.Remove(_onDragEnd);
     _dragging = false;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/scene_node.h"
+#include "engine/lang/event.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "forms/binding/gui_view_data_source.h"
@@ -54,6 +55,9 @@ private:
     void OnDrag(Engine::SceneNode* node, Engine::Vector2 delta);
     void OnDragEnd(Engine::SceneNode* node);
 
+    Engine::Event<Engine::SceneNode*>::Handler _onDragStart;
+    Engine::Event<Engine::SceneNode*, Engine::Vector2>::Handler _onDrag;
+    Engine::Event<Engine::SceneNode*>::Handler _onDragEnd;
     Engine::Ref<Engine::WidgetRoot> _root;
     bool _dragging = false;
     Engine::Vector2 _scroll;

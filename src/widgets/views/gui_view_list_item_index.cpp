@@ -7,20 +7,22 @@
 #include "forms/lists/gui_list_layouts.h"
 #include "forms/lists/i_gui_list.h"
 #include "utility/values/math_utils.h"
+#include "widgets/views/live_handler.h"
 
 namespace Corvel::Brolt {
 
 void GUIViewListItemIndex::OnEnable() {
     _listItem = Engine::Ref<Forms::Lists::GUIListItemForm>(sceneNode().GetComponent<Forms::Lists::GUIListItemForm>());
     if (Forms::Lists::GUIListItemForm* form = _listItem.get()) {
-        form->reposition.Add(this, &GUIViewListItemIndex::RefreshIndex);
+        _onReposition = form->reposition.Add(LiveHandler(*this, &GUIViewListItemIndex::RefreshIndex));
     }
 }
 
 void GUIViewListItemIndex::OnDisable() {
     if (Forms::Lists::GUIListItemForm* form = _listItem.get()) {
-        form->reposition.Remove(this, &GUIViewListItemIndex::RefreshIndex);
+        form->reposition.Remove(_onReposition);
     }
+    _onReposition = {};
     _listItem = {};
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/ref.h"
+#include "engine/lang/event.h"
 #include "forms/binding/gui_view_data_source.h"
 #include "forms/lists/gui_list_item_form.h"
 
@@ -36,6 +37,7 @@ protected:
 
 private:
     Engine::Ref<Forms::Lists::GUIListItemForm> _listItem;
+    Engine::Event<>::Handler _onReposition;
     int32_t _index = 0;
 };
 

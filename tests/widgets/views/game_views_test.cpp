@@ -316,6 +316,20 @@ TEST_F(DragTest, DisablingEndsTheDragAndItsSubscriptions) {
     EXPECT_EQ(drag->scroll(), Vector2());
 }
 
+TEST_F(DragTest, AViewDestroyedByAnEarlierHandlerOfTheSameDragIsNotCalled) {
+    Ref<Engine::Object> victim;
+    const auto killer = Engine::WidgetCamera::onDrag.Add([&victim](SceneNode*, Vector2) {
+        if (victim) Engine::Object::DestroyImmediate(victim);
+    });
+    auto& doomed = SceneNode::Create("Doomed").AddComponent<Brolt::GUIViewDrag>();
+    doomed.dragObjects.push_back(Ref<SceneNode>(listed));
+    victim = Ref<Engine::Object>(&doomed.sceneNode());
+    Engine::WidgetCamera::onDrag.Invoke(listed, Vector2(10, 0));
+    Engine::WidgetCamera::onDrag.Remove(killer);
+    EXPECT_FALSE(victim);
+    EXPECT_EQ(drag->scroll(), Vector2(20, 0)) << "the living view still follows";
+}
+
 // Notes the calls it gets from messages.
 class Target : public Engine::Behaviour {
 public:

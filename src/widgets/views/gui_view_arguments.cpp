@@ -62,9 +62,14 @@ void GUIViewConfirmAction::OnParams(const Forms::GUIFormArgArrayPtr& argArray) {
     _action = {};
     _message.clear();
     if (argArray == nullptr) return;
+    // Each argument on its own: an action of another kind still leaves the question shown.
     try {
         const Engine::Any action = argArray->Get("action");
         if (!action.IsNull()) _action = action.As<std::shared_ptr<Forms::GUIFormArgCallback0>>();
+    } catch (const Engine::InvalidCastException& error) {
+        Engine::Log::Exception(error, Engine::Ref<Engine::Object>(this));
+    }
+    try {
         _message = TextArgument(argArray, "text");
     } catch (const Engine::InvalidCastException& error) {
         Engine::Log::Exception(error, Engine::Ref<Engine::Object>(this));

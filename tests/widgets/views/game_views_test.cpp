@@ -422,6 +422,13 @@ TEST_F(GameViewsTest, ATextArgumentOfAnotherKindReadsEmptyInsteadOfFailingTheOpe
     args->Add("text", Engine::Any(int32_t{5}));
     EXPECT_NO_THROW(popup.OnParams(args));
     EXPECT_EQ(popup.text(), "");
+
+    auto& confirm = View<Brolt::GUIViewConfirmAction>("Confirm");
+    auto wrongAction = Args();
+    wrongAction->Add("action", Engine::Any(int32_t{1})).Add("text", Engine::Any(std::string("Sure?")));
+    EXPECT_NO_THROW(confirm.OnParams(wrongAction));
+    EXPECT_EQ(confirm.action(), nullptr);
+    EXPECT_EQ(confirm.message(), "Sure?");
 }
 
 // Counters that message lists step: each list's messages add 1 to its own counter.

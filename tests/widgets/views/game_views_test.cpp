@@ -316,6 +316,14 @@ TEST_F(DragTest, DisablingEndsTheDragAndItsSubscriptions) {
     EXPECT_EQ(drag->scroll(), Vector2());
 }
 
+TEST_F(GameViewsTest, ADragViewWithoutARootAboveItCountsScreenPixels) {
+    SetScreen(1280, 720);
+    auto& drag = View<Brolt::GUIViewDrag>("Loose");
+    drag.Show();
+    Engine::WidgetCamera::onDrag.Invoke(&drag.sceneNode(), Vector2(10, -4));
+    EXPECT_EQ(drag.scroll(), Vector2(10, -4));
+}
+
 TEST_F(DragTest, AViewDestroyedByAnEarlierHandlerOfTheSameDragIsNotCalled) {
     Ref<Engine::Object> victim;
     const auto killer = Engine::WidgetCamera::onDrag.Add([&victim](SceneNode*, Vector2) {

@@ -393,6 +393,10 @@ TEST_F(GameViewsTest, ArgumentViewsReadTheirKeysAndAnnounceWhileShown) {
     text->Add("TEXT", Engine::Any(std::string("hello")));
     popup.OnParams(text);
     EXPECT_EQ(popup.text(), "hello");
+    popup.Show();
+    Probe& shownPopup = Watch(popup);
+    popup.OnParams(Args());
+    EXPECT_EQ(shownPopup.updates, 1) << "a popup already up shows its new text in place";
 
     auto& itemArg = View<Brolt::GUIViewItemArg>("Item");
     Probe& probe = Watch(itemArg);

@@ -2,6 +2,7 @@
 
 #include "binding/delegates/message_delegate_utils.h"
 #include "engine/core/component_factory.h"
+#include "engine/core/ref.h"
 #include "engine/core/time.h"
 #include "engine/reflect/module.h"
 
@@ -9,12 +10,17 @@ namespace Corvel::Binding {
 
 namespace Reflect = Engine::Reflect;
 
-void SendMessageLoop::Update() {
+void SendMessageLoop::Step(Engine::Object& owner, float delay, float& nextUpdateAt,
+                           std::vector<Delegates::MessageDelegate>& messages) {
     const float now = Engine::Time::time();
-    if (now < _nextUpdateAt && _delay > 0.0f) return;
-    Delegates::MessageDelegateUtils::Invoke(_messages);
-    _nextUpdateAt = now + _delay;
+    if (now < nextUpdateAt && delay > 0.0f) return;
+    // Set first: a message may destroy the owner, and the time with it.
+    nextUpdateAt = now + delay;
+    const Engine::Ref<Engine::Object> alive(&owner);
+    for (size_t i = 0; alive && i < messages.size(); ++i) Delegates::MessageDelegateUtils::Invoke(messages[i]);
 }
+
+void SendMessageLoop::Update() { Step(*this, _delay, _nextUpdateAt, _messages); }
 
 void SendMessageLoop::DescribeType(Reflect::Module& module) {
     Engine::ComponentClass<SendMessageLoop>(module, "Corvel.Binding.SendMessageLoop")

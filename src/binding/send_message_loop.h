@@ -15,6 +15,12 @@ public:
     float _delay = 0.5f;
     std::vector<Delegates::MessageDelegate> _messages;
 
+    // One frame of the rule, shared with the game's loop of the same name: runs `messages`
+    // when the scaled time has reached `nextUpdateAt` or `delay` is 0 or less, and then sets
+    // `nextUpdateAt` to now + `delay`. Stops when a message destroys `owner`.
+    static void Step(Engine::Object& owner, float delay, float& nextUpdateAt,
+                     std::vector<Delegates::MessageDelegate>& messages);
+
     static void DescribeType(Engine::Reflect::Module& module);
 
 protected:

@@ -46,6 +46,10 @@
 #include "widgets/lists/widget_lists_types.h"
 // Widget placement pass and widget data receivers.
 #include "widgets/placement/placement_types.h"
+// The game's generic views and small screen components.
+#include "widgets/views/game_view_types.h"
+// Message, overlay and drag components; local contexts, timed popups, confirmations.
+#include "widgets/messages/widget_message_types.h"
 
 namespace Corvel {
 
@@ -109,6 +113,10 @@ void RegisterCorvelTypes() {
     Brolt::RegisterWidgetButtonTypes();
     // Widget lists, scroll focus and depth components.
     Widgets::RegisterWidgetListTypes();
+    // The game's generic views and small screen components.
+    Brolt::RegisterGameViewTypes();
+    // Message, overlay and drag components; local contexts, timed popups, confirmations.
+    Brolt::RegisterWidgetMessageTypes();
 }
 
 }  // namespace Corvel

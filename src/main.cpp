@@ -17,6 +17,7 @@
 #include "app/app_enter_point.h"
 #include "app/app_modules.h"
 #include "app/scenes/scenes.h"
+#include "bike/assembly/bike_constructor.h"
 #include "core/fix_culture_runtime.h"
 #include "economy/global_ranked_levels.h"
 #include "economy/reward_data.h"
@@ -41,6 +42,7 @@
 #include "engine/device/device_services.h"
 #include "engine/engine.h"
 #include "engine/lang/format.h"
+#include "engine/render/camera.h"
 #include "engine/render/gl/gl_render_backend.h"
 #include "engine/render/png_codec.h"
 #include "engine/render/texture2d.h"
@@ -56,7 +58,9 @@
 #include "race/input/bike_control_by_input.h"
 #include "race/input/ride_input_controller.h"
 #include "race/ride.h"
+#include "race/ride_camera_module.h"
 #include "race/ride_player_data.h"
+#include "race/ride_unit.h"
 #include "race/track/ride_scene_info.h"
 #include "server/country_detection.h"
 #include "server/game_server.h"
@@ -129,6 +133,9 @@ struct Options {
     double throttleDelay = 0;
     // Tests: the embedded server refuses the finish command.
     bool refuseFinish = false;
+    // Tests: a folder for what a race in a window shows (the local bike's place in the main
+    // camera's view each frame of the race, a screenshot at the start and one during it).
+    std::string raceTrace;
 };
 
 // The level --online races unless --level names another.
@@ -460,6 +467,66 @@ bool WriteScreenshot(Engine::WindowPlayer& player, const std::string& path) {
     return true;
 }
 
+// What a race in a window shows, written for tests into a folder: frames.txt holds one line a
+// frame from the start to the finish, "<frame> <x> <y> <z> <camera>", the local bike's point in
+// the main camera's viewport (x and y from 0 to 1 inside it, z its distance in front) and
+// whether that camera is the race camera module's first ("race", else "other"), or "<frame>
+// none" while the racer has no bike or is crashed; start.png is the first frame of the race
+// and race.png the frame kShotAfter seconds of game time later.
+class RaceTrace {
+public:
+    static constexpr double kShotAfter = 4.0;
+
+    RaceTrace(const std::string& folder, Engine::WindowPlayer& player) : folder_(folder), player_(player) {
+        std::error_code ignored;
+        std::filesystem::create_directories(folder_, ignored);
+        file_ = std::fopen((folder_ / "frames.txt").string().c_str(), "w");
+        if (file_ == nullptr) std::fprintf(stderr, "Race trace: %s could not be written\n", folder.c_str());
+    }
+    ~RaceTrace() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    RaceTrace(const RaceTrace&) = delete;
+    RaceTrace& operator=(const RaceTrace&) = delete;
+
+    // After each frame of the running race, `raceTime` seconds after its start.
+    void Frame(double raceTime) {
+        using namespace Corvel::Brolt;
+        // Each once, written or not.
+        if (!startShot_) {
+            startShot_ = true;
+            WriteScreenshot(player_, (folder_ / "start.png").string());
+        }
+        if (!raceShot_ && raceTime >= kShotAfter) {
+            raceShot_ = true;
+            WriteScreenshot(player_, (folder_ / "race.png").string());
+        }
+        if (file_ == nullptr) return;
+        ++frame_;
+        const Ride* ride = Ride::instance();
+        const Ride::PlayerPtr racer = ride != nullptr ? ride->localPlayer() : nullptr;
+        const RideUnit* unit = racer != nullptr ? racer->unit() : nullptr;
+        const BikeConstructor* bike = unit != nullptr ? unit->bike() : nullptr;
+        const Engine::Camera* main = Engine::Camera::main();
+        if (bike == nullptr || racer->stateData().dead || main == nullptr) {
+            std::fprintf(file_, "%d none\n", frame_);
+            return;
+        }
+        const RideCameraModule* cameras = ride->rideCameraModule();
+        const bool race = cameras != nullptr && !cameras->cameras().empty() && cameras->cameras().front().get() == main;
+        const Engine::Vector3 point = main->WorldToViewportPoint(bike->transform().position());
+        std::fprintf(file_, "%d %.4f %.4f %.4f %s\n", frame_, point.x, point.y, point.z, race ? "race" : "other");
+    }
+
+private:
+    std::filesystem::path folder_;
+    Engine::WindowPlayer& player_;
+    std::FILE* file_ = nullptr;
+    int32_t frame_ = 0;
+    bool startShot_ = false;
+    bool raceShot_ = false;
+};
+
 // The line of what the finish reply granted: only what it holds.
 void PrintRewards(const Corvel::Brolt::RideReward& reward) {
     std::string line = "Rewards: ";
@@ -476,7 +543,7 @@ void PrintRewards(const Corvel::Brolt::RideReward& reward) {
 }
 
 // Sends the race's finish command and prints its line: 0 when the rewards came, 1 when the
-// command failed, -1 when interrupted.
+// command failed, -1 when interrupted, -2 when the window was closed.
 template <typename Frame>
 int32_t GetRewards(ConsoleSinkAfterProgress& sink, Frame& frame) {
     using namespace Corvel::Brolt;
@@ -491,10 +558,10 @@ int32_t GetRewards(ConsoleSinkAfterProgress& sink, Frame& frame) {
     const auto onRead = RideReward::localPlayerGetRewards.Add([&] { read = true; });
     sink.ClearLastError();
     reward->GetRewards();
-    while (stopRequested == 0 && !read && alive) {
-        if (!frame()) break;
-    }
+    bool open = true;
+    while (stopRequested == 0 && !read && alive && open) open = frame();
     RideReward::localPlayerGetRewards.Remove(onRead);
+    if (!open) return -2;
     if (!read || !alive) return -1;
     if (!alive->hasReward) {
         const std::string reason = sink.lastError().empty() ? std::string("no answer") : sink.lastError();
@@ -508,12 +575,18 @@ int32_t GetRewards(ConsoleSinkAfterProgress& sink, Frame& frame) {
 
 // Races a ranked level against the server's bots and prints the result table: 0 once the
 // race has finished and the previous scene is ready again, 1 (with the reason) when the start
-// was refused or failed or the race did not finish in time. Frames run back to back from the
-// start's success to the finish.
+// was refused or failed, the race did not finish in time or the window was closed. Headless,
+// frames run back to back from the start's success to the finish and the local racer holds the
+// throttle; in a window the race keeps to the wall clock and the player drives.
 template <typename Frame>
 int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, ConsoleSinkAfterProgress& sink,
-                  bool& backToBack, Frame frame) {
+                  bool& backToBack, Engine::WindowPlayer* window, Frame frame) {
     using namespace Corvel::Brolt;
+    const auto closed = [] {
+        std::fflush(stdout);
+        std::fprintf(stderr, "Window closed\n");
+        return 1;
+    };
     constexpr double kRaceTimeLimit = 600.0;
     auto* ranked = AppModules::GetInstance<GlobalRankedLevels>();
     auto* matchmaking = AppModules::GetInstance<ServerMatchmaking>();
@@ -544,9 +617,9 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
         if (!result) return;
         // From here on the run depends on nothing but the seed.
         context.random().InitState(options.seed);
-        // Offline the race runs as fast as it can; online the other clients and the room keep
-        // real time.
-        backToBack = !options.online;
+        // Offline and headless the race runs as fast as it can; online the other clients and
+        // the room keep real time, and in a window the player does.
+        backToBack = !options.online && window == nullptr;
     };
     // The request is cleared before its callback runs: its room is read at the start-ride
     // event, which comes first.
@@ -563,6 +636,8 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
     bool throttleDue = false;
     bool finished = false;
     const auto onPreStart = Ride::ridePreStart.Add([&] {
+        // In a window the player holds the keys.
+        if (window != nullptr) return;
         held = ThrottleKey();
         throttleDue = held.has_value() && options.throttleDelay > 0;
         if (held && !throttleDue) context.input().PressKey(*held);
@@ -597,7 +672,7 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
         return 1;
     }
     while (stopRequested == 0 && !started) {
-        if (!frame()) return 1;
+        if (!frame()) return closed();
     }
     if (!started || !*started) {
         const std::string reason = sink.lastError().empty() ? std::string("no answer") : sink.lastError();
@@ -608,8 +683,11 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
     struct EndOnline {
         ~EndOnline() { onlineRaceRunning = false; }
     } endOnline;
+    std::optional<RaceTrace> trace;
+    if (window != nullptr && !options.raceTrace.empty()) trace.emplace(options.raceTrace, *window);
     while (stopRequested == 0 && !finished) {
-        if (!frame()) return 1;
+        if (!frame()) return closed();
+        if (trace && raceStarted && !finished) trace->Frame(Engine::Time::timeAsDouble() - *raceStarted);
         if (throttleDue && raceStarted && Engine::Time::timeAsDouble() - *raceStarted >= options.throttleDelay) {
             throttleDue = false;
             context.input().PressKey(*held);
@@ -633,18 +711,20 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
             return true;
         };
         while (stopRequested == 0 && !allFinished() && Engine::Time::timeAsDouble() < until) {
-            if (!frame()) return 1;
+            if (!frame()) return closed();
         }
         if (stopRequested != 0) return 1;
         PrintRaceResult(level->name(), scene, options.seed);
     }
     // The post-race flow's reward step: the finish command and its one line.
     const int32_t rewards = GetRewards(sink, frame);
+    if (rewards == -2) return closed();
     if (rewards < 0) return 1;
-    // Back to the scene the race came from.
+    // Back to the scene the race came from. The race's outcome is printed by now: a window
+    // closed on the way ends the run with it.
     if (Ride* ride = Ride::instance()) ride->Exit();
     while (stopRequested == 0) {
-        if (!frame()) return 1;
+        if (!frame()) return rewards;
         const Corvel::Scenes* scenes = Corvel::Scenes::instance();
         if (Ride::instance() == nullptr && scenes != nullptr && !scenes->sceneLoading()) break;
     }
@@ -846,7 +926,7 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
         if (!VisitScene(options.visitScene, [&] { open = open && frame(); })) return open ? 1 : 0;
     }
     if (options.race && options.visitScene.empty() && options.frames == 0) {
-        const int32_t raced = RaceLevel(options, context, *sink, backToBack, frame);
+        const int32_t raced = RaceLevel(options, context, *sink, backToBack, windowPlayer.get(), frame);
         if (raced != 0) return raced;
     } else if (options.frames > 0) {
         for (int32_t i = 0; i < options.frames && stopRequested == 0; ++i) {
@@ -961,6 +1041,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             (arg == "--seed" ? options.seed : options.loginDelayMs) = value;
+        } else if (arg == "--race-trace" && i + 1 < argc) {
+            options.raceTrace = argv[++i];
         } else if (arg == "--refuse-finish") {
             options.refuseFinish = true;
         } else if (arg == "--sound") {

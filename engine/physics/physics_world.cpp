@@ -1543,7 +1543,7 @@ struct PhysicsWorld::Impl {
     void Prepare() {
         if (!pending) return;
         pending = false;
-        aabbsStale = true;
+        freshLayers = 0;
         if (settingsDirty) {
             ApplySettings();
             settingsDirty = false;
@@ -1630,7 +1630,7 @@ struct PhysicsWorld::Impl {
             if (c->object != nullptr && c->owner != nullptr) PlaceCollider(*c);
         }
         writingBack = false;
-        aabbsStale = true;
+        freshLayers = 0;
         for (PhysicsBodyRecord* b : ordered) {
             if (b->wheelSet != nullptr) ReadWheels(*b, dt);
         }
@@ -1804,10 +1804,10 @@ struct PhysicsWorld::Impl {
     bool orderDirty = false;
     bool settingsDirty = false;
     bool writingBack = false;
-    // Something for Prepare to take (a change, a move, a placed body), and whether Bullet's
-    // bounds lag behind the poses (queries refresh them first).
+    // Something for Prepare to take (a change, a move, a placed body), and the layers whose
+    // bounds in Bullet are as current as the poses (queries refresh the ones they can hit).
     bool pending = true;
-    bool aabbsStale = true;
+    uint32_t freshLayers = 0;
 };
 
 namespace {
@@ -2359,15 +2359,24 @@ void PhysicsWorld::Impl::Cast(CastKind kind, const Vector3& origin, const Vector
                       static_cast<float>(direction.z / len));
     const float distance = std::min(maxDistance, settings.worldExtent);
     Prepare();
-    if (aabbsStale) {
-        // Only what moves: a static collider that was moved was rebuilt with fresh bounds.
+    if (const uint32_t stale = static_cast<uint32_t>(layerMask) & ~freshLayers; stale != 0) {
+        // Only what moves (a static collider that was moved was rebuilt with fresh bounds), and
+        // only what the query can hit: a bound refreshed here moves its proxy in the broadphase
+        // between steps, which changes the order of the next step's pairs and so its results.
+        const auto onStale = [stale](const PhysicsColliderRecord* c) {
+            return c != nullptr && c->collider != nullptr && (stale & (1u << c->collider->sceneNode().layer())) != 0;
+        };
         for (auto& b : bodies) {
-            if (b->rb != nullptr && b->inBullet) world.updateSingleAabb(b->rb.get());
+            if (b->rb == nullptr || !b->inBullet) continue;
+            if (std::any_of(b->childColliders.begin(), b->childColliders.end(), onStale)) {
+                world.updateSingleAabb(b->rb.get());
+            }
         }
         for (auto& c : colliders) {
-            if (c->object != nullptr && c->owner != nullptr) world.updateSingleAabb(c->object.get());
+            if (c->object != nullptr && c->owner != nullptr && onStale(c.get()))
+                world.updateSingleAabb(c->object.get());
         }
-        aabbsStale = false;
+        freshLayers |= stale;
     }
 
     QueryFilter filter;

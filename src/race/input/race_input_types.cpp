@@ -1,6 +1,7 @@
 #include "race/input/race_input_types.h"
 
 #include "race/input/bike_control_by_input.h"
+#include "race/input/gui_view_ride_input.h"
 #include "race/input/ride_input_controller.h"
 #include "race/input/ride_input_controller_test.h"
 #include "race/input/ride_input_key_info.h"
@@ -18,6 +19,8 @@ void RegisterRaceInputTypes(Engine::Reflect::Module& brolt) {
     KeyboardInputKeyInfo::DescribeType(brolt);
     BikeControlByInput::DescribeType(brolt);
     BikeControlByInput::InputKey::DescribeType(brolt);
+    GUIViewRideInputKey::DescribeType(brolt);
+    GUIViewRideInputAcceleration::DescribeType(brolt);
     RidePlayerInput::DescribeType(brolt);
     RideInputController::DescribeType(brolt);
     RideInputControllerTest::DescribeType(brolt);

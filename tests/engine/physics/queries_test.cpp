@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/log_sink.h"
+#include "engine/core/test_player.h"
 #include "engine/physics/collision.h"
 #include "physics_fixture.h"
 
@@ -184,6 +185,54 @@ TEST_F(QueriesTest, AQueryFindsWhatCodeMovedThisFrame) {
     EXPECT_EQ(Names(Physics::RaycastAll(Vector3(0, 0.5f, -5), Vector3(0, 0, 1), 12.0f)), "ball@6.50")
         << "the wall moved aside, the ball into the way";
     EXPECT_EQ(Names(Physics::RaycastAll(Vector3(3, 0.5f, -5), Vector3(0, 0, 1), 12.0f)), "wall@9.50");
+}
+
+// A query leaves the simulation as it was: boxes tumbling onto one another on layer 8 end
+// in the very same poses whether or not a ray at the ground (layer 0) is cast before every
+// step, and a later ray at their layer still finds where they are now.
+TEST(QueriesSimulationTest, ARayThatCannotHitTheBodiesLeavesTheirStepsAsTheyWere) {
+    constexpr int32_t kBoxes = 12;
+    const auto run = [](bool castEveryStep) -> std::vector<Vector3> {
+        Engine::TestPlayer player;
+        SceneNode& ground = SceneNode::Create("ground");
+        ground.transform().set_position(Vector3(0, -0.5f, 0));
+        ground.AddComponent<BoxCollider>().set_size(Vector3(100, 1, 100));
+        std::vector<Rigidbody*> boxes;
+        for (int32_t i = 0; i < kBoxes; ++i) {
+            SceneNode& node = SceneNode::Create("box");
+            node.set_layer(8);
+            node.transform().set_position(Vector3(0.3f * static_cast<float>(i % 3), 0.6f + 1.1f * static_cast<float>(i),
+                                                  0.25f * static_cast<float>(i % 2)));
+            node.transform().set_rotation(Quaternion::Euler(0, 0, 7.0f * static_cast<float>(i)));
+            node.AddComponent<BoxCollider>();
+            boxes.push_back(&node.AddComponent<Rigidbody>());
+        }
+        Engine::PhysicsWorld& world = Engine::PhysicsWorld::Of(player.context());
+        for (int32_t step = 0; step < 150; ++step) {
+            if (castEveryStep) {
+                RaycastHit hit;
+                EXPECT_TRUE(Physics::Raycast(Vector3(40, 5, 40), Vector3(0, -1, 0), hit, 10.0f, 1 << 0));
+            }
+            world.Step();
+        }
+        std::vector<Vector3> poses;
+        for (Rigidbody* box : boxes) poses.push_back(box->sceneNode().transform().position());
+        if (castEveryStep) {
+            RaycastHit hit;
+            const Vector3 top = poses.back();
+            EXPECT_TRUE(Physics::Raycast(top + Vector3(0, 5, 0), Vector3(0, -1, 0), hit, 10.0f, 1 << 8));
+            EXPECT_EQ(hit.sceneNode ? hit.sceneNode->layer() : -1, 8);
+        }
+        return poses;
+    };
+    const std::vector<Vector3> alone = run(false);
+    const std::vector<Vector3> queried = run(true);
+    ASSERT_EQ(alone.size(), queried.size());
+    for (size_t i = 0; i < alone.size(); ++i) {
+        EXPECT_EQ(alone[i].x, queried[i].x) << "box " << i;
+        EXPECT_EQ(alone[i].y, queried[i].y) << "box " << i;
+        EXPECT_EQ(alone[i].z, queried[i].z) << "box " << i;
+    }
 }
 
 }  // namespace QueriesTests

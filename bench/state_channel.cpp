@@ -27,6 +27,7 @@
 #include "engine/core/transform.h"
 #include "engine/math/mathf.h"
 #include "engine/physics/rigidbody.h"
+#include "online/network_data_event.h"
 #include "online/ride_network_service.h"
 #include "race/i_ride_player.h"
 #include "race/io/binary_writer.h"
@@ -77,7 +78,7 @@ public:
         std::memcpy(ring[next % kRing].data(), data.data(), std::min(data.size(), size_t{64}));
         ++next;
     }
-    Engine::Event<uint8_t, std::span<const uint8_t>, const std::string&>& dataReceived() override { return received; }
+    Corvel::Brolt::NetworkDataEvent& dataReceived() override { return received; }
     // User "u<k>" drives the racer "r<k>".
     bool IsDrivenBy(const IRidePlayer& player, const std::string& userId) override {
         const std::string id = player.playerId();
@@ -89,7 +90,7 @@ public:
     double time = 10.0;
     std::array<std::array<uint8_t, 64>, kRing> ring{};
     size_t next = 0;
-    Engine::Event<uint8_t, std::span<const uint8_t>, const std::string&> received;
+    Corvel::Brolt::NetworkDataEvent received;
 };
 
 struct Fixture {

@@ -6,6 +6,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/lang/event.h"
+#include "online/network_data_event.h"
 #include "online/network_interfaces.h"
 
 namespace Engine::Reflect {
@@ -23,9 +24,7 @@ public:
     // order: false sends the same way.
     bool sendReliable = true;
 
-    Engine::Event<uint8_t, std::span<const uint8_t>, const std::string&>& dataReceived() override {
-        return dataReceived_;
-    }
+    Corvel::Brolt::NetworkDataEvent& dataReceived() override { return dataReceived_; }
     int32_t GetSendRate() override;
     // To the other players of the room; dropped without a word outside a room.
     void SendData(uint8_t code, std::span<const uint8_t> data) override;
@@ -40,7 +39,7 @@ protected:
     void OnDisable() override;
 
 private:
-    Engine::Event<uint8_t, std::span<const uint8_t>, const std::string&> dataReceived_;
+    Corvel::Brolt::NetworkDataEvent dataReceived_;
 };
 
 }  // namespace Corvel::Brolt

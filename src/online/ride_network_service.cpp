@@ -199,27 +199,16 @@ bool RideNetworkService::IsLocal() const {
 // ---- data channel
 
 void RideNetworkService::AddDataReceiver(int32_t code, NetworkDataReceiver receiver) {
-    if (!receiver.call) {
+    if (!receiver.call && receiver.invoke == nullptr) {
         Engine::Log::Error("Race data handler is not registered");
         return;
     }
-    DataReceiverList& list = _dataEvents[static_cast<uint8_t>(code)];
-    auto next = std::make_shared<std::vector<NetworkDataReceiver>>();
-    if (list != nullptr) *next = *list;
-    next->push_back(std::move(receiver));
-    list = std::move(next);
+    _dataEvents[static_cast<uint8_t>(code)].Add(std::move(receiver));
 }
 
 void RideNetworkService::RemoveDataReceiver(int32_t code, const void* owner) {
-    DataReceiverList& list = _dataEvents[static_cast<uint8_t>(code)];
-    if (list == nullptr) return;
-    for (size_t i = 0; i < list->size(); ++i) {
-        if ((*list)[i].owner != owner) continue;
-        auto next = std::make_shared<std::vector<NetworkDataReceiver>>(*list);
-        next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-        list = next->empty() ? nullptr : DataReceiverList(std::move(next));
-        return;
-    }
+    _dataEvents[static_cast<uint8_t>(code)].RemoveFirst(
+        [owner](const NetworkDataReceiver& receiver) { return receiver.owner == owner; });
 }
 
 void RideNetworkService::SendData(int32_t code, std::span<const uint8_t> data) {
@@ -232,14 +221,12 @@ int32_t RideNetworkService::dataSendRate() const {
 }
 
 void RideNetworkService::ReceiveData(uint8_t code, std::span<const uint8_t> data, const std::string& senderUserId) {
-    // The lists are replaced, never changed, on every registration: holding the one of
-    // this moment runs the receivers registered when the dispatch began, whatever a
-    // receiver adds or removes, and a steady dispatch allocates nothing.
-    const DataReceiverList receivers = _dataEvents[code];
-    if (receivers == nullptr) return;
-    for (const NetworkDataReceiver& receiver : *receivers) {
+    // The receivers registered when the dispatch began, whatever a receiver adds or removes;
+    // a steady dispatch copies and allocates nothing.
+    const DispatchList<NetworkDataReceiver>::Walk walk(_dataEvents[code]);
+    for (const NetworkDataReceiver& receiver : walk.items()) {
         try {
-            receiver.call(data, senderUserId);
+            receiver(data, senderUserId);
         } catch (const std::exception& error) {
             Engine::Log::Exception(error);
         }
@@ -338,7 +325,7 @@ std::string RideNetworkService::networkName() {
 
 void RideNetworkService::ResetStatics() {
     _customEvents.Clear();
-    for (DataReceiverList& list : _dataEvents) list = nullptr;
+    for (DispatchList<NetworkDataReceiver>& list : _dataEvents) list.Clear();
     _useFullEventName = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_node.h"
 #include "engine/reflect/module.h"
 #include "online/i_game_network.h"
 #include "online/realtime_game_network.h"
@@ -193,7 +194,8 @@ void RealtimeEvents::OnEvent(int32_t code, const Net::RoomValue& data, const Net
     const std::vector<uint8_t>& bytes = data.asBytes().data;
     for (const Engine::Ref<RealtimeNetworkDataMessenger>& receiver : walk.items()) {
         RealtimeNetworkDataMessenger* messenger = receiver.get();
-        if (messenger == nullptr || !messenger->isActiveAndEnabled()) continue;
+        // Messengers leave the list when disabled; one disabled during this walk is skipped.
+        if (messenger == nullptr || !messenger->enabled() || !messenger->sceneNode().activeInHierarchy()) continue;
         messenger->Receive(static_cast<uint8_t>(code), bytes, sender.userId);
     }
 }

@@ -30,7 +30,9 @@ public:
     void SendData(uint8_t code, std::span<const uint8_t> data) override;
 
     // From RealtimeEvents: raises dataReceived; `data` is valid during the call.
-    void Receive(uint8_t code, std::span<const uint8_t> data, const std::string& senderUserId);
+    void Receive(uint8_t code, std::span<const uint8_t> data, const std::string& senderUserId) {
+        dataReceived_.Invoke(code, data, senderUserId);
+    }
 
     static void DescribeType(Engine::Reflect::Module& module);
 

@@ -347,7 +347,12 @@ void RideNetworkService::OnEnable() {
         messenger->eventReceived().Add(this, &RideNetworkService::OnEventReceived);
     }
     if (INetworkDataMessenger* messenger = dataMessenger()) {
-        messenger->dataReceived().Add(this, &RideNetworkService::ReceiveData);
+        // A handler of its own rather than (this, method): the record's call reaches
+        // ReceiveData without a member-pointer call between.
+        _dataHandler = messenger->dataReceived().Add(
+            [this](uint8_t code, std::span<const uint8_t> data, const std::string& senderUserId) {
+                ReceiveData(code, data, senderUserId);
+            });
     }
 }
 
@@ -356,7 +361,7 @@ void RideNetworkService::OnDisable() {
         messenger->eventReceived().Remove(this, &RideNetworkService::OnEventReceived);
     }
     if (INetworkDataMessenger* messenger = dataMessenger()) {
-        messenger->dataReceived().Remove(this, &RideNetworkService::ReceiveData);
+        messenger->dataReceived().Remove(_dataHandler);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "engine/lang/dictionary.h"
 #include "engine/reflect/registry.h"
 #include "engine/reflect/type.h"
+#include "online/network_data_event.h"
 #include "race/ride_timer.h"
 
 namespace Engine::Reflect {
@@ -181,6 +182,20 @@ public:
         }
         return receiver;
     }
+    // The same for a method named when compiling (DataReceiver<&T::Method>(owner)): the
+    // dispatch calls it directly. What the racers' state channel registers.
+    template <auto Method, typename T>
+    static NetworkDataReceiver DataReceiver(T& owner) {
+        NetworkDataReceiver receiver = DataReceiver(owner, Method);
+        receiver.invoke = [](const NetworkDataReceiver& self, std::span<const uint8_t> data,
+                             const std::string& sender) {
+            if constexpr (std::is_base_of_v<Engine::Object, T>) {
+                if (!self.life) return;
+            }
+            (static_cast<T*>(self.target)->*Method)(data, sender);
+        };
+        return receiver;
+    }
     // Receivers are kept under the code's low 8 bits, in registration order; one added
     // twice runs twice.
     static void AddDataReceiver(int32_t code, NetworkDataReceiver receiver);
@@ -240,6 +255,8 @@ private:
     mutable bool _warnedNoNetwork = false;
     Engine::Ref<Engine::Component> _eventMessengerComponent;
     Engine::Ref<Engine::Component> _dataMessengerComponent;
+    // Its handler on the data messenger while enabled.
+    NetworkDataEvent::Handler _dataHandler;
     std::shared_ptr<Security::SyncDateTimer> _timer;
     Engine::RoutineHandle _joinRoutine;
     Engine::RoutineHandle _clockRoutine;

@@ -309,11 +309,12 @@ std::shared_ptr<Engine::WaitInstruction> RideNetworkService::DisconnectFromNetwo
 }
 
 INetworkEventMessenger* RideNetworkService::eventMessenger() const {
-    return _eventMessengerComponent ? dynamic_cast<INetworkEventMessenger*>(_eventMessengerComponent.get()) : nullptr;
+    return _eventMessengerComponent ? _eventMessenger : nullptr;
 }
 
+// Cast once when found: a sender asks for it with every record.
 INetworkDataMessenger* RideNetworkService::dataMessenger() const {
-    return _dataMessengerComponent ? dynamic_cast<INetworkDataMessenger*>(_dataMessengerComponent.get()) : nullptr;
+    return _dataMessengerComponent ? _dataMessenger : nullptr;
 }
 
 IGameNetwork* RideNetworkService::gameNetwork() { return GameNetworkHelper::gameNetwork(); }
@@ -333,11 +334,14 @@ void RideNetworkService::Awake() {
     _useFullEventName = useFullEventName;
     _timer = std::make_shared<Security::SyncDateTimer>(std::make_shared<ProcessLocalTimer>());
     for (Engine::Component* component : sceneNode().GetComponents<Engine::Component>()) {
-        if (!_eventMessengerComponent && dynamic_cast<INetworkEventMessenger*>(component) != nullptr) {
+        if (auto* events = dynamic_cast<INetworkEventMessenger*>(component);
+            events != nullptr && !_eventMessengerComponent) {
             _eventMessengerComponent = Engine::Ref<Engine::Component>(component);
+            _eventMessenger = events;
         }
-        if (!_dataMessengerComponent && dynamic_cast<INetworkDataMessenger*>(component) != nullptr) {
+        if (auto* data = dynamic_cast<INetworkDataMessenger*>(component); data != nullptr && !_dataMessengerComponent) {
             _dataMessengerComponent = Engine::Ref<Engine::Component>(component);
+            _dataMessenger = data;
         }
     }
 }

@@ -255,6 +255,9 @@ private:
     mutable bool _warnedNoNetwork = false;
     Engine::Ref<Engine::Component> _eventMessengerComponent;
     Engine::Ref<Engine::Component> _dataMessengerComponent;
+    // The two as their interfaces, read only while their handles are alive.
+    INetworkEventMessenger* _eventMessenger = nullptr;
+    INetworkDataMessenger* _dataMessenger = nullptr;
     // Its handler on the data messenger while enabled.
     NetworkDataEvent::Handler _dataHandler;
     std::shared_ptr<Security::SyncDateTimer> _timer;

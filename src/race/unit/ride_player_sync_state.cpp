@@ -60,6 +60,18 @@ void RidePlayerSyncState::FromRigidbody(const Engine::Rigidbody& body) {
 }
 
 void RidePlayerSyncState::Write(BinaryWriter& writer) const {
+    // Written whole, as it is read: on a little-endian machine the fields are its bytes.
+    if constexpr (std::endian::native == std::endian::little) {
+        const float values[13] = {position.x,        position.y,        position.z,       rotation.x, rotation.y,
+                                  rotation.z,        rotation.w,        velocity.x,       velocity.y, velocity.z,
+                                  angularVelocity.x, angularVelocity.y, angularVelocity.z};
+        std::array<uint8_t, StateSize> bytes;
+        std::memcpy(bytes.data(), &id, sizeof(int32_t));
+        std::memcpy(bytes.data() + 4, &time, sizeof(double));
+        std::memcpy(bytes.data() + 12, values, sizeof(values));
+        writer.WriteBytes(bytes);
+        return;
+    }
     writer.Write(id);
     writer.Write(time);
     GameIOUtils::Write(writer, position);

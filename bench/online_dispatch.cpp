@@ -64,7 +64,7 @@ void BM_DataChannelFrame(benchmark::State& state) {
     Counter counters[kReceivers];
     for (Counter& counter : counters) {
         Corvel::Brolt::RideNetworkService::AddDataReceiver(
-            23, Corvel::Brolt::RideNetworkService::DataReceiver(counter, &Counter::OnData));
+            23, Corvel::Brolt::RideNetworkService::DataReceiver<&Counter::OnData>(counter));
     }
     Engine::Net::RoomClientListener* listener = Corvel::Brolt::RealtimeEvents::listener();
     if (listener == nullptr) {

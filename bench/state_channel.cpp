@@ -1,15 +1,17 @@
 // One frame of the racer state channel for 8 racers: each unit's send step (the main body's
-// state, the 64-byte write, SendStateData through the channel to a data messenger stand-in
-// that copies the bytes into a ring), then the 8 records handed back as data notices to
-// every unit (64 decodes, since every unit hears every record) and one correction step for
-// each of the 7 remote units. The limit runs the same frame over the same bodies with a
-// hand-written loop: the same 8 records into the same ring, each decoded 8 times, and the
-// same correction arithmetic and body writes. "allocs" is heap allocations per frame.
+// state, the 64-byte write, SendStateData through the channel and the race network service to
+// a data messenger stand-in that copies the bytes into a ring), then the 8 records handed back
+// as the room client's event notices through RealtimeEvents, the data messenger and the
+// service to every unit (64 decodes, since every unit hears every record) and one correction
+// step for each of the 7 remote units. The limit runs the same frame over the same bodies
+// with a hand-written loop: the same 8 records into the same ring, each decoded 8 times, and
+// the same correction arithmetic and body writes. "allocs" is heap allocations per frame.
 //
-// The stand-in is the unit's channel seam; the race network service's own data notices are
-// not in this frame.
+// The channel stands in for the race's state channel (the clock, the room flag and who drives
+// which racer); like it, it forwards the service's records on the state code to the units.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -26,7 +28,11 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/math/mathf.h"
+#include "engine/net/room_client.h"
 #include "engine/physics/rigidbody.h"
+#include "online/network_data_event.h"
+#include "online/realtime_events.h"
+#include "online/realtime_network_data_messenger.h"
 #include "online/ride_network_service.h"
 #include "race/i_ride_player.h"
 #include "race/io/binary_writer.h"
@@ -67,17 +73,38 @@ private:
     RidePlayerStateData state_;
 };
 
-// The data messenger stand-in: sent records are copied into a ring of 64-byte slots.
+// The data messenger stand-in: sent records are copied into a ring of 64-byte slots, kept as
+// the room values the room client hands over, each overwritten in place as a receive buffer.
+class RingMessenger : public RealtimeNetworkDataMessenger {
+public:
+    RingMessenger() {
+        for (size_t i = 0; i < kRing; ++i) {
+            Engine::Net::RoomBytes slot;
+            slot.data.assign(64, 0);
+            ring.emplace_back(std::move(slot));
+        }
+    }
+    int32_t GetSendRate() override { return 20; }
+    void SendData(uint8_t, std::span<const uint8_t> data) override {
+        std::vector<uint8_t>& slot = Slot(next++);
+        std::memcpy(slot.data(), data.data(), std::min(data.size(), slot.size()));
+    }
+    std::vector<uint8_t>& Slot(size_t at) {
+        return const_cast<Engine::Net::RoomBytes&>(ring[at % kRing].asBytes()).data;
+    }
+
+    std::vector<Engine::Net::RoomValue> ring;
+    size_t next = 0;
+};
+
+// The race's state channel stand-in, on the service's node.
 class BenchChannel : public Engine::Behaviour, public IRideStateChannel {
 public:
     double networkTime() override { return time; }
     bool IsInRoom() override { return true; }
-    int32_t dataSendRate() override { return 20; }
-    void SendData(uint8_t, std::span<const uint8_t> data) override {
-        std::memcpy(ring[next % kRing].data(), data.data(), std::min(data.size(), size_t{64}));
-        ++next;
-    }
-    Engine::Event<uint8_t, std::span<const uint8_t>, const std::string&>& dataReceived() override { return received; }
+    int32_t dataSendRate() override { return service->dataSendRate(); }
+    void SendData(uint8_t code, std::span<const uint8_t> data) override { service->SendData(code, data); }
+    NetworkDataEvent& dataReceived() override { return received; }
     // User "u<k>" drives the racer "r<k>".
     bool IsDrivenBy(const IRidePlayer& player, const std::string& userId) override {
         const std::string id = player.playerId();
@@ -85,11 +112,13 @@ public:
     }
     std::string EventSender(const NetworkEventData&) override { return {}; }
     void SendCustomEvent(const NetworkEventReceiver&, int32_t, std::shared_ptr<Corvel::Json::JsonObject>) override {}
+    void OnRecord(std::span<const uint8_t> data, const std::string& sender) {
+        received.Invoke(NetworkRideUnit::SyncUnitDataCode, data, sender);
+    }
 
     double time = 10.0;
-    std::array<std::array<uint8_t, 64>, kRing> ring{};
-    size_t next = 0;
-    Engine::Event<uint8_t, std::span<const uint8_t>, const std::string&> received;
+    RideNetworkService* service = nullptr;
+    NetworkDataEvent received;
 };
 
 struct Fixture {
@@ -100,12 +129,23 @@ struct Fixture {
     std::vector<Engine::Rigidbody*> bodies;  // main bodies
     std::vector<std::vector<Engine::Rigidbody*>> parts;
     std::vector<RidePlayerSyncData> syncData;
-    std::vector<std::string> senders;
+    std::vector<Engine::Net::RoomPlayer> senders;
+    RingMessenger* messenger = nullptr;
+    Engine::Net::RoomClientListener* listener = nullptr;
 
     Fixture() {
         Corvel::RegisterCorvelTypes();
-        Engine::SceneNode& network = Engine::SceneNode::Create("Network");
+        Engine::SceneNode::Create("Realtime").AddComponent<RealtimeEvents>();
+        listener = RealtimeEvents::listener();
+        Engine::SceneNode& network = Engine::SceneNode::Create("RideNetwork");
+        network.SetActive(false);
+        messenger = &network.AddComponent<RingMessenger>();
+        RideNetworkService& service = network.AddComponent<RideNetworkService>();
         channel = &network.AddComponent<BenchChannel>();
+        channel->service = &service;
+        network.SetActive(true);
+        RideNetworkService::AddDataReceiver(NetworkRideUnit::SyncUnitDataCode,
+                                            RideNetworkService::DataReceiver<&BenchChannel::OnRecord>(*channel));
         for (int32_t i = 0; i < kRacers; ++i) {
             auto racer = std::make_shared<BenchPlayer>("r" + std::to_string(i), i == 0, i + 1);
             Engine::SceneNode& unitNode = Engine::SceneNode::Create("Unit");
@@ -143,8 +183,15 @@ struct Fixture {
             bodies.push_back(&body);
             parts.push_back(std::move(bikeParts));
             syncData.push_back(data);
-            senders.push_back("u" + std::to_string(i));
+            Engine::Net::RoomPlayer sender;
+            sender.number = i + 1;
+            sender.userId = "u" + std::to_string(i);
+            senders.push_back(sender);
         }
+    }
+    ~Fixture() {
+        RideNetworkService::ResetStatics();
+        RealtimeEvents::ResetStatics();
     }
 };
 
@@ -155,7 +202,7 @@ void BM_StateChannelFrame8Racers(benchmark::State& state) {
     for (auto _ : state) {
         const int64_t before = BenchSupport::AllocationCount();
         f.channel->time += 0.05;
-        const size_t first = f.channel->next;
+        const size_t first = f.messenger->next;
         for (NetworkRideUnit* unit : f.units) {
             unit->writeState.id = unit->playerNetworkId;
             unit->writeState.time = unit->networkTime();
@@ -165,8 +212,8 @@ void BM_StateChannelFrame8Racers(benchmark::State& state) {
             unit->SendStateData(unit->writeBuffer);
         }
         for (size_t k = 0; k < kRacers; ++k) {
-            const auto& slot = f.channel->ring[(first + k) % kRing];
-            f.channel->received.Invoke(NetworkRideUnit::SyncUnitDataCode, std::span<const uint8_t>(slot), f.senders[k]);
+            f.listener->OnEvent(NetworkRideUnit::SyncUnitDataCode, f.messenger->ring[(first + k) % kRing],
+                                f.senders[k]);
         }
         for (size_t i = 1; i < kRacers; ++i) {
             RidePlayerSyncData& data = f.syncData[i];
@@ -177,7 +224,9 @@ void BM_StateChannelFrame8Racers(benchmark::State& state) {
         allocations += BenchSupport::AllocationCount() - before;
         ++frames;
     }
-    if (!f.units[1]->lastState || f.units[1]->lastState->id != 2) state.SkipWithError("no record was kept");
+    if (f.listener == nullptr || !f.units[1]->lastState || f.units[1]->lastState->id != 2) {
+        state.SkipWithError("no record was kept");
+    }
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StateChannelFrame8Racers);
@@ -190,7 +239,6 @@ struct Decoded {
 
 void BM_HandWrittenStateChannelFrame8Racers(benchmark::State& state) {
     Fixture f;
-    std::array<std::array<uint8_t, 64>, kRing> ring{};
     size_t next = 0;
     std::array<Decoded, kRacers> kept{};
     std::array<Vector3, kRacers> prevPosition{};
@@ -207,14 +255,14 @@ void BM_HandWrittenStateChannelFrame8Racers(benchmark::State& state) {
             const Vector3 p = body.position(), v = body.velocity(), w = body.angularVelocity();
             const Quaternion r = body.rotation();
             const float values[13] = {p.x, p.y, p.z, r.x, r.y, r.z, r.w, v.x, v.y, v.z, w.x, w.y, w.z};
-            uint8_t* out = ring[next++ % kRing].data();
+            uint8_t* out = f.messenger->Slot(next++).data();
             const int32_t id = static_cast<int32_t>(i) + 1;
             std::memcpy(out, &id, 4);
             std::memcpy(out + 4, &time, 8);
             std::memcpy(out + 12, values, 52);
         }
         for (size_t k = 0; k < kRacers; ++k) {
-            const uint8_t* in = ring[(first + k) % kRing].data();
+            const uint8_t* in = f.messenger->Slot(first + k).data();
             for (size_t u = 0; u < kRacers; ++u) {
                 Decoded d;
                 std::memcpy(&d.id, in, 4);

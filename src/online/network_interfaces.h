@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/lang/event.h"
+#include "online/network_data_event.h"
 
 namespace Corvel::Brolt {
 
@@ -59,7 +60,7 @@ public:
     virtual ~INetworkDataMessenger() = default;
     // (code, bytes valid during the call only, the sender's user id as the room server bound
     // it from its ticket).
-    virtual Engine::Event<uint8_t, std::span<const uint8_t>, const std::string&>& dataReceived() = 0;
+    virtual Corvel::Brolt::NetworkDataEvent& dataReceived() = 0;
     // Messages per second a sender should send.
     virtual int32_t GetSendRate() = 0;
     virtual void SendData(uint8_t code, std::span<const uint8_t> data) = 0;

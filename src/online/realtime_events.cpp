@@ -2,6 +2,7 @@
 
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_node.h"
 #include "engine/reflect/module.h"
 #include "online/i_game_network.h"
 #include "online/realtime_game_network.h"
@@ -187,28 +188,16 @@ void RealtimeEvents::OnEvent(int32_t code, const Net::RoomValue& data, const Net
         }
         return;
     }
-    // A receiver may add, remove or destroy receivers: walk a copy, asking each one's life.
-    // The copies are kept, one per nesting depth, so steady traffic allocates nothing.
-    static std::vector<std::vector<Engine::Ref<RealtimeNetworkDataMessenger>>> scratch;
-    static size_t depth = 0;
-    if (scratch.size() <= depth) scratch.resize(depth + 1);
-    std::vector<Engine::Ref<RealtimeNetworkDataMessenger>> receivers = std::move(scratch[depth]);
-    receivers.assign(_dataReceivers.begin(), _dataReceivers.end());
-    // A throw leaves this depth's copy to be made afresh next time.
-    struct Depth {
-        size_t& value;
-        explicit Depth(size_t& at) : value(++at) {}
-        ~Depth() { --value; }
-    };
-    {
-        const Depth nested(depth);
-        for (const Engine::Ref<RealtimeNetworkDataMessenger>& receiver : receivers) {
-            if (!receiver || !receiver->isActiveAndEnabled()) continue;
-            receiver->Receive(static_cast<uint8_t>(code), data.asBytes().data, sender.userId);
-        }
+    // A receiver may add, remove or destroy receivers: the walk keeps the list of this
+    // moment, and each messenger's life is asked before its call.
+    const DispatchList<Engine::Ref<RealtimeNetworkDataMessenger>>::Walk walk(_dataReceivers);
+    const std::vector<uint8_t>& bytes = data.asBytes().data;
+    for (const Engine::Ref<RealtimeNetworkDataMessenger>& receiver : walk.items()) {
+        RealtimeNetworkDataMessenger* messenger = receiver.get();
+        // Messengers leave the list when disabled; one disabled during this walk is skipped.
+        if (messenger == nullptr || !messenger->enabled() || !messenger->sceneNode().activeInHierarchy()) continue;
+        messenger->Receive(static_cast<uint8_t>(code), bytes, sender.userId);
     }
-    receivers.clear();
-    scratch[depth] = std::move(receivers);
 }
 
 void RealtimeEvents::OnRemoteCall(int32_t viewId, const std::string& method, const Net::RoomValue::Array& args,
@@ -236,16 +225,12 @@ void RealtimeEvents::RemoveView(RealtimeView& view) {
 }
 
 void RealtimeEvents::AddDataReceiver(RealtimeNetworkDataMessenger& messenger) {
-    _dataReceivers.emplace_back(&messenger);
+    _dataReceivers.Add(Engine::Ref<RealtimeNetworkDataMessenger>(&messenger));
 }
 
 void RealtimeEvents::RemoveDataReceiver(RealtimeNetworkDataMessenger& messenger) {
-    for (auto it = _dataReceivers.begin(); it != _dataReceivers.end(); ++it) {
-        if (it->get() == &messenger) {
-            _dataReceivers.erase(it);
-            return;
-        }
-    }
+    _dataReceivers.RemoveFirst(
+        [&](const Engine::Ref<RealtimeNetworkDataMessenger>& entry) { return entry.get() == &messenger; });
 }
 
 void RealtimeEvents::ResetStatics() {
@@ -259,7 +244,7 @@ void RealtimeEvents::ResetStatics() {
     playerDisconnected.Clear();
     _active = {};
     _views.Clear();
-    _dataReceivers.clear();
+    _dataReceivers.Clear();
     _warned.Clear();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dispatch_list.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 #include "engine/lang/dictionary.h"
@@ -107,7 +108,8 @@ private:
 
     static inline Engine::Ref<RealtimeEvents> _active;
     static inline Engine::Dictionary<int32_t, Engine::Ref<RealtimeView>> _views;
-    static inline std::vector<Engine::Ref<RealtimeNetworkDataMessenger>> _dataReceivers;
+    // Walked in place by a dispatch (see DispatchList): a record costs no copy of the list.
+    static inline DispatchList<Engine::Ref<RealtimeNetworkDataMessenger>> _dataReceivers;
     // Peer input that was dropped, warned about once per room.
     static inline Engine::HashSet<std::string> _warned;
 };

@@ -28,11 +28,6 @@ void RealtimeNetworkDataMessenger::SendData(uint8_t code, std::span<const uint8_
     client->SendEvent(code, Net::RoomValue(std::move(bytes)), Net::RoomTargets::Others(), sendReliable);
 }
 
-void RealtimeNetworkDataMessenger::Receive(uint8_t code, std::span<const uint8_t> data,
-                                           const std::string& senderUserId) {
-    dataReceived_.Invoke(code, data, senderUserId);
-}
-
 void RealtimeNetworkDataMessenger::DescribeType(Engine::Reflect::Module& module) {
     Engine::ComponentClass<RealtimeNetworkDataMessenger>(module, "Corvel.Brolt.RealtimeNetworkDataMessenger")
         .Base<Engine::Behaviour>()

@@ -6,6 +6,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/lang/event.h"
+#include "online/network_data_event.h"
 #include "online/network_interfaces.h"
 
 namespace Engine::Reflect {
@@ -23,15 +24,15 @@ public:
     // order: false sends the same way.
     bool sendReliable = true;
 
-    Engine::Event<uint8_t, std::span<const uint8_t>, const std::string&>& dataReceived() override {
-        return dataReceived_;
-    }
+    Corvel::Brolt::NetworkDataEvent& dataReceived() override { return dataReceived_; }
     int32_t GetSendRate() override;
     // To the other players of the room; dropped without a word outside a room.
     void SendData(uint8_t code, std::span<const uint8_t> data) override;
 
     // From RealtimeEvents: raises dataReceived; `data` is valid during the call.
-    void Receive(uint8_t code, std::span<const uint8_t> data, const std::string& senderUserId);
+    void Receive(uint8_t code, std::span<const uint8_t> data, const std::string& senderUserId) {
+        dataReceived_.Invoke(code, data, senderUserId);
+    }
 
     static void DescribeType(Engine::Reflect::Module& module);
 
@@ -40,7 +41,7 @@ protected:
     void OnDisable() override;
 
 private:
-    Engine::Event<uint8_t, std::span<const uint8_t>, const std::string&> dataReceived_;
+    Corvel::Brolt::NetworkDataEvent dataReceived_;
 };
 
 }  // namespace Corvel::Brolt

@@ -199,27 +199,16 @@ bool RideNetworkService::IsLocal() const {
 // ---- data channel
 
 void RideNetworkService::AddDataReceiver(int32_t code, NetworkDataReceiver receiver) {
-    if (!receiver.call) {
+    if (!receiver.call && receiver.invoke == nullptr) {
         Engine::Log::Error("Race data handler is not registered");
         return;
     }
-    DataReceiverList& list = _dataEvents[static_cast<uint8_t>(code)];
-    auto next = std::make_shared<std::vector<NetworkDataReceiver>>();
-    if (list != nullptr) *next = *list;
-    next->push_back(std::move(receiver));
-    list = std::move(next);
+    _dataEvents[static_cast<uint8_t>(code)].Add(std::move(receiver));
 }
 
 void RideNetworkService::RemoveDataReceiver(int32_t code, const void* owner) {
-    DataReceiverList& list = _dataEvents[static_cast<uint8_t>(code)];
-    if (list == nullptr) return;
-    for (size_t i = 0; i < list->size(); ++i) {
-        if ((*list)[i].owner != owner) continue;
-        auto next = std::make_shared<std::vector<NetworkDataReceiver>>(*list);
-        next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-        list = next->empty() ? nullptr : DataReceiverList(std::move(next));
-        return;
-    }
+    _dataEvents[static_cast<uint8_t>(code)].RemoveFirst(
+        [owner](const NetworkDataReceiver& receiver) { return receiver.owner == owner; });
 }
 
 void RideNetworkService::SendData(int32_t code, std::span<const uint8_t> data) {
@@ -232,14 +221,12 @@ int32_t RideNetworkService::dataSendRate() const {
 }
 
 void RideNetworkService::ReceiveData(uint8_t code, std::span<const uint8_t> data, const std::string& senderUserId) {
-    // The lists are replaced, never changed, on every registration: holding the one of
-    // this moment runs the receivers registered when the dispatch began, whatever a
-    // receiver adds or removes, and a steady dispatch allocates nothing.
-    const DataReceiverList receivers = _dataEvents[code];
-    if (receivers == nullptr) return;
-    for (const NetworkDataReceiver& receiver : *receivers) {
+    // The receivers registered when the dispatch began, whatever a receiver adds or removes;
+    // a steady dispatch copies and allocates nothing.
+    const DispatchList<NetworkDataReceiver>::Walk walk(_dataEvents[code]);
+    for (const NetworkDataReceiver& receiver : walk.items()) {
         try {
-            receiver.call(data, senderUserId);
+            receiver(data, senderUserId);
         } catch (const std::exception& error) {
             Engine::Log::Exception(error);
         }
@@ -322,11 +309,12 @@ std::shared_ptr<Engine::WaitInstruction> RideNetworkService::DisconnectFromNetwo
 }
 
 INetworkEventMessenger* RideNetworkService::eventMessenger() const {
-    return _eventMessengerComponent ? dynamic_cast<INetworkEventMessenger*>(_eventMessengerComponent.get()) : nullptr;
+    return _eventMessengerComponent ? _eventMessenger : nullptr;
 }
 
+// Cast once when found: a sender asks for it with every record.
 INetworkDataMessenger* RideNetworkService::dataMessenger() const {
-    return _dataMessengerComponent ? dynamic_cast<INetworkDataMessenger*>(_dataMessengerComponent.get()) : nullptr;
+    return _dataMessengerComponent ? _dataMessenger : nullptr;
 }
 
 IGameNetwork* RideNetworkService::gameNetwork() { return GameNetworkHelper::gameNetwork(); }
@@ -338,7 +326,7 @@ std::string RideNetworkService::networkName() {
 
 void RideNetworkService::ResetStatics() {
     _customEvents.Clear();
-    for (DataReceiverList& list : _dataEvents) list = nullptr;
+    for (DispatchList<NetworkDataReceiver>& list : _dataEvents) list.Clear();
     _useFullEventName = false;
 }
 
@@ -346,11 +334,14 @@ void RideNetworkService::Awake() {
     _useFullEventName = useFullEventName;
     _timer = std::make_shared<Security::SyncDateTimer>(std::make_shared<ProcessLocalTimer>());
     for (Engine::Component* component : sceneNode().GetComponents<Engine::Component>()) {
-        if (!_eventMessengerComponent && dynamic_cast<INetworkEventMessenger*>(component) != nullptr) {
+        if (auto* events = dynamic_cast<INetworkEventMessenger*>(component);
+            events != nullptr && !_eventMessengerComponent) {
             _eventMessengerComponent = Engine::Ref<Engine::Component>(component);
+            _eventMessenger = events;
         }
-        if (!_dataMessengerComponent && dynamic_cast<INetworkDataMessenger*>(component) != nullptr) {
+        if (auto* data = dynamic_cast<INetworkDataMessenger*>(component); data != nullptr && !_dataMessengerComponent) {
             _dataMessengerComponent = Engine::Ref<Engine::Component>(component);
+            _dataMessenger = data;
         }
     }
 }
@@ -360,7 +351,12 @@ void RideNetworkService::OnEnable() {
         messenger->eventReceived().Add(this, &RideNetworkService::OnEventReceived);
     }
     if (INetworkDataMessenger* messenger = dataMessenger()) {
-        messenger->dataReceived().Add(this, &RideNetworkService::ReceiveData);
+        // A handler of its own rather than (this, method): the record's call reaches
+        // ReceiveData without a member-pointer call between.
+        _dataHandler = messenger->dataReceived().Add(
+            [this](uint8_t code, std::span<const uint8_t> data, const std::string& senderUserId) {
+                ReceiveData(code, data, senderUserId);
+            });
     }
 }
 
@@ -369,7 +365,7 @@ void RideNetworkService::OnDisable() {
         messenger->eventReceived().Remove(this, &RideNetworkService::OnEventReceived);
     }
     if (INetworkDataMessenger* messenger = dataMessenger()) {
-        messenger->dataReceived().Remove(this, &RideNetworkService::ReceiveData);
+        messenger->dataReceived().Remove(_dataHandler);
     }
 }
 

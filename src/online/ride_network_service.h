@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -10,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/dispatch_list.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
@@ -18,6 +20,7 @@
 #include "engine/lang/dictionary.h"
 #include "engine/reflect/registry.h"
 #include "engine/reflect/type.h"
+#include "online/network_data_event.h"
 #include "race/ride_timer.h"
 
 namespace Engine::Reflect {
@@ -69,8 +72,24 @@ struct NetworkEventReceiver {
 // The race data-channel handler: the bytes (valid during the call only) and the sender's
 // profile id as the room server stamped it. Made by RideNetworkService::DataReceiver.
 struct NetworkDataReceiver {
+    using Invoker = void (*)(const NetworkDataReceiver&, std::span<const uint8_t>, const std::string&);
+
     const void* owner = nullptr;
     std::function<void(std::span<const uint8_t>, const std::string&)> call;
+    // Set by DataReceiver: the method called straight, with no wrapper between the
+    // dispatch and it (a frame makes one such call per record and receiver).
+    Invoker invoke = nullptr;
+    void* target = nullptr;
+    Engine::Ref<Engine::Object> life = {};
+    alignas(void*) unsigned char method[2 * sizeof(void*)] = {};
+
+    void operator()(std::span<const uint8_t> data, const std::string& sender) const {
+        if (invoke != nullptr) {
+            invoke(*this, data, sender);
+        } else {
+            call(data, sender);
+        }
+    }
 };
 
 // The race module through which everything of a race crosses the room: race events (sent
@@ -135,9 +154,23 @@ public:
     // handle: a destroyed owner's receiver is skipped.
     template <typename T>
     static NetworkDataReceiver DataReceiver(T& owner, void (T::*method)(std::span<const uint8_t>, const std::string&)) {
+        using Method = void (T::*)(std::span<const uint8_t>, const std::string&);
+        static_assert(sizeof(Method) <= sizeof(NetworkDataReceiver::method));
         NetworkDataReceiver receiver;
         receiver.owner = &owner;
+        receiver.target = &owner;
+        std::memcpy(receiver.method, &method, sizeof(Method));
+        receiver.invoke = [](const NetworkDataReceiver& self, std::span<const uint8_t> data,
+                             const std::string& sender) {
+            if constexpr (std::is_base_of_v<Engine::Object, T>) {
+                if (!self.life) return;
+            }
+            Method call;
+            std::memcpy(&call, self.method, sizeof(Method));
+            (static_cast<T*>(self.target)->*call)(data, sender);
+        };
         if constexpr (std::is_base_of_v<Engine::Object, T>) {
+            receiver.life = Engine::Ref<Engine::Object>(&owner);
             receiver.call = [target = Engine::Ref<T>(&owner), method](std::span<const uint8_t> data,
                                                                       const std::string& sender) {
                 if (target) (target.get()->*method)(data, sender);
@@ -147,6 +180,20 @@ public:
                 (target->*method)(data, sender);
             };
         }
+        return receiver;
+    }
+    // The same for a method named when compiling (DataReceiver<&T::Method>(owner)): the
+    // dispatch calls it directly. What the racers' state channel registers.
+    template <auto Method, typename T>
+    static NetworkDataReceiver DataReceiver(T& owner) {
+        NetworkDataReceiver receiver = DataReceiver(owner, Method);
+        receiver.invoke = [](const NetworkDataReceiver& self, std::span<const uint8_t> data,
+                             const std::string& sender) {
+            if constexpr (std::is_base_of_v<Engine::Object, T>) {
+                if (!self.life) return;
+            }
+            (static_cast<T*>(self.target)->*Method)(data, sender);
+        };
         return receiver;
     }
     // Receivers are kept under the code's low 8 bits, in registration order; one added
@@ -202,13 +249,17 @@ private:
 
     // By method name, in registration order.
     static inline Engine::Dictionary<std::string, std::vector<NetworkEventReceiver>> _customEvents;
-    // By code, each list replaced whole when it changes (none when empty).
-    using DataReceiverList = std::shared_ptr<const std::vector<NetworkDataReceiver>>;
-    static inline DataReceiverList _dataEvents[256];
+    // By code; a dispatch walks its list in place (see DispatchList).
+    static inline DispatchList<NetworkDataReceiver> _dataEvents[256];
     static inline bool _useFullEventName = false;
     mutable bool _warnedNoNetwork = false;
     Engine::Ref<Engine::Component> _eventMessengerComponent;
     Engine::Ref<Engine::Component> _dataMessengerComponent;
+    // The two as their interfaces, read only while their handles are alive.
+    INetworkEventMessenger* _eventMessenger = nullptr;
+    INetworkDataMessenger* _dataMessenger = nullptr;
+    // Its handler on the data messenger while enabled.
+    NetworkDataEvent::Handler _dataHandler;
     std::shared_ptr<Security::SyncDateTimer> _timer;
     Engine::RoutineHandle _joinRoutine;
     Engine::RoutineHandle _clockRoutine;

@@ -45,7 +45,7 @@ void RideStateChannel::SendCustomEvent(const NetworkEventReceiver& handler, int3
 
 void RideStateChannel::OnEnable() {
     RideNetworkService::AddDataReceiver(NetworkRideUnit::SyncUnitDataCode,
-                                        RideNetworkService::DataReceiver(*this, &RideStateChannel::OnStateRecord));
+                                        RideNetworkService::DataReceiver<&RideStateChannel::OnStateRecord>(*this));
 }
 
 void RideStateChannel::OnDisable() { RideNetworkService::RemoveDataReceiver(NetworkRideUnit::SyncUnitDataCode, this); }

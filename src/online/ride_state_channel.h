@@ -7,6 +7,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/lang/event.h"
+#include "online/network_data_event.h"
 #include "race/unit/network_ride_unit.h"
 
 namespace Engine::Reflect {
@@ -26,9 +27,7 @@ public:
     bool IsInRoom() override;
     int32_t dataSendRate() override;
     void SendData(uint8_t code, std::span<const uint8_t> data) override;
-    Engine::Event<uint8_t, std::span<const uint8_t>, const std::string&>& dataReceived() override {
-        return dataReceived_;
-    }
+    Corvel::Brolt::NetworkDataEvent& dataReceived() override { return dataReceived_; }
     bool IsDrivenBy(const IRidePlayer& player, const std::string& userId) override;
     // The sender the room server stamped (the local profile id for a local delivery).
     std::string EventSender(const NetworkEventData& data) override;
@@ -45,7 +44,7 @@ private:
     RideNetworkService* Service() const;
     void OnStateRecord(std::span<const uint8_t> data, const std::string& senderUserId);
 
-    Engine::Event<uint8_t, std::span<const uint8_t>, const std::string&> dataReceived_;
+    Corvel::Brolt::NetworkDataEvent dataReceived_;
 };
 
 }  // namespace Corvel::Brolt

@@ -24,6 +24,7 @@
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
 #include "online/game_network_helper.h"
+#include "online/network_data_event.h"
 #include "online/network_interfaces.h"
 #include "online/ride_network_service.h"
 #include "online/room_data.h"
@@ -49,7 +50,7 @@ class FakeMessengers : public Engine::Behaviour,
 public:
     Engine::Event<const std::string&, const std::string&>& eventReceived() override { return events_; }
     void SendEvent(const std::string& json) override { sentEvents.push_back(json); }
-    Engine::Event<uint8_t, std::span<const uint8_t>, const std::string&>& dataReceived() override { return data_; }
+    Corvel::Brolt::NetworkDataEvent& dataReceived() override { return data_; }
     int32_t GetSendRate() override { return 20; }
     void SendData(uint8_t code, std::span<const uint8_t> data) override {
         sentData.push_back({code, std::vector<uint8_t>(data.begin(), data.end())});
@@ -62,7 +63,7 @@ public:
     std::vector<std::string> sentEvents;
     std::vector<Sent> sentData;
     Engine::Event<const std::string&, const std::string&> events_;
-    Engine::Event<uint8_t, std::span<const uint8_t>, const std::string&> data_;
+    Corvel::Brolt::NetworkDataEvent data_;
 };
 
 // A connector whose connect puts the local player (and `others`) in the fake room at once.

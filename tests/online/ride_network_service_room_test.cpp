@@ -115,6 +115,20 @@ TEST_F(RideNetworkServiceRoomTest, EventsAndRecordsCrossTheRoomWithTheStampedSen
     EXPECT_EQ(listener->events[1].senderUserId, "peer1");
     EXPECT_EQ(listener->events[1].senderId, 2);
     EXPECT_DOUBLE_EQ(listener->events[1].sendedAt, 4.5);
+    EXPECT_NEAR(listener->events[1].receivedAt, service->networkTime(), 0.05);
+
+    // A send time past any number is dropped with the warning; one sent as text reads 0.
+    const auto send = [&](const std::string& sendedAt) {
+        peer->client->SendRemoteCall(
+            600, "OnCustomEvent",
+            {Net::RoomValue(R"({"eventName":"OnPlayerReadyEvent","senderId":2,"sendedAt":)" + sendedAt + "}")},
+            Net::RoomTargets::Others());
+    };
+    send("1e400");
+    send(R"("4.5")");
+    ASSERT_TRUE(StepUntil([this] { return listener->events.size() == 3; }));
+    EXPECT_EQ(listener->events[2].sendedAt, 0.0);
+    EXPECT_EQ(LogCount(Engine::LogType::Warning, "send time is no finite number"), 1);
 
     // Records both ways, code 279 sent as 23.
     Net::RoomBytes bytes;

@@ -21,6 +21,7 @@
 #include "engine/reflect/registry.h"
 #include "online/base_ride_network.h"
 #include "online/game_network_helper.h"
+#include "online/network_data_event.h"
 #include "online/network_interfaces.h"
 #include "online/ride_network_service.h"
 #include "online/ride_state_channel.h"
@@ -48,7 +49,7 @@ constexpr int32_t kRideId = 3;
 // this client's room user id, as the room server would stamp it.
 class LinkedMessenger : public Engine::Behaviour, public Corvel::Brolt::INetworkDataMessenger {
 public:
-    Engine::Event<uint8_t, std::span<const uint8_t>, const std::string&>& dataReceived() override { return data_; }
+    Corvel::Brolt::NetworkDataEvent& dataReceived() override { return data_; }
     int32_t GetSendRate() override { return 20; }
     void SendData(uint8_t code, std::span<const uint8_t> data) override {
         ++sends;
@@ -58,7 +59,7 @@ public:
     std::string userId;
     Engine::Ref<LinkedMessenger> peer;
     int32_t sends = 0;
-    Engine::Event<uint8_t, std::span<const uint8_t>, const std::string&> data_;
+    Corvel::Brolt::NetworkDataEvent data_;
 };
 
 // A room racer whose ride id the test sets (a race controller numbers them otherwise).

@@ -22,6 +22,15 @@ public:
     float ReadSingle() { return std::bit_cast<float>(static_cast<uint32_t>(ReadBits(4))); }
     double ReadDouble() { return std::bit_cast<double>(ReadBits(8)); }
 
+    // The next `size` bytes, consumed; EndOfStreamException (nothing consumed) unless that
+    // many remain. They stay valid as long as the source.
+    std::span<const uint8_t> ReadSpan(size_t size) {
+        if (remaining() < size) ThrowEndOfStream();
+        const std::span<const uint8_t> bytes = source_.subspan(position_, size);
+        position_ += size;
+        return bytes;
+    }
+
     size_t position() const { return position_; }
     size_t remaining() const { return source_.size() - position_; }
     // Throws EndOfStreamException (nothing consumed) unless `size` bytes remain.

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -26,6 +27,17 @@ public:
     void Write(uint64_t value) { WriteBits(value, 8); }
     void Write(float value) { WriteBits(std::bit_cast<uint32_t>(value), 4); }
     void Write(double value) { WriteBits(std::bit_cast<uint64_t>(value), 8); }
+
+    // The bytes as they are, all or (a full span) none.
+    void WriteBytes(std::span<const uint8_t> bytes) {
+        if (buffer_ == nullptr) {
+            if (span_.size() - position_ < bytes.size()) ThrowEndOfStream();
+            if (!bytes.empty()) std::memcpy(span_.data() + position_, bytes.data(), bytes.size());
+        } else {
+            buffer_->insert(buffer_->end(), bytes.begin(), bytes.end());
+        }
+        position_ += bytes.size();
+    }
 
     // Bytes written so far.
     size_t position() const { return position_; }

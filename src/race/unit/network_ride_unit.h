@@ -14,6 +14,7 @@
 #include "engine/lang/event.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
+#include "online/network_data_event.h"
 #include "race/ride_unit.h"
 #include "race/unit/ride_player_sync_state.h"
 
@@ -53,7 +54,7 @@ public:
     virtual void SendData(uint8_t code, std::span<const uint8_t> data) = 0;
     // (code, bytes valid during the call only, the sender's room user id as stamped by the
     // room server).
-    virtual Engine::Event<uint8_t, std::span<const uint8_t>, const std::string&>& dataReceived() = 0;
+    virtual Corvel::Brolt::NetworkDataEvent& dataReceived() = 0;
     // Whether the room user `userId` is the client that drives `player` now.
     virtual bool IsDrivenBy(const IRidePlayer& player, const std::string& userId) = 0;
     // The room user that sent a received race event; empty for one delivered locally.

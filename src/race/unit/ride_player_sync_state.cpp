@@ -1,7 +1,9 @@
 #include "race/unit/ride_player_sync_state.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "engine/physics/rigidbody.h"
@@ -58,6 +60,18 @@ void RidePlayerSyncState::FromRigidbody(const Engine::Rigidbody& body) {
 }
 
 void RidePlayerSyncState::Write(BinaryWriter& writer) const {
+    // Written whole, as it is read: on a little-endian machine the fields are its bytes.
+    if constexpr (std::endian::native == std::endian::little) {
+        const float values[13] = {position.x,        position.y,        position.z,       rotation.x, rotation.y,
+                                  rotation.z,        rotation.w,        velocity.x,       velocity.y, velocity.z,
+                                  angularVelocity.x, angularVelocity.y, angularVelocity.z};
+        std::array<uint8_t, StateSize> bytes;
+        std::memcpy(bytes.data(), &id, sizeof(int32_t));
+        std::memcpy(bytes.data() + 4, &time, sizeof(double));
+        std::memcpy(bytes.data() + 12, values, sizeof(values));
+        writer.WriteBytes(bytes);
+        return;
+    }
     writer.Write(id);
     writer.Write(time);
     GameIOUtils::Write(writer, position);
@@ -67,23 +81,35 @@ void RidePlayerSyncState::Write(BinaryWriter& writer) const {
 }
 
 void RidePlayerSyncState::Read(BinaryReader& reader) {
-    // Checked once for the whole record; the fields are then read one by one (every unit
-    // decodes every record it hears).
-    reader.Require(StateSize);
-    id = reader.ReadInt32();
-    time = reader.ReadDouble();
-    const auto vector = [&reader] {
-        const float x = reader.ReadSingle();
-        const float y = reader.ReadSingle();
-        return Engine::Vector3(x, y, reader.ReadSingle());
-    };
-    position = vector();
-    rotation.x = reader.ReadSingle();
-    rotation.y = reader.ReadSingle();
-    rotation.z = reader.ReadSingle();
-    rotation.w = reader.ReadSingle();
-    velocity = vector();
-    angularVelocity = vector();
+    // Every unit decodes every record it hears: the record is taken whole, and on a
+    // little-endian machine its fields are copied straight out of it.
+    const std::span<const uint8_t> bytes = reader.ReadSpan(StateSize);
+    if constexpr (std::endian::native == std::endian::little) {
+        float values[13];
+        std::memcpy(&id, bytes.data(), sizeof(int32_t));
+        std::memcpy(&time, bytes.data() + 4, sizeof(double));
+        std::memcpy(values, bytes.data() + 12, sizeof(values));
+        position = Engine::Vector3(values[0], values[1], values[2]);
+        rotation = Engine::Quaternion(values[3], values[4], values[5], values[6]);
+        velocity = Engine::Vector3(values[7], values[8], values[9]);
+        angularVelocity = Engine::Vector3(values[10], values[11], values[12]);
+    } else {
+        BinaryReader fields(bytes);
+        id = fields.ReadInt32();
+        time = fields.ReadDouble();
+        const auto vector = [&fields] {
+            const float x = fields.ReadSingle();
+            const float y = fields.ReadSingle();
+            return Engine::Vector3(x, y, fields.ReadSingle());
+        };
+        position = vector();
+        rotation.x = fields.ReadSingle();
+        rotation.y = fields.ReadSingle();
+        rotation.z = fields.ReadSingle();
+        rotation.w = fields.ReadSingle();
+        velocity = vector();
+        angularVelocity = vector();
+    }
 }
 
 void RidePlayerSyncState::Copy(const RidePlayerSyncState& other) {

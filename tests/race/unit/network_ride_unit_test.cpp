@@ -41,6 +41,7 @@
 #include "engine/net/room_value.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/reflect/registry.h"
+#include "online/network_data_event.h"
 #include "online/ride_network_service.h"
 #include "race/i_ride_player.h"
 #include "race/io/binary_reader.h"
@@ -268,7 +269,7 @@ public:
         sentFrames.push_back(Engine::Time::frameCount());
         if (onSend) onSend(data);
     }
-    Engine::Event<uint8_t, std::span<const uint8_t>, const std::string&>& dataReceived() override { return received; }
+    Corvel::Brolt::NetworkDataEvent& dataReceived() override { return received; }
     bool IsDrivenBy(const IRidePlayer& player, const std::string& userId) override {
         const auto found = drivers.find(player.playerId());
         return !userId.empty() && found != drivers.end() && found->second == userId;
@@ -303,7 +304,7 @@ public:
     std::map<std::string, std::string> drivers;
     std::vector<std::string> events;
     std::string eventSender;
-    Engine::Event<uint8_t, std::span<const uint8_t>, const std::string&> received;
+    Corvel::Brolt::NetworkDataEvent received;
     RideNetworkService* service = nullptr;
     std::function<void(std::span<const uint8_t>)> onSend;
 };

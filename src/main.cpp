@@ -41,6 +41,7 @@
 #include "engine/device/device_services.h"
 #include "engine/engine.h"
 #include "engine/lang/format.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/gl/gl_render_backend.h"
 #include "engine/render/png_codec.h"
 #include "engine/render/texture2d.h"
@@ -62,6 +63,8 @@
 #include "server/game_server.h"
 #include "server/profile.h"
 #include "server/server_profile.h"
+#include "services/devtools/rig/moto_dynamics_custom.h"
+#include "services/devtools/rig/rig_drive.h"
 #include "services/tables/google_spreadsheets_utils.h"
 #include "social/game_social/game_social.h"
 #include "social/platforms/game_social_platform_info.h"
@@ -129,6 +132,9 @@ struct Options {
     double throttleDelay = 0;
     // Tests: the embedded server refuses the finish command.
     bool refuseFinish = false;
+    // The physics test rig instead of the race, and how long it runs headless.
+    bool rig = false;
+    int32_t rigSeconds = 5;
 };
 
 // The level --online races unless --level names another.
@@ -145,7 +151,7 @@ void PrintUsage(std::FILE* to) {
                  "usage: corvel_game [--keep-running] [--startup-stats] [--server HOST:PORT] [--visit SCENE]\n"
                  "                   [--no-race] [--level NAME] [--seed N]\n"
                  "                   [--online] [--room-server HOST:PORT] [--room-ticket-key-file FILE]\n"
-                 "                   [--throttle-delay SECONDS]\n"
+                 "                   [--throttle-delay SECONDS] [--rig [--rig-seconds N]]\n"
                  "                   [--sound] [--no-sound] [--debug-gui]\n"
                  "                   [--window | --headless] [--frames N] [--screenshot FILE] [--input-script FILE]\n"
                  "  --keep-running      go on running frames after the first scene is ready, or after the race\n"
@@ -158,6 +164,11 @@ void PrintUsage(std::FILE* to) {
                  "  --room-server HOST:PORT  the room server of the one region \"local\"\n"
                  "  --room-ticket-key-file FILE  the embedded game server signs room tickets with this key\n"
                  "  --throttle-delay SECONDS  hold the throttle only this long after the start\n"
+                 "  --rig               after the login, load the physics test rig instead of racing: in a\n"
+                 "                      window the keyboard and its buttons drive it until the window is\n"
+                 "                      closed; headless a built-in drive (or --input-script) runs it,\n"
+                 "                      printing its speed once a second\n"
+                 "  --rig-seconds N     headless, run the rig N seconds of game time (default 5)\n"
                  "  --window            require a window (exit 1 when no display answers); by default a window\n"
                  "                      opens when one does, and the game then runs until it is closed\n"
                  "  --headless          never open a window\n"
@@ -651,6 +662,54 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
     return stopRequested != 0 || rewards != 0 ? 1 : 0;
 }
 
+// Loads the physics test rig through the scene loader and runs it: in a window until it is
+// closed, headless for --rig-seconds of game time with a speed line each second. `drive`
+// is set to the built-in drive (headless without a script of its own) once the rig is there.
+template <typename Frame>
+int32_t RunRig(const Options& options, bool windowed, std::shared_ptr<Engine::ScriptedInputBackend>& drive,
+               bool& backToBack, Frame frame) {
+    using Corvel::MotoPhysics::RigDrive;
+    Corvel::Scenes* loader = Corvel::Scenes::instance();
+    const Engine::Ref<Corvel::SceneInfo> item = Corvel::DB::DBList::GetItem<Corvel::SceneInfo>(RigDrive::kScene);
+    if (loader == nullptr || !item || !loader->LoadScene(item)) {
+        std::fprintf(stderr, "Rig failed: no scene %s to load\n", RigDrive::kScene);
+        return 1;
+    }
+    while (stopRequested == 0) {
+        loader = Corvel::Scenes::instance();
+        if (loader == nullptr || !loader->sceneLoading()) break;
+        if (!frame()) return 0;
+    }
+    if (RigDrive::Find() == nullptr) {
+        std::fprintf(stderr, "Rig failed: the scene %s has no rig\n", RigDrive::kScene);
+        return 1;
+    }
+    std::printf("Rig: %s\n", RigDrive::kScene);
+    std::fflush(stdout);
+    if (windowed) {
+        while (stopRequested == 0 && !Engine::Application::isQuitRequested()) {
+            if (!frame()) break;
+        }
+        return 0;
+    }
+    if (!drive) drive = RigDrive::Script(StepClock::kStep);
+    // Game time only: the run needs no wall clock.
+    backToBack = true;
+    const double start = Engine::Time::timeAsDouble();
+    int32_t next = 1;
+    while (stopRequested == 0 && next <= options.rigSeconds) {
+        if (!frame()) return 1;
+        const double elapsed = Engine::Time::timeAsDouble() - start;
+        if (elapsed + 1e-6 < next) continue;
+        const Corvel::MotoPhysics::MotoDynamicsCustom* rig = RigDrive::Find();
+        const float speed = rig != nullptr && rig->body() != nullptr ? rig->body()->velocity().magnitude() : 0.0f;
+        std::printf("%s\n", RigDrive::SpeedLine(next, speed).c_str());
+        std::fflush(stdout);
+        ++next;
+    }
+    return stopRequested != 0 ? 1 : 0;
+}
+
 // Runs frames at the target frame rate, from the window when there is one, until the first
 // scene is ready (or, when asked, until interrupted or the window is closed).
 int Run(const Options& options, const GateAddress& gate, ProgressLine& progress, Clock::time_point launched) {
@@ -845,6 +904,8 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
         bool open = true;
         if (!VisitScene(options.visitScene, [&] { open = open && frame(); })) return open ? 1 : 0;
     }
+    // Headless, a script of the developer's own replaces the built-in drive.
+    if (options.rig) return RunRig(options, window != nullptr, script, backToBack, frame);
     if (options.race && options.visitScene.empty() && options.frames == 0) {
         const int32_t raced = RaceLevel(options, context, *sink, backToBack, frame);
         if (raced != 0) return raced;
@@ -969,6 +1030,18 @@ int main(int argc, char** argv) {
             options.noSound = true;
         } else if (arg == "--debug-gui") {
             options.debugGui = true;
+        } else if (arg == "--rig") {
+            options.rig = true;
+        } else if (arg == "--rig-seconds" && i + 1 < argc) {
+            const std::string_view text = argv[++i];
+            int32_t value = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 3600) {
+                std::fprintf(stderr, "corvel_game: --rig-seconds wants whole seconds from 1 to 3600, not %s\n",
+                             argv[i]);
+                return 2;
+            }
+            options.rigSeconds = value;
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
             return 0;

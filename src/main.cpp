@@ -168,7 +168,8 @@ void PrintUsage(std::FILE* to) {
                  "                      window the keyboard and its buttons drive it until the window is\n"
                  "                      closed; headless a built-in drive (or --input-script) runs it,\n"
                  "                      printing its speed once a second\n"
-                 "  --rig-seconds N     headless, run the rig N seconds of game time (default 5)\n"
+                 "  --rig-seconds N     headless, run the rig N seconds of game time (default 5); in a window\n"
+                 "                      --frames N closes it after N frames\n"
                  "  --window            require a window (exit 1 when no display answers); by default a window\n"
                  "                      opens when one does, and the game then runs until it is closed\n"
                  "  --headless          never open a window\n"
@@ -662,12 +663,13 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
     return stopRequested != 0 || rewards != 0 ? 1 : 0;
 }
 
-// Loads the physics test rig through the scene loader and runs it: in a window until it is
-// closed, headless for --rig-seconds of game time with a speed line each second. `drive`
-// is set to the built-in drive (headless without a script of its own) once the rig is there.
-template <typename Frame>
-int32_t RunRig(const Options& options, bool windowed, std::shared_ptr<Engine::ScriptedInputBackend>& drive,
-               bool& backToBack, Frame frame) {
+// Loads the physics test rig through the scene loader and runs it with a speed line each
+// second of game time: in a window until it is closed (or for --frames N frames), headless
+// for --rig-seconds. `play(script)` starts the input script from the rig's first frame:
+// the developer's, else headless the built-in drive.
+template <typename Frame, typename Play>
+int32_t RunRig(const Options& options, bool windowed, std::shared_ptr<Engine::ScriptedInputBackend> script,
+               bool& backToBack, Frame frame, Play play) {
     using Corvel::MotoPhysics::RigDrive;
     Corvel::Scenes* loader = Corvel::Scenes::instance();
     const Engine::Ref<Corvel::SceneInfo> item = Corvel::DB::DBList::GetItem<Corvel::SceneInfo>(RigDrive::kScene);
@@ -686,19 +688,16 @@ int32_t RunRig(const Options& options, bool windowed, std::shared_ptr<Engine::Sc
     }
     std::printf("Rig: %s\n", RigDrive::kScene);
     std::fflush(stdout);
-    if (windowed) {
-        while (stopRequested == 0 && !Engine::Application::isQuitRequested()) {
-            if (!frame()) break;
-        }
-        return 0;
-    }
-    if (!drive) drive = RigDrive::Script(StepClock::kStep);
-    // Game time only: the run needs no wall clock.
-    backToBack = true;
+    if (!script && !windowed) script = RigDrive::Script(StepClock::kStep);
+    if (script) play(script);
+    // Headless the run needs no wall clock: game time only.
+    if (!windowed) backToBack = true;
     const double start = Engine::Time::timeAsDouble();
     int32_t next = 1;
-    while (stopRequested == 0 && next <= options.rigSeconds) {
-        if (!frame()) return 1;
+    for (int32_t frames = 0; stopRequested == 0 && !Engine::Application::isQuitRequested(); ++frames) {
+        if (windowed ? options.frames > 0 && frames >= options.frames : next > options.rigSeconds) break;
+        // A closed window is the ordinary way out of a windowed rig.
+        if (!frame()) return windowed ? 0 : 1;
         const double elapsed = Engine::Time::timeAsDouble() - start;
         if (elapsed + 1e-6 < next) continue;
         const Corvel::MotoPhysics::MotoDynamicsCustom* rig = RigDrive::Find();
@@ -745,10 +744,13 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
     } quitOnExit{context};
 
     std::shared_ptr<Engine::ScriptedInputBackend> script;
+    // The rig plays its script from the rig's first frame: it waits here until then.
+    std::shared_ptr<Engine::ScriptedInputBackend> rigScript;
     if (!options.inputScript.empty()) {
         script = std::make_shared<Engine::ScriptedInputBackend>();
         std::string error;
         if (!script->LoadFile(options.inputScript, error)) return Fail(progress, error);
+        if (options.rig) rigScript = std::move(script);
     }
     std::string noWindow;
     // Made after the context and gone before it: the player hands the render world back first.
@@ -904,8 +906,17 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
         bool open = true;
         if (!VisitScene(options.visitScene, [&] { open = open && frame(); })) return open ? 1 : 0;
     }
-    // Headless, a script of the developer's own replaces the built-in drive.
-    if (options.rig) return RunRig(options, window != nullptr, script, backToBack, frame);
+    if (options.rig) {
+        // A script of the developer's own replaces the built-in drive.
+        auto play = [&](std::shared_ptr<Engine::ScriptedInputBackend> played) {
+            if (windowPlayer) {
+                windowPlayer->set_inputBackend(played);
+            } else {
+                script = std::move(played);
+            }
+        };
+        return RunRig(options, window != nullptr, std::move(rigScript), backToBack, frame, play);
+    }
     if (options.race && options.visitScene.empty() && options.frames == 0) {
         const int32_t raced = RaceLevel(options, context, *sink, backToBack, frame);
         if (raced != 0) return raced;

@@ -58,12 +58,12 @@ protected:
         }
         throw std::runtime_error(std::string("no node ") + name);
     }
-    // Sends the widget's press message to a control trigger for `message`.
+    // The scene's on-screen trigger for `message`.
     Corvel::MotoPhysics::UIControlTrigger& Trigger(const std::string& message) {
-        Engine::SceneNode& node = Engine::SceneNode::Create(message);
-        auto& trigger = node.AddComponent<Corvel::MotoPhysics::UIControlTrigger>();
-        trigger._message = message;
-        return trigger;
+        for (auto* trigger : Engine::SceneManager::FindObjectsOfType<Corvel::MotoPhysics::UIControlTrigger>()) {
+            if (trigger->_message == message) return *trigger;
+        }
+        throw std::runtime_error("no trigger " + message);
     }
     // Runs `script` (or the built-in drive) for `seconds` and gives the speed lines.
     static std::vector<std::string> Drive(Engine::TestPlayer& on, float seconds) {
@@ -125,6 +125,29 @@ TEST_F(PhysicsRigTest, TheOnScreenTriggersDriveTheControls) {
     player.Step();
     EXPECT_FLOAT_EQ(Moto().rearWheel()->_throttle, 555);
     throttle.OnPress(false);
+    player.Step();
+    EXPECT_FLOAT_EQ(Moto().rearWheel()->_throttle, 0);
+}
+
+TEST_F(PhysicsRigTest, TouchingTheOnScreenThrottleSpeedsTheBikeUp) {
+    std::vector<std::string> messages;
+    for (auto* trigger : Engine::SceneManager::FindObjectsOfType<Corvel::MotoPhysics::UIControlTrigger>()) {
+        messages.push_back(trigger->_message);
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{"TiltLeft", "TiltRight", "Jump", "Brake", "Throttle"}));
+    player.Frames(30);  // settled on the ground
+    const float before = Moto().body()->velocity().magnitude();
+    // The throttle button sits 540 px right of the centre and 250 px below it (1280 × 720).
+    player.input().BeginTouch(0, Engine::Vector2(640 + 540, 360 - 250));
+    player.Step();
+    EXPECT_TRUE(Trigger("Throttle").isPressing());
+    EXPECT_FALSE(Trigger("Brake").isPressing());
+    player.Frames(60);
+    EXPECT_FLOAT_EQ(Moto().rearWheel()->_throttle, 555);
+    EXPECT_GT(Moto().body()->velocity().magnitude(), before + 2);
+    player.input().EndTouch(0);
+    player.Step();
+    EXPECT_FALSE(Trigger("Throttle").isPressing());
     player.Step();
     EXPECT_FLOAT_EQ(Moto().rearWheel()->_throttle, 0);
 }

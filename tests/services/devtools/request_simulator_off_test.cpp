@@ -11,7 +11,7 @@
 #include "engine/core/test_player.h"
 #include "services/devtools/simulator_request_queue.h"
 
-#if !CORVEL_DEVELOPER_TOOLS
+#ifdef CORVEL_SIMULATOR_OFF_TESTS
 
 namespace RequestSimulatorOffTests {
 

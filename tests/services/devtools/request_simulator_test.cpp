@@ -21,8 +21,6 @@
 #include "services/devtools/simulator_request_queue.h"
 #include "utility/reflection/corvel_types.h"
 
-#if CORVEL_DEVELOPER_TOOLS
-
 namespace RequestSimulatorTests {
 
 using Corvel::RequestSimulation::SimulatorRequest;
@@ -33,6 +31,8 @@ using Kind = Engine::RecordingDebugGui::Kind;
 class RequestSimulatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A build without the developer tools has its own test of the refusal.
+        if (!SimulatorRequestQueue::available()) GTEST_SKIP() << "the request simulator is not in this build";
         Corvel::RegisterCorvelTypes();
         SimulatorRequestQueue::ResetForTests();
         player.context().debugGui().set_enabled(true);
@@ -227,5 +227,3 @@ TEST_F(RequestSimulatorTest, KeysAnswerWithTheDebugGuiOffAndNoNodeIsMadeWhileQui
 }
 
 }  // namespace RequestSimulatorTests
-
-#endif

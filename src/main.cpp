@@ -42,6 +42,7 @@
 #include "engine/device/device_services.h"
 #include "engine/engine.h"
 #include "engine/lang/format.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_render_backend.h"
 #include "engine/render/png_codec.h"
@@ -66,6 +67,8 @@
 #include "server/game_server.h"
 #include "server/profile.h"
 #include "server/server_profile.h"
+#include "services/devtools/rig/moto_dynamics_custom.h"
+#include "services/devtools/rig/rig_drive.h"
 #include "services/tables/google_spreadsheets_utils.h"
 #include "social/game_social/game_social.h"
 #include "social/platforms/game_social_platform_info.h"
@@ -136,6 +139,9 @@ struct Options {
     // Tests: a folder for what a race in a window shows (the local bike's place in the main
     // camera's view each frame of the race, a screenshot at the start and one during it).
     std::string raceTrace;
+    // The physics test rig instead of the race, and how long it runs headless.
+    bool rig = false;
+    int32_t rigSeconds = 5;
 };
 
 // The level --online races unless --level names another.
@@ -152,7 +158,7 @@ void PrintUsage(std::FILE* to) {
                  "usage: corvel_game [--keep-running] [--startup-stats] [--server HOST:PORT] [--visit SCENE]\n"
                  "                   [--no-race] [--level NAME] [--seed N]\n"
                  "                   [--online] [--room-server HOST:PORT] [--room-ticket-key-file FILE]\n"
-                 "                   [--throttle-delay SECONDS]\n"
+                 "                   [--throttle-delay SECONDS] [--rig [--rig-seconds N]]\n"
                  "                   [--sound] [--no-sound] [--debug-gui]\n"
                  "                   [--window | --headless] [--frames N] [--screenshot FILE] [--input-script FILE]\n"
                  "  --keep-running      go on running frames after the first scene is ready, or after the race\n"
@@ -165,6 +171,12 @@ void PrintUsage(std::FILE* to) {
                  "  --room-server HOST:PORT  the room server of the one region \"local\"\n"
                  "  --room-ticket-key-file FILE  the embedded game server signs room tickets with this key\n"
                  "  --throttle-delay SECONDS  hold the throttle only this long after the start\n"
+                 "  --rig               after the login, load the physics test rig instead of racing: in a\n"
+                 "                      window the keyboard and its buttons drive it until the window is\n"
+                 "                      closed; headless a built-in drive (or --input-script) runs it,\n"
+                 "                      printing its speed once a second\n"
+                 "  --rig-seconds N     headless, run the rig N seconds of game time (default 5); in a window\n"
+                 "                      --frames N closes it after N frames\n"
                  "  --window            require a window (exit 1 when no display answers); by default a window\n"
                  "                      opens when one does, and the game then runs until it is closed\n"
                  "  --headless          never open a window\n"
@@ -731,6 +743,52 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
     return stopRequested != 0 || rewards != 0 ? 1 : 0;
 }
 
+// Loads the physics test rig through the scene loader and runs it with a speed line each
+// second of game time: in a window until it is closed (or for --frames N frames), headless
+// for --rig-seconds. `play(script)` starts the input script from the rig's first frame:
+// the developer's, else headless the built-in drive.
+template <typename Frame, typename Play>
+int32_t RunRig(const Options& options, bool windowed, std::shared_ptr<Engine::ScriptedInputBackend> script,
+               bool& backToBack, Frame frame, Play play) {
+    using Corvel::MotoPhysics::RigDrive;
+    Corvel::Scenes* loader = Corvel::Scenes::instance();
+    const Engine::Ref<Corvel::SceneInfo> item = Corvel::DB::DBList::GetItem<Corvel::SceneInfo>(RigDrive::kScene);
+    if (loader == nullptr || !item || !loader->LoadScene(item)) {
+        std::fprintf(stderr, "Rig failed: no scene %s to load\n", RigDrive::kScene);
+        return 1;
+    }
+    while (stopRequested == 0) {
+        loader = Corvel::Scenes::instance();
+        if (loader == nullptr || !loader->sceneLoading()) break;
+        if (!frame()) return 0;
+    }
+    if (RigDrive::Find() == nullptr) {
+        std::fprintf(stderr, "Rig failed: the scene %s has no rig\n", RigDrive::kScene);
+        return 1;
+    }
+    std::printf("Rig: %s\n", RigDrive::kScene);
+    std::fflush(stdout);
+    if (!script && !windowed) script = RigDrive::Script(StepClock::kStep);
+    if (script) play(script);
+    // Headless the run needs no wall clock: game time only.
+    if (!windowed) backToBack = true;
+    const double start = Engine::Time::timeAsDouble();
+    int32_t next = 1;
+    for (int32_t frames = 0; stopRequested == 0 && !Engine::Application::isQuitRequested(); ++frames) {
+        if (windowed ? options.frames > 0 && frames >= options.frames : next > options.rigSeconds) break;
+        // A closed window is the ordinary way out of a windowed rig.
+        if (!frame()) return windowed ? 0 : 1;
+        const double elapsed = Engine::Time::timeAsDouble() - start;
+        if (elapsed + 1e-6 < next) continue;
+        const Corvel::MotoPhysics::MotoDynamicsCustom* rig = RigDrive::Find();
+        const float speed = rig != nullptr && rig->body() != nullptr ? rig->body()->velocity().magnitude() : 0.0f;
+        std::printf("%s\n", RigDrive::SpeedLine(next, speed).c_str());
+        std::fflush(stdout);
+        ++next;
+    }
+    return stopRequested != 0 ? 1 : 0;
+}
+
 // Runs frames at the target frame rate, from the window when there is one, until the first
 // scene is ready (or, when asked, until interrupted or the window is closed).
 int Run(const Options& options, const GateAddress& gate, ProgressLine& progress, Clock::time_point launched) {
@@ -766,10 +824,13 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
     } quitOnExit{context};
 
     std::shared_ptr<Engine::ScriptedInputBackend> script;
+    // The rig plays its script from the rig's first frame: it waits here until then.
+    std::shared_ptr<Engine::ScriptedInputBackend> rigScript;
     if (!options.inputScript.empty()) {
         script = std::make_shared<Engine::ScriptedInputBackend>();
         std::string error;
         if (!script->LoadFile(options.inputScript, error)) return Fail(progress, error);
+        if (options.rig) rigScript = std::move(script);
     }
     std::string noWindow;
     // Made after the context and gone before it: the player hands the render world back first.
@@ -925,6 +986,17 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
         bool open = true;
         if (!VisitScene(options.visitScene, [&] { open = open && frame(); })) return open ? 1 : 0;
     }
+    if (options.rig) {
+        // A script of the developer's own replaces the built-in drive.
+        auto play = [&](std::shared_ptr<Engine::ScriptedInputBackend> played) {
+            if (windowPlayer) {
+                windowPlayer->set_inputBackend(played);
+            } else {
+                script = std::move(played);
+            }
+        };
+        return RunRig(options, window != nullptr, std::move(rigScript), backToBack, frame, play);
+    }
     if (options.race && options.visitScene.empty() && options.frames == 0) {
         const int32_t raced = RaceLevel(options, context, *sink, backToBack, windowPlayer.get(), frame);
         if (raced != 0) return raced;
@@ -1051,6 +1123,18 @@ int main(int argc, char** argv) {
             options.noSound = true;
         } else if (arg == "--debug-gui") {
             options.debugGui = true;
+        } else if (arg == "--rig") {
+            options.rig = true;
+        } else if (arg == "--rig-seconds" && i + 1 < argc) {
+            const std::string_view text = argv[++i];
+            int32_t value = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 3600) {
+                std::fprintf(stderr, "corvel_game: --rig-seconds wants whole seconds from 1 to 3600, not %s\n",
+                             argv[i]);
+                return 2;
+            }
+            options.rigSeconds = value;
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
             return 0;

@@ -33,6 +33,7 @@
 #include "server/profile_cosmetics.h"
 #include "server/server_types.h"
 #include "server/web_types.h"
+#include "services/devtools/devtools_types.h"
 #include "social/platforms/social_platform_types.h"
 #include "social/users/user_types.h"
 #include "utility/debugging/debug_performance.h"
@@ -117,6 +118,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterGameViewTypes();
     // Message, overlay and drag components; local contexts, timed popups, confirmations.
     Brolt::RegisterWidgetMessageTypes();
+    // Developer tools: the overlay, the request simulator, the physics test rig.
+    RegisterDevToolsTypes();
 }
 
 }  // namespace Corvel

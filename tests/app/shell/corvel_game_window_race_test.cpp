@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/shell/game_process.h"
@@ -45,20 +47,36 @@ std::vector<std::string> Table(const TestSupport::GameRun& run) {
 }
 
 // Races seed 3 in a window on `display`, writing the race trace to `trace`. The throttle key
-// goes down once the game has logged in, and the window is closed once the rewards are printed.
+// goes down once the game has logged in and is pressed again every 200 ms, as a held key
+// repeats: the window tests beside this one share the display, and the game forgets its held
+// keys whenever one of their windows takes the keyboard focus. The window is closed once the
+// rewards are printed.
 WindowRace Race(const char* display, const std::filesystem::path& trace) {
     WindowRace race;
     bool closed = false;
+    std::atomic<pid_t> game{0};
+    std::atomic<bool> done{false};
+    std::thread repeater([&] {
+        while (!done) {
+            if (const pid_t pid = game; pid != 0) TestSupport::SendKeyTo(display, pid, kThrottleKey, true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
     race.run = TestSupport::RunGame(
         {"--window", "--no-sound", "--seed", "3", "--race-trace", trace.string()}, {std::string("DISPLAY=") + display},
         [&](pid_t pid, const std::string& out) {
             if (!race.pressed && out.find("\nGame server: logged in") != std::string::npos) {
                 race.pressed = TestSupport::SendKeyTo(display, pid, kThrottleKey, true);
+                if (race.pressed) game = pid;
             }
-            if (!closed && out.find("\nRewards: ") != std::string::npos)
+            if (!closed && out.find("\nRewards: ") != std::string::npos) {
+                game = 0;
                 closed = TestSupport::CloseWindowOf(display, pid);
+            }
         },
         std::chrono::minutes(4));
+    done = true;
+    repeater.join();
     race.table = Table(race.run);
     return race;
 }

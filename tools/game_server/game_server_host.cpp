@@ -18,6 +18,7 @@
 #include "tools/game_server/bounded_json.h"
 #include "tools/game_server/http_face.h"
 #include "tools/game_server/item_catalogue.h"
+#include "tools/game_server/ledger.h"
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/ride_matchmaking.h"
 #include "tools/game_server/session.h"
@@ -96,6 +97,7 @@ public:
         RegisterEntryHandlers(handlers_);
         RegisterProfileHandlers(handlers_);
         RegisterBikeHandlers(handlers_, loginSections_);
+        RegisterLedgerRefreshers(loginRefreshers_);
         RegisterSocialHandlers(handlers_);
         RegisterRideHandlers(handlers_);
         RegisterUserHandlers(handlers_);
@@ -107,6 +109,7 @@ public:
     const GameServerConfig& config() const override { return config_; }
     const ItemCatalogue& catalogue() const override { return catalogue_; }
     const LoginSectionRegistry& loginSections() const override { return loginSections_; }
+    const LoginRefresherRegistry& loginRefreshers() const override { return loginRefreshers_; }
     std::chrono::system_clock::time_point Now() const override {
         return std::chrono::system_clock::now() + std::chrono::seconds(clockOffset_.load());
     }
@@ -179,6 +182,7 @@ public:
     std::mutex stderrMutex_;
     HandlerRegistry handlers_;
     LoginSectionRegistry loginSections_;
+    LoginRefresherRegistry loginRefreshers_;
     ProfileStore store_;
     ItemCatalogue catalogue_;
     std::unique_ptr<tcp::acceptor> gate_;
@@ -793,6 +797,7 @@ GameServerHost::~GameServerHost() { Stop(); }
 
 HandlerRegistry& GameServerHost::handlers() { return impl_->handlers_; }
 LoginSectionRegistry& GameServerHost::loginSections() { return impl_->loginSections_; }
+LoginRefresherRegistry& GameServerHost::loginRefreshers() { return impl_->loginRefreshers_; }
 bool GameServerHost::Start(std::string& error) { return impl_->Start(error); }
 void GameServerHost::Stop() { impl_->Stop(); }
 bool GameServerHost::running() const { return impl_->running_; }

@@ -164,6 +164,9 @@ protected:
                       R"({"type":"ProfileAnimationInfo","prices":[{"count":5,"gameResource":"gems"}]})");
         folder_.Write("items/smiles.json", R"({"type":"SmilePackInfo","name":"smiles_free"})");
         folder_.Write("items/other.json", R"({"type":"BikeInfo","name":"bike"})");
+        folder_.Write("items/currencies.json",
+                      R"([{"type":"GameCurrencyInfo","name":"coins","absoluteRatio":1},
+                          {"type":"GameCurrencyInfo","name":"gems","absoluteRatio":0.01}])");
         config_.databasePath = (DatabaseFolder() / "profiles.db").string();
         config_.dataPath = (folder_.path() / "items").string();
         config_.heartbeatSeconds = 1;

@@ -173,10 +173,10 @@ Handler DisassembleBikeParts(bool many) {
 }  // namespace
 
 void RegisterBikeHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections) {
-    registry.Add("bike.bikeHandler.equipBikeParts", EquipBikeParts);
-    registry.Add("bike.bikeHandler.upgradeBikePart", UpgradeBikePart);
-    registry.Add("bike.bikeHandler.disassembleBikePart", DisassembleBikeParts(false));
-    registry.Add("bike.bikeHandler.disassembleBikeParts", DisassembleBikeParts(true));
+    registry.Add("bike.bikeHandler.equipBikeParts", EquipBikeParts, {.once = true});
+    registry.Add("bike.bikeHandler.upgradeBikePart", UpgradeBikePart, {.once = true});
+    registry.Add("bike.bikeHandler.disassembleBikePart", DisassembleBikeParts(false), {.once = true});
+    registry.Add("bike.bikeHandler.disassembleBikeParts", DisassembleBikeParts(true), {.once = true});
     loginSections.Add("bikeParts", [](Session& session, const Json&) {
         Json parts = Json::array();
         for (Json& part : session.server().store().BikeParts(session.profileId())) parts.push_back(std::move(part));

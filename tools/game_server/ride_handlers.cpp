@@ -345,7 +345,7 @@ void GrantFinish(Session& session, const ProfileStore::RideRecord& ride, const F
 
 void RegisterRideHandlers(HandlerRegistry& registry) {
     registry.Add("ride.rideHandler.startRide", StartRide);
-    registry.Add("ride.rideHandler.finishRide", FinishRide);
+    registry.Add("ride.rideHandler.finishRide", FinishRide, {.once = true});
     registry.Add("ride.rideHandler.reportPlayer", ReportPlayer);
 }
 

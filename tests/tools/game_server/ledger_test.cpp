@@ -8,6 +8,7 @@
 
 #include "tools/game_server/game_server_fixture.h"
 #include "tools/game_server/ledger.h"
+#include "tools/game_server/profile_store.h"
 #include "tools/game_server/session.h"
 
 namespace GameServerTest {
@@ -32,11 +33,17 @@ protected:
         host.handlers().Add("test.set", [](Session&, const Json& body, Reply& reply) {
             for (const auto& [key, value] : body.at("profile").items()) reply.Change(key, value);
         });
-        host.handlers().Add("test.grant", [](Session& session, const Json& body, Reply& reply) {
-            ProfileEdit edit(session, reply);
-            Ledger ledger(edit);
-            for (const auto& [currency, count] : body.at("grants").items())
-                ledger.Grant(currency, count.get<int64_t>());
+        host.handlers().Add("test.grant",
+                            [](Session& session, const Json& body, Reply& reply) {
+                                ProfileEdit edit(session, reply);
+                                Ledger ledger(edit);
+                                for (const auto& [currency, count] : body.at("grants").items())
+                                    ledger.Grant(currency, count.get<int64_t>());
+                            },
+                            {.once = true});
+        host.handlers().Add("test.giveParts", [](Session& session, const Json& body, Reply&) {
+            for (const Json& part : body.at("parts"))
+                session.server().store().SaveBikePart(session.profileId(), part.at("id").get<std::string>(), part);
         });
         // Grants first and spends after: a refused spend must take the grant back too.
         host.handlers().Add("test.grantThenSpend", [](Session& session, const Json& body, Reply& reply) {
@@ -198,6 +205,69 @@ TEST_F(LedgerCommands, AttemptsFollowTheCountersRule) {
         // The next use within the cooldown is refused.
         EXPECT_EQ((*client.Request("test.attempt"))["error"], "Cooldown");
     }
+}
+
+// A part whose upgrade costs 3 blueprints and 150 coins.
+Json PricedPart(const std::string& id) {
+    return {{"id", id},
+            {"partType", "Frame"},
+            {"level", 1},
+            {"upgradeData",
+             {{"hasUpgrade", true},
+              {"level", 2},
+              {"blueprints", {{{"blueprint", "BP_Frame"}, {"count", 3}}}},
+              {"price", {{"gameResource", "Coins"}, {"count", 150}}}}}};
+}
+
+TEST_F(LedgerCommands, ARepeatedMessageIdIsAnsweredOnceAndNeverAppliedTwice) {
+    Client& client = LoggedIn("repeater");
+    ASSERT_EQ(ErrorCode(client.Request("test.giveParts", {{"parts", {PricedPart("p1"), PricedPart("p2")}}})), 0);
+    ASSERT_EQ(ErrorCode(client.Request("test.set", {{"profile", {{"BP_Frame@count", 6}, {"Coins@count", 200}}}})), 0);
+
+    const Json upgrade = {{"partId", "p1"}, {"messageGuid", "upgrade-1"}};
+    const auto first = client.Request("bike.bikeHandler.upgradeBikePart", upgrade);
+    const auto again = client.Request("bike.bikeHandler.upgradeBikePart", upgrade);
+    ASSERT_EQ(ErrorCode(first), 0);
+    EXPECT_EQ(*again, *first);
+    Json profile = Profile("repeater");
+    EXPECT_EQ(profile["Coins@count"], 50);
+    EXPECT_EQ(profile["BP_Frame@count"], 3);
+
+    // The id belongs to the upgrade: another route with it is refused and does nothing.
+    const auto other = client.Request("test.grant", {{"grants", {{"Coins", 1}}}, {"messageGuid", "upgrade-1"}});
+    EXPECT_EQ(ErrorCode(other), 409);
+    EXPECT_EQ((*other)["error"], "Message id already used");
+
+    // A refused command leaves no trace: after a top-up the same id is decided afresh.
+    const Json retry = {{"partId", "p2"}, {"messageGuid", "upgrade-2"}};
+    EXPECT_EQ(ErrorCode(client.Request("bike.bikeHandler.upgradeBikePart", retry)), 409);
+    ASSERT_EQ(ErrorCode(client.Request("test.set", {{"profile", {{"Coins@count", 150}}}})), 0);
+    EXPECT_EQ(ErrorCode(client.Request("bike.bikeHandler.upgradeBikePart", retry)), 0);
+    profile = Profile("repeater");
+    EXPECT_EQ(profile["Coins@count"], 0);
+    EXPECT_EQ(profile["BP_Frame@count"], 0);
+
+    for (const Json& guid : {Json(7), Json(""), Json(std::string(65, 'g'))}) {
+        SCOPED_TRACE(guid.dump());
+        EXPECT_EQ(ErrorCode(client.Request("test.grant", {{"grants", {{"Coins", 1}}}, {"messageGuid", guid}})), 400);
+    }
+    // Routes without the option do not look at the id.
+    EXPECT_EQ(ErrorCode(client.Request("test.set", {{"profile", Json::object()}, {"messageGuid", "upgrade-1"}})), 0);
+}
+
+TEST_F(LedgerCommands, StoredRepliesOlderThanADayArePrunedByTheNextOne) {
+    Client& client = LoggedIn("pruner");
+    ASSERT_EQ(ErrorCode(client.Request("test.set", {{"profile", {{"Coins@count", 0}}}})), 0);
+    const Json old = {{"grants", {{"Coins", 10}}}, {"messageGuid", "old"}};
+    host_->SetClockOffset(std::chrono::hours(-25));
+    ASSERT_EQ(ErrorCode(client.Request("test.grant", old)), 0);
+    host_->SetClockOffset(std::chrono::seconds(0));
+    // Still kept until a new reply is stored.
+    ASSERT_EQ(ErrorCode(client.Request("test.grant", old)), 0);
+    EXPECT_EQ(Profile("pruner")["Coins@count"], 10);
+    ASSERT_EQ(ErrorCode(client.Request("test.grant", {{"grants", {{"Coins", 1}}}, {"messageGuid", "new"}})), 0);
+    ASSERT_EQ(ErrorCode(client.Request("test.grant", old)), 0);
+    EXPECT_EQ(Profile("pruner")["Coins@count"], 21);
 }
 
 }  // namespace LedgerTests

@@ -108,6 +108,29 @@ GameCounters* GameCounters::instance() {
     return dynamic_cast<GameCounters*>(DBItemsManager<GameCounterInfo, GameCounter>::manager());
 }
 
+void GameCounters::Reload(const ServerProfileData& data) {
+    // A counter's reload may reach back here (a binding reloading the profile): that walk
+    // takes a copy of its own, as the base does.
+    if (walking_) {
+        SyncDBItemsManager<GameCounterInfo, GameCounter>::Reload(data);
+        return;
+    }
+    walking_ = true;
+    struct Done {
+        Engine::Ref<GameCounters> self;
+        ~Done() {
+            if (!self) return;
+            self->walking_ = false;
+            self->walk_.clear();
+        }
+    } done{Engine::Ref<GameCounters>(this)};
+    // Handles, not references: a counter's reload may destroy another.
+    walk_.assign(components().begin(), components().end());
+    for (size_t i = 0; i < walk_.size(); ++i) {
+        if (walk_[i]) walk_[i]->Reload(data);
+    }
+}
+
 void GameCounters::InitComponent(GameCounterInfo* item, GameCounter* component) {
     component->info = Engine::Ref<GameCounterInfo>(item);
     component->Init();

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "economy/counters/game_counter_info.h"
 #include "economy/counters/sync_component.h"
@@ -122,12 +123,19 @@ public:
 // counters from the profile.
 class GameCounters : public SyncDBItemsManager<GameCounterInfo, GameCounter> {
 public:
+    using SyncDBItemsManager<GameCounterInfo, GameCounter>::Reload;
     static GameCounters* instance();
 
     static void DescribeType(Engine::Reflect::Module& module);
 
 protected:
     void InitComponent(GameCounterInfo* item, GameCounter* component) override;
+    // As the base, over a walk list kept between reloads: a reload allocates nothing.
+    void Reload(const ServerProfileData& data) override;
+
+private:
+    std::vector<Engine::Ref<GameCounter>> walk_;
+    bool walking_ = false;
 };
 
 class GameCountersUtils {

@@ -119,6 +119,40 @@ TEST_F(GameCountersTest, ARefreshableCounterDerivesCountAndWaitFromTheServerCloc
     }
 }
 
+TEST_F(GameCountersTest, AfterAnAllowedUseTheCounterShowsWhatTheServerWillAllowNext) {
+    // The values the game server writes after each allowed use, in its own date form
+    // (milliseconds and "Z"): the count left, the use now, the refill now or 100 s ago.
+    struct Case {
+        const char* label;
+        int32_t count;
+        const char* refreshTime;
+        int32_t expectedCount;
+        float expectedWait;
+    };
+    const std::vector<Case> cases = {
+        {"first use of a full counter", 4, "2030-01-02T03:04:05.000Z", 4, 30},
+        {"a use within the refill", 1, "2030-01-02T03:02:25.000Z", 1, 30},
+        {"the last use", 0, "2030-01-02T03:02:25.000Z", 0, 3500},
+    };
+    Corvel::Json::HashPtr profile = Profile();
+    for (size_t row = 0; row < cases.size(); ++row) {
+        const std::string name = "Used" + std::to_string(row);
+        AddAttempts(name);
+        profile->SetValue(name + "@count", Engine::Any(cases[row].count));
+        profile->SetValue(name + "@lastUsage", Engine::Any(std::string("2030-01-02T03:04:05.000Z")));
+        profile->SetValue(name + "@refreshTime", Engine::Any(std::string(cases[row].refreshTime)));
+    }
+    Start(profile);
+    for (size_t row = 0; row < cases.size(); ++row) {
+        const Case& c = cases[row];
+        SCOPED_TRACE(c.label);
+        const auto counter = Counter<RefreshableGameCounter>("Used" + std::to_string(row));
+        EXPECT_FALSE(counter->refreshed());
+        EXPECT_EQ(counter->count(), c.expectedCount);
+        EXPECT_NEAR(counter->secondsToNextAttempt(), c.expectedWait, 0.01);
+    }
+}
+
 TEST_F(GameCountersTest, AMaximumThatComesBackToItselfIsCutWithOneError) {
     Add("Left", "RefreshableGameCounterInfo", "RefreshableGameCounter",
         R"({"max": 3, "refreshCooldown": 10, "customMax": "Items/Right"})");

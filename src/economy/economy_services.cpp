@@ -1,5 +1,6 @@
 #include "economy/economy_services.h"
 
+#include "economy/prices/currency_price_factory.h"
 #include "economy/reward_data.h"
 #include "economy/rewards.h"
 
@@ -83,6 +84,8 @@ void RegisterEconomyServiceTypes() {
         PointType::DescribeType(brolt);
         PaymentData::DescribeType(brolt);
         GamePriceInfo::DescribeType(brolt);
+        CurrencyPriceSerializer::DescribeType(brolt);
+        FreePriceSerializer::DescribeType(brolt);
         CurrencyRewardData::DescribeType(brolt);
         SyncComponent::DescribeType(brolt);
         brolt.Interface<IUnique>("Corvel.Brolt.IUnique").Property("name", &IUnique::name);

@@ -86,6 +86,7 @@ void RegisterEconomyServiceTypes() {
         GamePriceInfo::DescribeType(brolt);
         CurrencyPriceSerializer::DescribeType(brolt);
         FreePriceSerializer::DescribeType(brolt);
+        CurrencyPriceModel::DescribeType(brolt);
         CurrencyRewardData::DescribeType(brolt);
         SyncComponent::DescribeType(brolt);
         brolt.Interface<IUnique>("Corvel.Brolt.IUnique").Property("name", &IUnique::name);

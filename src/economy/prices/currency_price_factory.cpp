@@ -3,6 +3,7 @@
 #include "app/db/json_db_item_utils.h"
 #include "app/factory/json/base_serializer.h"
 #include "core/json/json_values_utils.h"
+#include "engine/core/component_factory.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/module.h"
 
@@ -36,6 +37,29 @@ std::shared_ptr<Shared::IPrice> CurrencyPriceFactory::DeserializePrice(Json::Jso
 }
 
 void CurrencyPriceFactory::ResetSerializer() { PriceSerializer().reset(); }
+
+std::shared_ptr<Shared::CurrencyPrice> CurrencyPriceModel::price() const {
+    return GetItem<std::shared_ptr<Shared::CurrencyPrice>>();
+}
+
+Engine::Ref<GameCurrencyInfo> CurrencyPriceModel::currencyInfo() const {
+    const std::shared_ptr<Shared::CurrencyPrice> held = price();
+    if (held == nullptr || !held->currencyInfo) return {};
+    return Engine::Ref<GameCurrencyInfo>(dynamic_cast<GameCurrencyInfo*>(held->currencyInfo.get()));
+}
+
+int32_t CurrencyPriceModel::amount() const {
+    const std::shared_ptr<Shared::CurrencyPrice> held = price();
+    return held ? held->amount : 0;
+}
+
+void CurrencyPriceModel::DescribeType(Engine::Reflect::Module& module) {
+    Engine::ComponentClass<CurrencyPriceModel>(module, "Corvel.Brolt.CurrencyPriceModel")
+        .Base<Binding::ItemModel>()
+        .Property("price", &CurrencyPriceModel::price)
+        .Property("currencyInfo", &CurrencyPriceModel::currencyInfo)
+        .Property("amount", &CurrencyPriceModel::amount);
+}
 
 void CurrencyPriceSerializer::DescribeType(Engine::Reflect::Module& module) {
     module.Class<CurrencyPriceSerializer>("Corvel.Brolt.CurrencyPriceSerializer");

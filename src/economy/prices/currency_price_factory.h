@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "app/factory/json/proxy_json_serializer.h"
 #include "app/shared/reward_records.h"
+#include "binding/item_model.h"
 #include "core/json/json_object.h"
+#include "economy/counters/game_counter_info.h"
+#include "engine/core/ref.h"
 
 namespace Engine::Reflect {
 class Module;
@@ -27,6 +31,18 @@ class FreePriceSerializer : public Factory::Json::JsonRecordSerializer<Shared::F
 public:
     void Serialize(const std::shared_ptr<Shared::FreePrice>&, Json::JsonRef) override {}
     void Deserialize(std::shared_ptr<Shared::FreePrice>&, Json::JsonView) override {}
+
+    static void DescribeType(Engine::Reflect::Module& module);
+};
+
+// Holds one currency price for the screens; its item is the CurrencyPrice record.
+class CurrencyPriceModel : public Binding::ItemModel {
+public:
+    // None without an item; InvalidCastException for an item of another kind.
+    std::shared_ptr<Shared::CurrencyPrice> price() const;
+    // The price's currency as a currency item; none when it is not one.
+    Engine::Ref<GameCurrencyInfo> currencyInfo() const;
+    int32_t amount() const;
 
     static void DescribeType(Engine::Reflect::Module& module);
 };

@@ -13,6 +13,7 @@
 #include "core/json/hash.h"
 #include "core/json/json_values_utils.h"
 #include "engine/core/log_sink.h"
+#include "engine/core/scene_node.h"
 #include "support/item_data_test.h"
 
 namespace CurrencyPriceFactoryTests {
@@ -65,6 +66,21 @@ TEST_F(CurrencyPriceFactoryTest, PricesRoundTripByTheirKindsAndUnknownOrMissingO
     EXPECT_EQ(CurrencyPriceFactory::DeserializePrice(holder, "missing"), nullptr);
     EXPECT_EQ(CurrencyPriceFactory::DeserializePrice(holder, "odd"), nullptr);
     EXPECT_EQ(Count(Engine::LogType::Error, "No serializer for key \"Barter\""), 1);
+}
+
+TEST_F(CurrencyPriceFactoryTest, ThePriceModelShowsItsRecordsCurrencyAndAmount) {
+    auto price = std::make_shared<CurrencyPrice>();
+    price->currencyInfo = Corvel::DB::DBList::GetItem<Corvel::Shared::ICurrencyInfo>("Gold");
+    price->amount = 40;
+    auto& model = Engine::SceneNode::Create("Price").AddComponent<CurrencyPriceModel>();
+    EXPECT_EQ(model.price(), nullptr);
+    EXPECT_FALSE(model.currencyInfo());
+    EXPECT_EQ(model.amount(), 0);
+    model.set_item(Engine::Any(price));
+    EXPECT_EQ(model.price(), price);
+    ASSERT_TRUE(model.currencyInfo());
+    EXPECT_EQ(model.currencyInfo()->name(), "Gold");
+    EXPECT_EQ(model.amount(), 40);
 }
 
 }  // namespace CurrencyPriceFactoryTests

@@ -16,9 +16,11 @@
 
 #include "app/app_enter_point.h"
 #include "app/app_modules.h"
+#include "app/db/db_item.h"
 #include "app/scenes/scenes.h"
 #include "bike/assembly/bike_constructor.h"
 #include "core/fix_culture_runtime.h"
+#include "economy/counters/game_counters.h"
 #include "economy/global_ranked_levels.h"
 #include "economy/reward_data.h"
 #include "engine/audio/sound_device.h"
@@ -47,6 +49,7 @@
 #include "engine/render/gl/gl_render_backend.h"
 #include "engine/render/png_codec.h"
 #include "engine/render/texture2d.h"
+#include "engine/resources/resource_store.h"
 #include "engine/resources/scene_load_operation.h"
 #include "engine/window/frame_pacer.h"
 #include "engine/window/window.h"
@@ -262,6 +265,21 @@ void PrintSocialPlatforms() {
     }
 }
 
+// Every currency in registry order with its count, as the counters read the profile.
+void PrintBalance() {
+    std::string line = "Balance:";
+    bool first = true;
+    for (const auto& currency : Corvel::DB::DBList::GetItems<Corvel::Brolt::GameCurrencyInfo>()) {
+        if (!currency) continue;
+        line += Engine::Format("{0}{1} {2}", first ? " " : ", ", currency->name(),
+                               Corvel::Brolt::GameCountersUtils::GetCount(currency.get()));
+        first = false;
+    }
+    if (first) line += " none";
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
 // The outcome of the start-up's login, one line; when not logged in, the reason (for the
 // failure line) is returned.
 std::optional<std::string> PrintLogin(const Corvel::Brolt::GameServer* server, const GateAddress& gate) {
@@ -279,6 +297,7 @@ std::optional<std::string> PrintLogin(const Corvel::Brolt::GameServer* server, c
     const auto* data = Corvel::Brolt::AppModules::GetInstance<Corvel::Brolt::Profile>();
     std::printf("Game server: logged in, profile %s, rating %d\n", profile->serverId().c_str(),
                 data != nullptr ? data->rating() : 0);
+    PrintBalance();
     PrintSocialPlatforms();
     return std::nullopt;
 }
@@ -582,6 +601,7 @@ int32_t GetRewards(ConsoleSinkAfterProgress& sink, Frame& frame) {
         return 1;
     }
     PrintRewards(*alive);
+    PrintBalance();
     return 0;
 }
 
@@ -1170,6 +1190,8 @@ int main(int argc, char** argv) {
             std::filesystem::create_directories(folder, ignored);
             config.databasePath = (folder / "local_server.db").string();
             config.roomTicketKeyFile = options.roomTicketKeyFile;
+            // The catalogue reads the game's own item files.
+            config.dataPath = Engine::ResourceStore::DefaultDataRoot().string();
             embedded =
                 std::make_unique<Tools::GameServer::GameServerHost>(config, [&progress](const std::string& line) {
                     progress.Close();

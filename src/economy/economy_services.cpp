@@ -1,9 +1,11 @@
 #include "economy/economy_services.h"
 
+#include "economy/prices/currency_price_factory.h"
 #include "economy/reward_data.h"
 #include "economy/rewards.h"
 
 #include "app/db/json_db_item_utils.h"
+#include "core/extra/small_behaviours.h"
 #include "core/json/json_values_utils.h"
 #include "engine/core/component_factory.h"
 #include "engine/reflect/engine_types.h"
@@ -15,23 +17,14 @@ namespace Corvel::Brolt {
 
 namespace Reflect = Engine::Reflect;
 
-void PaymentData::Decode(Json::JsonView jsonObject) {
-    gameResource = DB::JsonDBItemUtils::GetDBItem<GameCurrencyInfo>(jsonObject, "gameResource");
-    if (!gameResource) gameResource = DB::JsonDBItemUtils::GetDBItem<GameCurrencyInfo>(jsonObject, "item");
-    count = Json::JsonValuesUtils::GetInt32(jsonObject, "count", 0);
-}
-
-bool BuyableUtils::IsFreePayment(const IBuyable& item) {
-    const std::vector<PaymentData>& prices = item.prices();
-    if (prices.empty()) return true;
-    for (const PaymentData& price : prices) {
-        if (price.count <= 0) return true;
-    }
-    return false;
+void GameCounterType::DescribeType(Reflect::Module& module) {
+    Engine::AssetClass<GameCounterType>(module, "Corvel.Brolt.GameCounterType").Base<DB::DBItem>();
 }
 
 void GameCounterInfo::DescribeType(Reflect::Module& module) {
-    Engine::AssetClass<GameCounterInfo>(module, "Corvel.Brolt.GameCounterInfo").Base<DB::DBItem>();
+    Engine::AssetClass<GameCounterInfo>(module, "Corvel.Brolt.GameCounterInfo")
+        .Base<DB::DBItem>()
+        .Field("conuterType", &GameCounterInfo::conuterType);
 }
 
 void ScoreCounterInfo::DescribeType(Reflect::Module& module) {
@@ -39,13 +32,33 @@ void ScoreCounterInfo::DescribeType(Reflect::Module& module) {
 }
 
 void GameCurrencyInfo::DescribeType(Reflect::Module& module) {
-    Engine::AssetClass<GameCurrencyInfo>(module, "Corvel.Brolt.GameCurrencyInfo").Base<ScoreCounterInfo>();
+    Engine::AssetClass<GameCurrencyInfo>(module, "Corvel.Brolt.GameCurrencyInfo")
+        .Base<ScoreCounterInfo>()
+        .Interface<IRewardableItem>()
+        .Interface<Shared::ICurrencyInfo>()
+        .Field("absoluteRatio", &GameCurrencyInfo::absoluteRatio)
+        .Field("convertResource", &GameCurrencyInfo::convertResource)
+        .Field("itemColorInfo", &GameCurrencyInfo::itemColorInfo_)
+        .Field("type", &GameCurrencyInfo::type_);
 }
 
-void PaymentData::DescribeType(Reflect::Module& module) {
-    module.Struct<PaymentData>("Corvel.Brolt.PaymentData")
-        .Field("count", &PaymentData::count)
-        .Field("gameResource", &PaymentData::gameResource);
+void RefreshableGameCounterInfo::DescribeType(Reflect::Module& module) {
+    Engine::AssetClass<RefreshableGameCounterInfo>(module, "Corvel.Brolt.RefreshableGameCounterInfo")
+        .Base<GameCounterInfo>()
+        .Field("customMax", &RefreshableGameCounterInfo::customMax)
+        .Field("max", &RefreshableGameCounterInfo::max)
+        .Field("usageCooldown", &RefreshableGameCounterInfo::usageCooldown)
+        .Field("refreshCooldown", &RefreshableGameCounterInfo::refreshCooldown);
+}
+
+void GameCounterConstantInfo::DescribeType(Reflect::Module& module) {
+    Engine::AssetClass<GameCounterConstantInfo>(module, "Corvel.Brolt.GameCounterConstantInfo")
+        .Base<GameCounterInfo>()
+        .Field("count", &GameCounterConstantInfo::count);
+}
+
+void PointType::DescribeType(Reflect::Module& module) {
+    Engine::AssetClass<PointType>(module, "Corvel.Brolt.PointType").Base<DB::DBItem>();
 }
 
 void CurrencyRewardData::DescribeType(Reflect::Module& module) {
@@ -62,14 +75,24 @@ void RegisterEconomyServiceTypes() {
     Reflect::RegisterEngineTypes();
     Reflect::Registry::RegisterLibrary("Corvel.EconomyServices", [] {
         Reflect::Module& brolt = Reflect::Registry::DefineModule("Corvel.Brolt");
+        GameCounterType::DescribeType(brolt);
         GameCounterInfo::DescribeType(brolt);
         ScoreCounterInfo::DescribeType(brolt);
         GameCurrencyInfo::DescribeType(brolt);
+        RefreshableGameCounterInfo::DescribeType(brolt);
+        GameCounterConstantInfo::DescribeType(brolt);
+        PointType::DescribeType(brolt);
         PaymentData::DescribeType(brolt);
+        GamePriceInfo::DescribeType(brolt);
+        CurrencyPriceSerializer::DescribeType(brolt);
+        FreePriceSerializer::DescribeType(brolt);
+        CurrencyPriceModel::DescribeType(brolt);
         CurrencyRewardData::DescribeType(brolt);
         SyncComponent::DescribeType(brolt);
         brolt.Interface<IUnique>("Corvel.Brolt.IUnique").Property("name", &IUnique::name);
         brolt.Interface<IBuyable>("Corvel.Brolt.IBuyable").Interface<IUnique>();
+        brolt.Interface<IPriceable>("Corvel.Brolt.IPriceable");
+        brolt.Interface<ICompletable>("Corvel.Brolt.ICompletable").Interface<IUnique>();
         RegisterRewardTypes(brolt);
         Rewards::DescribeType(brolt);
     });

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "economy/game_counter_info.h"
+#include "economy/counters/game_counter_info.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 

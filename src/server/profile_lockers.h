@@ -8,6 +8,7 @@
 
 #include "app/db/db_item.h"
 #include "core/json/json_object.h"
+#include "economy/prices/payment_data.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 #include "engine/lang/event.h"
@@ -106,21 +107,6 @@ public:
     static bool IsUnlocked(const ILockable* lockable);
     static bool IsUnlocked(const std::vector<ItemLockData>& conditions);
     static bool IsLocked(const ILockable* lockable) { return !IsUnlocked(lockable); }
-};
-
-class ICompletableEntry;
-
-// An item whose completion the player's profile records.
-class ICompletable : public virtual IUnique {
-public:
-    virtual std::shared_ptr<ICompletableEntry> GetEntry() const = 0;
-};
-
-class ICompletableEntry {
-public:
-    virtual ~ICompletableEntry() = default;
-    virtual const ICompletable* info() const = 0;
-    virtual bool completed() const = 0;
 };
 
 // Announces an item once, at the first reload after it became completed; items completed

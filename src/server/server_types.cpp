@@ -1,7 +1,7 @@
 #include "server/server_types.h"
 
 #include "core/debuggable_utils.h"
-#include "economy/game_counters.h"
+#include "economy/counters/game_counters.h"
 #include "engine/core/component_factory.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/module.h"

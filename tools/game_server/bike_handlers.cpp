@@ -1,9 +1,13 @@
 // The bike part commands: equip, upgrade and disassemble the caller's own parts. Parts live
 // in their own table; the login reply lists them under "bikeParts".
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/game_server/handler_registry.h"
+#include "tools/game_server/item_catalogue.h"
+#include "tools/game_server/ledger.h"
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/session.h"
 
@@ -86,21 +90,46 @@ void UpgradeBikePart(Session& session, const Json& body, Reply& reply) {
         reply.Fail(409, "No upgrade");
         return;
     }
-    Json profile;
-    session.server().store().LoadProfile(session.profileId(), profile);
+    ProfileEdit edit(session, reply);
+    Ledger ledger(edit);
+    // Everything is checked before anything is spent.
     const Json blueprints = upgrade.value("blueprints", Json::array());
+    std::vector<std::pair<std::string, int64_t>> costs;
     for (const Json& needed : blueprints.is_array() ? blueprints : Json::array()) {
-        const std::string kind = needed.value("blueprint", "");
-        const int64_t count = needed.value("count", 0);
-        const std::string key = kind + "@count";
-        const int64_t owned = profile.value(key, 0);
-        if (kind.empty() || owned < count) {
+        const std::string kind = needed.is_object() ? needed.value("blueprint", "") : std::string();
+        const int64_t count = needed.is_object() ? needed.value("count", int64_t{0}) : 0;
+        if (kind.empty() || ledger.Balance(kind) < count) {
             reply.Fail(409, "Not enough blueprints");
             return;
         }
-        profile[key] = owned - count;
-        reply.Change(key, profile[key]);
+        costs.emplace_back(kind, count);
     }
+    // Read as the client reads a price: "gameResource", else "item"; no count is free.
+    const Json price = upgrade.value("price", Json::object());
+    std::string currency;
+    int64_t priceCount = 0;
+    if (price.is_object()) {
+        currency = price.value("gameResource", Json()).is_string() ? price["gameResource"].get<std::string>()
+                   : price.value("item", Json()).is_string()       ? price["item"].get<std::string>()
+                                                                   : std::string();
+        priceCount = price.value("count", Json()).is_number_integer() ? price["count"].get<int64_t>() : 0;
+    }
+    if (priceCount > 0) {
+        if (session.server().catalogue().FindCurrency(currency) == nullptr) {
+            session.server().Log("bike part " + part["id"].get<std::string>() +
+                                 " has an upgrade price in a currency the catalogue does not know");
+            reply.Fail(500, "Internal error");
+            return;
+        }
+        if (ledger.Balance(currency) < priceCount) {
+            reply.Fail(409, "Not enough " + currency);
+            return;
+        }
+    }
+    for (const auto& [kind, count] : costs) {
+        if (!ledger.Spend(kind, count)) return;
+    }
+    if (priceCount > 0 && !ledger.Spend(currency, priceCount)) return;
     part["level"] = upgrade.value("level", part.value("level", 0));
     for (const char* list : {"stats", "perks"}) {
         Json entries = Json::array();
@@ -144,10 +173,10 @@ Handler DisassembleBikeParts(bool many) {
 }  // namespace
 
 void RegisterBikeHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections) {
-    registry.Add("bike.bikeHandler.equipBikeParts", EquipBikeParts);
-    registry.Add("bike.bikeHandler.upgradeBikePart", UpgradeBikePart);
-    registry.Add("bike.bikeHandler.disassembleBikePart", DisassembleBikeParts(false));
-    registry.Add("bike.bikeHandler.disassembleBikeParts", DisassembleBikeParts(true));
+    registry.Add("bike.bikeHandler.equipBikeParts", EquipBikeParts, {.once = true});
+    registry.Add("bike.bikeHandler.upgradeBikePart", UpgradeBikePart, {.once = true});
+    registry.Add("bike.bikeHandler.disassembleBikePart", DisassembleBikeParts(false), {.once = true});
+    registry.Add("bike.bikeHandler.disassembleBikeParts", DisassembleBikeParts(true), {.once = true});
     loginSections.Add("bikeParts", [](Session& session, const Json&) {
         Json parts = Json::array();
         for (Json& part : session.server().store().BikeParts(session.profileId())) parts.push_back(std::move(part));

@@ -1,5 +1,6 @@
 // The gate route and the connector's entry commands: login, server time, online users.
 #include "tools/game_server/handler_registry.h"
+#include "tools/game_server/ledger.h"
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/server_text.h"
 #include "tools/game_server/session.h"
@@ -75,6 +76,7 @@ void Login(Session& session, const Json& body, Reply& reply) {
     const std::string tokenHash = Sha256Hex(token);
     std::string profileId;
     Json profile;
+    bool created = false;
     if (auto known = store.ProfileOfDevice(tokenHash); known && store.LoadProfile(*known, profile)) {
         profileId = *known;
     } else {
@@ -88,10 +90,15 @@ void Login(Session& session, const Json& body, Reply& reply) {
         store.InsertProfile(profileId, profile, UnixSeconds(server.Now()));
         store.SetDevice(tokenHash, profileId);
         server.Log("profile " + profileId + " created");
+        created = true;
     }
     if (initial != body.end() && initial->get<bool>())
         profile["sessionsCount"] = profile.value("sessionsCount", int64_t{0}) + 1;
     if (!bestRegionCode->empty() && *bestRegionCode != "none") profile["regionCode"] = *bestRegionCode;
+    // The refreshers act on the session's profile, inside this transaction.
+    session.Bind(profileId, tokenHash);
+    ProfileEdit edit(session, reply, profile);
+    for (const LoginRefresher& refresher : server.loginRefreshers().refreshers()) refresher(session, edit, created);
     store.SaveProfile(profileId, profile);
     if (socialIds != body.end()) {
         // Kept as claimed: they come without proof, so nothing looks a profile up by them. The
@@ -100,7 +107,6 @@ void Login(Session& session, const Json& body, Reply& reply) {
         for (const Json& socialId : *socialIds) ids.push_back(socialId.get<std::string>());
         store.ReplaceSocialIds(profileId, ids);
     }
-    session.Bind(profileId, tokenHash);
 
     Json& out = reply.body();
     out["id"] = profileId;

@@ -250,6 +250,12 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
         } else if (key == "rideRewards") {
             ok = value.is_object();
             if (ok) config.rideRewards = value;
+        } else if (key == "startingBalances") {
+            ok =
+                value.is_object() && std::all_of(value.begin(), value.end(), [](const Json& count) {
+                    return count.is_number_integer() && count.get<int64_t>() >= 0 && count.get<int64_t>() <= 2147483647;
+                });
+            if (ok) config.startingBalances = value;
         } else if (key == "rideBots") {
             ok = value.is_array();
             if (ok) config.rideBots = value;

@@ -76,6 +76,8 @@ struct GameServerConfig {
     // take the last row], "unfinished": row}, each row {"rewardCurrencies": [{"gameResource",
     // "count"}], "ratingDelta", "placePoints", "gameCase" (a case name, or absent)}.
     Json rideRewards = DefaultRideRewards();
+    // Currency name -> the balance a new profile starts with (placeholders).
+    Json startingBalances = {{"Coins", 500}, {"Gems", 20}};
 };
 
 // Reads the config object; unknown keys and keys of the wrong type are errors, so a typo

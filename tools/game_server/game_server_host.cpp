@@ -18,8 +18,10 @@
 #include "tools/game_server/bounded_json.h"
 #include "tools/game_server/http_face.h"
 #include "tools/game_server/item_catalogue.h"
+#include "tools/game_server/ledger.h"
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/ride_matchmaking.h"
+#include "tools/game_server/server_text.h"
 #include "tools/game_server/session.h"
 
 namespace Tools::GameServer {
@@ -34,6 +36,10 @@ namespace {
 constexpr size_t kMaxHandshakeBody = 4096;
 
 std::string Dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+constexpr size_t kMaxMessageGuidLength = 64;
+// Stored replies older than this (on the server's clock) are dropped when a new one is stored.
+constexpr int64_t kReplyLifetimeSeconds = 24 * 60 * 60;
 
 // A route as the log shows it: client text, so control bytes are masked (no forged lines)
 // and the length is bounded by the protocol's 255 bytes.
@@ -86,6 +92,9 @@ void LoginSectionRegistry::Add(std::string key, Section section) {
 
 class Connection;
 
+// What goes out for a reply: the dispatcher's keys and the handler's.
+Json AnswerJson(const Json& guid, const Reply& reply);
+
 class GameServerHost::Impl : public ServerContext {
 public:
     Impl(GameServerConfig config, LogSink log)
@@ -96,6 +105,7 @@ public:
         RegisterEntryHandlers(handlers_);
         RegisterProfileHandlers(handlers_);
         RegisterBikeHandlers(handlers_, loginSections_);
+        RegisterLedgerRefreshers(loginRefreshers_);
         RegisterSocialHandlers(handlers_);
         RegisterRideHandlers(handlers_);
         RegisterUserHandlers(handlers_);
@@ -107,6 +117,7 @@ public:
     const GameServerConfig& config() const override { return config_; }
     const ItemCatalogue& catalogue() const override { return catalogue_; }
     const LoginSectionRegistry& loginSections() const override { return loginSections_; }
+    const LoginRefresherRegistry& loginRefreshers() const override { return loginRefreshers_; }
     std::chrono::system_clock::time_point Now() const override {
         return std::chrono::system_clock::now() + std::chrono::seconds(clockOffset_.load());
     }
@@ -145,6 +156,9 @@ public:
         matchmaker_.SessionClosed(id);
     }
     void Dispatch(const std::shared_ptr<Connection>& connection, const Pomelo::Message& message);
+    // A "once" route's message id: its stored reply to send again, or the reply failed.
+    void FindReplay(const Session& session, const std::string& route, const Json& request, Reply& reply,
+                    std::string& onceGuid, std::optional<std::string>& replayed);
     void Deliver(const std::shared_ptr<Connection>& connection, const std::string& route, uint32_t id,
                  std::string reply);
     // The reply's envelope, its delivery, its pushes and the work after it.
@@ -179,6 +193,7 @@ public:
     std::mutex stderrMutex_;
     HandlerRegistry handlers_;
     LoginSectionRegistry loginSections_;
+    LoginRefresherRegistry loginRefreshers_;
     ProfileStore store_;
     ItemCatalogue catalogue_;
     std::unique_ptr<tcp::acceptor> gate_;
@@ -634,6 +649,8 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
     }
 
     bool inTransaction = false;
+    std::string onceGuid;
+    std::optional<std::string> replayed;
     if (!reply.failed()) {
         try {
             if (entry->options.transaction) {
@@ -648,14 +665,23 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
                     reply.Fail(403, "Profile banned");
                 }
             }
-            if (!reply.failed()) entry->handler(session, request, reply);
-            if (!reply.failed() && !reply.changes().empty()) {
+            if (!reply.failed() && entry->options.once) FindReplay(session, route, request, reply, onceGuid, replayed);
+            if (!reply.failed() && !replayed) entry->handler(session, request, reply);
+            if (!reply.failed() && !replayed && !reply.changes().empty()) {
                 if (!inTransaction) throw std::logic_error("profile changes outside a transaction");
                 Json profile;
                 if (!store_.LoadProfile(session.profileId(), profile))
                     throw std::runtime_error("the session's profile is missing");
                 for (const auto& [key, value] : reply.changes().items()) profile[key] = value;
                 store_.SaveProfile(session.profileId(), profile);
+            }
+            // Kept with the command's own writes: a failed command leaves no trace.
+            if (!reply.failed() && !replayed && !onceGuid.empty() && !reply.deferred()) {
+                const int64_t now = UnixSeconds(Now());
+                store_.StoreCommandReply(
+                    session.profileId(), onceGuid,
+                    ProfileStore::CommandReply{route, Dump(AnswerJson(request["messageGuid"], reply))}, now,
+                    now - kReplyLifetimeSeconds);
             }
         } catch (const Json::exception& e) {
             // Its text may quote the input it choked on: only the error's id goes to the log.
@@ -710,6 +736,10 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
         }
     }
 
+    if (replayed) {
+        if (answers && !connection->closed()) Deliver(connection, route, message.id, *replayed);
+        return;
+    }
     const Json guid = request.is_object() && request.contains("messageGuid") ? request["messageGuid"] : Json();
     if (!reply.failed() && reply.deferred()) {
         if (!answers || connection->closed()) return;
@@ -736,21 +766,46 @@ void GameServerHost::Impl::LogFailure(const Session& session, const std::string&
         " failed with code " + std::to_string(reply.errorCode()));
 }
 
-void GameServerHost::Impl::Answer(const std::shared_ptr<Connection>& connection, const std::string& route, uint32_t id,
-                                  const Json& guid, const Reply& reply) {
+void GameServerHost::Impl::FindReplay(const Session& session, const std::string& route, const Json& request,
+                                      Reply& reply, std::string& onceGuid, std::optional<std::string>& replayed) {
+    const auto guid = request.find("messageGuid");
+    if (guid == request.end()) return;
+    const std::optional<size_t> length =
+        guid->is_string() ? Utf16Length(guid->get_ref<const std::string&>()) : std::nullopt;
+    if (!length || *length < 1 || *length > kMaxMessageGuidLength) {
+        reply.Fail(400, "messageGuid must be a text of 1 to " + std::to_string(kMaxMessageGuidLength) + " characters");
+        return;
+    }
+    onceGuid = guid->get<std::string>();
+    std::optional<ProfileStore::CommandReply> stored = store_.FindCommandReply(session.profileId(), onceGuid);
+    if (!stored) return;
+    if (stored->route != route) {
+        reply.Fail(409, "Message id already used");
+        return;
+    }
+    replayed = std::move(stored->reply);
+}
+
+Json AnswerJson(const Json& guid, const Reply& reply) {
     Json out = Json::object();
     if (!guid.is_null()) out["messageGuid"] = guid;
     if (reply.failed()) {
         out["result"] = false;
         out["error"] = reply.error();
         out["errorCode"] = reply.errorCode();
-        LogFailure(connection->session(), route, reply);
     } else {
         out["result"] = true;
         for (const auto& [key, value] : reply.body().items()) out[key] = value;
         if (!reply.changes().empty()) out["changes"] = reply.changes();
         if (!reply.customChanges().empty()) out["customChanges"] = reply.customChanges();
     }
+    return out;
+}
+
+void GameServerHost::Impl::Answer(const std::shared_ptr<Connection>& connection, const std::string& route, uint32_t id,
+                                  const Json& guid, const Reply& reply) {
+    const Json out = AnswerJson(guid, reply);
+    if (reply.failed()) LogFailure(connection->session(), route, reply);
     // Held across the calls below: a push or the work after the reply may close the connection.
     const std::shared_ptr<Connection> self = connection;
     Deliver(self, route, id, Dump(out));
@@ -793,6 +848,7 @@ GameServerHost::~GameServerHost() { Stop(); }
 
 HandlerRegistry& GameServerHost::handlers() { return impl_->handlers_; }
 LoginSectionRegistry& GameServerHost::loginSections() { return impl_->loginSections_; }
+LoginRefresherRegistry& GameServerHost::loginRefreshers() { return impl_->loginRefreshers_; }
 bool GameServerHost::Start(std::string& error) { return impl_->Start(error); }
 void GameServerHost::Stop() { impl_->Stop(); }
 bool GameServerHost::running() const { return impl_->running_; }

@@ -10,6 +10,7 @@
 #include "tools/game_server/game_server_config.h"
 #include "tools/game_server/handler_registry.h"
 #include "tools/game_server/http_override.h"
+#include "tools/game_server/ledger.h"
 
 namespace Tools::GameServer {
 
@@ -35,6 +36,8 @@ public:
     // Only before Start: later commands register here.
     HandlerRegistry& handlers();
     LoginSectionRegistry& loginSections();
+    // Filled before Start, like the routes.
+    LoginRefresherRegistry& loginRefreshers();
 
     bool Start(std::string& error);
     void Stop();

@@ -78,6 +78,9 @@ struct RouteOptions {
     bool allowBanned = false;
     // Runs inside BEGIN IMMEDIATE ... COMMIT; the reply goes out only after the commit.
     bool transaction = true;
+    // Changes what the player owns: a request repeated with the same "messageGuid" gets the
+    // committed reply again and is not applied twice (needs login and a transaction).
+    bool once = false;
 };
 
 // Routes to handlers. Adding a command is one function and one Add line; filled before the

@@ -3,28 +3,64 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "tools/game_server/bounded_json.h"
 #include "tools/game_server/game_server_config.h"
 
 namespace Tools::GameServer {
 
 namespace {
 
-constexpr const char* kTypes[] = {"AvatarInfo", "ProfileBackgroundInfo", "ProfileAnimationInfo", "SmilePackInfo"};
+constexpr const char* kCosmeticTypes[] = {"AvatarInfo", "ProfileBackgroundInfo", "ProfileAnimationInfo",
+                                          "SmilePackInfo"};
 
-bool IsFree(const Json& prices) {
-    if (!prices.is_array() || prices.empty()) return true;
-    return std::any_of(prices.begin(), prices.end(), [](const Json& price) {
-        const auto count = price.find("count");
-        return price.is_object() && (count == price.end() || !count->is_number() || count->get<double>() <= 0);
-    });
+// Item files are the game's data, not a client's, but still bounded: a broken file must not
+// take the server down.
+constexpr std::uintmax_t kMaxItemFileBytes = 4 * 1024 * 1024;
+
+struct RawItem {
+    std::string kind;
+    std::string name;
+    Json values;
+    bool gameForm = false;
+    std::string file;
+};
+
+std::optional<Json> ReadJsonFile(const std::filesystem::path& path, std::string& error) {
+    std::error_code code;
+    const std::uintmax_t size = std::filesystem::file_size(path, code);
+    if (code || size > kMaxItemFileBytes) {
+        error = "an item file is too large or unreadable: " + path.filename().string();
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    Json root;
+    if (ParseBoundedJson(text.str(), root, JsonLimits{64, 65536, 1u << 20}) != JsonParse::Ok) {
+        error = "an item file is not JSON: " + path.filename().string();
+        return std::nullopt;
+    }
+    return root;
+}
+
+// "Corvel.Brolt.GameCurrencyInfo,Corvel.Brolt" -> "GameCurrencyInfo".
+std::string KindOf(const std::string& type, bool& gameForm) {
+    gameForm = type.find(',') != std::string::npos;
+    const std::string full = type.substr(0, type.find(','));
+    const size_t dot = full.rfind('.');
+    return dot == std::string::npos ? full : full.substr(dot + 1);
 }
 
 }  // namespace
 
 bool ItemCatalogue::Load(const std::string& folder, std::string& error) {
     items_.clear();
+    currencies_.clear();
+    currencyNames_.clear();
+    attempts_.clear();
     if (folder.empty()) return true;
     std::error_code code;
     std::filesystem::recursive_directory_iterator it(folder, code);
@@ -32,25 +68,86 @@ bool ItemCatalogue::Load(const std::string& folder, std::string& error) {
         error = "cannot read the item folder: " + code.message();
         return false;
     }
+    // Files in name order, so that the catalogue's orders do not follow the file system's.
+    std::vector<std::filesystem::path> files;
     for (const auto& entry : it) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-        std::ifstream file(entry.path(), std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        Json root = Json::parse(text.str(), nullptr, false);
-        if (root.is_discarded()) {
-            error = "an item file is not JSON: " + entry.path().filename().string();
-            return false;
-        }
-        if (!root.is_array()) root = Json::array({root});
-        for (const Json& item : root) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+
+    std::vector<RawItem> raw;
+    // Resource path (relative, no extension) -> the name of the first item stored there.
+    std::unordered_map<std::string, std::string> nameAtPath;
+    for (const std::filesystem::path& path : files) {
+        std::optional<Json> root = ReadJsonFile(path, error);
+        if (!root) return false;
+        if (!root->is_array()) *root = Json::array({*root});
+        std::string resource = std::filesystem::relative(path, folder).replace_extension().generic_string();
+        for (const Json& item : *root) {
             if (!item.is_object() || !item.contains("type") || !item["type"].is_string()) continue;
-            const std::string type = item["type"];
-            if (std::find(std::begin(kTypes), std::end(kTypes), type) == std::end(kTypes)) continue;
-            const std::string name = item.contains("name") && item["name"].is_string() ? item["name"].get<std::string>()
-                                                                                       : entry.path().stem().string();
-            items_[name] = Item{type, IsFree(item.contains("prices") ? item["prices"] : Json())};
+            RawItem entry;
+            entry.kind = KindOf(item["type"].get<std::string>(), entry.gameForm);
+            entry.name = item.contains("name") && item["name"].is_string() ? item["name"].get<std::string>()
+                                                                           : path.stem().string();
+            entry.values = entry.gameForm ? item.value("fields", Json::object()) : item;
+            if (!entry.values.is_object()) entry.values = Json::object();
+            entry.file = path.filename().string();
+            nameAtPath.emplace(resource, entry.name);
+            raw.push_back(std::move(entry));
         }
+    }
+    // A reference of the game's form names a resource path; the flat form names the item.
+    const auto reference = [&nameAtPath](const RawItem& item, const Json& value) -> std::string {
+        if (!value.is_string()) return {};
+        const std::string text = value.get<std::string>();
+        if (!item.gameForm) return text;
+        const auto found = nameAtPath.find(text);
+        return found == nameAtPath.end() ? std::string() : found->second;
+    };
+    const auto number = [](const Json& values, const char* key, double fallback) {
+        const auto found = values.find(key);
+        return found != values.end() && found->is_number() ? found->get<double>() : fallback;
+    };
+
+    for (const RawItem& item : raw) {
+        if (item.kind == "GameCurrencyInfo") {
+            Currency currency{number(item.values, "absoluteRatio", 0),
+                              reference(item, item.values.value("convertResource", Json()))};
+            if (!(currency.absoluteRatio > 0)) {
+                error = "currency " + item.name + " has no ratio above 0";
+                return false;
+            }
+            if (currencies_.emplace(item.name, currency).second) currencyNames_.push_back(item.name);
+        } else if (item.kind == "RefreshableGameCounterInfo") {
+            attempts_[item.name] =
+                Attempts{static_cast<int64_t>(number(item.values, "max", 0)),
+                         reference(item, item.values.value("customMax", Json())),
+                         number(item.values, "usageCooldown", 0), number(item.values, "refreshCooldown", 0)};
+        }
+    }
+    for (const RawItem& item : raw) {
+        const auto prices = item.values.find("prices");
+        const bool cosmetic =
+            std::find(std::begin(kCosmeticTypes), std::end(kCosmeticTypes), item.kind) != std::end(kCosmeticTypes);
+        if (!cosmetic && (prices == item.values.end() || !prices->is_array())) continue;
+        Item entry{item.kind, true, {}};
+        if (prices != item.values.end() && prices->is_array()) {
+            for (const Json& price : *prices) {
+                if (!price.is_object()) continue;
+                // As the client decodes a price: "gameResource" first, "item" when it names none.
+                std::string currency = reference(item, price.value("gameResource", Json()));
+                if (currency.empty()) currency = reference(item, price.value("item", Json()));
+                const int64_t count = static_cast<int64_t>(number(price, "count", 0));
+                if (count > 0 && !currencies_.count(currency)) {
+                    error = "item " + item.name + " (" + item.file + ") has a price in an unknown currency";
+                    return false;
+                }
+                entry.prices.push_back(Price{currency, count});
+            }
+        }
+        entry.free = entry.prices.empty() ||
+                     std::any_of(entry.prices.begin(), entry.prices.end(), [](const Price& p) { return p.count <= 0; });
+        items_[item.name] = std::move(entry);
     }
     return true;
 }
@@ -58,6 +155,16 @@ bool ItemCatalogue::Load(const std::string& folder, std::string& error) {
 const ItemCatalogue::Item* ItemCatalogue::Find(const std::string& name) const {
     const auto it = items_.find(name);
     return it == items_.end() ? nullptr : &it->second;
+}
+
+const ItemCatalogue::Currency* ItemCatalogue::FindCurrency(const std::string& name) const {
+    const auto it = currencies_.find(name);
+    return it == currencies_.end() ? nullptr : &it->second;
+}
+
+const ItemCatalogue::Attempts* ItemCatalogue::FindAttempts(const std::string& name) const {
+    const auto it = attempts_.find(name);
+    return it == attempts_.end() ? nullptr : &it->second;
 }
 
 }  // namespace Tools::GameServer

@@ -1,28 +1,59 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace Tools::GameServer {
 
-// The cosmetic items the profile commands accept, read from the game's item files: every
-// *.json file under the folder holds one item object, or an array of them, with "type"
-// (AvatarInfo, ProfileBackgroundInfo, ProfileAnimationInfo, SmilePackInfo; other types are
-// skipped), "name" (the file's stem when missing) and "prices" (an array of {"count",
-// "gameResource"}). An item is free when it has no price or a price of count 0 or less.
+// What the server knows of the game's items, read from the item files under a folder
+// (every *.json file holds one item object or an array of them). Two forms are read:
+// - the game's own: {"type": "Full.Name,Module", "name", "fields": {...}}; the kind is the
+//   type name's last part, and a reference field holds a resource path (relative to the
+//   folder, without ".json"), which stands for the name of the item stored there;
+// - the flat form: {"type": kind, "name" (the file's stem when missing), ...values}.
+// Kinds: GameCurrencyInfo (currencies), RefreshableGameCounterInfo (attempts), the cosmetic
+// kinds, and every item with a "prices" list (buyables). A price naming no known currency, or
+// a currency whose ratio is 0 or below, stops the load with the item's name.
 class ItemCatalogue {
 public:
+    struct Price {
+        std::string currency;
+        int64_t count = 0;
+    };
     struct Item {
         std::string type;
+        // No price, or a price of 0 or less.
         bool free = true;
+        std::vector<Price> prices;
+    };
+    struct Currency {
+        double absoluteRatio = 0;
+        // Empty: none.
+        std::string convertResource;
+    };
+    struct Attempts {
+        int64_t max = 0;
+        // A counter whose balance is the maximum instead; empty: none.
+        std::string customMax;
+        double usageCooldown = 0;
+        double refreshCooldown = 0;
     };
 
     bool Load(const std::string& folder, std::string& error);
     const Item* Find(const std::string& name) const;
+    const Currency* FindCurrency(const std::string& name) const;
+    const Attempts* FindAttempts(const std::string& name) const;
     size_t size() const { return items_.size(); }
+    // Currency names in file order.
+    const std::vector<std::string>& currencyNames() const { return currencyNames_; }
 
 private:
     std::unordered_map<std::string, Item> items_;
+    std::unordered_map<std::string, Currency> currencies_;
+    std::vector<std::string> currencyNames_;
+    std::unordered_map<std::string, Attempts> attempts_;
 };
 
 }  // namespace Tools::GameServer

@@ -101,11 +101,14 @@ void SyncWithToken(Session& session, const Json& body, Reply& reply) {
 }  // namespace
 
 void RegisterProfileHandlers(HandlerRegistry& registry) {
-    registry.Add("profile.profileHandler.changeUserName", ChangeUserName);
-    registry.Add("profile.profileHandler.changeUserAvatar", ChangeItem("AvatarInfo", "userAvatar"));
-    registry.Add("profile.profileHandler.changeUserBackground", ChangeItem("ProfileBackgroundInfo", "userBackground"));
-    registry.Add("profile.profileHandler.changeUserAnimation", ChangeItem("ProfileAnimationInfo", "userAnimation"));
-    registry.Add("profile.profileHandler.changeUserSmilePack", ChangeItem("SmilePackInfo", "userSmiles"));
+    registry.Add("profile.profileHandler.changeUserName", ChangeUserName, {.once = true});
+    registry.Add("profile.profileHandler.changeUserAvatar", ChangeItem("AvatarInfo", "userAvatar"), {.once = true});
+    registry.Add("profile.profileHandler.changeUserBackground", ChangeItem("ProfileBackgroundInfo", "userBackground"),
+                 {.once = true});
+    registry.Add("profile.profileHandler.changeUserAnimation", ChangeItem("ProfileAnimationInfo", "userAnimation"),
+                 {.once = true});
+    registry.Add("profile.profileHandler.changeUserSmilePack", ChangeItem("SmilePackInfo", "userSmiles"),
+                 {.once = true});
     registry.Add("profile.profileHandler.getToken", GetToken);
     registry.Add("profile.profileHandler.syncWithToken", SyncWithToken);
 }

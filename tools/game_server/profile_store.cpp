@@ -31,7 +31,11 @@ constexpr const char* kSchema =
     " finished_at INTEGER NOT NULL, PRIMARY KEY(ride_id, profile_id));"
     "CREATE TABLE IF NOT EXISTS reports(race_id TEXT NOT NULL, reporter_id TEXT NOT NULL, player_id TEXT NOT NULL,"
     " player_type TEXT NOT NULL, data TEXT NOT NULL, created_at INTEGER NOT NULL,"
-    " UNIQUE(race_id, reporter_id, player_id));";
+    " UNIQUE(race_id, reporter_id, player_id));"
+    // The committed replies of commands that must not run twice, by the request's message id.
+    "CREATE TABLE IF NOT EXISTS command_replies(profile_id TEXT NOT NULL, message_guid TEXT NOT NULL,"
+    " route TEXT NOT NULL, reply TEXT NOT NULL, created_at INTEGER NOT NULL, PRIMARY KEY(profile_id, message_guid));"
+    "CREATE INDEX IF NOT EXISTS command_replies_age ON command_replies(created_at);";
 
 // Race rows were first keyed by the room alone; a room of several players holds one row each.
 constexpr const char* kRoomKeyedRides = "PRIMARY KEY(id, profile_id)";
@@ -138,6 +142,11 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
         listReports_ = Prepare(
             "SELECT race_id, reporter_id, player_id, player_type, data, created_at FROM reports"
             " WHERE reporter_id = ?1 ORDER BY rowid");
+        findReply_ = Prepare("SELECT route, reply FROM command_replies WHERE profile_id = ?1 AND message_guid = ?2");
+        insertReply_ = Prepare(
+            "INSERT INTO command_replies(profile_id, message_guid, route, reply, created_at)"
+            " VALUES(?1, ?2, ?3, ?4, ?5)");
+        pruneReplies_ = Prepare("DELETE FROM command_replies WHERE created_at < ?1");
     } catch (const std::exception& e) {
         const int code = sqlite3_errcode(db_) & 0xFF;
         error = "the database " + path + " cannot be used (" + e.what() + ")";
@@ -159,7 +168,7 @@ void ProfileStore::Close() {
           &pruneFailures_, &countFailures_, &addFailure_,  &deleteTransfer_, &insertTransfer_, &findTransfer_,
           &useTransfer_,   &listParts_,     &findPart_,    &savePart_,       &deletePart_,     &abandonRides_,
           &insertRide_,    &listRides_,     &latestRide_,  &finishRide_,     &insertResult_,   &insertReport_,
-          &listReports_,   &roomRiders_}) {
+          &listReports_,   &roomRiders_,    &findReply_,   &insertReply_,    &pruneReplies_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -498,6 +507,33 @@ std::vector<ProfileStore::Report> ProfileStore::Reports(const std::string& repor
     }
     if (step != SQLITE_DONE) Fail("list reports");
     return reports;
+}
+
+std::optional<ProfileStore::CommandReply> ProfileStore::FindCommandReply(const std::string& profileId,
+                                                                         const std::string& messageGuid) {
+    Use use{findReply_};
+    Bind(findReply_, 1, profileId);
+    Bind(findReply_, 2, messageGuid);
+    const int step = sqlite3_step(findReply_);
+    if (step == SQLITE_DONE) return std::nullopt;
+    if (step != SQLITE_ROW) Fail("find command reply");
+    return CommandReply{Column(findReply_, 0), Column(findReply_, 1)};
+}
+
+void ProfileStore::StoreCommandReply(const std::string& profileId, const std::string& messageGuid,
+                                     const CommandReply& reply, int64_t createdAt, int64_t pruneBefore) {
+    {
+        Use use{pruneReplies_};
+        sqlite3_bind_int64(pruneReplies_, 1, pruneBefore);
+        if (sqlite3_step(pruneReplies_) != SQLITE_DONE) Fail("prune command replies");
+    }
+    Use use{insertReply_};
+    Bind(insertReply_, 1, profileId);
+    Bind(insertReply_, 2, messageGuid);
+    Bind(insertReply_, 3, reply.route);
+    Bind(insertReply_, 4, reply.reply);
+    sqlite3_bind_int64(insertReply_, 5, createdAt);
+    if (sqlite3_step(insertReply_) != SQLITE_DONE) Fail("store command reply");
 }
 
 }  // namespace Tools::GameServer

@@ -113,6 +113,16 @@ public:
     // Oldest first.
     std::vector<Report> Reports(const std::string& reporterId);
 
+    // The reply a command with this message id committed, and its route.
+    struct CommandReply {
+        std::string route;
+        std::string reply;
+    };
+    std::optional<CommandReply> FindCommandReply(const std::string& profileId, const std::string& messageGuid);
+    // Drops the rows of every profile stored before `pruneBefore`, then stores this one.
+    void StoreCommandReply(const std::string& profileId, const std::string& messageGuid, const CommandReply& reply,
+                           int64_t createdAt, int64_t pruneBefore);
+
 private:
     sqlite3_stmt* Prepare(const char* sql);
     void RekeyOldRides();
@@ -152,6 +162,9 @@ private:
     sqlite3_stmt* insertResult_ = nullptr;
     sqlite3_stmt* insertReport_ = nullptr;
     sqlite3_stmt* listReports_ = nullptr;
+    sqlite3_stmt* findReply_ = nullptr;
+    sqlite3_stmt* insertReply_ = nullptr;
+    sqlite3_stmt* pruneReplies_ = nullptr;
 };
 
 }  // namespace Tools::GameServer

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tools/game_server/handler_registry.h"
+#include "tools/game_server/ledger.h"
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/ride_finish.h"
 #include "tools/game_server/ride_matchmaking.h"
@@ -306,14 +307,10 @@ const Json& RewardsForPlace(const GameServerConfig& config, int64_t position) {
 void GrantFinish(Session& session, const ProfileStore::RideRecord& ride, const FinishRequest& request,
                  const Json& rewards, Reply& reply) {
     ServerContext& server = session.server();
-    Json profile;
-    server.store().LoadProfile(session.profileId(), profile);
+    ProfileEdit edit(session, reply);
+    Ledger ledger(edit);
 
-    const auto integer = [&](const char* key) {
-        const auto it = profile.find(key);
-        return it != profile.end() && it->is_number_integer() ? it->get<int64_t>() : int64_t{0};
-    };
-    const int64_t rating = integer("globalRating");
+    const int64_t rating = edit.Integer("globalRating");
     const int64_t newRating = std::max<int64_t>(0, rating + rewards.value("ratingDelta", int64_t{0}));
     Json granted = Json::object();
     granted["rewardCurrencies"] = Json::array();
@@ -323,19 +320,15 @@ void GrantFinish(Session& session, const ProfileStore::RideRecord& ride, const F
     if (const auto gameCase = rewards.find("gameCase"); gameCase != rewards.end() && gameCase->is_string())
         granted["gameCase"] = *gameCase;
 
-    reply.Change("globalRating", newRating);
-    reply.Change("maxRating", std::max(integer("maxRating"), newRating));
-    // A currency named twice adds up once per entry.
-    Json counts = Json::object();
+    edit.Set("globalRating", newRating);
+    edit.Set("maxRating", std::max(edit.Integer("maxRating"), newRating));
+    // A currency named twice adds up once per entry; the ledger caps and reports each grant.
     for (const Json& entry : rewards.value("rewardCurrencies", Json::array())) {
         const int64_t count = entry.at("count").get<int64_t>();
         if (count <= 0) continue;
-        const std::string key = entry.at("gameResource").get<std::string>() + "@count";
-        if (!counts.contains(key)) counts[key] = integer(key.c_str());
-        counts[key] = counts[key].get<int64_t>() + count;
+        ledger.Grant(entry.at("gameResource").get<std::string>(), count);
         granted["rewardCurrencies"].push_back(entry);
     }
-    for (const auto& [key, value] : counts.items()) reply.Change(key, value);
 
     Json result = {{"position", request.position},
                    {"time", request.time},
@@ -352,7 +345,7 @@ void GrantFinish(Session& session, const ProfileStore::RideRecord& ride, const F
 
 void RegisterRideHandlers(HandlerRegistry& registry) {
     registry.Add("ride.rideHandler.startRide", StartRide);
-    registry.Add("ride.rideHandler.finishRide", FinishRide);
+    registry.Add("ride.rideHandler.finishRide", FinishRide, {.once = true});
     registry.Add("ride.rideHandler.reportPlayer", ReportPlayer);
 }
 

@@ -9,6 +9,7 @@
 namespace Tools::GameServer {
 
 class ItemCatalogue;
+class LoginRefresherRegistry;
 class LoginSectionRegistry;
 class ProfileStore;
 class RideMatchmaker;
@@ -21,6 +22,7 @@ public:
     virtual const GameServerConfig& config() const = 0;
     virtual const ItemCatalogue& catalogue() const = 0;
     virtual const LoginSectionRegistry& loginSections() const = 0;
+    virtual const LoginRefresherRegistry& loginRefreshers() const = 0;
     // The server's wall clock (UTC, with the test clock offset).
     virtual std::chrono::system_clock::time_point Now() const = 0;
     virtual size_t OnlineUsers() const = 0;

@@ -164,6 +164,9 @@ bool JsonValuesUtils::ConvertToDateTime(const Engine::Any& jsonValue, Engine::Da
         value = *held;
         return true;
     }
+    // Stored text is read in place: a profile reload reads many dates and copies none.
+    if (const std::string* stored = jsonValue.GetIf<std::string>())
+        return Engine::DateTime::TryParse(*stored, value, Engine::DateTimeStyles::AdjustToUniversal);
     std::string text;
     if (!TryGetTextForm(jsonValue, text)) return false;
     return Engine::DateTime::TryParse(text, value, Engine::DateTimeStyles::AdjustToUniversal);

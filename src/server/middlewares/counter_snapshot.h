@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "economy/game_counter_info.h"
-#include "economy/game_counters.h"
+#include "economy/counters/game_counter_info.h"
+#include "economy/counters/game_counters.h"
 #include "engine/core/ref.h"
 
 namespace Corvel::Brolt {

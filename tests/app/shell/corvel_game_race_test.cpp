@@ -145,9 +145,31 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     ASSERT_TRUE(startRating.has_value());
     EXPECT_NE(rewards.find(", Coins "), std::string::npos) << rewards;
 
+    // The balances after the login and after the race's profile sync, the reward's coins added.
+    const std::string firstBalance = LineStarting(first, "Balance: ");
+    EXPECT_EQ(firstBalance, "Balance: Coins 500, Gems 20") << first.err;
+    const std::optional<int32_t> coins = NumberAfter(rewards, ", Coins ");
+    ASSERT_TRUE(coins.has_value()) << rewards;
+    ASSERT_LT(at + 1, first.out.size());
+    EXPECT_EQ(first.out[at + 1], "Balance: Coins " + std::to_string(500 + *coins) + ", Gems 20") << rewards;
+
     const RaceRun second = Race("--seed 3", data);
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(NumberAfter(LineStarting(second, "Game server: logged in"), "rating "), *startRating + *delta) << rewards;
+    EXPECT_EQ(LineStarting(second, "Balance: "), "Balance: Coins " + std::to_string(500 + *coins) + ", Gems 20");
+
+    // One seed on a fresh data folder prints the same balance lines.
+    const TestSupport::TempFolder fresh;
+    const RaceRun again = Race("--seed 3", fresh);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    std::vector<std::string> balances[2];
+    for (int run = 0; run < 2; ++run) {
+        for (const std::string& line : (run == 0 ? first : again).out) {
+            if (line.rfind("Balance: ", 0) == 0) balances[run].push_back(line);
+        }
+    }
+    EXPECT_EQ(balances[0].size(), 2u);
+    EXPECT_EQ(balances[0], balances[1]);
 }
 
 TEST(CorvelGameRace, AFinishTheServerRefusesPrintsNoRewardsAndExitsOne) {

@@ -8,7 +8,7 @@
 
 #include "app/db/db_item.h"
 #include "core/json/json_values_utils.h"
-#include "economy/game_counters.h"
+#include "economy/counters/game_counters.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/scene_node.h"

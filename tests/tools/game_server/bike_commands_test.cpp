@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tools/game_server/game_server_fixture.h"
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/session.h"
@@ -13,6 +16,10 @@ using Tools::GameServer::Session;
 // Parts come from commands this server does not have yet; a test route gives them.
 class BikeCommands : public ServerFixture {
 protected:
+    void Configure(GameServerConfig&) override {
+        folder_.Write("items/bike_currencies.json",
+                      R"([{"type":"GameCurrencyInfo","name":"Coins","absoluteRatio":1}])");
+    }
     void Register(GameServerHost& host) override {
         host.handlers().Add("test.giveParts", [](Session& session, const Json& body, Reply& reply) {
             for (const Json& part : body.at("parts")) {
@@ -108,6 +115,58 @@ TEST_F(BikeCommands, EachCommandAnswersWithItsChangeSets) {
     EXPECT_EQ((*many)["customChanges"]["removedBikeParts"], Json({"f1", "f2"}));
     EXPECT_EQ((*many)["rewardList"].size(), 2u);
     EXPECT_TRUE((*Connect().Login("rider", false))["bikeParts"].empty());
+}
+
+TEST_F(BikeCommands, TheUpgradePaysItsPriceWithTheBlueprintsOrNothing) {
+    struct Case {
+        const char* label;
+        int64_t blueprints;
+        int64_t coins;
+        int32_t code;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"enough of both", 3, 200, 0, ""},
+        {"too few coins", 3, 100, 409, "Not enough Coins"},
+        {"too few blueprints", 2, 200, 409, "Not enough blueprints"},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string token = "upgrader-" + std::to_string(row++);
+        Client& client = LoggedIn(token);
+        Json part = Part("p1", "Frame");
+        part["upgradeData"]["price"] = {{"gameResource", "Coins"}, {"count", 150}};
+        ASSERT_EQ(ErrorCode(client.Request(
+                      "test.giveParts",
+                      {{"parts", {part}}, {"profile", {{"BP_Frame@count", c.blueprints}, {"Coins@count", c.coins}}}})),
+                  0);
+        const auto reply = client.Request("bike.bikeHandler.upgradeBikePart", {{"partId", "p1"}});
+        EXPECT_EQ(ErrorCode(reply), c.code);
+        const Json profile = (*Connect().Login(token, false))["profileData"];
+        if (c.code == 0) {
+            EXPECT_EQ((*reply)["changes"]["BP_Frame@count"], 0);
+            EXPECT_EQ((*reply)["changes"]["Coins@count"], 50);
+            EXPECT_EQ((*reply)["currenciesChanges"], Json({{"Coins", -150}}));
+            EXPECT_EQ(profile["Coins@count"], 50);
+            EXPECT_EQ(profile["BP_Frame@count"], 0);
+        } else {
+            EXPECT_EQ((*reply)["error"], c.error);
+            EXPECT_EQ(profile["Coins@count"], c.coins);
+            EXPECT_EQ(profile["BP_Frame@count"], c.blueprints);
+            EXPECT_EQ((*Connect().Login(token, false))["bikeParts"][0]["level"], 1);
+        }
+    }
+}
+
+TEST_F(BikeCommands, AnUpgradePricedInAnUnknownCurrencyIsTheServersFault) {
+    Client& client = LoggedIn("unknown-price");
+    Json part = Part("p1", "Frame");
+    part["upgradeData"]["price"] = {{"item", "Pebbles"}, {"count", 5}};
+    ASSERT_EQ(ErrorCode(client.Request("test.giveParts", {{"parts", {part}}, {"profile", {{"BP_Frame@count", 3}}}})),
+              0);
+    EXPECT_EQ(ErrorCode(client.Request("bike.bikeHandler.upgradeBikePart", {{"partId", "p1"}})), 500);
+    EXPECT_TRUE(log_.Contains("bike part p1 has an upgrade price in a currency the catalogue does not know"));
 }
 
 }  // namespace BikeCommandsTests

@@ -109,7 +109,9 @@ public:
 
     // The reply, or none after `timeoutMs`.
     std::optional<Json> Request(const std::string& route, Json body = Json::object(), int timeoutMs = 5000) {
-        body["messageGuid"] = "guid-" + std::to_string(++guid_);
+        // Unique across the run: two clients of one profile must not reuse an id. A test may
+        // choose its own.
+        if (!body.contains("messageGuid")) body["messageGuid"] = "guid-" + std::to_string(++guid_);
         auto reply = std::make_shared<std::promise<std::string>>();
         auto future = reply->get_future();
         if (!client_.Request(route, body.dump(), [reply](const std::string& text) { reply->set_value(text); }))
@@ -117,7 +119,9 @@ public:
         if (future.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) return std::nullopt;
         Json parsed = Json::parse(future.get(), nullptr, false);
         if (parsed.is_discarded()) return std::nullopt;
-        EXPECT_EQ(parsed.value("messageGuid", ""), body["messageGuid"].get<std::string>());
+        if (body["messageGuid"].is_string()) {
+            EXPECT_EQ(parsed.value("messageGuid", ""), body["messageGuid"].get<std::string>());
+        }
         return parsed;
     }
 
@@ -142,7 +146,7 @@ public:
 
 private:
     Engine::Net::SocketClient client_;
-    int guid_ = 0;
+    static inline std::atomic<int> guid_{0};
 };
 
 inline int32_t ErrorCode(const std::optional<Json>& reply) {
@@ -164,6 +168,9 @@ protected:
                       R"({"type":"ProfileAnimationInfo","prices":[{"count":5,"gameResource":"gems"}]})");
         folder_.Write("items/smiles.json", R"({"type":"SmilePackInfo","name":"smiles_free"})");
         folder_.Write("items/other.json", R"({"type":"BikeInfo","name":"bike"})");
+        folder_.Write("items/currencies.json",
+                      R"([{"type":"GameCurrencyInfo","name":"coins","absoluteRatio":1},
+                          {"type":"GameCurrencyInfo","name":"gems","absoluteRatio":0.01}])");
         config_.databasePath = (DatabaseFolder() / "profiles.db").string();
         config_.dataPath = (folder_.path() / "items").string();
         config_.heartbeatSeconds = 1;

@@ -46,6 +46,8 @@ protected:
         });
     }
     void Configure(GameServerConfig& config) override {
+        // Balances are checked from zero.
+        config.startingBalances = Json::object();
         config.rideRewards = {
             {"places",
              {{{"rewardCurrencies",

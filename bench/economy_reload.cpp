@@ -1,0 +1,166 @@
+// The economy's share of one profile change set: the counters module's reload of 200
+// counters (150 score, 40 refreshable, 10 time-length) over a 5,000-key profile. The bare
+// limit does the same 270 typed reads on the Hash with keys built beforehand. Per reload time
+// and heap allocations (0 in steady state: the counters built their keys once).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/db/db_item.h"
+#include "bench/support/allocation_counter.h"
+#include "core/json/hash.h"
+#include "core/json/json_values_utils.h"
+#include "core/security/sync_time.h"
+#include "economy/counters/game_counters.h"
+#include "engine/core/scene_node.h"
+#include "engine/core/test_player.h"
+#include "engine/lang/date_time.h"
+#include "server/profile_data.h"
+#include "utility/reflection/corvel_types.h"
+
+namespace {
+
+using namespace Corvel::Brolt;
+using Corvel::Json::Hash;
+using Corvel::Json::HashPtr;
+using Corvel::Json::JsonValuesUtils;
+
+constexpr int kKeys = 5000;
+constexpr int kScore = 150;
+constexpr int kRefreshable = 40;
+constexpr int kTime = 10;
+
+const Engine::DateTime kNow(2030, 1, 2, 3, 4, 5, Engine::DateTimeKind::Utc);
+
+std::string Name(const char* kind, int i) { return std::string(kind) + std::to_string(i); }
+
+// An item data tree of the counters in a temporary folder, removed with the object.
+struct Data {
+    Data() {
+        root = std::filesystem::temp_directory_path() / ("corvel_economy_bench_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        std::string list = "[";
+        const auto add = [&](const std::string& name, const char* itemType, const char* component,
+                             const std::string& fields, const std::string& componentFields) {
+            Write("Items/" + name + ".json", "[{\"type\": \"Corvel.Brolt." + std::string(itemType) +
+                                                 ",Corvel.Brolt\", \"name\": \"" + name + "\", \"fields\": " + fields +
+                                                 "}]");
+            Write("Items/" + name + "@Prefab.json", "[{\"type\": \"Engine.SceneNode,Engine\", \"name\": \"" + name +
+                                                        "\", \"components\": [{\"type\": \"Corvel.Brolt." + component +
+                                                        ",Corvel.Brolt\", \"fields\": " + componentFields + "}]}]");
+            if (list.size() > 1) list += ",";
+            list += "{\"name\": \"" + name + "\", \"path\": \"Items/" + name + "\", \"guid\": \"g" + name + "\"}";
+        };
+        for (int i = 0; i < kScore; ++i) add(Name("Score", i), "ScoreCounterInfo", "ScoreCounter", "{}", "{}");
+        for (int i = 0; i < kRefreshable; ++i) {
+            add(Name("Attempts", i), "RefreshableGameCounterInfo", "RefreshableGameCounter",
+                R"({"max": 5, "usageCooldown": 30, "refreshCooldown": 3600})", "{}");
+        }
+        for (int i = 0; i < kTime; ++i) {
+            add(Name("Time", i), "GameCounterInfo", "GameTimeLengthCounter", "{}",
+                "{\"key\": \"" + Name("time", i) + "\"}");
+        }
+        Write("DBLoader.json", R"([{"type": "Corvel.DB.DBLoaderResources,Corvel.Brolt", "name": "DBLoader"}])");
+        Write("DBLoader@Data.json",
+              R"([{"type": "Corvel.DB.DBLoaderResourcesData,Corvel.Brolt", "fields": {"items": )" + list + "]}}]");
+    }
+    ~Data() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    void Write(const std::string& path, const std::string& text) const {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::ofstream(root / path) << text;
+    }
+    std::filesystem::path root;
+};
+
+// The profile: the counters' own keys among filler up to 5,000 keys.
+HashPtr MakeProfile() {
+    auto profile = std::make_shared<Hash>();
+    profile->EnsureCapacity(kKeys);
+    for (int i = 0; i < kScore; ++i) profile->SetValue(Name("Score", i) + "@count", Engine::Any(int64_t{i}));
+    for (int i = 0; i < kRefreshable; ++i) {
+        const std::string name = Name("Attempts", i);
+        JsonValuesUtils::Set(profile, name + "@lastUsage", kNow.AddTicks(-600'000'000));
+        profile->SetValue(name + "@count", Engine::Any(int64_t{2}));
+        JsonValuesUtils::Set(profile, name + "@refreshTime", kNow.AddTicks(-6'000'000'000));
+    }
+    for (int i = 0; i < kTime; ++i) profile->SetValue(Name("time", i), Engine::Any(int64_t{100 + i}));
+    for (int i = 0; profile->Count() < kKeys; ++i) profile->SetValue(Name("Filler", i) + "@value", Engine::Any(i));
+    return profile;
+}
+
+struct Setup {
+    Setup() {
+        Corvel::RegisterCorvelTypes();
+        player.context().resources().set_dataRoot(data.root);
+        Corvel::DB::DBList::Clear();
+        Corvel::SyncTime::serverTimer().Sync(kNow);
+        profile = std::make_shared<ServerProfileData>(MakeProfile(), "bench");
+        counters = &Engine::SceneNode::Create("Counters").AddComponent<GameCounters>();
+        counters->Reload(true, *profile);
+        for (int i = 0; i < kScore; ++i) scoreKeys.push_back(Name("Score", i) + "@count");
+        for (int i = 0; i < kRefreshable; ++i) {
+            const std::string name = Name("Attempts", i);
+            refreshKeys.push_back({name + "@lastUsage", name + "@count", name + "@refreshTime"});
+        }
+    }
+    Data data;
+    Engine::TestPlayer player;
+    std::shared_ptr<ServerProfileData> profile;
+    GameCounters* counters = nullptr;
+    std::vector<std::string> scoreKeys;
+    struct RefreshKeys {
+        std::string lastUsage, count, refreshTime;
+    };
+    std::vector<RefreshKeys> refreshKeys;
+};
+
+Setup& TheSetup() {
+    static Setup setup;
+    return setup;
+}
+
+void BM_CountersReload(benchmark::State& state) {
+    Setup& setup = TheSetup();
+    if (setup.counters->components().size() != kScore + kRefreshable + kTime) {
+        state.SkipWithError("the counters were not all made");
+        return;
+    }
+    const int64_t before = BenchSupport::AllocationCount();
+    for (auto _ : state) setup.counters->Reload(false, *setup.profile);
+    state.counters["allocs"] =
+        static_cast<double>(BenchSupport::AllocationCount() - before) / static_cast<double>(state.iterations());
+}
+
+void BM_Bare270TypedReads(benchmark::State& state) {
+    Setup& setup = TheSetup();
+    const Hash& data = setup.profile->data();
+    const int64_t before = BenchSupport::AllocationCount();
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (const std::string& key : setup.scoreKeys) sum += JsonValuesUtils::GetInt32(&data, key, 0);
+        for (const Setup::RefreshKeys& keys : setup.refreshKeys) {
+            sum += JsonValuesUtils::GetDateTime(&data, keys.lastUsage, Engine::DateTime::MinValue).Ticks();
+            sum += JsonValuesUtils::GetInt32(&data, keys.count, 0);
+            sum += JsonValuesUtils::GetDateTime(&data, keys.refreshTime, Engine::DateTime::MinValue).Ticks();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["allocs"] =
+        static_cast<double>(BenchSupport::AllocationCount() - before) / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_CountersReload)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Bare270TypedReads)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

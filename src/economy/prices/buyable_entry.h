@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "economy/prices/payment_data.h"
+#include "engine/core/ref.h"
+#include "server/profile_data.h"
+
+namespace Corvel::Brolt {
+
+class BuyableEntry;
+
+// One of a buyable item's prices, by its position in the item's prices.
+class BuyablePriceEntry {
+public:
+    BuyablePriceEntry(const BuyableEntry* buyableEntry, int32_t index) : buyableEntry(buyableEntry), index(index) {}
+
+    // The owner, which holds this entry for its whole life.
+    const BuyableEntry* buyableEntry;
+    int32_t index;
+
+    // The price at `index`, or none when the index is out of the item's range.
+    const PaymentData* price() const;
+};
+
+// The player's bought state of one buyable item; profile key "<name>@isBought".
+class BuyableEntry : public UniqueItemEntry<IBuyable> {
+public:
+    explicit BuyableEntry(Engine::Ref<IBuyable> info);
+    // The price entries point back at their owner.
+    BuyableEntry(const BuyableEntry&) = delete;
+    BuyableEntry& operator=(const BuyableEntry&) = delete;
+
+    bool bought = false;
+    const std::vector<BuyablePriceEntry>& prices() const { return prices_; }
+
+    // A free item is bought without reading the profile.
+    void Reload(const ServerProfileData& data);
+
+private:
+    std::vector<BuyablePriceEntry> prices_;
+    std::string boughtKey_;
+};
+
+}  // namespace Corvel::Brolt

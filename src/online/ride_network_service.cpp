@@ -7,6 +7,7 @@
 #include "core/jobs/async_job_utils.h"
 #include "core/json/hash.h"
 #include "core/json/json_object.h"
+#include "core/json/json_text.h"
 #include "core/security/i_local_timer.h"
 #include "core/security/sync_date_timer.h"
 #include "core/security/sync_time.h"
@@ -117,7 +118,11 @@ void RideNetworkService::SendCustomEvent(const std::string& eventName, int32_t s
     if (!IsLocal()) {
         IGameNetwork* network = gameNetwork();
         INetworkEventMessenger* messenger = eventMessenger();
-        if (network != nullptr && network->IsInRoom() && messenger != nullptr) messenger->SendEvent(data->ToString());
+        // Written as JSON whatever kind of object the payload is: a plain object's text form
+        // is its type name, which would reach the peers as no event at all.
+        if (network != nullptr && network->IsInRoom() && messenger != nullptr) {
+            messenger->SendEvent(Json::JsonText::Serializer::Serialize(*data));
+        }
     }
     // Delivered here too, before the send returns, in or out of a room.
     Receive(data, GameNetworkHelper::GetUserName());

@@ -1,7 +1,7 @@
 // The online racer units against the room server: one race client in the test (the local
 // profile, master), two plain room clients as the other players, two bots, every racer on the
-// placeholder bike. What a unit keeps of the peers' records, and who sends when a racer
-// changes hands.
+// placeholder bike. What a unit keeps of the peers' records, whose emotes and boosts cross
+// the room, and who sends when a racer changes hands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,11 +11,16 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/db/db_item.h"
+#include "bike/dynamics/bike_dynamic_nitro.h"
+#include "core/json/hash.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_node.h"
+#include "engine/core/transform.h"
 #include "engine/net/room_client.h"
 #include "engine/net/room_value.h"
 #include "engine/physics/rigidbody.h"
@@ -28,8 +33,10 @@
 #include "race/io/binary_reader.h"
 #include "race/io/binary_writer.h"
 #include "race/ride_unit.h"
+#include "race/smile_pack_info.h"
 #include "race/unit/network_ride_unit.h"
 #include "race/unit/ride_player_sync_state.h"
+#include "race/unit/ride_unit_smiles.h"
 
 namespace OnlineRoomUnitsTests {
 
@@ -97,6 +104,39 @@ protected:
     static size_t Count(const std::vector<int32_t>& ids, int32_t id) {
         return static_cast<size_t>(std::count(ids.begin(), ids.end(), id));
     }
+    // A race event about racer `senderId` from `peer`, with an emote name when `item` is set.
+    void SendAction(Peer& peer, const std::string& name, int32_t senderId, const std::string& item = {}) {
+        Corvel::Json::Hash event;
+        event.SetValue("eventName", Engine::Any(name));
+        event.SetValue("senderId", Engine::Any(senderId));
+        event.SetValue("sendedAt", Engine::Any(Service(*race).networkTime()));
+        if (!item.empty()) event.SetValue("item", Engine::Any(item));
+        peer.client->SendRemoteCall(kRaceEventsView, "OnCustomEvent", {Net::RoomValue(event.ToString())},
+                                    Net::RoomTargets::Others());
+    }
+    // (racer id, emote name or "") of every race event of that name `peer` heard, in order.
+    static std::vector<std::pair<int32_t, std::string>> HeardActions(const Peer& peer, const std::string& name) {
+        std::vector<std::pair<int32_t, std::string>> heard;
+        for (const Peer::Call& call : peer.remoteCalls) {
+            if (call.viewId != kRaceEventsView || call.args.empty() || !call.args[0].isString()) continue;
+            const auto event = Corvel::Json::Hash::FromString(call.args[0].asString());
+            if (event == nullptr) continue;
+            std::string eventName;
+            const Engine::Any* value = event->Get("eventName");
+            if (value == nullptr || !value->TryGet(eventName) || eventName != name) continue;
+            int32_t id = 0;
+            if (const Engine::Any* sender = event->Get("senderId")) {
+                if (sender->Is<int32_t>()) id = sender->As<int32_t>();
+                if (sender->Is<int64_t>()) id = static_cast<int32_t>(sender->As<int64_t>());
+                if (sender->Is<double>()) id = static_cast<int32_t>(sender->As<double>());
+            }
+            std::string item;
+            if (const Engine::Any* found = event->Get("item")) found->TryGet(item);
+            heard.emplace_back(id, item);
+        }
+        return heard;
+    }
+    static int32_t Effects(const NetworkRideUnit& unit) { return unit.nitro->transform().childCount(); }
     // The bot module's driver on the racer's unit, switched on.
     bool DrivenByBotModule(const std::string& id) {
         auto* driver = Slot(*race, id)->unit()->sceneNode().GetComponent<Corvel::Brolt::IRideBotController>();
@@ -149,6 +189,64 @@ TEST_F(OnlineRoomUnitsTest, EachUnitKeepsOnlyItsDriversSoundRecords) {
     EXPECT_GE(Count(ids, RideId(*race, "b2")), 3u);
     EXPECT_EQ(Count(ids, RideId(*race, "peer1")), 0u);
     EXPECT_EQ(Count(ids, RideId(*race, "peer2")), 0u);
+}
+
+TEST_F(OnlineRoomUnitsTest, EmotesAndBoostsCrossTheRoomOnlyFromTheClientThatDrivesTheRacer) {
+    ASSERT_NO_FATAL_FAILURE(StartRace());
+    const auto smile = Corvel::DB::DBList::GetItem<Corvel::Brolt::SmileInfo>("Smile1");
+    ASSERT_TRUE(smile);
+    NetworkRideUnit& mine = Unit(localId);
+    NetworkRideUnit& bot = Unit("b1");
+    NetworkRideUnit& peerUnit = Unit("peer1");
+    NetworkRideUnit& otherUnit = Unit("peer2");
+    for (const NetworkRideUnit* unit : {&mine, &bot, &peerUnit, &otherUnit}) {
+        ASSERT_TRUE(unit->smiles);
+        ASSERT_TRUE(unit->nitro);
+    }
+
+    // This client's own racer and, on the master, a bot: each emote and boost shows once here
+    // (the copy delivered back locally is ignored) and reaches the peers.
+    const int32_t mineEffects = Effects(mine);
+    const int32_t botEffects = Effects(bot);
+    for (NetworkRideUnit* unit : {&mine, &bot}) {
+        unit->smiles->UseSmile(smile);
+        unit->nitro->UseNitro(0.5f);
+    }
+    EXPECT_EQ(mine.smiles->currenUsages(), 1);
+    EXPECT_EQ(bot.smiles->currenUsages(), 1);
+    EXPECT_EQ(Effects(mine), mineEffects + 1);
+    EXPECT_EQ(Effects(bot), botEffects + 1);
+    using Heard = std::vector<std::pair<int32_t, std::string>>;
+    ASSERT_TRUE(StepUntil([&] { return HeardActions(*first, "OnNitroUsedEvent").size() >= 2; }));
+    EXPECT_EQ(HeardActions(*first, "OnUseSmileEvent"),
+              (Heard{{RideId(*race, localId), "Smile1"}, {RideId(*race, "b1"), "Smile1"}}));
+    EXPECT_EQ(HeardActions(*first, "OnNitroUsedEvent"),
+              (Heard{{RideId(*race, localId), ""}, {RideId(*race, "b1"), ""}}));
+
+    // The peer speaks for another player's racer, a bot and this client's racer: ignored. Its
+    // own emote and boost show on its racer here (the boost as its effect only). Its events
+    // arrive in order, so the ignored ones have come once its boost shows.
+    const int32_t peerEffects = Effects(peerUnit);
+    const int32_t otherEffects = Effects(otherUnit);
+    for (const std::string& id : {std::string("peer2"), std::string("b1"), std::string(localId)}) {
+        SendAction(*first, "OnUseSmileEvent", RideId(*race, id), "Smile1");
+        SendAction(*first, "OnNitroUsedEvent", RideId(*race, id));
+    }
+    SendAction(*first, "OnUseSmileEvent", RideId(*race, "peer1"), "Smile1");
+    SendAction(*first, "OnNitroUsedEvent", RideId(*race, "peer1"));
+    ASSERT_TRUE(StepUntil([&] { return Effects(peerUnit) > peerEffects; }));
+    EXPECT_EQ(peerUnit.smiles->currenUsages(), 1);
+    EXPECT_EQ(peerUnit.smiles->lastSmileUsage(), smile);
+    EXPECT_EQ(Effects(peerUnit), peerEffects + 1);
+    EXPECT_FALSE(peerUnit.nitro->usingNitro());
+    EXPECT_EQ(otherUnit.smiles->currenUsages(), 0);
+    EXPECT_EQ(Effects(otherUnit), otherEffects);
+    EXPECT_EQ(otherUnit.dropped().events, 2);
+    EXPECT_EQ(bot.smiles->currenUsages(), 1);
+    EXPECT_EQ(mine.smiles->currenUsages(), 1);
+    EXPECT_EQ(Effects(bot), botEffects + 1);
+    EXPECT_EQ(Effects(mine), mineEffects + 1);
+    EXPECT_EQ(peerUnit.dropped().events, 0);
 }
 
 TEST_F(OnlineRoomUnitsTest, ARacerChangesHandsWhenItsPlayerOrThisClientLeavesTheRoom) {

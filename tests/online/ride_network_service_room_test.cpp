@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/json/hash.h"
+#include "core/json/json_object.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/object.h"
@@ -158,6 +160,27 @@ TEST_F(RideNetworkServiceRoomTest, TheClockIsTheRoomClock) {
     EXPECT_NEAR(ours, theirs, 0.010);
     EXPECT_NE(ours, before);
     EXPECT_DOUBLE_EQ(timer->timer(), service->networkTime());
+}
+
+// A payload made as a plain object, not the system's own kind, still goes out as its JSON.
+TEST_F(RideNetworkServiceRoomTest, APlainObjectPayloadGoesOutAsJson) {
+    auto payload = std::make_shared<Corvel::Json::JsonObject>();
+    payload->SetValue("item", Engine::Any(std::string("Smile1")));
+    service->SendCustomEvent(RideNetworkService::Receiver(*listener, &Listener::OnPlayerReadyEvent), 4, payload);
+    ASSERT_TRUE(StepUntil([this] { return !peer->remoteCalls.empty(); }));
+    const Peer::Call& call = peer->remoteCalls.front();
+    ASSERT_EQ(call.args.size(), 1U);
+    ASSERT_TRUE(call.args[0].isString());
+    const auto event = Corvel::Json::Hash::FromString(call.args[0].asString());
+    ASSERT_NE(event, nullptr) << call.args[0].asString();
+    std::string name;
+    std::string item;
+    ASSERT_NE(event->Get("eventName"), nullptr);
+    ASSERT_NE(event->Get("item"), nullptr);
+    EXPECT_TRUE(event->Get("eventName")->TryGet(name));
+    EXPECT_TRUE(event->Get("item")->TryGet(item));
+    EXPECT_EQ(name, "OnPlayerReadyEvent");
+    EXPECT_EQ(item, "Smile1");
 }
 
 // Out of the room the racer records are dropped without a word, however often sent.

@@ -9,6 +9,7 @@
 #include "bike/dynamics/bike_dynamic_input.h"
 #include "bike/dynamics/bike_dynamic_nitro.h"
 #include "bike/dynamics/i_bike_dynamic.h"
+#include "core/json/hash.h"
 #include "core/json/json_object.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
@@ -228,7 +229,7 @@ bool NetworkRideUnit::AcceptEvent(const NetworkEventData& eventData) {
 
 void NetworkRideUnit::OnUseSmile(const Engine::Ref<SmileInfo>& item) {
     if (!item) return;
-    auto data = std::make_shared<Json::JsonObject>();
+    auto data = std::make_shared<Json::Hash>();
     data->SetValue("item", Engine::Any(item->name()));
     SendActionEvent(RideNetworkService::Receiver(*this, &NetworkRideUnit::OnUseSmileEvent), std::move(data));
 }
@@ -247,7 +248,7 @@ void NetworkRideUnit::OnUseSmileEvent(const NetworkEventData& eventData) {
 void NetworkRideUnit::OnNitroUsed(const Engine::Ref<BikeDynamicNitro>& used) {
     if (!nitro || used.get() != nitro.get()) return;
     SendActionEvent(RideNetworkService::Receiver(*this, &NetworkRideUnit::OnNitroUsedEvent),
-                    std::make_shared<Json::JsonObject>());
+                    std::make_shared<Json::Hash>());
 }
 
 void NetworkRideUnit::OnNitroUsedEvent(const NetworkEventData& eventData) {

@@ -268,8 +268,8 @@ TEST(RoomClient, LeaveClosesTheSocketItselfWhenTheServerDoesNot) {
     ASSERT_TRUE(client.Connect({"user1", "local"}));
     ASSERT_TRUE(Pump(client, [&] { return client.isReady(); }));
     ASSERT_TRUE(client.JoinOrCreateRoom("capt", {}, "ticket"));
-    ASSERT_TRUE(Pump(client, [&] { return client.inRoom(); }));
-    EXPECT_EQ(client.players().size(), 1u);
+    // In the room at the join; the player list comes with the welcome, a notice later.
+    ASSERT_TRUE(Pump(client, [&] { return client.inRoom() && client.players().size() == 1u; }));
     ASSERT_TRUE(client.LeaveRoom());
     EXPECT_FALSE(client.LeaveRoom());  // already leaving
     ASSERT_TRUE(Pump(client, [&] { return recorder.Has("left room: left"); }));

@@ -19,6 +19,7 @@
 #include "server/profile_data.h"
 #include "social/clans/clan_data.h"
 #include "social/clans/clans.h"
+#include "support/item_data_test.h"
 
 namespace RidePlayerDataTests {
 
@@ -37,13 +38,7 @@ protected:
             loader += std::string(loader.size() > 1 ? ", " : "") + R"({"name": ")" + name + R"(", "path": "Items/)" +
                       name + R"(", "guid": "g)" + name + R"("})";
         };
-        for (int i = 1; i <= 3; ++i) {
-            const std::string index = R"({"index": )" + std::to_string(i) + "}";
-            add("Corvel.Brolt.AvatarInfo,Corvel.Brolt", "A" + std::to_string(i), index);
-            add("Corvel.Brolt.ProfileBackgroundInfo,Corvel.Brolt", "B" + std::to_string(i), index);
-            add("Corvel.Brolt.ProfileAnimationInfo,Corvel.Brolt", "N" + std::to_string(i), index);
-            add("Corvel.Brolt.SmilePackInfo,Corvel.Brolt", "S" + std::to_string(i), index);
-        }
+        TestSupport::AddProfileLookItems(add);
         add("Corvel.Brolt.CountryInfo,Corvel.Brolt", "FR", "{}");
         add("Corvel.Brolt.CountryInfo,Corvel.Brolt", "World", "{}");
         WriteLoader(loader + "]");

@@ -19,6 +19,7 @@
 #include "social/users/picture_address_policy.h"
 #include "social/users/user_data.h"
 #include "support/item_data_test.h"
+#include "support/png_fixtures.h"
 #include "tools/game_server/game_server_host.h"
 #include "utility/reflection/reflection_utils.h"
 
@@ -27,36 +28,6 @@ namespace RemotePictureCacheTests {
 using namespace Corvel::Brolt;
 using Corvel::Brolt::DataBinding::DataSourceRemoteTexture;
 using Tools::GameServer::HttpOverride;
-
-std::string Png(int32_t width, int32_t height) {
-    std::vector<Engine::Color32> pixels(static_cast<size_t>(width) * static_cast<size_t>(height),
-                                        Engine::Color32(10, 20, 30, 255));
-    const std::vector<uint8_t> bytes = Engine::PngCodec::Encode(width, height, pixels);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// The PNG chunk checksum (CRC-32 over the chunk's type and data).
-uint32_t ChunkCrc(const std::string& bytes, size_t begin, size_t end) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = begin; i < end; ++i) {
-        crc ^= static_cast<uint8_t>(bytes[i]);
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-// A 1 x 1 PNG whose header declares `side` x `side` (with a valid checksum): refused from
-// the header alone.
-std::string DeclaredPng(uint32_t side) {
-    std::string png = Png(1, 1);
-    for (size_t offset : {16u, 20u}) {
-        for (int i = 0; i < 4; ++i) png[offset + i] = static_cast<char>((side >> (24 - 8 * i)) & 0xFF);
-    }
-    // IHDR: length at 8, type at 12, 13 bytes of data from 16, the checksum at 29.
-    const uint32_t crc = ChunkCrc(png, 12, 29);
-    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
-    return png;
-}
 
 // The embedded server's HTTP face as an allowed origin, "https://pics.example" from the
 // module's data, and the cache module.
@@ -170,7 +141,7 @@ TEST_F(RemotePictureCacheTest, OnlyAllowedOriginsAreFetched) {
 }
 
 TEST_F(RemotePictureCacheTest, EachAddressIsDownloadedOnce) {
-    Serve("/pictures/a.png", Png(5, 4));
+    Serve("/pictures/a.png", TestSupport::TestPng(5, 4));
     const std::string url = face_ + "/pictures/a.png";
     EXPECT_FALSE(RemotePictureCache::GetTexture(url, false));  // no load: nothing asked
     EXPECT_FALSE(RemotePictureCache::GetTexture(url, true));
@@ -187,12 +158,12 @@ TEST_F(RemotePictureCacheTest, RepliesOutsideThePictureCapsLeaveNoPicture) {
     HttpOverride redirect;
     redirect.redirect = face_ + "/pictures/ok.png";
     host_->SetHttpOverride("/pictures/redirect.png", redirect);
-    Serve("/pictures/ok.png", Png(2, 2));
+    Serve("/pictures/ok.png", TestSupport::TestPng(2, 2));
     HttpOverride large;
     large.bodyBytes = size_t{2} * 1024 * 1024 + 1;
     host_->SetHttpOverride("/pictures/large.png", large);
-    Serve("/pictures/wide.png", Png(2049, 1));
-    Serve("/pictures/declared.png", DeclaredPng(4096));
+    Serve("/pictures/wide.png", TestSupport::TestPng(2049, 1));
+    Serve("/pictures/declared.png", TestSupport::DeclaredSizePng(4096));
     HttpOverride text;
     text.body = "not a picture";
     host_->SetHttpOverride("/pictures/text.png", text);
@@ -207,7 +178,8 @@ TEST_F(RemotePictureCacheTest, RepliesOutsideThePictureCapsLeaveNoPicture) {
 }
 
 TEST_F(RemotePictureCacheTest, TheBoundDropsTheLeastRecentlyRead) {
-    for (const char* name : {"a", "b", "c", "d"}) Serve(std::string("/pictures/") + name + ".png", Png(4, 4));
+    for (const char* name : {"a", "b", "c", "d"})
+        Serve(std::string("/pictures/") + name + ".png", TestSupport::TestPng(4, 4));
     cache_->entries().maxPixelBytes = 3 * 4 * 4 * 4;  // three 4 × 4 pictures
     const auto url = [&](const char* name) { return face_ + "/pictures/" + name + ".png"; };
     ASSERT_TRUE(Download(url("a")));
@@ -226,7 +198,7 @@ TEST_F(RemotePictureCacheTest, TheBoundDropsTheLeastRecentlyRead) {
 }
 
 TEST_F(RemotePictureCacheTest, ThePictureViewStartsTheDownloadWhenRead) {
-    Serve("/pictures/view.png", Png(4, 3));
+    Serve("/pictures/view.png", TestSupport::TestPng(4, 3));
     auto user = std::make_shared<UserData>();
     GUIItemViewIUserDataPicture& view = Engine::SceneNode::Create("View").AddComponent<GUIItemViewIUserDataPicture>();
     view.SetItem(Engine::Any(std::shared_ptr<IUserData>(user)));
@@ -253,8 +225,8 @@ protected:
 };
 
 TEST_F(DataSourceRemoteTextureTest, LoadsOnceAndKeepsTheAnswerOfTheCurrentAddress) {
-    Serve("/pictures/old.png", Png(3, 3), true);
-    Serve("/pictures/new.png", Png(6, 6));
+    Serve("/pictures/old.png", TestSupport::TestPng(3, 3), true);
+    Serve("/pictures/new.png", TestSupport::TestPng(6, 6));
     DataSourceRemoteTexture& source = Source();
     source.set_url(face_ + "/pictures/old.png");
     EXPECT_TRUE(source.isLoading());
@@ -287,7 +259,7 @@ TEST_F(DataSourceRemoteTextureTest, LoadsOnceAndKeepsTheAnswerOfTheCurrentAddres
 }
 
 TEST_F(DataSourceRemoteTextureTest, ADestroyedSourceDropsItsDownload) {
-    Serve("/pictures/slow.png", Png(3, 3), true);
+    Serve("/pictures/slow.png", TestSupport::TestPng(3, 3), true);
     DataSourceRemoteTexture& source = Source();
     source.set_url(face_ + "/pictures/slow.png");
     ASSERT_TRUE(StepUntil([&] { return host_->httpRequestsCount("/pictures/slow.png") == 1; }));
@@ -301,11 +273,11 @@ TEST_F(DataSourceRemoteTextureTest, ADestroyedSourceDropsItsDownload) {
 }
 
 TEST_F(DataSourceRemoteTextureTest, TwoSourcesBothDownloadAndTheFirstAnswerIsKept) {
-    Serve("/pictures/two.png", Png(3, 3), true);
+    Serve("/pictures/two.png", TestSupport::TestPng(3, 3), true);
     DataSourceRemoteTexture& first = Source();
     first.set_url(face_ + "/pictures/two.png");
     ASSERT_TRUE(StepUntil([&] { return host_->httpRequestsCount("/pictures/two.png") == 1; }));
-    Serve("/pictures/two.png", Png(7, 7));
+    Serve("/pictures/two.png", TestSupport::TestPng(7, 7));
     DataSourceRemoteTexture& second = Source();
     second.set_url(face_ + "/pictures/two.png");
     ASSERT_TRUE(StepUntil([&] { return second.hasTexture(); }));
@@ -318,7 +290,7 @@ TEST_F(DataSourceRemoteTextureTest, TwoSourcesBothDownloadAndTheFirstAnswerIsKep
 
 // An address from data, with nothing loaded, is loaded on the source's first frame.
 TEST_F(DataSourceRemoteTextureTest, TheFirstFrameLoadsTheAddressFromData) {
-    Serve("/pictures/data.png", Png(2, 5));
+    Serve("/pictures/data.png", TestSupport::TestPng(2, 5));
     Engine::SceneNode& node = Engine::SceneNode::Create("Source");
     node.SetActive(false);
     auto& source = node.AddComponent<DataSourceRemoteTexture>();

@@ -75,4 +75,14 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+void AddProfileLookItems(const std::function<void(const char*, const std::string&, const std::string&)>& add) {
+    for (int i = 1; i <= 3; ++i) {
+        const std::string index = R"({"index": )" + std::to_string(i) + "}";
+        add("Corvel.Brolt.AvatarInfo,Corvel.Brolt", "A" + std::to_string(i), index);
+        add("Corvel.Brolt.ProfileBackgroundInfo,Corvel.Brolt", "B" + std::to_string(i), index);
+        add("Corvel.Brolt.ProfileAnimationInfo,Corvel.Brolt", "N" + std::to_string(i), index);
+        add("Corvel.Brolt.SmilePackInfo,Corvel.Brolt", "S" + std::to_string(i), index);
+    }
+}
+
 }  // namespace TestSupport

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,11 @@ protected:
     std::filesystem::path root_;
     Engine::TestPlayer player;
 };
+
+// Gives `add(type, name, fields)` the profile looks of three each: avatars A1..A3, backgrounds
+// B1..B3, animations N1..N3 and emote packs S1..S3, each with its index.
+void AddProfileLookItems(
+    const std::function<void(const char* type, const std::string& name, const std::string& fields)>& add);
 
 // A fresh temporary folder, removed with the object.
 class TempFolder {

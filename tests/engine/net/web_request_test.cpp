@@ -18,6 +18,7 @@
 #include "engine/lang/text.h"
 #include "engine/render/png_codec.h"
 #include "engine/render/texture2d.h"
+#include "support/png_fixtures.h"
 #include "tools/game_server/game_server_fixture.h"
 #include "tools/game_server/game_server_host.h"
 
@@ -260,15 +261,8 @@ TEST_F(WebRequestTest, LocalFilesOnlyFromTheDataFolder) {
     }
 }
 
-std::string Png(int32_t width, int32_t height) {
-    std::vector<Color32> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), Color32(10, 20, 30, 255));
-    pixels.front() = Color32(255, 0, 0, 255);
-    const std::vector<uint8_t> bytes = PngCodec::Encode(width, height, pixels);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 TEST_F(WebRequestTest, PictureReplies) {
-    const std::string picture = Png(3, 2);
+    const std::string picture = TestSupport::TestPng(3, 2);
     const struct {
         const char* name;
         std::string body;
@@ -276,9 +270,9 @@ TEST_F(WebRequestTest, PictureReplies) {
         std::string errorPart;  // empty: decodes
     } cases[] = {
         {"a PNG", picture, std::nullopt, ""},
-        {"widest allowed", Png(4096, 1), std::nullopt, ""},
-        {"too wide", Png(4097, 1), std::nullopt, "Not a picture: too large"},
-        {"too tall", Png(1, 4097), std::nullopt, "Not a picture: too large"},
+        {"widest allowed", TestSupport::TestPng(4096, 1), std::nullopt, ""},
+        {"too wide", TestSupport::TestPng(4097, 1), std::nullopt, "Not a picture: too large"},
+        {"too tall", TestSupport::TestPng(1, 4097), std::nullopt, "Not a picture: too large"},
         {"not a PNG", "<html></html>", std::nullopt, "Not a picture: "},
         {"truncated", picture.substr(0, picture.size() / 2), std::nullopt, "Not a picture: "},
         {"over 8 MiB", "", WebRequestOptions::kMaxPictureBytes + 1, "Reply too large"},
@@ -330,33 +324,10 @@ TEST_F(WebRequestTest, PictureReplies) {
     EXPECT_EQ(broken->error().rfind("Not a picture: ", 0), 0u) << broken->error();
 }
 
-// The PNG chunk checksum (CRC-32 over the chunk's type and data).
-uint32_t ChunkCrc(const std::string& bytes, size_t begin, size_t end) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = begin; i < end; ++i) {
-        crc ^= static_cast<uint8_t>(bytes[i]);
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-// A 1 x 1 PNG whose header declares `side` x `side` (with a valid checksum): refused from
-// the header alone.
-std::string DeclaredPng(uint32_t side) {
-    std::string png = Png(1, 1);
-    for (size_t offset : {16u, 20u}) {
-        for (int i = 0; i < 4; ++i) png[offset + i] = static_cast<char>((side >> (24 - 8 * i)) & 0xFF);
-    }
-    // IHDR: length at 8, type at 12, 13 bytes of data from 16, the checksum at 29.
-    const uint32_t crc = ChunkCrc(png, 12, 29);
-    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
-    return png;
-}
-
 // A smaller side limit refuses from the header: a tiny file that declares huge sides fails
 // the same way as a real large picture.
 TEST_F(WebRequestTest, ThePictureSideLimitIsTheCallers) {
-    const std::string huge = DeclaredPng(60000);
+    const std::string huge = TestSupport::DeclaredSizePng(60000);
     WebRequestOptions small = WebRequestOptions::Picture();
     small.maxPictureSide = 2048;
     const struct {
@@ -364,8 +335,8 @@ TEST_F(WebRequestTest, ThePictureSideLimitIsTheCallers) {
         std::string body;
         std::string error;
     } cases[] = {
-        {"at the side", Png(2048, 1), ""},
-        {"one above", Png(2049, 1), "Not a picture: too large"},
+        {"at the side", TestSupport::TestPng(2048, 1), ""},
+        {"one above", TestSupport::TestPng(2049, 1), "Not a picture: too large"},
         {"a header that declares huge sides", huge, "Not a picture: too large"},
     };
     for (const auto& c : cases) {

@@ -104,6 +104,11 @@ function(corvel_test_binary name dir lib)
   if(arg_LABELS)
     set(labels LABELS ${arg_LABELS})
   endif()
+  # Tests on the one virtual display take it in turns: X clients on one display see each
+  # other's windows (focus and the pointer move between them).
+  if("window" IN_LIST arg_LABELS)
+    list(APPEND labels RESOURCE_LOCK display)
+  endif()
   # A non-UTC zone with daylight saving (a POSIX rule, so no zone database is needed)
   # makes local-time mistakes show.
   gtest_discover_tests(${name}

@@ -2,6 +2,6 @@
 # in a window (under the Xvfb that scripts/test starts) and carries the label window.
 foreach(name IN LISTS services_tests_TESTS)
   if(name MATCHES "^PhysicsRigWindowTest\\.")
-    set_tests_properties("${name}" PROPERTIES LABELS window)
+    set_tests_properties("${name}" PROPERTIES LABELS window RESOURCE_LOCK display)
   endif()
 endforeach()

@@ -3,6 +3,6 @@
 # carry the label window.
 foreach(name IN LISTS widgets_tests_TESTS)
   if(name MATCHES "^(CanvasKitWindowTest|PlacementWindowTest)\\.")
-    set_tests_properties("${name}" PROPERTIES LABELS window)
+    set_tests_properties("${name}" PROPERTIES LABELS window RESOURCE_LOCK display)
   endif()
 endforeach()

@@ -49,13 +49,13 @@ protected:
         SceneNode& cameraNode = SceneNode::Create("Camera");
         cameraNode.AddComponent<Engine::Camera>();
         cameraNode.AddComponent<Engine::WidgetCamera>();
-        auto& root = SceneNode::Create("Root").AddComponent<Engine::WidgetRoot>();
-        root.set_scalingStyle(Engine::WidgetRoot::Scaling::Flexible);
-        root.set_minimumHeight(240);
-        root.set_maximumHeight(4320);
+        root = &SceneNode::Create("Root").AddComponent<Engine::WidgetRoot>();
+        root->set_scalingStyle(Engine::WidgetRoot::Scaling::Flexible);
+        root->set_minimumHeight(240);
+        root->set_maximumHeight(4320);
         atlas = Engine::Resources::Load<Engine::WidgetAtlas>("UI/Atlases/Placeholder");
         ASSERT_TRUE(atlas);
-        Engine::WidgetPanel& panel = Panel(root.sceneNode(), "Panel");
+        Engine::WidgetPanel& panel = Panel(root->sceneNode(), "Panel");
         button = &Sprite(panel.sceneNode(), "Button", 100, 40);
         button->transform().set_localPosition(Vector3(0, 60, 0));
         view = &Panel(panel.sceneNode(), "View");
@@ -91,6 +91,7 @@ protected:
     }
 
     Engine::Ref<Engine::WidgetAtlas> atlas;
+    Engine::WidgetRoot* root = nullptr;
     Engine::WidgetSprite* button = nullptr;
     Engine::WidgetPanel* view = nullptr;
     Engine::Event<SceneNode*>::Handler clickHook;
@@ -103,13 +104,19 @@ TEST_F(WidgetEventsWindowTest, RealMouseEventsClickAButtonAndScrollAView) {
         if (node == &button->sceneNode()) ++clicks;
     });
     ASSERT_TRUE(Frame());
+    // The steps below assume one screen pixel per point and per virtual pixel, on a window
+    // that has the focus: when that does not hold, the failure says so rather than later.
+    ASSERT_EQ(window->drawableWidth(), 320);
+    ASSERT_EQ(window->drawableHeight(), 240);
+    ASSERT_TRUE(window->active());
+    ASSERT_FLOAT_EQ(root->pixelSizeAdjustment(), 1.0f);
     Push(SDL_MOUSEMOTION, 160, 60);
     ASSERT_TRUE(Frame());
     Push(SDL_MOUSEBUTTONDOWN, 160, 60);
     ASSERT_TRUE(Frame());
     Push(SDL_MOUSEBUTTONUP, 160, 60);
     ASSERT_TRUE(Frame());
-    EXPECT_EQ(clicks, 1);
+    ASSERT_EQ(clicks, 1) << "the press and release over the button made no click";
 
     // Up by 40 points over the view: its content follows.
     Push(SDL_MOUSEMOTION, 160, 180);
@@ -119,6 +126,7 @@ TEST_F(WidgetEventsWindowTest, RealMouseEventsClickAButtonAndScrollAView) {
     for (int32_t y = 170; y >= 140; y -= 10) {
         Push(SDL_MOUSEMOTION, 160, y);
         ASSERT_TRUE(Frame());
+        EXPECT_FLOAT_EQ(view->transform().localPosition().y, static_cast<float>(180 - y)) << "dragged to " << y;
     }
     EXPECT_FLOAT_EQ(view->transform().localPosition().y, 40.0f);
     EXPECT_FLOAT_EQ(view->clipOffset().y, -40.0f);

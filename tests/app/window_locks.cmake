@@ -1,0 +1,8 @@
+# Read by CTest after the application tests are discovered: the runs of the built game in a
+# window share the one virtual display with the window tests, and take it in turns with them.
+foreach(name IN LISTS app_tests_TESTS)
+  if(name MATCHES "^CorvelGameWindowRace\\." OR name MATCHES
+     "^CorvelGame\\.(InAWindow|TheDebugGuiSwitch|AScreenshotInTheFirstFrames|ClosingTheWindow)")
+    set_tests_properties("${name}" PROPERTIES RESOURCE_LOCK display)
+  endif()
+endforeach()

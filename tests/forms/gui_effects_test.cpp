@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "binding/delegates/property_delegate.h"
+#include "engine/core/animation.h"
+#include "engine/core/animation_clip.h"
+#include "engine/core/animation_state.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log_sink.h"
@@ -483,6 +486,53 @@ TEST_F(EffectsTest, RendererColoursChangeTheSharedOrTheOwnMaterial) {
     auto& bare = Make<Corvel::GUIEffectColorRenderer>("Bare");
     bare.set_normalizedTime(0.5f);
     EXPECT_EQ(Warnings("Not initialized"), 1u);
+}
+
+// The effect owns its clip's time: it poses the default clip, or the custom one, of the
+// first animation at or below its node at the fraction it is given, and leaves the clip
+// stopped at speed 0 so that no frame runs it on.
+TEST_F(EffectsTest, TheAnimationEffectPosesItsClipAtTheFractionOfItsLength) {
+    SceneNode& holder = SceneNode::Create("Holder");
+    SceneNode& rider = SceneNode::Create("Rider");
+    rider.transform().SetParent(&holder.transform(), false);
+    auto& animation = rider.AddComponent<Engine::Animation>();
+    Engine::AnimationClip& run = Engine::AnimationClip::Create("Run", 2.0f);
+    Engine::AnimationClip& jump = Engine::AnimationClip::Create("Jump", 0.5f);
+    animation.AddClip(run, "Run");
+    animation.AddClip(jump, "Jump");
+    animation.set_clip(Engine::Ref<Engine::AnimationClip>(&run));
+
+    auto& byDefault = holder.AddComponent<GUIEffectAnimation>();
+    byDefault.set_normalizedTime(0.25f);
+    EXPECT_EQ(byDefault._animation.get(), &animation);
+    ASSERT_EQ(animation.lastSample().size(), 1u);
+    EXPECT_EQ(animation.lastSample()[0].state, "Run");
+    EXPECT_FLOAT_EQ(animation.lastSample()[0].time, 0.5f);
+    EXPECT_FLOAT_EQ(animation["Run"]->speed(), 0.0f);
+    EXPECT_FALSE(animation.isPlaying());
+    const int32_t samples = animation.sampleCount();
+    player.Step(1.0f);
+    EXPECT_EQ(animation.sampleCount(), samples);  // nothing poses it between the effect's times
+
+    auto& custom = holder.AddComponent<GUIEffectAnimation>();
+    custom._customClip = Engine::Ref<Engine::AnimationClip>(&jump);
+    custom.set_normalizedTime(1.0f);
+    ASSERT_EQ(animation.lastSample().size(), 1u);
+    EXPECT_EQ(animation.lastSample()[0].state, "Jump");
+    EXPECT_FLOAT_EQ(animation.lastSample()[0].time, 0.5f);
+    EXPECT_EQ(Warnings("Not initialized"), 0u);
+
+    // No animation, an animation with no default clip, a custom clip that is none of its
+    // states: each is an effect that cannot start, and says so.
+    Make<GUIEffectAnimation>("Empty").set_normalizedTime(0.5f);
+    auto& noClip = SceneNode::Create("NoClip").AddComponent<Engine::Animation>();
+    noClip.sceneNode().AddComponent<GUIEffectAnimation>().set_normalizedTime(0.5f);
+    auto& stranger = holder.AddComponent<GUIEffectAnimation>();
+    stranger._customClip = Engine::Ref<Engine::AnimationClip>(&Engine::AnimationClip::Create("Idle", 1.0f));
+    const int32_t before = animation.sampleCount();
+    stranger.set_normalizedTime(0.5f);
+    EXPECT_EQ(animation.sampleCount(), before);
+    EXPECT_EQ(Warnings("Not initialized"), 3u);
 }
 
 }  // namespace GuiEffectsTests

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "binding/delegates/property_delegate.h"
+#include "engine/canvas/canvas_image.h"
 #include "engine/core/animation.h"
 #include "engine/core/animation_clip.h"
 #include "engine/core/animation_state.h"
-#include "engine/canvas/canvas_image.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/rect_transform.h"

@@ -54,8 +54,7 @@ protected:
     }
     Corvel::Brolt::GUIEffectColorProperty& Effect(const char* property) {
         auto& effect = target->sceneNode().AddComponent<Corvel::Brolt::GUIEffectColorProperty>();
-        effect.property =
-            Corvel::Delegates::PropertyDelegate::Create(Engine::Ref<Engine::Object>(target), property);
+        effect.property = Corvel::Delegates::PropertyDelegate::Create(Engine::Ref<Engine::Object>(target), property);
         effect.startColor = Color(0, 0, 0, 0);
         effect.endColor = Color(1, 1, 1, 1);
         return effect;

@@ -109,6 +109,7 @@ public:
         RegisterSocialHandlers(handlers_);
         RegisterRideHandlers(handlers_);
         RegisterUserHandlers(handlers_);
+        RegisterLeaderboardHandlers(handlers_);
     }
     ~Impl() override { Stop(); }
 
@@ -560,6 +561,10 @@ bool GameServerHost::Impl::Start(std::string& error) {
         error = "already running";
         return false;
     }
+    if (config_.leaderboardPageSize < 1 || config_.leaderboardPageSize > kMaxLeaderboardPageSize) {
+        error = "leaderboardPageSize must be 1 to " + std::to_string(kMaxLeaderboardPageSize);
+        return false;
+    }
     FitDescriptors();
     if (!matchmaker_.LoadKey(error)) return false;
     if (!store_.Open(config_.databasePath, error)) return false;
@@ -979,6 +984,26 @@ bool GameServerHost::SetBanned(const std::string& profileId, bool banned) {
         } catch (const std::exception& e) {
             impl_->store_.Rollback();
             impl_->Log(std::string("ban control failed: ") + e.what());
+            return false;
+        }
+    });
+}
+
+bool GameServerHost::PutProfile(const std::string& profileId, const Json& data) {
+    return impl_->Call([this, profileId, data] {
+        try {
+            impl_->store_.Begin();
+            Json stored;
+            if (impl_->store_.LoadProfile(profileId, stored)) {
+                impl_->store_.SaveProfile(profileId, data);
+            } else {
+                impl_->store_.InsertProfile(profileId, data, UnixSeconds(impl_->Now()));
+            }
+            impl_->store_.Commit();
+            return true;
+        } catch (const std::exception& e) {
+            impl_->store_.Rollback();
+            impl_->Log(std::string("profile control failed: ") + e.what());
             return false;
         }
     });

@@ -71,6 +71,8 @@ public:
     uint64_t requestsCount(const std::string& route) const;
     void SetClockOffset(std::chrono::seconds offset);
     bool SetBanned(const std::string& profileId, bool banned);
+    // Stores `data` as the whole profile `profileId`, made when missing (no device logs in to it).
+    bool PutProfile(const std::string& profileId, const Json& data);
     // Answers `path` (without the query) on the HTTP face with `reply` instead of its route.
     void SetHttpOverride(const std::string& path, HttpOverride reply);
     void ClearHttpOverrides();

@@ -157,6 +157,17 @@ public:
         matchmaker_.SessionClosed(id);
     }
     void Dispatch(const std::shared_ptr<Connection>& connection, const Pomelo::Message& message);
+    // One request's reply, its transaction ended: the route looked up, the body parsed and
+    // checked, the rights, a repeat's stored reply, the handler and the profile changes.
+    // `closed` when a test control closed `connection` (none: no socket) instead.
+    struct Outcome {
+        Reply reply;
+        Json request;
+        std::optional<std::string> replayed;
+        bool closed = false;
+    };
+    Outcome Execute(Session& session, Listener listener, const std::string& route, const std::string& body,
+                    Connection* connection);
     // A "once" route's message id: its stored reply to send again, or the reply failed.
     void FindReplay(const Session& session, const std::string& route, const Json& request, Reply& reply,
                     std::string& onceGuid, std::optional<std::string>& replayed);
@@ -627,7 +638,6 @@ void GameServerHost::Impl::Stop() {
 
 void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connection, const Pomelo::Message& message) {
     Session& session = connection->session();
-    const std::string sessionName = "session " + std::to_string(session.id());
     if (message.type != Pomelo::MessageType::Request && message.type != Pomelo::MessageType::Notify) {
         connection->Close("a client sent a response or push");
         return;
@@ -637,12 +647,46 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
     CountRequest(handlers_.Find(route) ? route : std::string("<unknown route>"));
     const bool answers = message.type == Pomelo::MessageType::Request;
 
-    Reply reply;
-    Json request;
+    Outcome outcome = Execute(session, connection->listener(), route, message.body, connection.get());
+    if (outcome.closed) return;
+    Reply& reply = outcome.reply;
+    const Json& request = outcome.request;
+    const std::optional<std::string>& replayed = outcome.replayed;
+
+    if (replayed) {
+        if (answers && !connection->closed()) Deliver(connection, route, message.id, *replayed);
+        return;
+    }
+    const Json guid = request.is_object() && request.contains("messageGuid") ? request["messageGuid"] : Json();
+    if (!reply.failed() && reply.deferred()) {
+        if (!answers || connection->closed()) return;
+        auto sent = std::make_shared<bool>(false);
+        reply.deferred()([this, weak = std::weak_ptr<Connection>(connection), route, id = message.id, guid,
+                          sent](const Reply& later) {
+            const auto target = weak.lock();
+            if (*sent || !target || target->closed()) return;
+            *sent = true;
+            Answer(target, route, id, guid, later);
+        });
+        return;
+    }
+    if (!answers || connection->closed()) {
+        if (reply.failed()) LogFailure(session, route, reply);
+        return;
+    }
+    Answer(connection, route, message.id, guid, reply);
+}
+
+GameServerHost::Impl::Outcome GameServerHost::Impl::Execute(Session& session, Listener listener,
+                                                            const std::string& route, const std::string& body,
+                                                            Connection* connection) {
+    const std::string sessionName = "session " + std::to_string(session.id());
+    Outcome outcome;
+    Reply& reply = outcome.reply;
+    Json& request = outcome.request;
     const HandlerRegistry::Entry* entry = handlers_.Find(route);
-    if (entry && (entry->options.listener == Listener::Gate) != (connection->listener() == Listener::Gate))
-        entry = nullptr;
-    const JsonParse parsed = ParseBoundedJson(message.body, request);
+    if (entry && (entry->options.listener == Listener::Gate) != (listener == Listener::Gate)) entry = nullptr;
+    const JsonParse parsed = ParseBoundedJson(body, request);
     if (!entry) {
         reply.Fail(404, "Unknown route");
     } else if (parsed == JsonParse::OverLimit) {
@@ -655,7 +699,7 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
 
     bool inTransaction = false;
     std::string onceGuid;
-    std::optional<std::string> replayed;
+    std::optional<std::string>& replayed = outcome.replayed;
     if (!reply.failed()) {
         try {
             if (entry->options.transaction) {
@@ -713,10 +757,11 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
             }
         } else {
             const RouteControl control = ControlOf(route);
-            if (control.closeMode == CloseMode::BeforeCommit) {
+            if (control.closeMode == CloseMode::BeforeCommit && connection) {
                 store_.Rollback();
                 connection->Close(route + ": closed before the commit (test control)");
-                return;
+                outcome.closed = true;
+                return outcome;
             }
             try {
                 store_.Commit();
@@ -733,36 +778,16 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
                     hook = afterCommit_;
                 }
                 if (hook) hook(route);
-                if (control.closeMode == CloseMode::AfterCommit) {
+                if (control.closeMode == CloseMode::AfterCommit && connection) {
                     connection->Close(route + ": closed after the commit (test control)");
-                    return;
+                    outcome.closed = true;
+                    return outcome;
                 }
             }
         }
     }
 
-    if (replayed) {
-        if (answers && !connection->closed()) Deliver(connection, route, message.id, *replayed);
-        return;
-    }
-    const Json guid = request.is_object() && request.contains("messageGuid") ? request["messageGuid"] : Json();
-    if (!reply.failed() && reply.deferred()) {
-        if (!answers || connection->closed()) return;
-        auto sent = std::make_shared<bool>(false);
-        reply.deferred()([this, weak = std::weak_ptr<Connection>(connection), route, id = message.id, guid,
-                          sent](const Reply& later) {
-            const auto target = weak.lock();
-            if (*sent || !target || target->closed()) return;
-            *sent = true;
-            Answer(target, route, id, guid, later);
-        });
-        return;
-    }
-    if (!answers || connection->closed()) {
-        if (reply.failed()) LogFailure(session, route, reply);
-        return;
-    }
-    Answer(connection, route, message.id, guid, reply);
+    return outcome;
 }
 
 void GameServerHost::Impl::LogFailure(const Session& session, const std::string& route, const Reply& reply) {
@@ -1006,6 +1031,21 @@ bool GameServerHost::PutProfile(const std::string& profileId, const Json& data) 
             impl_->Log(std::string("profile control failed: ") + e.what());
             return false;
         }
+    });
+}
+
+std::optional<std::string> GameServerHost::DispatchAs(const std::string& profileId, const std::string& route,
+                                                      const std::string& body) {
+    return impl_->Call([this, profileId, route, body]() -> std::optional<std::string> {
+        impl_->CountRequest(impl_->handlers_.Find(route) ? route : std::string("<unknown route>"));
+        Session session(0, *impl_);
+        session.Bind(profileId, std::string());
+        Impl::Outcome outcome = impl_->Execute(session, Listener::Connector, route, body, nullptr);
+        if (outcome.replayed) return std::move(*outcome.replayed);
+        if (!outcome.reply.failed() && outcome.reply.deferred()) return std::nullopt;
+        const Json& request = outcome.request;
+        const Json guid = request.is_object() && request.contains("messageGuid") ? request["messageGuid"] : Json();
+        return Dump(AnswerJson(guid, outcome.reply));
     });
 }
 

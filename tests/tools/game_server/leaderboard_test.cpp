@@ -247,6 +247,26 @@ TEST_F(Leaderboard, ATableMadeOnAnOlderDatabaseIsFilledFromItsProfiles) {
     EXPECT_EQ(Rows(Get(client, true)), (std::vector<std::string>{"kept@0", me + "@1"}));
 }
 
+TEST_F(Leaderboard, TheHostsDispatchWithoutASocketAnswersAsTheConnectorDoes) {
+    for (int i = 0; i < 3; ++i) Put(Id(i), 300 - i, "DE");
+    std::string me;
+    Client& client = Player("direct", 250, "DE", &me);
+    for (const bool useCountry : {false, true}) {
+        SCOPED_TRACE(useCountry);
+        const Json body = {{"useCountry", useCountry}, {"messageGuid", "direct-1"}};
+        const auto overSocket = client.Request(kGetPlayers, body);
+        const std::optional<std::string> direct = host_->DispatchAs(me, kGetPlayers, body.dump());
+        ASSERT_TRUE(overSocket && direct);
+        EXPECT_EQ(Json::parse(*direct), *overSocket);
+    }
+    // The rights still hold.
+    ASSERT_TRUE(host_->SetBanned(me, true));
+    const std::optional<std::string> refused = host_->DispatchAs(me, kGetPlayers, R"({"useCountry": false})");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(ErrorCode(Json::parse(*refused)), 403);
+    EXPECT_EQ(ErrorCode(Json::parse(*host_->DispatchAs(Id(0), kGetPlayers, "{}"))), 400);
+}
+
 class SmallPage : public Leaderboard {
 protected:
     void Configure(GameServerConfig& config) override { config.leaderboardPageSize = 2; }

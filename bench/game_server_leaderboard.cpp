@@ -22,7 +22,7 @@
 // logged-in session without the socket, all players and then the player's own country. The
 // limit runs the same two SQL statements, prepared by hand with the SQLite C API on a
 // connection of its own, reads the stored profiles with the same JSON parser and writes the
-// same reply text by hand.
+// same reply text by hand. Ours runs on the server's io thread: the figures are real time.
 
 namespace {
 
@@ -114,7 +114,7 @@ private:
         std::string id;
         int64_t rating;
         int64_t index;
-        const char* data;
+        std::string data;
     };
 
     // The short record as the server writes it; the placeholder names and countries need no
@@ -201,9 +201,9 @@ void BM_LeaderboardCountry_Bare(benchmark::State& state) { Bare(state, true); }
 
 }  // namespace
 
-BENCHMARK(BM_LeaderboardGlobal_Ours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LeaderboardGlobal_Bare)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LeaderboardCountry_Ours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LeaderboardCountry_Bare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LeaderboardGlobal_Ours)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LeaderboardGlobal_Bare)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LeaderboardCountry_Ours)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LeaderboardCountry_Bare)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/net/pomelo_codec.h"
@@ -94,6 +95,9 @@ class Connection;
 
 // What goes out for a reply: the dispatcher's keys and the handler's.
 Json AnswerJson(const Json& guid, const Reply& reply);
+// The same, moving the body's values out of `reply` instead of copying them (a page of rows
+// is not copied on its way to the wire).
+Json TakeAnswerJson(const Json& guid, Reply& reply);
 
 class GameServerHost::Impl : public ServerContext {
 public:
@@ -175,7 +179,7 @@ public:
                  std::string reply);
     // The reply's envelope, its delivery, its pushes and the work after it.
     void Answer(const std::shared_ptr<Connection>& connection, const std::string& route, uint32_t id, const Json& guid,
-                const Reply& reply);
+                Reply reply);
     void LogFailure(const Session& session, const std::string& route, const Reply& reply);
     void CountRequest(const std::string& route) {
         std::lock_guard lock(controlMutex_);
@@ -674,7 +678,7 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
         if (reply.failed()) LogFailure(session, route, reply);
         return;
     }
-    Answer(connection, route, message.id, guid, reply);
+    Answer(connection, route, message.id, guid, std::move(reply));
 }
 
 GameServerHost::Impl::Outcome GameServerHost::Impl::Execute(Session& session, Listener listener,
@@ -816,7 +820,9 @@ void GameServerHost::Impl::FindReplay(const Session& session, const std::string&
     replayed = std::move(stored->reply);
 }
 
-Json AnswerJson(const Json& guid, const Reply& reply) {
+namespace {
+template <typename R>
+Json MakeAnswerJson(const Json& guid, R& reply) {
     Json out = Json::object();
     if (!guid.is_null()) out["messageGuid"] = guid;
     if (reply.failed()) {
@@ -825,16 +831,26 @@ Json AnswerJson(const Json& guid, const Reply& reply) {
         out["errorCode"] = reply.errorCode();
     } else {
         out["result"] = true;
-        for (const auto& [key, value] : reply.body().items()) out[key] = value;
+        for (auto& [key, value] : reply.body().items()) {
+            if constexpr (std::is_const_v<R>) {
+                out[key] = value;
+            } else {
+                out[key] = std::move(value);
+            }
+        }
         if (!reply.changes().empty()) out["changes"] = reply.changes();
         if (!reply.customChanges().empty()) out["customChanges"] = reply.customChanges();
     }
     return out;
 }
+}  // namespace
+
+Json AnswerJson(const Json& guid, const Reply& reply) { return MakeAnswerJson(guid, reply); }
+Json TakeAnswerJson(const Json& guid, Reply& reply) { return MakeAnswerJson(guid, reply); }
 
 void GameServerHost::Impl::Answer(const std::shared_ptr<Connection>& connection, const std::string& route, uint32_t id,
-                                  const Json& guid, const Reply& reply) {
-    const Json out = AnswerJson(guid, reply);
+                                  const Json& guid, Reply reply) {
+    const Json out = TakeAnswerJson(guid, reply);
     if (reply.failed()) LogFailure(connection->session(), route, reply);
     // Held across the calls below: a push or the work after the reply may close the connection.
     const std::shared_ptr<Connection> self = connection;
@@ -1045,7 +1061,7 @@ std::optional<std::string> GameServerHost::DispatchAs(const std::string& profile
         if (!outcome.reply.failed() && outcome.reply.deferred()) return std::nullopt;
         const Json& request = outcome.request;
         const Json guid = request.is_object() && request.contains("messageGuid") ? request["messageGuid"] : Json();
-        return Dump(AnswerJson(guid, outcome.reply));
+        return Dump(TakeAnswerJson(guid, outcome.reply));
     });
 }
 

@@ -18,8 +18,8 @@ Json RankedRecord(ServerContext& server, const RatingTable::Row& row) {
     Json profile = Json::parse(row.data, nullptr, false);
     if (!profile.is_object()) throw std::runtime_error("a stored profile is not an object");
     Json record = PublicUserRecord(server, row.profileId, profile, false);
-    record["score"] = row.rating;
-    record["index"] = row.index;
+    record.emplace("score", row.rating);
+    record.emplace("index", row.index);
     return record;
 }
 

@@ -411,6 +411,7 @@ TEST_F(LeaderboardTest, TheViewsShowTheirBoardAndRefreshOnlyOnItsEvents) {
     EXPECT_EQ(Read(infoView, "players").As<GameLeaderboardPlayers>().size(), 2u);
     EXPECT_EQ(Read(infoView, "localPlayer").As<GameLeaderboardPlayerPtr>(), global->leaderboardData()->localPlayer());
     EXPECT_EQ(Read(infoView, "myPosition").As<int32_t>(), 58);
+    EXPECT_EQ(Read(infoView, "leaderboardData").As<std::shared_ptr<GameLeaderboardData>>(), global->leaderboardData());
 
     auto& row = Engine::SceneNode::Create("Row").AddComponent<GUIItemViewGameLeaderboardPlayer>();
     row.SetItem(Engine::Any(first));
@@ -440,6 +441,10 @@ TEST_F(LeaderboardTest, TheViewsShowTheirBoardAndRefreshOnlyOnItsEvents) {
     EXPECT_EQ(Read(controllerView, "myPosition").As<int32_t>(), 0);
     EXPECT_FALSE(Read(infoView, "hasPlayers").As<bool>());
 
+    infoView.LoadPlayers();
+    EXPECT_TRUE(global->loading());
+    for (int i = 0; i < 20 && global->loading(); ++i) Frames(1);
+    EXPECT_TRUE(Read(infoView, "hasPlayers").As<bool>());
     infoView.ClearCache();
     EXPECT_FALSE(global->leaderboardData()->hasData());
     controllerView.ClearLeaderboard();

@@ -74,6 +74,9 @@
 #include "services/devtools/rig/rig_drive.h"
 #include "services/tables/google_spreadsheets_utils.h"
 #include "social/game_social/game_social.h"
+#include "social/leaderboards/game_leaderboard.h"
+#include "social/leaderboards/game_leaderboard_info.h"
+#include "social/leaderboards/game_leaderboards.h"
 #include "social/platforms/game_social_platform_info.h"
 #include "social/platforms/social_platforms.h"
 #include "social/users/picture_address_policy.h"
@@ -605,6 +608,35 @@ int32_t GetRewards(ConsoleSinkAfterProgress& sink, Frame& frame) {
     return 0;
 }
 
+// Loads the first leaderboard of the ranked levels and prints the player's place on it; false
+// when the window was closed on the way.
+template <typename Frame>
+bool PrintLeaderboard(Frame& frame) {
+    using namespace Corvel::Brolt;
+    const auto* ranked = AppModules::GetInstance<GlobalRankedLevels>();
+    if (ranked == nullptr || ranked->leaderboards.empty() || !ranked->leaderboards.front()) return true;
+    const std::string name = ranked->leaderboards.front()->name();
+    const Engine::Ref<GameLeaderboard> board(GameLeaderboards::GetLeaderboard(ranked->leaderboards.front().get()));
+    if (board) {
+        const Engine::RoutineHandle load = board->LoadPlayers();
+        bool open = true;
+        while (stopRequested == 0 && board && load.isRunning() && open) open = frame();
+        if (!open) return false;
+        if (stopRequested != 0) return true;
+    }
+    const GameLeaderboardPlayerPtr local = board ? board->leaderboardData()->localPlayer() : nullptr;
+    if (local == nullptr) {
+        std::printf("Leaderboard %s: no place\n", name.c_str());
+    } else {
+        std::printf("Leaderboard %s: place %d, %d %s (%d rows)\n", name.c_str(),
+                    board->leaderboardData()->localPlayerPosition() + 1, local->points,
+                    local->pointType ? local->pointType->name().c_str() : "points",
+                    static_cast<int32_t>(board->leaderboardData()->players().size()));
+    }
+    std::fflush(stdout);
+    return true;
+}
+
 // Races a ranked level against the server's bots and prints the result table: 0 once the
 // race has finished and the previous scene is ready again, 1 (with the reason) when the start
 // was refused or failed, the race did not finish in time or the window was closed. Headless,
@@ -752,6 +784,8 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
     const int32_t rewards = GetRewards(sink, frame);
     if (rewards == -2) return closed();
     if (rewards < 0) return 1;
+    // The race's outcome is printed by now: a window closed on the way ends the run with it.
+    if (!PrintLeaderboard(frame)) return rewards;
     // Back to the scene the race came from. The race's outcome is printed by now: a window
     // closed on the way ends the run with it.
     if (Ride* ride = Ride::instance()) ride->Exit();
@@ -992,6 +1026,7 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
             return 1;
         }
         if (notLoggedIn) return Fail(progress, *notLoggedIn);
+        if (!options.race && !options.rig && !PrintLeaderboard(frame)) return 0;
     } else {
         return Fail(progress, "the game has no game server module to log in with");
     }

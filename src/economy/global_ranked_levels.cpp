@@ -6,7 +6,7 @@
 #include "engine/reflect/module.h"
 #include "race/track/ride_scene_info.h"
 #include "server/game_server_command_info.h"
-#include "social/game_leaderboard_info.h"
+#include "social/leaderboards/game_leaderboard_info.h"
 
 namespace Corvel::Brolt {
 

@@ -3,7 +3,7 @@
 #include "economy/global_ranked_levels.h"
 #include "engine/reflect/registry.h"
 #include "online/server_matchmaking.h"
-#include "social/game_leaderboard_info.h"
+#include "social/leaderboards/game_leaderboard_info.h"
 
 namespace Corvel::Brolt {
 

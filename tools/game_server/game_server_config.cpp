@@ -256,6 +256,9 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
                     return count.is_number_integer() && count.get<int64_t>() >= 0 && count.get<int64_t>() <= 2147483647;
                 });
             if (ok) config.startingBalances = value;
+        } else if (key == "leaderboardPageSize") {
+            ok = ReadInt(value, number) && number >= 1 && number <= kMaxLeaderboardPageSize;
+            if (ok) config.leaderboardPageSize = static_cast<int32_t>(number);
         } else if (key == "rideBots") {
             ok = value.is_array();
             if (ok) config.rideBots = value;

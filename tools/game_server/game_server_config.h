@@ -78,7 +78,11 @@ struct GameServerConfig {
     Json rideRewards = DefaultRideRewards();
     // Currency name -> the balance a new profile starts with (placeholders).
     Json startingBalances = {{"Coins", 500}, {"Gems", 20}};
+    // Rows a leaderboard page holds (1..kMaxLeaderboardPageSize; else the start fails).
+    int32_t leaderboardPageSize = 100;
 };
+
+constexpr int32_t kMaxLeaderboardPageSize = 500;
 
 // Reads the config object; unknown keys and keys of the wrong type are errors, so a typo
 // does not silently run a server with defaults.

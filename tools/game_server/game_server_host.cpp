@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/net/pomelo_codec.h"
@@ -94,6 +95,9 @@ class Connection;
 
 // What goes out for a reply: the dispatcher's keys and the handler's.
 Json AnswerJson(const Json& guid, const Reply& reply);
+// The same, moving the body's values out of `reply` instead of copying them (a page of rows
+// is not copied on its way to the wire).
+Json TakeAnswerJson(const Json& guid, Reply& reply);
 
 class GameServerHost::Impl : public ServerContext {
 public:
@@ -109,6 +113,7 @@ public:
         RegisterSocialHandlers(handlers_);
         RegisterRideHandlers(handlers_);
         RegisterUserHandlers(handlers_);
+        RegisterLeaderboardHandlers(handlers_);
     }
     ~Impl() override { Stop(); }
 
@@ -156,6 +161,17 @@ public:
         matchmaker_.SessionClosed(id);
     }
     void Dispatch(const std::shared_ptr<Connection>& connection, const Pomelo::Message& message);
+    // One request's reply, its transaction ended: the route looked up, the body parsed and
+    // checked, the rights, a repeat's stored reply, the handler and the profile changes.
+    // `closed` when a test control closed `connection` (none: no socket) instead.
+    struct Outcome {
+        Reply reply;
+        Json request;
+        std::optional<std::string> replayed;
+        bool closed = false;
+    };
+    Outcome Execute(Session& session, Listener listener, const std::string& route, const std::string& body,
+                    Connection* connection);
     // A "once" route's message id: its stored reply to send again, or the reply failed.
     void FindReplay(const Session& session, const std::string& route, const Json& request, Reply& reply,
                     std::string& onceGuid, std::optional<std::string>& replayed);
@@ -163,7 +179,7 @@ public:
                  std::string reply);
     // The reply's envelope, its delivery, its pushes and the work after it.
     void Answer(const std::shared_ptr<Connection>& connection, const std::string& route, uint32_t id, const Json& guid,
-                const Reply& reply);
+                Reply reply);
     void LogFailure(const Session& session, const std::string& route, const Reply& reply);
     void CountRequest(const std::string& route) {
         std::lock_guard lock(controlMutex_);
@@ -560,6 +576,10 @@ bool GameServerHost::Impl::Start(std::string& error) {
         error = "already running";
         return false;
     }
+    if (config_.leaderboardPageSize < 1 || config_.leaderboardPageSize > kMaxLeaderboardPageSize) {
+        error = "leaderboardPageSize must be 1 to " + std::to_string(kMaxLeaderboardPageSize);
+        return false;
+    }
     FitDescriptors();
     if (!matchmaker_.LoadKey(error)) return false;
     if (!store_.Open(config_.databasePath, error)) return false;
@@ -622,7 +642,6 @@ void GameServerHost::Impl::Stop() {
 
 void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connection, const Pomelo::Message& message) {
     Session& session = connection->session();
-    const std::string sessionName = "session " + std::to_string(session.id());
     if (message.type != Pomelo::MessageType::Request && message.type != Pomelo::MessageType::Notify) {
         connection->Close("a client sent a response or push");
         return;
@@ -632,12 +651,46 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
     CountRequest(handlers_.Find(route) ? route : std::string("<unknown route>"));
     const bool answers = message.type == Pomelo::MessageType::Request;
 
-    Reply reply;
-    Json request;
+    Outcome outcome = Execute(session, connection->listener(), route, message.body, connection.get());
+    if (outcome.closed) return;
+    Reply& reply = outcome.reply;
+    const Json& request = outcome.request;
+    const std::optional<std::string>& replayed = outcome.replayed;
+
+    if (replayed) {
+        if (answers && !connection->closed()) Deliver(connection, route, message.id, *replayed);
+        return;
+    }
+    const Json guid = request.is_object() && request.contains("messageGuid") ? request["messageGuid"] : Json();
+    if (!reply.failed() && reply.deferred()) {
+        if (!answers || connection->closed()) return;
+        auto sent = std::make_shared<bool>(false);
+        reply.deferred()([this, weak = std::weak_ptr<Connection>(connection), route, id = message.id, guid,
+                          sent](const Reply& later) {
+            const auto target = weak.lock();
+            if (*sent || !target || target->closed()) return;
+            *sent = true;
+            Answer(target, route, id, guid, later);
+        });
+        return;
+    }
+    if (!answers || connection->closed()) {
+        if (reply.failed()) LogFailure(session, route, reply);
+        return;
+    }
+    Answer(connection, route, message.id, guid, std::move(reply));
+}
+
+GameServerHost::Impl::Outcome GameServerHost::Impl::Execute(Session& session, Listener listener,
+                                                            const std::string& route, const std::string& body,
+                                                            Connection* connection) {
+    const std::string sessionName = "session " + std::to_string(session.id());
+    Outcome outcome;
+    Reply& reply = outcome.reply;
+    Json& request = outcome.request;
     const HandlerRegistry::Entry* entry = handlers_.Find(route);
-    if (entry && (entry->options.listener == Listener::Gate) != (connection->listener() == Listener::Gate))
-        entry = nullptr;
-    const JsonParse parsed = ParseBoundedJson(message.body, request);
+    if (entry && (entry->options.listener == Listener::Gate) != (listener == Listener::Gate)) entry = nullptr;
+    const JsonParse parsed = ParseBoundedJson(body, request);
     if (!entry) {
         reply.Fail(404, "Unknown route");
     } else if (parsed == JsonParse::OverLimit) {
@@ -650,7 +703,7 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
 
     bool inTransaction = false;
     std::string onceGuid;
-    std::optional<std::string> replayed;
+    std::optional<std::string>& replayed = outcome.replayed;
     if (!reply.failed()) {
         try {
             if (entry->options.transaction) {
@@ -708,10 +761,11 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
             }
         } else {
             const RouteControl control = ControlOf(route);
-            if (control.closeMode == CloseMode::BeforeCommit) {
+            if (control.closeMode == CloseMode::BeforeCommit && connection) {
                 store_.Rollback();
                 connection->Close(route + ": closed before the commit (test control)");
-                return;
+                outcome.closed = true;
+                return outcome;
             }
             try {
                 store_.Commit();
@@ -728,36 +782,16 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
                     hook = afterCommit_;
                 }
                 if (hook) hook(route);
-                if (control.closeMode == CloseMode::AfterCommit) {
+                if (control.closeMode == CloseMode::AfterCommit && connection) {
                     connection->Close(route + ": closed after the commit (test control)");
-                    return;
+                    outcome.closed = true;
+                    return outcome;
                 }
             }
         }
     }
 
-    if (replayed) {
-        if (answers && !connection->closed()) Deliver(connection, route, message.id, *replayed);
-        return;
-    }
-    const Json guid = request.is_object() && request.contains("messageGuid") ? request["messageGuid"] : Json();
-    if (!reply.failed() && reply.deferred()) {
-        if (!answers || connection->closed()) return;
-        auto sent = std::make_shared<bool>(false);
-        reply.deferred()([this, weak = std::weak_ptr<Connection>(connection), route, id = message.id, guid,
-                          sent](const Reply& later) {
-            const auto target = weak.lock();
-            if (*sent || !target || target->closed()) return;
-            *sent = true;
-            Answer(target, route, id, guid, later);
-        });
-        return;
-    }
-    if (!answers || connection->closed()) {
-        if (reply.failed()) LogFailure(session, route, reply);
-        return;
-    }
-    Answer(connection, route, message.id, guid, reply);
+    return outcome;
 }
 
 void GameServerHost::Impl::LogFailure(const Session& session, const std::string& route, const Reply& reply) {
@@ -786,7 +820,9 @@ void GameServerHost::Impl::FindReplay(const Session& session, const std::string&
     replayed = std::move(stored->reply);
 }
 
-Json AnswerJson(const Json& guid, const Reply& reply) {
+namespace {
+template <typename R>
+Json MakeAnswerJson(const Json& guid, R& reply) {
     Json out = Json::object();
     if (!guid.is_null()) out["messageGuid"] = guid;
     if (reply.failed()) {
@@ -795,16 +831,26 @@ Json AnswerJson(const Json& guid, const Reply& reply) {
         out["errorCode"] = reply.errorCode();
     } else {
         out["result"] = true;
-        for (const auto& [key, value] : reply.body().items()) out[key] = value;
+        for (auto& [key, value] : reply.body().items()) {
+            if constexpr (std::is_const_v<R>) {
+                out[key] = value;
+            } else {
+                out[key] = std::move(value);
+            }
+        }
         if (!reply.changes().empty()) out["changes"] = reply.changes();
         if (!reply.customChanges().empty()) out["customChanges"] = reply.customChanges();
     }
     return out;
 }
+}  // namespace
+
+Json AnswerJson(const Json& guid, const Reply& reply) { return MakeAnswerJson(guid, reply); }
+Json TakeAnswerJson(const Json& guid, Reply& reply) { return MakeAnswerJson(guid, reply); }
 
 void GameServerHost::Impl::Answer(const std::shared_ptr<Connection>& connection, const std::string& route, uint32_t id,
-                                  const Json& guid, const Reply& reply) {
-    const Json out = AnswerJson(guid, reply);
+                                  const Json& guid, Reply reply) {
+    const Json out = TakeAnswerJson(guid, reply);
     if (reply.failed()) LogFailure(connection->session(), route, reply);
     // Held across the calls below: a push or the work after the reply may close the connection.
     const std::shared_ptr<Connection> self = connection;
@@ -981,6 +1027,41 @@ bool GameServerHost::SetBanned(const std::string& profileId, bool banned) {
             impl_->Log(std::string("ban control failed: ") + e.what());
             return false;
         }
+    });
+}
+
+bool GameServerHost::PutProfile(const std::string& profileId, const Json& data) {
+    return impl_->Call([this, profileId, data] {
+        try {
+            impl_->store_.Begin();
+            Json stored;
+            if (impl_->store_.LoadProfile(profileId, stored)) {
+                impl_->store_.SaveProfile(profileId, data);
+            } else {
+                impl_->store_.InsertProfile(profileId, data, UnixSeconds(impl_->Now()));
+            }
+            impl_->store_.Commit();
+            return true;
+        } catch (const std::exception& e) {
+            impl_->store_.Rollback();
+            impl_->Log(std::string("profile control failed: ") + e.what());
+            return false;
+        }
+    });
+}
+
+std::optional<std::string> GameServerHost::DispatchAs(const std::string& profileId, const std::string& route,
+                                                      const std::string& body) {
+    return impl_->Call([this, profileId, route, body]() -> std::optional<std::string> {
+        impl_->CountRequest(impl_->handlers_.Find(route) ? route : std::string("<unknown route>"));
+        Session session(0, *impl_);
+        session.Bind(profileId, std::string());
+        Impl::Outcome outcome = impl_->Execute(session, Listener::Connector, route, body, nullptr);
+        if (outcome.replayed) return std::move(*outcome.replayed);
+        if (!outcome.reply.failed() && outcome.reply.deferred()) return std::nullopt;
+        const Json& request = outcome.request;
+        const Json guid = request.is_object() && request.contains("messageGuid") ? request["messageGuid"] : Json();
+        return Dump(TakeAnswerJson(guid, outcome.reply));
     });
 }
 

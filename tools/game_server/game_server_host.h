@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,13 @@ public:
     uint64_t requestsCount(const std::string& route) const;
     void SetClockOffset(std::chrono::seconds offset);
     bool SetBanned(const std::string& profileId, bool banned);
+    // Runs one connector request through the dispatch (route look-up, rights, handler, the
+    // transaction) for a session logged in to `profileId`, without a socket: the reply's wire
+    // text; none for a reply made later. For tests and benchmarks only.
+    std::optional<std::string> DispatchAs(const std::string& profileId, const std::string& route,
+                                          const std::string& body);
+    // Stores `data` as the whole profile `profileId`, made when missing (no device logs in to it).
+    bool PutProfile(const std::string& profileId, const Json& data);
     // Answers `path` (without the query) on the HTTP face with `reply` instead of its route.
     void SetHttpOverride(const std::string& path, HttpOverride reply);
     void ClearHttpOverrides();

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "tools/game_server/sqlite_statement.h"
+
 namespace Tools::GameServer {
 
 namespace {
@@ -52,24 +54,6 @@ constexpr const char* kRekeyRides =
     "CREATE INDEX IF NOT EXISTS rides_profile ON rides(profile_id, finished);"
     "COMMIT;";
 
-// Resets a statement when the scope ends, whatever happened in it.
-struct Use {
-    sqlite3_stmt* statement;
-    ~Use() {
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-    }
-};
-
-void Bind(sqlite3_stmt* statement, int index, const std::string& text) {
-    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
-
-std::string Column(sqlite3_stmt* statement, int index) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, index))) : std::string{};
-}
-
 }  // namespace
 
 ProfileStore::~ProfileStore() { Close(); }
@@ -88,6 +72,7 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
         Exec("PRAGMA synchronous=FULL");
         Exec(kSchema);
         RekeyOldRides();
+        ratings_.Open(db_);
         begin_ = Prepare("BEGIN IMMEDIATE");
         commit_ = Prepare("COMMIT");
         rollback_ = Prepare("ROLLBACK");
@@ -162,6 +147,7 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
 }
 
 void ProfileStore::Close() {
+    ratings_.Close();
     for (sqlite3_stmt** statement :
          {&begin_,         &commit_,        &rollback_,    &loadProfile_,    &insertProfile_,  &saveProfile_,
           &findDevice_,    &setDevice_,     &addSocialId_, &countSocialIds_, &clearSocialIds_, &listSocialIds_,
@@ -240,6 +226,7 @@ void ProfileStore::InsertProfile(const std::string& id, const Json& data, int64_
     Bind(insertProfile_, 2, data.dump());
     sqlite3_bind_int64(insertProfile_, 3, createdAt);
     if (sqlite3_step(insertProfile_) != SQLITE_DONE) Fail("insert profile");
+    ratings_.Sync(id, data);
 }
 
 void ProfileStore::SaveProfile(const std::string& id, const Json& data) {
@@ -247,6 +234,8 @@ void ProfileStore::SaveProfile(const std::string& id, const Json& data) {
     Bind(saveProfile_, 1, id);
     Bind(saveProfile_, 2, data.dump());
     if (sqlite3_step(saveProfile_) != SQLITE_DONE) Fail("save profile");
+    // No row for a profile that is not stored.
+    if (sqlite3_changes(db_) == 1) ratings_.Sync(id, data);
 }
 
 std::optional<std::string> ProfileStore::ProfileOfDevice(const std::string& tokenHash) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/game_server/game_server_config.h"
+#include "tools/game_server/rating_table.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -31,6 +32,7 @@ public:
     void Rollback();  // never throws
 
     bool LoadProfile(const std::string& id, Json& data);
+    // Both keep the profile's row of the ratings table in step, in the same transaction.
     void InsertProfile(const std::string& id, const Json& data, int64_t createdAt);
     void SaveProfile(const std::string& id, const Json& data);
 
@@ -123,6 +125,11 @@ public:
     void StoreCommandReply(const std::string& profileId, const std::string& messageGuid, const CommandReply& reply,
                            int64_t createdAt, int64_t pruneBefore);
 
+    // The leaderboards' ranking over the profiles.
+    RatingTable& ratings() { return ratings_; }
+    // The database itself, for plan checks and benchmarks.
+    sqlite3* database() { return db_; }
+
 private:
     sqlite3_stmt* Prepare(const char* sql);
     void RekeyOldRides();
@@ -130,6 +137,7 @@ private:
     [[noreturn]] void Fail(const char* what);
 
     sqlite3* db_ = nullptr;
+    RatingTable ratings_;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;

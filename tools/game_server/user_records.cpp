@@ -84,11 +84,14 @@ Json PublicUserRecord(ServerContext& server, const std::string& profileId, const
         return found != profile.end() && found->is_string() ? found->get<std::string>() : std::string();
     };
     const auto rating = profile.find("globalRating");
-    Json user = {{"id", profileId},
-                 {"name", text("userName")},
-                 {"avatarUrl", SocialPictureUrl(server, profileId)},
-                 {"country", text("countryCode")},
-                 {"rating", rating != profile.end() && rating->is_number_integer() ? *rating : Json(0)}};
+    // Built key by key: an initializer list copies every value once more (pages of records
+    // go through here).
+    Json user = Json::object();
+    user.emplace("id", profileId);
+    user.emplace("name", text("userName"));
+    user.emplace("avatarUrl", SocialPictureUrl(server, profileId));
+    user.emplace("country", text("countryCode"));
+    user.emplace("rating", rating != profile.end() && rating->is_number_integer() ? Json(*rating) : Json(0));
     if (!details) return user;
     const GameServerConfig& config = server.config();
     Json parts = EquippedBike(server, profileId, profile);

@@ -5,7 +5,7 @@
 #include "engine/reflect/module.h"
 #include "race/finish/ride_reward.h"
 #include "server/profile.h"
-#include "social/game_leaderboard_info.h"
+#include "social/leaderboards/game_leaderboard_info.h"
 
 namespace Corvel::Brolt {
 

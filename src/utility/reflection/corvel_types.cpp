@@ -34,6 +34,7 @@
 #include "server/server_types.h"
 #include "server/web_types.h"
 #include "services/devtools/devtools_types.h"
+#include "social/leaderboards/leaderboard_types.h"
 #include "social/platforms/social_platform_types.h"
 #include "social/users/user_types.h"
 #include "utility/debugging/debug_performance.h"
@@ -120,6 +121,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterWidgetMessageTypes();
     // Developer tools: the overlay, the request simulator, the physics test rig.
     RegisterDevToolsTypes();
+    // The leaderboards: their module, controllers and views.
+    Brolt::RegisterLeaderboardTypes();
 }
 
 }  // namespace Corvel

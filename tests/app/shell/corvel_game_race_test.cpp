@@ -125,7 +125,9 @@ TEST(CorvelGameRace, AnUnknownLevelExitsWithTheServersReasonAndNoRaceKeepsTheLog
     EXPECT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_TRUE(Table(plain).empty());
     ASSERT_FALSE(plain.out.empty());
-    EXPECT_EQ(plain.out.back().rfind("Social ", 0), 0u) << plain.out.back();
+    ASSERT_GE(plain.out.size(), 2u);
+    EXPECT_EQ(plain.out[plain.out.size() - 2].rfind("Social ", 0), 0u) << plain.out[plain.out.size() - 2];
+    EXPECT_EQ(plain.out.back(), "Leaderboard GlobalRating: place 1, 0 RatingPoints (1 rows)") << plain.err;
 }
 
 TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFromTheNewRating) {
@@ -152,6 +154,11 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     ASSERT_TRUE(coins.has_value()) << rewards;
     ASSERT_LT(at + 1, first.out.size());
     EXPECT_EQ(first.out[at + 1], "Balance: Coins " + std::to_string(500 + *coins) + ", Gems 20") << rewards;
+    // Then the player's place on the first ranked leaderboard, the only profile of a fresh server.
+    ASSERT_LT(at + 2, first.out.size());
+    EXPECT_EQ(first.out[at + 2],
+              "Leaderboard GlobalRating: place 1, " + std::to_string(*startRating + *delta) + " RatingPoints (1 rows)")
+        << first.err;
 
     const RaceRun second = Race("--seed 3", data);
     ASSERT_EQ(second.exitCode, 0) << second.err;

@@ -39,20 +39,21 @@ using TestSupport::RunGame;
 TEST(CorvelGame, StartsHeadlessOnTheShippedDataToTheFirstScene) {
     const GameRun run = RunGame({"--startup-stats", "--no-race"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_GE(run.out.size(), 7u);
+    ASSERT_GE(run.out.size(), 8u);
     const size_t n = run.out.size();
     // "Start-up finished: N steps in T s", after a progress line that reached step N of N.
     int steps = 0;
-    ASSERT_EQ(std::sscanf(run.out[n - 7].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 7];
+    ASSERT_EQ(std::sscanf(run.out[n - 8].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 8];
     EXPECT_GE(steps, 5);
-    EXPECT_EQ(run.out[n - 6], "First scene ready: Main");
+    EXPECT_EQ(run.out[n - 7], "First scene ready: Main");
     // Then the one connect and login to the embedded local server with the new profile's
-    // balances, and the desktop's one social platform, the games service's stand-in, signed in
-    // at this first start.
-    EXPECT_EQ(run.out[n - 5].rfind("Game server: logged in, profile ", 0), 0u) << run.out[n - 5] << run.err;
-    EXPECT_EQ(run.out[n - 4], "Balance: Coins 500, Gems 20") << run.err;
-    EXPECT_EQ(run.out[n - 3].rfind("Social GooglePlayGames: signed in as Local player (gpg:local-", 0), 0u)
-        << run.out[n - 3];
+    // balances, the desktop's one social platform, the games service's stand-in, signed in
+    // at this first start, and the new profile's place on the first ranked leaderboard.
+    EXPECT_EQ(run.out[n - 6].rfind("Game server: logged in, profile ", 0), 0u) << run.out[n - 6] << run.err;
+    EXPECT_EQ(run.out[n - 5], "Balance: Coins 500, Gems 20") << run.err;
+    EXPECT_EQ(run.out[n - 4].rfind("Social GooglePlayGames: signed in as Local player (gpg:local-", 0), 0u)
+        << run.out[n - 4];
+    EXPECT_EQ(run.out[n - 3], "Leaderboard GlobalRating: place 1, 0 RatingPoints (1 rows)") << run.err;
     EXPECT_EQ(run.out[n - 2].rfind("Start-up wall time: ", 0), 0u) << run.out[n - 2];
     EXPECT_EQ(run.out[n - 1].rfind("Peak memory: ", 0), 0u) << run.out[n - 1];
     const std::string reached = "Start-up: step " + std::to_string(steps) + "/" + std::to_string(steps) + ", 100%, ";

@@ -71,6 +71,11 @@ public:
     uint64_t requestsCount(const std::string& route) const;
     void SetClockOffset(std::chrono::seconds offset);
     bool SetBanned(const std::string& profileId, bool banned);
+    // Sets a clan member's stored role (no route promotes a member); false when the profile
+    // is in no clan.
+    bool SetClanRole(const std::string& profileId, int32_t role);
+    // Every row of the clan tables (ClanStore::Snapshot).
+    Json ClanTables();
     // Answers `path` (without the query) on the HTTP face with `reply` instead of its route.
     void SetHttpOverride(const std::string& path, HttpOverride reply);
     void ClearHttpOverrides();

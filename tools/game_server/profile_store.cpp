@@ -1,5 +1,7 @@
 #include "tools/game_server/profile_store.h"
 
+#include "tools/game_server/sqlite_statement.h"
+
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -52,23 +54,9 @@ constexpr const char* kRekeyRides =
     "CREATE INDEX IF NOT EXISTS rides_profile ON rides(profile_id, finished);"
     "COMMIT;";
 
-// Resets a statement when the scope ends, whatever happened in it.
-struct Use {
-    sqlite3_stmt* statement;
-    ~Use() {
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-    }
-};
-
-void Bind(sqlite3_stmt* statement, int index, const std::string& text) {
-    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
-
-std::string Column(sqlite3_stmt* statement, int index) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, index))) : std::string{};
-}
+using Sql::Bind;
+using Sql::Column;
+using Sql::Use;
 
 }  // namespace
 
@@ -147,6 +135,7 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
             "INSERT INTO command_replies(profile_id, message_guid, route, reply, created_at)"
             " VALUES(?1, ?2, ?3, ?4, ?5)");
         pruneReplies_ = Prepare("DELETE FROM command_replies WHERE created_at < ?1");
+        clans_.Open(db_);
     } catch (const std::exception& e) {
         const int code = sqlite3_errcode(db_) & 0xFF;
         error = "the database " + path + " cannot be used (" + e.what() + ")";
@@ -172,6 +161,7 @@ void ProfileStore::Close() {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
+    clans_.Close();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/game_server/clan_store.h"
 #include "tools/game_server/game_server_config.h"
 
 struct sqlite3;
@@ -123,6 +124,9 @@ public:
     void StoreCommandReply(const std::string& profileId, const std::string& messageGuid, const CommandReply& reply,
                            int64_t createdAt, int64_t pruneBefore);
 
+    // The clan tables, over the same database and transactions.
+    ClanStore& clans() { return clans_; }
+
 private:
     sqlite3_stmt* Prepare(const char* sql);
     void RekeyOldRides();
@@ -165,6 +169,7 @@ private:
     sqlite3_stmt* findReply_ = nullptr;
     sqlite3_stmt* insertReply_ = nullptr;
     sqlite3_stmt* pruneReplies_ = nullptr;
+    ClanStore clans_;
 };
 
 }  // namespace Tools::GameServer

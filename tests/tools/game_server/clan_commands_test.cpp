@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/game_server/clan_records.h"
 #include "tools/game_server/clan_store.h"
 #include "tools/game_server/game_server_fixture.h"
 #include "tools/game_server/profile_store.h"
@@ -506,6 +507,52 @@ TEST(ClanText, NamesAreTrimmedAndCountedInUtf16) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(CleanClanText(c.text, 4, 5, c.trim, c.lineFeeds), c.result);
+    }
+}
+
+TEST(ClanConfig, ReadsTheClanKeysAndRefusesBadValues) {
+    GameServerConfig config;
+    std::string error;
+    ASSERT_TRUE(Tools::GameServer::ParseConfig(
+        R"({"clanNameLength": [3, 30], "clanDescriptionMaxLength": 200, "clanRatingRestrictionMax": 500,
+            "clanMaxMembers": 12, "clanPrice": {"count": 0, "gameResource": "Gems"}, "clanSearchResults": 5,
+            "clanSearchRate": {"count": 2, "seconds": 30}, "clanLevels": [0, 50]})",
+        config, error))
+        << error;
+    EXPECT_EQ(config.clanNameMinLength, 3u);
+    EXPECT_EQ(config.clanNameMaxLength, 30u);
+    EXPECT_EQ(config.clanDescriptionMaxLength, 200u);
+    EXPECT_EQ(config.clanRatingRestrictionMax, 500);
+    EXPECT_EQ(config.clanMaxMembers, 12);
+    EXPECT_EQ(config.clanPrice, (Json{{"count", 0}, {"gameResource", "Gems"}}));
+    EXPECT_EQ(config.clanSearchResults, 5u);
+    EXPECT_EQ(config.clanSearchRateCount, 2u);
+    EXPECT_EQ(config.clanSearchRateSeconds, 30);
+    EXPECT_EQ(config.clanLevels, (Json{0, 50}));
+    for (const char* bad : {R"({"clanNameLength": [5, 4]})", R"({"clanNameLength": [0, 4]})",
+                            R"({"clanNameLength": 24})", R"({"clanMaxMembers": 0})", R"({"clanMaxMembers": -3})",
+                            R"({"clanPrice": {"count": -1, "gameResource": "Coins"}})",
+                            R"({"clanPrice": {"count": 5}})", R"({"clanSearchRate": {"count": 0, "seconds": 60}})",
+                            R"({"clanLevels": [0, 100, 100]})", R"({"clanSearchResults": 18446744073709551615})"}) {
+        GameServerConfig fresh;
+        EXPECT_FALSE(Tools::GameServer::ParseConfig(bad, fresh, error)) << bad;
+    }
+}
+
+TEST(ClanRecords, LevelsComeFromTheThresholds) {
+    const GameServerConfig config;  // [0, 100, 300, 600, 1000]
+    const struct {
+        int64_t exp;
+        int64_t level;
+        int64_t next;
+    } cases[] = {{0, 1, 100}, {99, 1, 100}, {100, 2, 300}, {999, 4, 1000}, {1000, 5, 1000}, {5000, 5, 1000}};
+    for (const auto& c : cases) {
+        Tools::GameServer::ClanStore::Clan clan;
+        clan.exp = c.exp;
+        const Json record = Tools::GameServer::ClanRecord(config, clan);
+        EXPECT_EQ(record["currentLevel"], c.level) << c.exp;
+        EXPECT_EQ(record["currentExp"], c.exp);
+        EXPECT_EQ(record["nextLevelExp"], c.next) << c.exp;
     }
 }
 

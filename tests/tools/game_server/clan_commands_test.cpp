@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -402,6 +403,29 @@ TEST_F(ClanCommandsTest, ReadRoutesAndRecordsCarryTheClan) {
     const auto clanless = Connect().Login("read-banned-not");
     ASSERT_EQ(ErrorCode(clanless), 0);
     EXPECT_FALSE(clanless->contains("clanData"));
+}
+
+// The race start's room carries the racer's clan through the same record builder.
+TEST_F(ClanCommandsTest, TheRoomCarriesTheRacersClan) {
+    Player racer = NewPlayer("clan-racer");
+    const std::string id = Create(*racer, "Racing Clan");
+    std::mutex mutex;
+    std::vector<Json> rooms;
+    racer->socket().On("onStartRide", [&](const std::string& body) {
+        std::lock_guard lock(mutex);
+        rooms.push_back(Json::parse(body, nullptr, false));
+    });
+    ASSERT_EQ(ErrorCode(racer->Request("ride.rideHandler.startRide", {{"item", "TestLevel"}})), 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard lock(mutex);
+        return !rooms.empty();
+    }));
+    std::lock_guard lock(mutex);
+    const Json& user = rooms[0]["users"][0];
+    EXPECT_EQ(user["clanId"], id);
+    EXPECT_EQ(user["clanData"]["_id"], id);
+    EXPECT_EQ(user["clanData"]["clanName"], "Racing Clan");
+    EXPECT_FALSE(user["clanData"].contains("members"));
 }
 
 TEST_F(ClanCommandsTest, SearchFindsByNameOrCountry) {

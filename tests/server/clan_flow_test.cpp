@@ -2,6 +2,7 @@
 // player, a socket client of the server's own tests the other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -447,14 +448,14 @@ TEST_F(ClanFlowTest, TheFormModelChecksAndFillsItsFields) {
         EXPECT_FALSE(creator->clanDataIsCorrect()) << i;
         *creator->clanData = saved;
     }
-    int32_t changes = 0;
-    const auto token = ClanCreator::clanDataChanged.Add([&] { ++changes; });
+    Record(ClanCreator::clanDataChanged, "clanDataChanged");
+    const auto changes = [this] { return std::count(events.begin(), events.end(), "clanDataChanged"); };
     for (const auto& [set, stored] : {std::pair{20000, 10000}, std::pair{-5, 0}, std::pair{700, 700}}) {
         creator->clanData->ratingRestriction_ = set;
         creator->MarkAsChanged();
         EXPECT_EQ(creator->clanData->ratingRestriction_, stored);
     }
-    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(changes(), 3);
 
     // Without a clan: a random logo, the profile's country, the rest empty.
     creator->clanData->privateMode_ = true;
@@ -475,8 +476,7 @@ TEST_F(ClanFlowTest, TheFormModelChecksAndFillsItsFields) {
     EXPECT_EQ(creator->clanData->ratingRestriction_, 250);
     EXPECT_TRUE(creator->clanData->privateMode_);
     EXPECT_EQ(creator->clanData->logo_, own->logo_);
-    EXPECT_EQ(changes, 5);
-    ClanCreator::clanDataChanged.Remove(token);
+    EXPECT_EQ(changes(), 5);
 }
 
 }  // namespace ClanFlowTests

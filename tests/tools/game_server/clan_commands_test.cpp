@@ -47,6 +47,7 @@ protected:
         config.startingBalances = {{"coins", 700}};
         config.clanPrice = {{"count", 500}, {"gameResource", "coins"}};
         config.clanMaxMembers = 3;
+        config.clanSearchResults = 3;
     }
     void Register(GameServerHost& host) override {
         host.handlers().Add("test.set", [](Session&, const Json& body, Reply& reply) {
@@ -461,12 +462,14 @@ TEST_F(ClanCommandsTest, SearchFindsByNameOrCountry) {
         // Any country, private or full, ASCII case ignored; highest rating first, then name.
         {"by name",
          {{"clanName", "NIGHT"}, {"countryCode", "FR"}},
-         {"Midnight Crew", "Full Night", "Hidden Night", "Night Riders"}},
+         {"Midnight Crew", "Full Night", "Hidden Night"}},  // at most clanSearchResults
         {"a percent is a plain character", {{"clanName", "%"}, {"countryCode", "FR"}}, {"100% Pure"}},
         {"an underscore is a plain character", {{"clanName", "y_t"}, {"countryCode", "FR"}}, {"Day_Trippers"}},
         {"nothing matches", {{"clanName", "zzz"}, {"countryCode", "FR"}}, {}},
+        {"the rest by name", {{"clanName", "riders"}, {"countryCode", "DE"}}, {"Night Riders"}},
+        {"open in the country", {{"clanName", "open"}, {"countryCode", "FR"}}, {"Open Day"}},
         // The country's clans neither private nor full.
-        {"by country", {{"countryCode", "FR"}}, {"100% Pure", "Day_Trippers", "Night Riders", "Open Day"}},
+        {"by country", {{"countryCode", "FR"}}, {"100% Pure", "Day_Trippers", "Night Riders"}},
         {"an empty name is no name", {{"clanName", ""}, {"countryCode", "DE"}}, {"Midnight Crew"}},
     };
     for (const Case& test : cases) {

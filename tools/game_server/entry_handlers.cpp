@@ -121,7 +121,9 @@ void Login(Session& session, const Json& body, Reply& reply) {
                                 ? "http://127.0.0.1:" + std::to_string(server.httpPort()) + "/time"
                                 : config.serverTimeHost;
     out["rateUsSettings"] = config.rateUsSettings;
-    for (const auto& [key, section] : server.loginSections().sections()) out[key] = section(session, body);
+    for (const auto& [key, section] : server.loginSections().sections()) {
+        if (std::optional<Json> value = section(session, body)) out[key] = std::move(*value);
+    }
     server.Log("session " + std::to_string(session.id()) + " logged in as profile " + profileId);
 }
 

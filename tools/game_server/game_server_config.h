@@ -80,9 +80,27 @@ struct GameServerConfig {
     Json startingBalances = {{"Coins", 500}, {"Gems", 20}};
     // Rows a leaderboard page holds (1..kMaxLeaderboardPageSize; else the start fails).
     int32_t leaderboardPageSize = 100;
+    // Clans (docs/game_server.md): the client's own limits by default.
+    size_t clanNameMinLength = 4;  // "clanNameLength": [min, max], after trimming
+    size_t clanNameMaxLength = 24;
+    size_t clanDescriptionMaxLength = 128;
+    int64_t clanRatingRestrictionMax = 10000;
+    int64_t clanMaxMembers = 30;
+    Json clanPrice = {{"count", 500}, {"gameResource", "Coins"}};
+    size_t clanSearchResults = 50;
+    // Searches of one profile: at most `clanSearchRateCount` in any `clanSearchRateSeconds`
+    // ("clanSearchRate": {"count", "seconds"}).
+    size_t clanSearchRateCount = 10;
+    int64_t clanSearchRateSeconds = 60;
+    // The experience each level starts at, ascending from 0 (placeholders).
+    Json clanLevels = {0, 100, 300, 600, 1000};
 };
 
 constexpr int32_t kMaxLeaderboardPageSize = 500;
+
+// A clan key of the config file: false when `key` is none of them; else `ok` says whether
+// its value was taken.
+bool ReadClanConfigKey(const std::string& key, const Json& value, GameServerConfig& config, bool& ok);
 
 // Reads the config object; unknown keys and keys of the wrong type are errors, so a typo
 // does not silently run a server with defaults.

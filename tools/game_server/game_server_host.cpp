@@ -114,6 +114,7 @@ public:
         RegisterRideHandlers(handlers_);
         RegisterUserHandlers(handlers_);
         RegisterLeaderboardHandlers(handlers_);
+        RegisterClanHandlers(handlers_, loginSections_);
     }
     ~Impl() override { Stop(); }
 
@@ -1009,6 +1010,27 @@ uint64_t GameServerHost::requestsCount(const std::string& route) const {
     return it == impl_->requestCounts_.end() ? 0 : it->second;
 }
 void GameServerHost::SetClockOffset(std::chrono::seconds offset) { impl_->clockOffset_ = offset.count(); }
+bool GameServerHost::SetClanRole(const std::string& profileId, int32_t role) {
+    return impl_->Call([this, profileId, role] {
+        try {
+            ProfileStore& store = impl_->store_;
+            if (!store.clans().MemberOf(profileId)) return false;
+            store.Begin();
+            store.clans().SetRole(profileId, role);
+            store.Commit();
+            return true;
+        } catch (const std::exception& e) {
+            impl_->store_.Rollback();
+            impl_->Log(std::string("clan role control failed: ") + e.what());
+            return false;
+        }
+    });
+}
+
+Json GameServerHost::ClanTables() {
+    return impl_->Call([this] { return impl_->store_.clans().Snapshot(); });
+}
+
 bool GameServerHost::SetBanned(const std::string& profileId, bool banned) {
     return impl_->Call([this, profileId, banned] {
         try {

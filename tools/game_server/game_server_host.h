@@ -79,6 +79,11 @@ public:
                                           const std::string& body);
     // Stores `data` as the whole profile `profileId`, made when missing (no device logs in to it).
     bool PutProfile(const std::string& profileId, const Json& data);
+    // Sets a clan member's stored role (no route promotes a member); false when the profile
+    // is in no clan.
+    bool SetClanRole(const std::string& profileId, int32_t role);
+    // Every row of the clan tables (ClanStore::Snapshot).
+    Json ClanTables();
     // Answers `path` (without the query) on the HTTP face with `reply` instead of its route.
     void SetHttpOverride(const std::string& path, HttpOverride reply);
     void ClearHttpOverrides();

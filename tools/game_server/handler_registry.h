@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -103,7 +104,8 @@ private:
 // for the session just logged in (`request` is the login body).
 class LoginSectionRegistry {
 public:
-    using Section = std::function<Json(Session&, const Json& request)>;
+    // None leaves the key out of the reply.
+    using Section = std::function<std::optional<Json>(Session&, const Json& request)>;
 
     void Add(std::string key, Section section);
     const std::vector<std::pair<std::string, Section>>& sections() const { return sections_; }
@@ -122,5 +124,7 @@ void RegisterRideHandlers(HandlerRegistry& registry);
 void RegisterUserHandlers(HandlerRegistry& registry);
 // The leaderboards.
 void RegisterLeaderboardHandlers(HandlerRegistry& registry);
+// Clans: the eight routes and the login's "clanData" and "clanPrice".
+void RegisterClanHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections);
 
 }  // namespace Tools::GameServer

@@ -13,8 +13,9 @@ namespace Tools::GameServer {
 
 namespace {
 
-constexpr const char* kCosmeticTypes[] = {"AvatarInfo", "ProfileBackgroundInfo", "ProfileAnimationInfo",
-                                          "SmilePackInfo"};
+// The cosmetic kinds, and the kinds clan records name (logos, countries).
+constexpr const char* kCosmeticTypes[] = {"AvatarInfo",    "ProfileBackgroundInfo", "ProfileAnimationInfo",
+                                          "SmilePackInfo", "ClanLogoInfo",          "CountryInfo"};
 
 // Item files are the game's data, not a client's, but still bounded: a broken file must not
 // take the server down.

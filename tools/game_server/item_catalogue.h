@@ -14,7 +14,7 @@ namespace Tools::GameServer {
 //   folder, without ".json"), which stands for the name of the item stored there;
 // - the flat form: {"type": kind, "name" (the file's stem when missing), ...values}.
 // Kinds: GameCurrencyInfo (currencies), RefreshableGameCounterInfo (attempts), the cosmetic
-// kinds, and every item with a "prices" list (buyables). A price naming no known currency, or
+// kinds, clan logos and countries, and every item with a "prices" list (buyables). A price naming no known currency, or
 // a currency whose ratio is 0 or below, stops the load with the item's name.
 class ItemCatalogue {
 public:

@@ -1,5 +1,7 @@
 #include "tools/game_server/profile_store.h"
 
+#include "tools/game_server/sqlite_statement.h"
+
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -53,6 +55,10 @@ constexpr const char* kRekeyRides =
     "DROP TABLE rides_keyed_by_room;"
     "CREATE INDEX IF NOT EXISTS rides_profile ON rides(profile_id, finished);"
     "COMMIT;";
+
+using Sql::Bind;
+using Sql::Column;
+using Sql::Use;
 
 }  // namespace
 
@@ -132,6 +138,7 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
             "INSERT INTO command_replies(profile_id, message_guid, route, reply, created_at)"
             " VALUES(?1, ?2, ?3, ?4, ?5)");
         pruneReplies_ = Prepare("DELETE FROM command_replies WHERE created_at < ?1");
+        clans_.Open(db_);
     } catch (const std::exception& e) {
         const int code = sqlite3_errcode(db_) & 0xFF;
         error = "the database " + path + " cannot be used (" + e.what() + ")";
@@ -158,6 +165,7 @@ void ProfileStore::Close() {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
+    clans_.Close();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/game_server/clan_store.h"
 #include "tools/game_server/game_server_config.h"
 #include "tools/game_server/rating_table.h"
 
@@ -129,6 +130,8 @@ public:
     RatingTable& ratings() { return ratings_; }
     // The database itself, for plan checks and benchmarks.
     sqlite3* database() { return db_; }
+    // The clan tables, over the same database and transactions.
+    ClanStore& clans() { return clans_; }
 
 private:
     sqlite3_stmt* Prepare(const char* sql);
@@ -173,6 +176,7 @@ private:
     sqlite3_stmt* findReply_ = nullptr;
     sqlite3_stmt* insertReply_ = nullptr;
     sqlite3_stmt* pruneReplies_ = nullptr;
+    ClanStore clans_;
 };
 
 }  // namespace Tools::GameServer

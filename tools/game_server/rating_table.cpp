@@ -10,6 +10,10 @@ namespace Tools::GameServer {
 
 namespace {
 
+using Sql::Bind;
+using Sql::Column;
+using Sql::Use;
+
 constexpr const char* kSchema =
     "CREATE TABLE ratings(profile_id TEXT PRIMARY KEY, country TEXT NOT NULL, rating INTEGER NOT NULL);"
     "CREATE INDEX ratings_rank ON ratings(rating DESC, profile_id);"

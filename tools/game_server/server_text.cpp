@@ -159,3 +159,31 @@ int CompareVersions(std::string_view a, std::string_view b) {
 }
 
 }  // namespace Tools::GameServer
+
+namespace Tools::GameServer {
+
+std::optional<std::string> CleanClanText(std::string_view text, size_t minLength, size_t maxLength, bool trim,
+                                         bool lineFeeds) {
+    std::vector<uint32_t> points;
+    std::vector<size_t> starts;  // byte offset of each code point, and the end
+    for (size_t i = 0; i < text.size();) {
+        starts.push_back(i);
+        uint32_t cp = 0;
+        if (!NextCodePoint(text, i, cp)) return std::nullopt;
+        if (IsControl(cp) && !(lineFeeds && cp == '\n')) return std::nullopt;
+        points.push_back(cp);
+    }
+    starts.push_back(text.size());
+    size_t first = 0;
+    size_t last = points.size();
+    if (trim) {
+        while (first < last && IsTrimmedSpace(points[first])) ++first;
+        while (last > first && IsTrimmedSpace(points[last - 1])) --last;
+    }
+    size_t units = 0;
+    for (size_t k = first; k < last; ++k) units += points[k] >= 0x10000 ? 2 : 1;
+    if (units < minLength || units > maxLength) return std::nullopt;
+    return std::string(text.substr(starts[first], starts[last] - starts[first]));
+}
+
+}  // namespace Tools::GameServer

@@ -28,3 +28,13 @@ std::optional<std::string> CleanUserName(std::string_view text, size_t minLength
 int CompareVersions(std::string_view a, std::string_view b);
 
 }  // namespace Tools::GameServer
+
+namespace Tools::GameServer {
+
+// A clan text as the player may set it: valid UTF-8 without control characters (with
+// `lineFeeds`, line feeds are kept), with `trim` surrounding Unicode white space removed,
+// then between the limits in UTF-16 code units; none otherwise.
+std::optional<std::string> CleanClanText(std::string_view text, size_t minLength, size_t maxLength, bool trim,
+                                         bool lineFeeds);
+
+}  // namespace Tools::GameServer

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace Tools::GameServer {
+namespace Tools::GameServer::Sql {
 
 // Resets a prepared statement when the scope ends, whatever happened in it.
 struct Use {
@@ -24,4 +24,4 @@ inline std::string Column(sqlite3_stmt* statement, int index) {
     return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, index))) : std::string{};
 }
 
-}  // namespace Tools::GameServer
+}  // namespace Tools::GameServer::Sql

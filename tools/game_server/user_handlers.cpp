@@ -13,22 +13,9 @@ namespace Tools::GameServer {
 
 namespace {
 
-constexpr size_t kMaxIds = 200;
-constexpr size_t kMaxIdLength = 64;
-
 void GetRecords(Session& session, const Json& body, Reply& reply, bool details) {
-    const auto ids = body.find("ids");
-    if (ids == body.end() || !ids->is_array() || ids->empty() || ids->size() > kMaxIds) {
-        reply.Fail(400, "ids must be an array of 1 to " + std::to_string(kMaxIds) + " ids");
-        return;
-    }
-    for (const Json& id : *ids) {
-        const auto length = id.is_string() ? Utf16Length(id.get_ref<const std::string&>()) : std::nullopt;
-        if (!length || *length > kMaxIdLength) {
-            reply.Fail(400, "ids must be texts of at most " + std::to_string(kMaxIdLength) + " characters");
-            return;
-        }
-    }
+    const Json* ids = ReadRecordIds(body, reply);
+    if (ids == nullptr) return;
     ServerContext& server = session.server();
     Json items = Json::array();
     std::unordered_set<std::string> seen;

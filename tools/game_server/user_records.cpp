@@ -2,7 +2,10 @@
 
 #include <string_view>
 
+#include "tools/game_server/clan_records.h"
+#include "tools/game_server/handler_registry.h"
 #include "tools/game_server/profile_store.h"
+#include "tools/game_server/server_text.h"
 #include "tools/game_server/session.h"
 
 namespace Tools::GameServer {
@@ -41,7 +44,26 @@ std::string PercentEncode(std::string_view text) {
     return out;
 }
 
+constexpr size_t kMaxIds = 200;
+constexpr size_t kMaxIdLength = 64;
+
 }  // namespace
+
+const Json* ReadRecordIds(const Json& body, Reply& reply) {
+    const auto ids = body.find("ids");
+    if (ids == body.end() || !ids->is_array() || ids->empty() || ids->size() > kMaxIds) {
+        reply.Fail(400, "ids must be an array of 1 to " + std::to_string(kMaxIds) + " ids");
+        return nullptr;
+    }
+    for (const Json& id : *ids) {
+        const auto length = id.is_string() ? Utf16Length(id.get_ref<const std::string&>()) : std::nullopt;
+        if (!length || *length > kMaxIdLength) {
+            reply.Fail(400, "ids must be texts of at most " + std::to_string(kMaxIdLength) + " characters");
+            return nullptr;
+        }
+    }
+    return &*ids;
+}
 
 std::string FormatSocialPictureUrl(const std::string& format, const std::string& playerId,
                                    const std::string& httpRoot) {
@@ -92,7 +114,14 @@ Json PublicUserRecord(ServerContext& server, const std::string& profileId, const
     user.emplace("avatarUrl", SocialPictureUrl(server, profileId));
     user.emplace("country", text("countryCode"));
     user.emplace("rating", rating != profile.end() && rating->is_number_integer() ? Json(*rating) : Json(0));
+    ClanStore& clans = server.store().clans();
+    const std::optional<ClanStore::Member> member = clans.MemberOf(profileId);
+    if (member) user["clanId"] = member->clanId;
     if (!details) return user;
+    if (member) {
+        if (const std::optional<ClanStore::Clan> clan = clans.FindClan(member->clanId))
+            user["clanData"] = ClanRecord(server.config(), *clan);
+    }
     const GameServerConfig& config = server.config();
     Json parts = EquippedBike(server, profileId, profile);
     user["bikeData"] = parts.empty() ? config.starterBike : Json{{"parts", std::move(parts)}};

@@ -6,10 +6,16 @@
 
 namespace Tools::GameServer {
 
+class Reply;
 class ServerContext;
 
+// The "ids" of a records request: an array of 1 to 200 texts of at most 64 characters; else
+// none with the reply failed 400.
+const Json* ReadRecordIds(const Json& body, Reply& reply);
+
 // What other players may see of a profile. The short record is {"id", "name", "avatarUrl",
-// "country", "rating"}; the detailed one adds the equipped bike, the rider and the looks.
+// "country", "rating"} and "clanId" for a clan member; the detailed one adds the equipped
+// bike, the rider, the looks and the member's "clanData" (the clan's fields, no members).
 // Nothing else of the profile (device, tokens, social ids, balances, ban flag) is copied.
 Json PublicUserRecord(ServerContext& server, const std::string& profileId, const Json& profile, bool details);
 

@@ -2,9 +2,16 @@
 
 #include <memory>
 
+#include <string>
+
+#include "core/json/hash.h"
 #include "core/json/json_object.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/core/routine_handle.h"
 #include "engine/lang/event.h"
+#include "server/game_server_command_info.h"
 #include "server/profile_data.h"
 
 namespace Engine::Reflect {
@@ -13,7 +20,9 @@ class Module;
 
 namespace Corvel::Brolt {
 
+class ClanData;
 class ClanDataDetails;
+class IClanData;
 class IClanDataDetails;
 class IClanShortData;
 
@@ -31,6 +40,15 @@ public:
 
     static void ResetEvents();
 
+    // Command items (data). Each command acts only on a reply whose result flag is set; the
+    // server decides every right and price.
+    Engine::Ref<GameServerCommandInfo> createClanCommand;
+    Engine::Ref<GameServerCommandInfo> editClanDataCommand;
+    Engine::Ref<GameServerCommandInfo> joinClanCommand;
+    Engine::Ref<GameServerCommandInfo> leaveClanCommand;
+    Engine::Ref<GameServerCommandInfo> reloadClanCommand;
+    Engine::Ref<GameServerCommandInfo> kickClanMemberCommand;
+
     std::shared_ptr<IClanDataDetails> currentClanData() const;
     bool hasCurrentClan() const { return _currentClanData != nullptr; }
 
@@ -41,6 +59,23 @@ public:
     void SetCurrentClan(Json::JsonView data);
     static void MarkCurrentClanDataAsChanged() { currentClanDataChanged.Invoke(); }
 
+    // On success: the current clan from the reply, then currentClanChanged.
+    void CreateClan(const ClanData& clan);
+    // On success only the current clan's cache entry is dropped; the record changes at the
+    // next reload.
+    void EditClanData(const ClanData& clan);
+    // On success: the current clan from the reply, its cache entry dropped, currentClanChanged.
+    void JoinClan(const IClanData& clan);
+    // On success: the old clan's cache entry dropped, no clan, currentClanChanged.
+    void LeaveClan();
+    // On success the member's detailed record is dropped from its cache, to be fetched again.
+    void KickClanMember(const std::string& memberId);
+    // Requests a reload: requests during a running reload give exactly one more after it;
+    // none is sent while logged out.
+    void ReloadCurrentClandData();
+    // Drops the current clan's entry from the clan details cache.
+    void ClearCacheForCurrentClan();
+    bool currentClanReloading() const { return _currentClanReloading; }
     static void DescribeType(Engine::Reflect::Module& module);
 
 protected:
@@ -51,8 +86,14 @@ private:
     // A module outside the profile's node is not one of its login loaders: it takes the
     // login result from the server profile's event, unless the profile just handed it over.
     void OnLoggedInResult(const Json::JsonObject& result);
+    // The request of a create or edit.
+    static void SetClanFields(Json::Hash& data, const ClanData& clan);
+    Engine::Routine C_ReloadCurrentClanData();
 
     std::shared_ptr<ClanDataDetails> _currentClanData;
+    bool _currentClanReloading = false;
+    bool _clanDataReloadRequired = false;
+    Engine::RoutineHandle _reloadRoutine;
     const Json::JsonObject* _loadedResult = nullptr;
 };
 

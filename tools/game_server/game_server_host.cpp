@@ -109,6 +109,7 @@ public:
         RegisterSocialHandlers(handlers_);
         RegisterRideHandlers(handlers_);
         RegisterUserHandlers(handlers_);
+        RegisterPurchaseHandlers(handlers_);
     }
     ~Impl() override { Stop(); }
 

@@ -120,5 +120,7 @@ void RegisterSocialHandlers(HandlerRegistry& registry);
 void RegisterRideHandlers(HandlerRegistry& registry);
 // Other players' records.
 void RegisterUserHandlers(HandlerRegistry& registry);
+// Buying with game currency and converting currencies.
+void RegisterPurchaseHandlers(HandlerRegistry& registry);
 
 }  // namespace Tools::GameServer

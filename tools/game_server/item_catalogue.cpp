@@ -13,8 +13,9 @@ namespace Tools::GameServer {
 
 namespace {
 
-constexpr const char* kCosmeticTypes[] = {"AvatarInfo", "ProfileBackgroundInfo", "ProfileAnimationInfo",
-                                          "SmilePackInfo"};
+// Buyable kinds, known also without a "prices" list (free then).
+constexpr const char* kCosmeticTypes[] = {"AvatarInfo",    "ProfileBackgroundInfo", "ProfileAnimationInfo",
+                                          "SmilePackInfo", "RiderSuitInfo",         "RiderSuitStyleInfo"};
 
 // Item files are the game's data, not a client's, but still bounded: a broken file must not
 // take the server down.

@@ -35,12 +35,23 @@ public:
     bool bought = false;
     const std::vector<BuyablePriceEntry>& prices() const { return prices_; }
 
-    // A free item is bought without reading the profile.
-    void Reload(const ServerProfileData& data);
+    // A free item is bought without reading the profile. Decided from what the constructor
+    // took, so that a reload touches nothing of the item; inline, as a module reloads every
+    // entry on each change set.
+    void Reload(const ServerProfileData& data) {
+        if (boughtKey_.empty()) {
+            bought = false;
+        } else {
+            bought = free_ || data.GetBool(boughtKey_, false);
+        }
+    }
 
 private:
     std::vector<BuyablePriceEntry> prices_;
     std::string boughtKey_;
+    // Whether the item is free, taken once: an item's prices are data, fixed for the run, and
+    // a reload then reads nothing of the item.
+    bool free_ = false;
 };
 
 }  // namespace Corvel::Brolt

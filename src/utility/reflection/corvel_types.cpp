@@ -51,7 +51,8 @@
 #include "widgets/views/game_view_types.h"
 // Message, overlay and drag components; local contexts, timed popups, confirmations.
 #include "widgets/messages/widget_message_types.h"
-// Buying with game currency and converting.
+// Buying with game currency and converting; the progress and colour components.
+#include "economy/binding/date_receiver_ui_widget_color.h"
 #include "economy/purchases/game_purchases.h"
 
 namespace Corvel {
@@ -122,8 +123,9 @@ void RegisterCorvelTypes() {
     Brolt::RegisterWidgetMessageTypes();
     // Developer tools: the overlay, the request simulator, the physics test rig.
     RegisterDevToolsTypes();
-    // Buying with game currency and converting.
+    // Buying with game currency and converting; the progress and colour components.
     Brolt::RegisterPurchaseTypes();
+    Brolt::RegisterEconomyBindingTypes();
 }
 
 }  // namespace Corvel

@@ -71,6 +71,15 @@ BuyableEntry::BuyableEntry(Engine::Ref<IBuyable> info) : UniqueItemEntry<IBuyabl
     for (size_t index = 0; index < count; ++index) prices_.emplace_back(this, static_cast<int32_t>(index));
 }
 
+BuyableEntry::BuyableEntry(BuyableEntry&& other) noexcept
+    : UniqueItemEntry<IBuyable>(other.info),
+      bought(other.bought),
+      prices_(std::move(other.prices_)),
+      boughtKey_(std::move(other.boughtKey_)),
+      free_(other.free_) {
+    for (BuyablePriceEntry& price : prices_) price.buyableEntry = this;
+}
+
 void PaymentData::DescribeType(Engine::Reflect::Module& module) {
     module.Struct<PaymentData>("Corvel.Brolt.PaymentData")
         .Field("count", &PaymentData::count)

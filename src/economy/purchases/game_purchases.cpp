@@ -16,13 +16,15 @@
 namespace Corvel::Brolt {
 
 void GamePurchases::Awake() {
-    entries_.clear();
     byItem_.clear();
-    for (const Engine::Ref<IBuyable>& item : DB::DBList::GetItems<IBuyable>()) {
-        if (!item || byItem_.count(item.get()) != 0) continue;
-        entries_.emplace_back(item);
-        byItem_.emplace(item.get(), &entries_.back());
+    entries_.clear();
+    const std::vector<Engine::Ref<IBuyable>>& items = DB::DBList::GetItems<IBuyable>();
+    entries_.reserve(items.size());
+    for (const Engine::Ref<IBuyable>& item : items) {
+        if (item) entries_.emplace_back(item);
     }
+    // Only now, with every entry in its final place.
+    for (BuyableEntry& entry : entries_) byItem_.emplace(entry.info.get(), &entry);
 }
 
 BuyableEntry* GamePurchases::GetBuyableEntry(const IBuyable* item) const {

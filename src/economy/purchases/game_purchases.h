@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -67,7 +66,7 @@ public:
     void Reload(bool reset, const ServerProfileData& data) override;
 
     // In item order; an entry stays where it is for the module's life.
-    const std::deque<BuyableEntry>& entries() const { return entries_; }
+    const std::vector<BuyableEntry>& entries() const { return entries_; }
 
     // Clears every static event (tests).
     static void ResetEvents();
@@ -82,10 +81,9 @@ private:
                                   const Engine::Ref<GameServerCommandInfo>& commandInfo, bool useLoadingScreen);
 
     bool itemBuying_ = false;
-    // One entry per buyable data item, in item order; made once, when the module is created.
-    // A deque keeps them in a few blocks (a reload walks them in order) and never moves one,
-    // since their price entries point back at them.
-    std::deque<BuyableEntry> entries_;
+    // One entry per buyable data item, in item order; made once, when the module is created,
+    // in one block that a reload walks in order. Never grown afterwards: byItem_ points into it.
+    std::vector<BuyableEntry> entries_;
     std::unordered_map<const IBuyable*, BuyableEntry*> byItem_;
 };
 

@@ -1,7 +1,8 @@
 // The economy's share of one profile change set: the counters module's reload of 200
-// counters (150 score, 40 refreshable, 10 time-length) over a 5,000-key profile. The bare
-// limit does the same 270 typed reads on the Hash with keys built beforehand. Per reload time
-// and heap allocations (0 in steady state: the counters built their keys once).
+// counters (150 score, 40 refreshable, 10 time-length) and the purchases module's reload of
+// 1,000 buyable items (half of them bought) over a 5,000-key profile. The bare limit does the
+// same 1,270 typed reads on the Hash with keys built beforehand. Per reload time and heap
+// allocations (0 in steady state: the counters and entries built their keys once).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "core/json/json_values_utils.h"
 #include "core/security/sync_time.h"
 #include "economy/counters/game_counters.h"
+#include "economy/purchases/game_purchases.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
 #include "engine/lang/date_time.h"
@@ -35,6 +37,7 @@ constexpr int kKeys = 5000;
 constexpr int kScore = 150;
 constexpr int kRefreshable = 40;
 constexpr int kTime = 10;
+constexpr int kBuyables = 1000;
 
 const Engine::DateTime kNow(2030, 1, 2, 3, 4, 5, Engine::DateTimeKind::Utc);
 
@@ -66,6 +69,13 @@ struct Data {
             add(Name("Time", i), "GameCounterInfo", "GameTimeLengthCounter", "{}",
                 "{\"key\": \"" + Name("time", i) + "\"}");
         }
+        // Priced without a currency: the entry's reload reads the bought key all the same.
+        for (int i = 0; i < kBuyables; ++i) {
+            const std::string name = Name("Avatar", i);
+            Write("Items/" + name + ".json", "[{\"type\": \"Corvel.Brolt.AvatarInfo,Corvel.Brolt\", \"name\": \"" +
+                                                 name + "\", \"fields\": {\"prices\": [{\"count\": 100}]}}]");
+            list += ",{\"name\": \"" + name + "\", \"path\": \"Items/" + name + "\", \"guid\": \"g" + name + "\"}";
+        }
         Write("DBLoader.json", R"([{"type": "Corvel.DB.DBLoaderResources,Corvel.Brolt", "name": "DBLoader"}])");
         Write("DBLoader@Data.json",
               R"([{"type": "Corvel.DB.DBLoaderResourcesData,Corvel.Brolt", "fields": {"items": )" + list + "]}}]");
@@ -93,6 +103,7 @@ HashPtr MakeProfile() {
         JsonValuesUtils::Set(profile, name + "@refreshTime", kNow.AddTicks(-6'000'000'000));
     }
     for (int i = 0; i < kTime; ++i) profile->SetValue(Name("time", i), Engine::Any(int64_t{100 + i}));
+    for (int i = 0; i < kBuyables; i += 2) profile->SetValue(Name("Avatar", i) + "@isBought", Engine::Any(true));
     for (int i = 0; profile->Count() < kKeys; ++i) profile->SetValue(Name("Filler", i) + "@value", Engine::Any(i));
     return profile;
 }
@@ -106,6 +117,9 @@ struct Setup {
         profile = std::make_shared<ServerProfileData>(MakeProfile(), "bench");
         counters = &Engine::SceneNode::Create("Counters").AddComponent<GameCounters>();
         counters->Reload(true, *profile);
+        purchases = &Engine::SceneNode::Create("Purchases").AddComponent<GamePurchases>();
+        purchases->Reload(true, *profile);
+        for (int i = 0; i < kBuyables; ++i) boughtKeys.push_back(Name("Avatar", i) + "@isBought");
         for (int i = 0; i < kScore; ++i) scoreKeys.push_back(Name("Score", i) + "@count");
         for (int i = 0; i < kRefreshable; ++i) {
             const std::string name = Name("Attempts", i);
@@ -116,7 +130,9 @@ struct Setup {
     Engine::TestPlayer player;
     std::shared_ptr<ServerProfileData> profile;
     GameCounters* counters = nullptr;
+    GamePurchases* purchases = nullptr;
     std::vector<std::string> scoreKeys;
+    std::vector<std::string> boughtKeys;
     struct RefreshKeys {
         std::string lastUsage, count, refreshTime;
     };
@@ -128,19 +144,26 @@ Setup& TheSetup() {
     return setup;
 }
 
-void BM_CountersReload(benchmark::State& state) {
+void BM_EconomyReload(benchmark::State& state) {
     Setup& setup = TheSetup();
     if (setup.counters->components().size() != kScore + kRefreshable + kTime) {
         state.SkipWithError("the counters were not all made");
         return;
     }
+    if (setup.purchases->entries().size() != kBuyables) {
+        state.SkipWithError("the bought entries were not all made");
+        return;
+    }
     const int64_t before = BenchSupport::AllocationCount();
-    for (auto _ : state) setup.counters->Reload(false, *setup.profile);
+    for (auto _ : state) {
+        setup.counters->Reload(false, *setup.profile);
+        setup.purchases->Reload(false, *setup.profile);
+    }
     state.counters["allocs"] =
         static_cast<double>(BenchSupport::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 
-void BM_Bare270TypedReads(benchmark::State& state) {
+void BM_BareTypedReads(benchmark::State& state) {
     Setup& setup = TheSetup();
     const Hash& data = setup.profile->data();
     const int64_t before = BenchSupport::AllocationCount();
@@ -152,14 +175,15 @@ void BM_Bare270TypedReads(benchmark::State& state) {
             sum += JsonValuesUtils::GetInt32(&data, keys.count, 0);
             sum += JsonValuesUtils::GetDateTime(&data, keys.refreshTime, Engine::DateTime::MinValue).Ticks();
         }
+        for (const std::string& key : setup.boughtKeys) sum += JsonValuesUtils::GetBool(&data, key, false) ? 1 : 0;
         benchmark::DoNotOptimize(sum);
     }
     state.counters["allocs"] =
         static_cast<double>(BenchSupport::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 
-BENCHMARK(BM_CountersReload)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Bare270TypedReads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EconomyReload)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareTypedReads)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -14,6 +14,8 @@ class Module;
 
 namespace Corvel::Brolt {
 
+struct PaymentData;
+
 // The game's screen facade: the popups and sounds that widgets and game code ask for.
 // Only what the widgets call is here; the screens build the rest on it.
 class GUIGame : public Engine::Behaviour {
@@ -34,6 +36,8 @@ public:
     // The warning popup with "text", through the popup button's path (an open one only
     // gets the new text).
     static void ShowWarning(const std::string& text);
+    // The road for a price the player cannot pay; a placeholder until the facade fills it in.
+    static void ShowPriceData(const PaymentData& /*price*/, const std::function<void()>& /*release*/) {}
 
     // Forgets the live facade and the warnings given (tests).
     static void ResetState();

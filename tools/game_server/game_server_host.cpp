@@ -115,6 +115,7 @@ public:
         RegisterUserHandlers(handlers_);
         RegisterLeaderboardHandlers(handlers_);
         RegisterClanHandlers(handlers_, loginSections_);
+        RegisterPurchaseHandlers(handlers_);
     }
     ~Impl() override { Stop(); }
 

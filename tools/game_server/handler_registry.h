@@ -126,5 +126,7 @@ void RegisterUserHandlers(HandlerRegistry& registry);
 void RegisterLeaderboardHandlers(HandlerRegistry& registry);
 // Clans: the eight routes and the login's "clanData" and "clanPrice".
 void RegisterClanHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections);
+// Buying with game currency and converting currencies.
+void RegisterPurchaseHandlers(HandlerRegistry& registry);
 
 }  // namespace Tools::GameServer

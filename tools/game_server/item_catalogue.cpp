@@ -13,9 +13,11 @@ namespace Tools::GameServer {
 
 namespace {
 
-// The cosmetic kinds, and the kinds clan records name (logos, countries).
-constexpr const char* kCosmeticTypes[] = {"AvatarInfo",    "ProfileBackgroundInfo", "ProfileAnimationInfo",
-                                          "SmilePackInfo", "ClanLogoInfo",          "CountryInfo"};
+// The cosmetic and buyable kinds, known also without a "prices" list (free then), and the kinds
+// clan records name (logos, countries).
+constexpr const char* kCosmeticTypes[] = {
+    "AvatarInfo",    "ProfileBackgroundInfo", "ProfileAnimationInfo", "SmilePackInfo",
+    "RiderSuitInfo", "RiderSuitStyleInfo",    "ClanLogoInfo",         "CountryInfo"};
 
 // Item files are the game's data, not a client's, but still bounded: a broken file must not
 // take the server down.

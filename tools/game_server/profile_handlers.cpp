@@ -45,8 +45,13 @@ Handler ChangeItem(std::string type, std::string key) {
         if (!item->free) {
             Json profile;
             session.server().store().LoadProfile(session.profileId(), profile);
-            const auto bought = profile.find(name + "@bought");
-            if (bought == profile.end() || *bought != true) {
+            // "@isBought" is what the purchase command writes and the client reads; "@bought"
+            // is the mark older profiles carry.
+            const auto marked = [&profile](const std::string& key) {
+                const auto it = profile.find(key);
+                return it != profile.end() && *it == true;
+            };
+            if (!marked(name + "@isBought") && !marked(name + "@bought")) {
                 reply.Fail(403, "Item not owned");
                 return;
             }

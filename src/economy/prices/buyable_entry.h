@@ -28,19 +28,31 @@ public:
 class BuyableEntry : public UniqueItemEntry<IBuyable> {
 public:
     explicit BuyableEntry(Engine::Ref<IBuyable> info);
-    // The price entries point back at their owner.
+    // The price entries point back at their owner: not copied, and a move points them at
+    // the new place (so that a module can keep its entries in one block).
     BuyableEntry(const BuyableEntry&) = delete;
     BuyableEntry& operator=(const BuyableEntry&) = delete;
+    BuyableEntry(BuyableEntry&& other) noexcept;
+    BuyableEntry& operator=(BuyableEntry&&) = delete;
 
     bool bought = false;
     const std::vector<BuyablePriceEntry>& prices() const { return prices_; }
 
-    // A free item is bought without reading the profile.
-    void Reload(const ServerProfileData& data);
+    // A free item is bought without reading the profile. Decided from what the constructor
+    // took, so that a reload touches nothing of the item; inline, as a module reloads every
+    // entry on each change set.
+    void Reload(const ServerProfileData& data) {
+        const bool value = !boughtKey_.empty() && (free_ || data.GetBool(boughtKey_, false));
+        // Written only when it changes: a steady reload leaves the entries' memory clean.
+        if (bought != value) bought = value;
+    }
 
 private:
     std::vector<BuyablePriceEntry> prices_;
     std::string boughtKey_;
+    // Whether the item is free, taken once: an item's prices are data, fixed for the run, and
+    // a reload then reads nothing of the item.
+    bool free_ = false;
 };
 
 }  // namespace Corvel::Brolt

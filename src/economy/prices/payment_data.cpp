@@ -1,9 +1,11 @@
 #include "economy/prices/payment_data.h"
 
+#include "app/app_modules.h"
 #include "app/db/json_db_item_utils.h"
 #include "core/json/json_values_utils.h"
 #include "economy/counters/game_counters.h"
 #include "economy/prices/buyable_entry.h"
+#include "economy/purchases/game_purchases.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/module.h"
 
@@ -43,6 +45,11 @@ float BuyableUtils::GetAbsolutePrice(const IBuyable& item) {
     return sum;
 }
 
+bool BuyableUtils::IsBought(const IBuyable& item) {
+    const GamePurchases* purchases = AppModules::GetInstance<GamePurchases>();
+    return purchases != nullptr && purchases->IsItemBought(&item);
+}
+
 bool CompletableUtils::IsCompleted(const ICompletable& item) {
     const std::shared_ptr<ICompletableEntry> entry = item.GetEntry();
     return entry != nullptr && entry->completed();
@@ -56,22 +63,21 @@ const PaymentData* BuyablePriceEntry::price() const {
 
 BuyableEntry::BuyableEntry(Engine::Ref<IBuyable> info) : UniqueItemEntry<IBuyable>(std::move(info)) {
     if (!this->info) return;
+    // The key first: a reload reads it, never the price entries.
+    boughtKey_ = GetItemKey("isBought");
+    free_ = BuyableUtils::IsFreePayment(*this->info);
     const size_t count = this->info->prices().size();
     prices_.reserve(count);
     for (size_t index = 0; index < count; ++index) prices_.emplace_back(this, static_cast<int32_t>(index));
-    boughtKey_ = GetItemKey("isBought");
 }
 
-void BuyableEntry::Reload(const ServerProfileData& data) {
-    if (!info) {
-        bought = false;
-        return;
-    }
-    if (BuyableUtils::IsFreePayment(*info)) {
-        bought = true;
-        return;
-    }
-    bought = data.GetBool(boughtKey_, false);
+BuyableEntry::BuyableEntry(BuyableEntry&& other) noexcept
+    : UniqueItemEntry<IBuyable>(other.info),
+      bought(other.bought),
+      prices_(std::move(other.prices_)),
+      boughtKey_(std::move(other.boughtKey_)),
+      free_(other.free_) {
+    for (BuyablePriceEntry& price : prices_) price.buyableEntry = this;
 }
 
 void PaymentData::DescribeType(Engine::Reflect::Module& module) {

@@ -97,6 +97,9 @@ public:
     static bool IsFreePayment(const IBuyable& item);
     // The sum of its prices on the common value scale.
     static float GetAbsolutePrice(const IBuyable& item);
+    // The purchases module's bought state; false without the module.
+    static bool IsBought(const IBuyable& item);
+    static bool IsUnbought(const IBuyable& item) { return !IsBought(item); }
 };
 
 class CompletableUtils {

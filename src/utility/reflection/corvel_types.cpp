@@ -52,6 +52,9 @@
 #include "widgets/views/game_view_types.h"
 // Message, overlay and drag components; local contexts, timed popups, confirmations.
 #include "widgets/messages/widget_message_types.h"
+// Buying with game currency and converting; the progress and colour components.
+#include "economy/binding/date_receiver_ui_widget_color.h"
+#include "economy/purchases/game_purchases.h"
 
 namespace Corvel {
 
@@ -123,6 +126,9 @@ void RegisterCorvelTypes() {
     RegisterDevToolsTypes();
     // The leaderboards: their module, controllers and views.
     Brolt::RegisterLeaderboardTypes();
+    // Buying with game currency and converting; the progress and colour components.
+    Brolt::RegisterPurchaseTypes();
+    Brolt::RegisterEconomyBindingTypes();
 }
 
 }  // namespace Corvel

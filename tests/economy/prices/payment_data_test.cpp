@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/db/db_item.h"
@@ -115,6 +116,15 @@ TEST_F(PaymentDataTest, ABoughtEntryReadsItsKeyUnlessTheItemIsFree) {
     EXPECT_EQ(paidEntry.prices()[1].price()->count, 10);
     EXPECT_EQ(BuyablePriceEntry(&paidEntry, 2).price(), nullptr);
     EXPECT_EQ(BuyablePriceEntry(&paidEntry, -1).price(), nullptr);
+
+    // A moved entry's price entries point at its new place, and it keeps its state.
+    BuyableEntry moved(std::move(paidEntry));
+    EXPECT_TRUE(moved.bought);
+    ASSERT_EQ(moved.prices().size(), 2u);
+    EXPECT_EQ(moved.prices()[1].buyableEntry, &moved);
+    EXPECT_EQ(moved.prices()[1].price()->count, 10);
+    moved.Reload(none);
+    EXPECT_FALSE(moved.bought);
 }
 
 }  // namespace PaymentDataTests

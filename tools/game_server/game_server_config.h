@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@ Json DefaultRideBots();
 Json DefaultStarterBike();
 Json DefaultStarterRider();
 Json DefaultRideRewards();
+Json DefaultBikePartTemplates();
 
 // What a server runs with; the keys of the JSON config file carry the same names.
 struct GameServerConfig {
@@ -78,6 +80,11 @@ struct GameServerConfig {
     Json rideRewards = DefaultRideRewards();
     // Currency name -> the balance a new profile starts with (placeholders).
     Json startingBalances = {{"Coins", 500}, {"Gems", 20}};
+    // The parts a granted random part is drawn from: [{"rarity": rarity name, "part": the part
+    // record without "id"}]; each grant copies one and gives it a new id.
+    Json bikePartTemplates = DefaultBikePartTemplates();
+    // Seeds the server's one source of reward draws, so that runs repeat; none: random bytes.
+    std::optional<uint64_t> randomSeed;
 };
 
 // Reads the config object; unknown keys and keys of the wrong type are errors, so a typo

@@ -120,5 +120,7 @@ void RegisterSocialHandlers(HandlerRegistry& registry);
 void RegisterRideHandlers(HandlerRegistry& registry);
 // Other players' records.
 void RegisterUserHandlers(HandlerRegistry& registry);
+// The rewards the server holds for a player to claim.
+void RegisterRewardHandlers(HandlerRegistry& registry);
 
 }  // namespace Tools::GameServer

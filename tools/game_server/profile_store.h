@@ -123,6 +123,20 @@ public:
     void StoreCommandReply(const std::string& profileId, const std::string& messageGuid, const CommandReply& reply,
                            int64_t createdAt, int64_t pruneBefore);
 
+    // The rewards the server holds for players to claim.
+    struct ServerReward {
+        std::string id;
+        std::string profileId;
+        Json data;
+        bool claimed = false;
+    };
+    void InsertServerReward(const std::string& id, const std::string& profileId, const Json& data, int64_t createdAt);
+    // The profile's unclaimed rewards, oldest first.
+    std::vector<ServerReward> UnclaimedServerRewards(const std::string& profileId);
+    std::optional<ServerReward> FindServerReward(const std::string& id);
+    // False when the reward was already claimed (or is unknown).
+    bool ClaimServerReward(const std::string& id, int64_t claimedAt);
+
 private:
     sqlite3_stmt* Prepare(const char* sql);
     void RekeyOldRides();

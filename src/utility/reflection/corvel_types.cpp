@@ -50,6 +50,7 @@
 // The game's generic views and small screen components.
 #include "widgets/views/game_view_types.h"
 // Message, overlay and drag components; local contexts, timed popups, confirmations.
+#include "economy/rewards/reward_items.h"
 #include "widgets/messages/widget_message_types.h"
 
 namespace Corvel {
@@ -120,6 +121,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterWidgetMessageTypes();
     // Developer tools: the overlay, the request simulator, the physics test rig.
     RegisterDevToolsTypes();
+    // Reward item kinds with their serializers and models, reward groups, the reward queue.
+    Brolt::RegisterRewardItemTypes();
 }
 
 }  // namespace Corvel

@@ -289,5 +289,33 @@ TEST_F(ServerRewards, TheRoutesRefuseWhatTheyMust) {
     }
 }
 
+// The default templates: a granted part disassembles into its 20 Coins.
+class DefaultTemplates : public ServerFixture {
+protected:
+    void Configure(GameServerConfig&) override {
+        folder_.Write("items/parts.json", R"([{"type": "GameCurrencyInfo", "name": "Coins", "absoluteRatio": 1},
+                                              {"type": "ItemRarityInfo", "name": "Rare", "index": 1},
+                                              {"type": "BikePartRewardInfo", "name": "RarePart", "rarityInfo": "Rare"}])");
+    }
+};
+
+TEST_F(DefaultTemplates, AClaimedPartDisassemblesIntoItsReward) {
+    std::string mine;
+    Client& client = LoggedIn("disassembler", &mine);
+    const std::optional<std::string> id =
+        host_->AddServerReward(mine, {{"reward", Json::array({{{"item", "RarePart"}, {"count", 1}}})}});
+    ASSERT_TRUE(id.has_value());
+    const auto claim = client.Request("rewards.rewardsHandler.claimServerReward", {{"rewardId", *id}});
+    ASSERT_EQ(ErrorCode(claim), 0);
+    const Json part = (*claim)["customChanges"]["updatedBikeParts"][0];
+    EXPECT_EQ(part["rarity"], "Rare");
+    const int64_t coins = (*Connect().Login("disassembler", false))["profileData"].value("Coins@count", int64_t{0});
+    const auto disassembled = client.Request("bike.bikeHandler.disassembleBikePart", {{"partId", part["id"]}});
+    ASSERT_EQ(ErrorCode(disassembled), 0);
+    EXPECT_EQ((*disassembled)["reward"],
+              Json::parse(R"({"rewardItems": [{"type": "Currency", "item": "Coins", "count": 20}]})"));
+    EXPECT_EQ((*disassembled)["changes"]["Coins@count"], coins + 20);
+}
+
 }  // namespace RewardGrantsTests
 }  // namespace GameServerTest

@@ -35,8 +35,9 @@ void GetServerRewards(Session& session, const Json& body, Reply& reply) {
          session.server().store().UnclaimedServerRewards(session.profileId())) {
         const Json& data = reward.data.is_object() ? reward.data : Json::object();
         const auto popup = data.find("popup");
+        const auto type = data.find("type");
         rewards.push_back({{"id", reward.id},
-                           {"type", data.value("type", Json("")).is_string() ? data["type"] : Json("")},
+                           {"type", type != data.end() && type->is_string() ? *type : Json("")},
                            {"text", TextIn(data, *language)},
                            {"reward", RewardObject(data)},
                            {"popup", popup != data.end() && popup->is_string() ? *popup : Json()}});

@@ -210,8 +210,8 @@ TEST_F(ServerRewards, ListedInTheLanguageOldestFirstAndClaimedOnce) {
                    {"texts", {{"English", "A gift"}, {"Russian", "Podarok"}}},
                    {"reward", Json::array({{{"item", "coins"}, {"count", 30}}, {{"item", "RarePart"}, {"count", 1}}})},
                    {"popup", "GiftPopup"}});
-    const std::string second =
-        Add(mine, {{"type", "Plain"}, {"reward", Json::array({{{"item", "gems"}, {"count", 1}}})}});
+    // Without a type or texts: both read "".
+    const std::string second = Add(mine, {{"reward", Json::array({{{"item", "gems"}, {"count", 1}}})}});
 
     const auto russian = client.Request("rewards.rewardsHandler.getServerRewards", {{"language", "Russian"}});
     ASSERT_EQ(ErrorCode(russian), 0);
@@ -222,6 +222,7 @@ TEST_F(ServerRewards, ListedInTheLanguageOldestFirstAndClaimedOnce) {
     EXPECT_EQ(list[0]["text"], "Podarok");
     EXPECT_EQ(list[0]["popup"], "GiftPopup");
     EXPECT_EQ(list[1]["id"], second);
+    EXPECT_EQ(list[1]["type"], "");
     EXPECT_EQ(list[1]["text"], "");
     EXPECT_TRUE(list[1]["popup"].is_null());
     // Drawn when the reward was made: the part shown is the one the claim stores.

@@ -37,8 +37,8 @@ struct RewardShowRequest {
 // the popups do nothing and the queue drains at once.
 class RewardQueue : public Engine::Behaviour {
 public:
-    Engine::Ref<Forms::IGUIFormInfo> rewardItemsPopup;
-    Engine::Ref<Forms::IGUIFormInfo> rewardCasePopup;
+    Engine::Ref<Forms::GUIFormInfo> rewardItemsPopup;
+    Engine::Ref<Forms::GUIFormInfo> rewardCasePopup;
 
     // The release routine runs.
     bool releasing() const { return releasing_; }

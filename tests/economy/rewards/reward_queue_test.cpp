@@ -16,6 +16,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_node.h"
 #include "forms/gui_form_arg_array.h"
+#include "forms/gui_form_info.h"
 #include "forms/gui_form_manager.h"
 #include "forms/gui_layer_form_state.h"
 #include "forms/gui_popup_info.h"
@@ -120,8 +121,8 @@ protected:
                         {"name": "CasePopup", "path": "Items/CasePopup", "guid": "g5"}])");
         Engine::SceneNode& node = Engine::SceneNode::Create("Rewards");
         queue_ = &node.AddComponent<RewardQueue>();
-        queue_->rewardItemsPopup = DBList::GetItem<Forms::IGUIFormInfo>("ItemsPopup");
-        queue_->rewardCasePopup = DBList::GetItem<Forms::IGUIFormInfo>("CasePopup");
+        queue_->rewardItemsPopup = DBList::GetItem<Forms::GUIFormInfo>("ItemsPopup");
+        queue_->rewardCasePopup = DBList::GetItem<Forms::GUIFormInfo>("CasePopup");
         rewards_ = &node.AddComponent<Rewards>();
     }
     void TearDown() override {

@@ -31,17 +31,23 @@ void ServerRewardData::Decode(Json::JsonView json) {
 std::string RewardItemEntry::GetTitle(int32_t count) { return Engine::Format("{0:n0}", count); }
 
 RewardItemEntry* ProfileRewards::GetRewardItemEntry(const IRewardableItem* item) const {
+    // Made again when the registry was cleared since: the keys are its items.
+    if (entriesGeneration_ != DB::DBList::generation()) MakeEntries();
     const auto found = entries_.find(item);
     return found == entries_.end() ? nullptr : found->second.get();
 }
 
-void ProfileRewards::Awake() {
+void ProfileRewards::MakeEntries() const {
     entries_.clear();
-    if (!DB::DBList::isInitialized()) return;
+    entriesGeneration_ = DB::DBList::generation();
     const std::vector<Engine::Ref<IRewardableItem>> items = DB::DBList::GetItems<IRewardableItem>();
     for (const Engine::Ref<IRewardableItem>& item : items) {
         if (item) entries_.emplace(item.get(), std::make_unique<RewardItemEntry>(item));
     }
+}
+
+void ProfileRewards::Awake() {
+    if (DB::DBList::isInitialized()) MakeEntries();
 }
 
 namespace {

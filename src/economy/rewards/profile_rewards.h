@@ -67,8 +67,13 @@ protected:
     void Awake() override;
 
 private:
+    // One entry per rewardable item of the registry, made when the module is created (or on
+    // the first look-up when the registry was not loaded yet).
+    void MakeEntries() const;
+
     std::vector<std::shared_ptr<ServerRewardData>> currentServerRewards_;
-    std::unordered_map<const IRewardableItem*, std::unique_ptr<RewardItemEntry>> entries_;
+    mutable std::unordered_map<const IRewardableItem*, std::unique_ptr<RewardItemEntry>> entries_;
+    mutable uint64_t entriesGeneration_ = ~uint64_t{0};
 };
 
 }  // namespace Corvel::Brolt

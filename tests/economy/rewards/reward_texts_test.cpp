@@ -26,7 +26,13 @@ class RewardTextsTest : public TestSupport::ItemDataTest {
 protected:
     void SetUp() override {
         ItemDataTest::SetUp();
+        DBText::Reset();
         player.context().resources().set_dataRoot(Engine::ResourceStore::DefaultDataRoot());
+    }
+    // The language chosen is process-wide.
+    void TearDown() override {
+        DBText::Reset();
+        ItemDataTest::TearDown();
     }
 };
 
@@ -61,6 +67,7 @@ TEST_F(RewardTextsTest, AModuleWithTheTitleKeyTitlesItemsWithTheirKinds) {
     module.types = {DBList::GetItem<RewardItemType>("BlueprintReward"),
                     DBList::GetItem<RewardItemType>("BikePartReward")};
     EXPECT_EQ(module.GetRequiredKeys(), (std::vector<std::string>{"BlueprintReward@Title", "BikePartReward@Title"}));
+    DBText::SetCurrentLanguage(DBText::GetLanguage("English"));
     Corvel::Extended::Text::GeneratedTexts texts;
     module.LoadText(texts);
     EXPECT_EQ(texts["FixtureEngineBlueprint@Title"], "Blueprints");

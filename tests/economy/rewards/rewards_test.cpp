@@ -365,6 +365,20 @@ TEST_F(RewardsTest, DescriptionsMergeLinesAndDescribeGroupsByTheirLowestRarity) 
     EXPECT_TRUE(empty->bikePartRarities.empty());
 }
 
+TEST_F(RewardsTest, TheProfileKeepsOneEntryPerRewardableItem) {
+    auto& profileRewards = Engine::SceneNode::Create("ProfileRewards").AddComponent<ProfileRewards>();
+    for (const char* name : {"Coins", "Crate", "FrameBlueprint", "RarePart", "Mixed"}) {
+        SCOPED_TRACE(name);
+        const Engine::Ref<IRewardableItem> item = Item<IRewardableItem>(name);
+        ASSERT_TRUE(item);
+        const RewardItemEntry* entry = profileRewards.GetRewardItemEntry(item.get());
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->itemKey(), name);
+    }
+    EXPECT_EQ(profileRewards.GetRewardItemEntry(nullptr), nullptr);
+    EXPECT_TRUE(profileRewards.currentServerRewards().empty());
+}
+
 TEST(RewardItemEntryTitle, CountsReadWithGroupSeparators) {
     EXPECT_EQ(RewardItemEntry::GetTitle(1234567), "1,234,567");
     EXPECT_EQ(RewardItemEntry::GetTitle(0), "0");

@@ -22,7 +22,7 @@
 #include "core/fix_culture_runtime.h"
 #include "economy/counters/game_counters.h"
 #include "economy/global_ranked_levels.h"
-#include "economy/reward_data.h"
+#include "economy/rewards/reward_data.h"
 #include "engine/audio/sound_device.h"
 #include "engine/core/application.h"
 #include "engine/core/application_state.h"
@@ -1227,6 +1227,8 @@ int main(int argc, char** argv) {
             config.roomTicketKeyFile = options.roomTicketKeyFile;
             // The catalogue reads the game's own item files.
             config.dataPath = Engine::ResourceStore::DefaultDataRoot().string();
+            // Seeded runs repeat the server's reward draws too.
+            config.randomSeed = static_cast<uint32_t>(options.seed);
             embedded =
                 std::make_unique<Tools::GameServer::GameServerHost>(config, [&progress](const std::string& line) {
                     progress.Close();

@@ -6,7 +6,7 @@
 
 #include "app/db/db_item.h"
 #include "economy/economy_services.h"
-#include "economy/reward_data.h"
+#include "economy/rewards/reward_data.h"
 #include "engine/core/ref.h"
 #include "engine/math/animation_curve.h"
 

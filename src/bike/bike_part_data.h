@@ -9,7 +9,7 @@
 #include "bike/stat_data.h"
 #include "core/json/json_coding.h"
 #include "economy/economy_services.h"
-#include "economy/reward_data.h"
+#include "economy/rewards/reward_data.h"
 #include "engine/core/ref.h"
 #include "engine/lang/event.h"
 #include "engine/math/color.h"
@@ -22,7 +22,7 @@ class BikePartDisassembleData : public ServerItem {
 public:
     bool hasReward = false;
     std::shared_ptr<RewardData> rewardData = std::make_shared<RewardData>();
-    std::shared_ptr<RewardDescription> rewardDescription = std::make_shared<RewardDescription>();
+    std::shared_ptr<const RewardDescription> rewardDescription = RewardDescriptionUtils::GetEmptyDescription();
 
     // "hasReward"; the reward of "reward" (a missing one reads as a reward without items)
     // and its description.

@@ -9,7 +9,7 @@
 #include "bike/bike_utils.h"
 #include "core/json/json_list.h"
 #include "core/json/json_values_utils.h"
-#include "economy/rewards.h"
+#include "economy/rewards/rewards.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
 #include "engine/lang/format.h"

@@ -1,8 +1,8 @@
 #include "economy/economy_services.h"
 
 #include "economy/prices/currency_price_factory.h"
-#include "economy/reward_data.h"
-#include "economy/rewards.h"
+#include "economy/rewards/reward_data.h"
+#include "economy/rewards/rewards.h"
 
 #include "app/db/json_db_item_utils.h"
 #include "core/extra/small_behaviours.h"
@@ -65,6 +65,11 @@ void CurrencyRewardData::DescribeType(Reflect::Module& module) {
     module.Struct<CurrencyRewardData>("Corvel.Brolt.CurrencyRewardData")
         .Field("count", &CurrencyRewardData::count)
         .Field("gameResource", &CurrencyRewardData::gameResource);
+}
+
+void CurrencyRewardData::Decode(Json::JsonView json) {
+    gameResource = DB::JsonDBItemUtils::GetDBItem<ScoreCounterInfo>(json, "gameResource");
+    count = Json::JsonValuesUtils::GetInt32(json, "count", 0);
 }
 
 void SyncComponent::DescribeType(Reflect::Module& module) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/json/json_object.h"
 #include "economy/counters/game_counter_info.h"
 #include "economy/counters/sync_component.h"
 #include "economy/prices/payment_data.h"
@@ -17,6 +18,9 @@ namespace Corvel::Brolt {
 struct CurrencyRewardData {
     int32_t count = 0;
     Engine::Ref<ScoreCounterInfo> gameResource;
+
+    // "gameResource" (a counter name) and "count" (0 when missing).
+    void Decode(Json::JsonView json);
 
     static void DescribeType(Engine::Reflect::Module& module);
 };

@@ -8,7 +8,7 @@
 #include "bike/profile_bike.h"
 #include "bike/support/bike_fixture.h"
 #include "core/json/hash.h"
-#include "economy/rewards.h"
+#include "economy/rewards/rewards.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/scene_node.h"
 #include "server/game_server.h"

@@ -11,7 +11,7 @@
 #include "app/app_modules.h"
 #include "app/db/db_item.h"
 #include "economy/global_ranked_levels.h"
-#include "economy/reward_data.h"
+#include "economy/rewards/reward_data.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/scene_node.h"

@@ -9,6 +9,7 @@
 #include "tools/game_server/item_catalogue.h"
 #include "tools/game_server/ledger.h"
 #include "tools/game_server/profile_store.h"
+#include "tools/game_server/reward_grants.h"
 #include "tools/game_server/session.h"
 
 namespace Tools::GameServer {
@@ -152,13 +153,20 @@ Handler DisassembleBikeParts(bool many) {
         if (!OwnedParts(session, body, many ? "partIds" : "partId", many, reply, parts)) return;
         Json removed = Json::array();
         Json rewards = Json::array();
+        ProfileEdit edit(session, reply);
+        Ledger ledger(edit);
         for (const Json& part : parts) {
             const std::string id = part["id"].get<std::string>();
             session.server().store().DeleteBikePart(session.profileId(), id);
             removed.push_back(id);
             const Json disassemble = part.value("disassembleData", Json::object());
             if (disassemble.is_object() && disassemble.value("hasReward", false) == true) {
-                rewards.push_back(disassemble.value("reward", Json::object()));
+                // The part's record is the server's own; its reward is granted here and the
+                // reply shows what was granted.
+                const Json reward = disassemble.value("reward", Json::object());
+                const Json definitions =
+                    reward.is_object() ? reward.value("rewardItems", Json::array()) : Json::array();
+                rewards.push_back({{"rewardItems", GrantRewards(edit, ledger, definitions)}});
             }
         }
         reply.customChanges()["removedBikeParts"] = removed;

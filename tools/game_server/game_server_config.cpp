@@ -4,6 +4,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 namespace Tools::GameServer {
 
@@ -173,6 +174,38 @@ Json DefaultRideBots() {
 
 Json DefaultStarterBike() { return FixtureParts("FixtureRed"); }
 
+Json DefaultBikePartTemplates() {
+    // One placeholder part per fixture part type and rarity; each upgrades once for its type's
+    // blueprints and Coins, and disassembles into 20 Coins.
+    Json templates = Json::array();
+    const std::pair<const char*, int> rarities[] = {{"Common", 1}, {"Rare", 2}, {"Epic", 3}};
+    for (const auto& [rarity, grade] : rarities) {
+        for (const char* type : {"Frame", "Engine", "Fork", "Swingarm", "FrontWheel", "RearWheel", "Exhaust", "Seat"}) {
+            const std::string name = std::string("Fixture") + type;
+            const Json speed = {{"stat", "Speed"}, {"value", 10 * grade}};
+            Json part = {
+                {"partType", name},
+                {"part", name + "Model"},
+                {"style", "FixtureRed"},
+                {"rarity", rarity},
+                {"level", 1},
+                {"stats", Json::array({speed})},
+                {"upgradeData",
+                 {{"hasUpgrade", true},
+                  {"level", 2},
+                  {"stats", Json::array({{{"stat", "Speed"}, {"value", 10 * grade + 2}}})},
+                  {"blueprints", Json::array({{{"blueprint", name + "Blueprint"}, {"count", 2 * grade}}})},
+                  {"price", {{"gameResource", "Coins"}, {"count", 50 * grade}}}}},
+                {"disassembleData",
+                 {{"hasReward", true},
+                  {"reward",
+                   {{"rewardItems", Json::array({{{"type", "Currency"}, {"item", "Coins"}, {"count", 20}}})}}}}}};
+            templates.push_back({{"rarity", rarity}, {"part", std::move(part)}});
+        }
+    }
+    return templates;
+}
+
 Json DefaultStarterRider() { return {{"suit", "PlaceholderSuit"}, {"style", "PlaceholderStyle"}}; }
 
 bool ParseConfig(const std::string& text, GameServerConfig& config, std::string& error) {
@@ -259,6 +292,15 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
         } else if (key == "leaderboardPageSize") {
             ok = ReadInt(value, number) && number >= 1 && number <= kMaxLeaderboardPageSize;
             if (ok) config.leaderboardPageSize = static_cast<int32_t>(number);
+        } else if (key == "bikePartTemplates") {
+            ok = value.is_array() && std::all_of(value.begin(), value.end(), [](const Json& entry) {
+                     return entry.is_object() && entry.value("rarity", Json()).is_string() &&
+                            entry.value("part", Json()).is_object();
+                 });
+            if (ok) config.bikePartTemplates = value;
+        } else if (key == "randomSeed") {
+            ok = value.is_number_unsigned();
+            if (ok) config.randomSeed = value.get<uint64_t>();
         } else if (key == "rideBots") {
             ok = value.is_array();
             if (ok) config.rideBots = value;

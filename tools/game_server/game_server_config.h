@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@ Json DefaultRideBots();
 Json DefaultStarterBike();
 Json DefaultStarterRider();
 Json DefaultRideRewards();
+Json DefaultBikePartTemplates();
 
 // What a server runs with; the keys of the JSON config file carry the same names.
 struct GameServerConfig {
@@ -94,6 +96,11 @@ struct GameServerConfig {
     int64_t clanSearchRateSeconds = 60;
     // The experience each level starts at, ascending from 0 (placeholders).
     Json clanLevels = {0, 100, 300, 600, 1000};
+    // The parts a granted random part is drawn from: [{"rarity": rarity name, "part": the part
+    // record without "id"}]; each grant copies one and gives it a new id.
+    Json bikePartTemplates = DefaultBikePartTemplates();
+    // Seeds the server's one source of reward draws, so that runs repeat; none: random bytes.
+    std::optional<uint64_t> randomSeed;
 };
 
 constexpr int32_t kMaxLeaderboardPageSize = 500;

@@ -9,8 +9,10 @@
 #include <deque>
 #include <future>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <type_traits>
 #include <unordered_map>
@@ -21,6 +23,7 @@
 #include "tools/game_server/item_catalogue.h"
 #include "tools/game_server/ledger.h"
 #include "tools/game_server/profile_store.h"
+#include "tools/game_server/reward_grants.h"
 #include "tools/game_server/ride_matchmaking.h"
 #include "tools/game_server/server_text.h"
 #include "tools/game_server/session.h"
@@ -99,6 +102,14 @@ Json AnswerJson(const Json& guid, const Reply& reply);
 // is not copied on its way to the wire).
 Json TakeAnswerJson(const Json& guid, Reply& reply);
 
+// The config's seed, else random bytes: seeded runs repeat their draws.
+uint64_t RandomSeed(const GameServerConfig& config) {
+    if (config.randomSeed) return *config.randomSeed;
+    uint64_t seed = 0;
+    RandomBytes(reinterpret_cast<unsigned char*>(&seed), sizeof seed);
+    return seed;
+}
+
 class GameServerHost::Impl : public ServerContext {
 public:
     Impl(GameServerConfig config, LogSink log)
@@ -116,6 +127,7 @@ public:
         RegisterLeaderboardHandlers(handlers_);
         RegisterClanHandlers(handlers_, loginSections_);
         RegisterPurchaseHandlers(handlers_);
+        RegisterRewardHandlers(handlers_);
     }
     ~Impl() override { Stop(); }
 
@@ -133,6 +145,7 @@ public:
     uint16_t httpPort() const override { return http_.port(); }
     size_t Push(const std::string& profileId, const std::string& route, const Json& body) override;
     RideMatchmaker& matchmaker() override { return matchmaker_; }
+    uint64_t Draw(uint64_t bound) override;
     void Log(const std::string& line) override {
         if (log_) {
             log_(line);
@@ -243,6 +256,8 @@ public:
                                        if (!error) work();
                                    });
                                }};
+    // Io thread only: the reward draws.
+    std::mt19937_64 random_{RandomSeed(config_)};
 
     struct HeldReply {
         std::weak_ptr<Connection> connection;
@@ -1085,6 +1100,43 @@ std::optional<std::string> GameServerHost::DispatchAs(const std::string& profile
         const Json& request = outcome.request;
         const Json guid = request.is_object() && request.contains("messageGuid") ? request["messageGuid"] : Json();
         return Dump(TakeAnswerJson(guid, outcome.reply));
+    });
+}
+
+}  // namespace Tools::GameServer
+
+namespace Tools::GameServer {
+
+uint64_t GameServerHost::Impl::Draw(uint64_t bound) {
+    if (bound == 0) return 0;
+    // Rejection keeps the draw even; the engine's raw output is the same on every platform.
+    const uint64_t limit = std::numeric_limits<uint64_t>::max() - std::numeric_limits<uint64_t>::max() % bound;
+    uint64_t value = random_();
+    while (value >= limit) value = random_();
+    return value % bound;
+}
+
+std::optional<std::string> GameServerHost::AddServerReward(const std::string& profileId, const Json& reward) {
+    return impl_->Call([this, profileId, reward]() -> std::optional<std::string> {
+        try {
+            impl_->store_.Begin();
+            Json profile;
+            if (!impl_->store_.LoadProfile(profileId, profile)) {
+                impl_->store_.Rollback();
+                return std::nullopt;
+            }
+            Json data = reward;
+            // Drawn now, so that the listed reward is exactly what the claim grants.
+            data["reward"] = {{"rewardItems", ResolveRewardDefinitions(*impl_, reward.value("reward", Json::array()))}};
+            std::string id = NewProfileId();
+            impl_->store_.InsertServerReward(id, profileId, data, UnixSeconds(impl_->Now()));
+            impl_->store_.Commit();
+            return id;
+        } catch (const std::exception& e) {
+            impl_->store_.Rollback();
+            impl_->Log(std::string("server reward control failed: ") + e.what());
+            return std::nullopt;
+        }
     });
 }
 

@@ -95,6 +95,10 @@ public:
     size_t httpBufferedBytes() const;
     // Forms the room of every online level's waiting list now, without waiting for its window.
     void FormWaitingRooms();
+    // Stores a reward for the profile to claim: {"type", "texts": {language item name: text},
+    // "reward": [reward definitions], "popup"}. The definitions are drawn at once into concrete
+    // items; the new reward's id, or none for an unknown profile.
+    std::optional<std::string> AddServerReward(const std::string& profileId, const Json& reward);
 
 private:
     friend class Connection;

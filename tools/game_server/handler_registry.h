@@ -128,5 +128,7 @@ void RegisterLeaderboardHandlers(HandlerRegistry& registry);
 void RegisterClanHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections);
 // Buying with game currency and converting currencies.
 void RegisterPurchaseHandlers(HandlerRegistry& registry);
+// The rewards the server holds for a player to claim.
+void RegisterRewardHandlers(HandlerRegistry& registry);
 
 }  // namespace Tools::GameServer

@@ -64,6 +64,9 @@ bool ItemCatalogue::Load(const std::string& folder, std::string& error) {
     currencies_.clear();
     currencyNames_.clear();
     attempts_.clear();
+    rewards_.clear();
+    blueprintNames_.clear();
+    rarities_.clear();
     if (folder.empty()) return true;
     std::error_code code;
     std::filesystem::recursive_directory_iterator it(folder, code);
@@ -129,6 +132,33 @@ bool ItemCatalogue::Load(const std::string& folder, std::string& error) {
         }
     }
     for (const RawItem& item : raw) {
+        if (item.kind == "GameCurrencyInfo") {
+            rewards_.emplace(item.name, RewardItem{RewardKind::Currency, {}, {}});
+        } else if (item.kind == "BikeBlueprintInfo") {
+            if (rewards_.emplace(item.name, RewardItem{RewardKind::Blueprint, {}, {}}).second)
+                blueprintNames_.push_back(item.name);
+        } else if (item.kind == "GameCaseInfo") {
+            rewards_.emplace(item.name, RewardItem{RewardKind::Case, {}, {}});
+        } else if (item.kind == "ItemRarityInfo") {
+            rarities_.emplace(item.name, static_cast<int64_t>(number(item.values, "index", 0)));
+        } else if (item.kind == "BikePartRewardInfo") {
+            rewards_.emplace(
+                item.name,
+                RewardItem{RewardKind::BikePartRarity, reference(item, item.values.value("rarityInfo", Json())), {}});
+        } else if (item.kind == "RewardGroupInfo") {
+            RewardItem group{RewardKind::Group, {}, {}};
+            const auto members = item.values.find("items");
+            if (members != item.values.end() && members->is_array()) {
+                for (const Json& member : *members) {
+                    if (!member.is_object()) continue;
+                    group.members.push_back(GroupMember{reference(item, member.value("item", Json())),
+                                                        static_cast<int64_t>(number(member, "probability", 0))});
+                }
+            }
+            rewards_.emplace(item.name, std::move(group));
+        }
+    }
+    for (const RawItem& item : raw) {
         const auto prices = item.values.find("prices");
         const bool cosmetic =
             std::find(std::begin(kCosmeticTypes), std::end(kCosmeticTypes), item.kind) != std::end(kCosmeticTypes);
@@ -163,6 +193,17 @@ const ItemCatalogue::Item* ItemCatalogue::Find(const std::string& name) const {
 const ItemCatalogue::Currency* ItemCatalogue::FindCurrency(const std::string& name) const {
     const auto it = currencies_.find(name);
     return it == currencies_.end() ? nullptr : &it->second;
+}
+
+const ItemCatalogue::RewardItem* ItemCatalogue::FindReward(const std::string& name) const {
+    const auto it = rewards_.find(name);
+    return it == rewards_.end() ? nullptr : &it->second;
+}
+
+std::optional<int64_t> ItemCatalogue::RarityIndex(const std::string& name) const {
+    const auto it = rarities_.find(name);
+    if (it == rarities_.end()) return std::nullopt;
+    return it->second;
 }
 
 const ItemCatalogue::Attempts* ItemCatalogue::FindAttempts(const std::string& name) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -49,11 +50,35 @@ public:
     // Currency names in file order.
     const std::vector<std::string>& currencyNames() const { return currencyNames_; }
 
+    // What a reward definition may name: the kind decides how a grant makes concrete items.
+    enum class RewardKind { Currency, Blueprint, BikePartRarity, Group, Case };
+    struct GroupMember {
+        std::string item;
+        int64_t probability = 0;
+    };
+    struct RewardItem {
+        RewardKind kind = RewardKind::Currency;
+        // BikePartRarity: the rarity the made parts have.
+        std::string rarity;
+        // Group: the members, in data order.
+        std::vector<GroupMember> members;
+    };
+    // Currencies (GameCurrencyInfo), blueprints (BikeBlueprintInfo), bike-part rarity rewards
+    // (BikePartRewardInfo), reward groups (RewardGroupInfo) and cases (GameCaseInfo).
+    const RewardItem* FindReward(const std::string& name) const;
+    // Blueprint names in file order.
+    const std::vector<std::string>& blueprintNames() const { return blueprintNames_; }
+    // A rarity's (ItemRarityInfo) "index"; none for a name that is no rarity.
+    std::optional<int64_t> RarityIndex(const std::string& name) const;
+
 private:
     std::unordered_map<std::string, Item> items_;
     std::unordered_map<std::string, Currency> currencies_;
     std::vector<std::string> currencyNames_;
     std::unordered_map<std::string, Attempts> attempts_;
+    std::unordered_map<std::string, RewardItem> rewards_;
+    std::vector<std::string> blueprintNames_;
+    std::unordered_map<std::string, int64_t> rarities_;
 };
 
 }  // namespace Tools::GameServer

@@ -39,7 +39,11 @@ constexpr const char* kSchema =
     // The committed replies of commands that must not run twice, by the request's message id.
     "CREATE TABLE IF NOT EXISTS command_replies(profile_id TEXT NOT NULL, message_guid TEXT NOT NULL,"
     " route TEXT NOT NULL, reply TEXT NOT NULL, created_at INTEGER NOT NULL, PRIMARY KEY(profile_id, message_guid));"
-    "CREATE INDEX IF NOT EXISTS command_replies_age ON command_replies(created_at);";
+    "CREATE INDEX IF NOT EXISTS command_replies_age ON command_replies(created_at);"
+    // Rewards held for a player to claim; `data` holds the reward already drawn.
+    "CREATE TABLE IF NOT EXISTS server_rewards(id TEXT PRIMARY KEY, profile_id TEXT NOT NULL, data TEXT NOT NULL,"
+    " created_at INTEGER NOT NULL, claimed_at INTEGER);"
+    "CREATE INDEX IF NOT EXISTS server_rewards_profile ON server_rewards(profile_id, claimed_at);";
 
 // Race rows were first keyed by the room alone; a room of several players holds one row each.
 constexpr const char* kRoomKeyedRides = "PRIMARY KEY(id, profile_id)";
@@ -531,6 +535,68 @@ void ProfileStore::StoreCommandReply(const std::string& profileId, const std::st
     Bind(insertReply_, 4, reply.reply);
     sqlite3_bind_int64(insertReply_, 5, createdAt);
     if (sqlite3_step(insertReply_) != SQLITE_DONE) Fail("store command reply");
+}
+
+// The rewards' statements are prepared per call: they run once per command, not per row.
+struct Statement {
+    sqlite3_stmt* statement = nullptr;
+    ~Statement() { sqlite3_finalize(statement); }
+};
+
+void ProfileStore::InsertServerReward(const std::string& id, const std::string& profileId, const Json& data,
+                                      int64_t createdAt) {
+    Statement use;
+    if (sqlite3_prepare_v2(db_, "INSERT INTO server_rewards(id, profile_id, data, created_at) VALUES(?1, ?2, ?3, ?4)",
+                           -1, &use.statement, nullptr) != SQLITE_OK)
+        Fail("prepare");
+    Bind(use.statement, 1, id);
+    Bind(use.statement, 2, profileId);
+    Bind(use.statement, 3, data.dump());
+    sqlite3_bind_int64(use.statement, 4, createdAt);
+    if (sqlite3_step(use.statement) != SQLITE_DONE) Fail("insert server reward");
+}
+
+std::vector<ProfileStore::ServerReward> ProfileStore::UnclaimedServerRewards(const std::string& profileId) {
+    Statement use;
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT id, profile_id, data, claimed_at FROM server_rewards"
+                           " WHERE profile_id = ?1 AND claimed_at IS NULL ORDER BY created_at, rowid",
+                           -1, &use.statement, nullptr) != SQLITE_OK)
+        Fail("prepare");
+    Bind(use.statement, 1, profileId);
+    std::vector<ServerReward> rewards;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(use.statement)) == SQLITE_ROW) {
+        rewards.push_back(ServerReward{Column(use.statement, 0), Column(use.statement, 1),
+                                       Json::parse(Column(use.statement, 2), nullptr, false), false});
+    }
+    if (step != SQLITE_DONE) Fail("list server rewards");
+    return rewards;
+}
+
+std::optional<ProfileStore::ServerReward> ProfileStore::FindServerReward(const std::string& id) {
+    Statement use;
+    if (sqlite3_prepare_v2(db_, "SELECT id, profile_id, data, claimed_at FROM server_rewards WHERE id = ?1", -1,
+                           &use.statement, nullptr) != SQLITE_OK)
+        Fail("prepare");
+    Bind(use.statement, 1, id);
+    const int step = sqlite3_step(use.statement);
+    if (step == SQLITE_DONE) return std::nullopt;
+    if (step != SQLITE_ROW) Fail("find server reward");
+    return ServerReward{Column(use.statement, 0), Column(use.statement, 1),
+                        Json::parse(Column(use.statement, 2), nullptr, false),
+                        sqlite3_column_type(use.statement, 3) != SQLITE_NULL};
+}
+
+bool ProfileStore::ClaimServerReward(const std::string& id, int64_t claimedAt) {
+    Statement use;
+    if (sqlite3_prepare_v2(db_, "UPDATE server_rewards SET claimed_at = ?2 WHERE id = ?1 AND claimed_at IS NULL", -1,
+                           &use.statement, nullptr) != SQLITE_OK)
+        Fail("prepare");
+    Bind(use.statement, 1, id);
+    sqlite3_bind_int64(use.statement, 2, claimedAt);
+    if (sqlite3_step(use.statement) != SQLITE_DONE) Fail("claim server reward");
+    return sqlite3_changes(db_) == 1;
 }
 
 }  // namespace Tools::GameServer

@@ -132,6 +132,19 @@ public:
     sqlite3* database() { return db_; }
     // The clan tables, over the same database and transactions.
     ClanStore& clans() { return clans_; }
+    // The rewards the server holds for players to claim.
+    struct ServerReward {
+        std::string id;
+        std::string profileId;
+        Json data;
+        bool claimed = false;
+    };
+    void InsertServerReward(const std::string& id, const std::string& profileId, const Json& data, int64_t createdAt);
+    // The profile's unclaimed rewards, oldest first.
+    std::vector<ServerReward> UnclaimedServerRewards(const std::string& profileId);
+    std::optional<ServerReward> FindServerReward(const std::string& id);
+    // False when the reward was already claimed (or is unknown).
+    bool ClaimServerReward(const std::string& id, int64_t claimedAt);
 
 private:
     sqlite3_stmt* Prepare(const char* sql);

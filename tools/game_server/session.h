@@ -34,6 +34,9 @@ public:
     virtual RideMatchmaker& matchmaker() = 0;
     // Names routes, profile ids and codes only: never bodies or tokens.
     virtual void Log(const std::string& line) = 0;
+    // An even draw in [0, bound) from the server's one pseudo-random source of reward draws
+    // (seeded from the config's randomSeed when set); 0 for a bound of 0.
+    virtual uint64_t Draw(uint64_t bound) = 0;
 };
 
 // One client connection's state as handlers see it.

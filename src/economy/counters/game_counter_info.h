@@ -5,7 +5,7 @@
 
 #include "app/db/db_item.h"
 #include "app/shared/reward_records.h"
-#include "economy/reward_data.h"
+#include "economy/rewards/reward_data.h"
 #include "engine/core/ref.h"
 
 namespace Engine::Reflect {

@@ -5,7 +5,7 @@
 #include "core/json/json_list.h"
 #include "core/json/json_values_utils.h"
 #include "economy/i_playable_info.h"
-#include "economy/reward_data.h"
+#include "economy/rewards/reward_data.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_node.h"

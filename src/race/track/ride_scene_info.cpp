@@ -6,7 +6,7 @@
 #include <queue>
 
 #include "app/db/db_item.h"
-#include "economy/reward_data.h"
+#include "economy/rewards/reward_data.h"
 #include "engine/core/log.h"
 #include "engine/lang/format.h"
 #include "engine/lang/generator.h"

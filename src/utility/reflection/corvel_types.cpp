@@ -51,6 +51,7 @@
 // The game's generic views and small screen components.
 #include "widgets/views/game_view_types.h"
 // Message, overlay and drag components; local contexts, timed popups, confirmations.
+#include "economy/rewards/reward_items.h"
 #include "widgets/messages/widget_message_types.h"
 // Buying with game currency and converting; the progress and colour components.
 #include "economy/binding/date_receiver_ui_widget_color.h"
@@ -129,6 +130,8 @@ void RegisterCorvelTypes() {
     // Buying with game currency and converting; the progress and colour components.
     Brolt::RegisterPurchaseTypes();
     Brolt::RegisterEconomyBindingTypes();
+    // Reward item kinds with their serializers and models, reward groups, the reward queue.
+    Brolt::RegisterRewardItemTypes();
 }
 
 }  // namespace Corvel

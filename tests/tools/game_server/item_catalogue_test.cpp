@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "tools/game_server/game_server_fixture.h"
 
@@ -67,6 +68,31 @@ TEST(ItemCatalogue, BothFormsReadPricesAndBadPricesStopTheLoad) {
                                       "fields": {"absoluteRatio": 0}}])");
     EXPECT_FALSE(catalogue.Load(folder.path().string(), error));
     EXPECT_NE(error.find("Lead"), std::string::npos) << error;
+}
+
+TEST(ItemCatalogue, TheGamesOwnDataGivesWhatRewardsName) {
+    const char* source = std::getenv("CORVEL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    ItemCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.Load((std::filesystem::path(source) / "data").string(), error)) << error;
+    using Kind = ItemCatalogue::RewardKind;
+    const std::pair<const char*, Kind> kinds[] = {{"Coins", Kind::Currency},
+                                                  {"FixtureFrameBlueprint", Kind::Blueprint},
+                                                  {"RarePart", Kind::BikePartRarity},
+                                                  {"WoodenCase", Kind::Case}};
+    for (const auto& [name, kind] : kinds) {
+        SCOPED_TRACE(name);
+        const auto* reward = catalogue.FindReward(name);
+        ASSERT_NE(reward, nullptr);
+        EXPECT_EQ(reward->kind, kind);
+    }
+    // The rarity reference held a resource path.
+    EXPECT_EQ(catalogue.FindReward("EpicPart")->rarity, "Epic");
+    EXPECT_EQ(catalogue.RarityIndex("Epic"), 2);
+    EXPECT_FALSE(catalogue.RarityIndex("Coins").has_value());
+    EXPECT_EQ(catalogue.blueprintNames().size(), 8u);
+    EXPECT_EQ(catalogue.FindReward("FixtureFrame"), nullptr);
 }
 
 }  // namespace ItemCatalogueTests

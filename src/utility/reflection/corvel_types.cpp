@@ -33,6 +33,7 @@
 #include "server/profile_cosmetics.h"
 #include "server/server_types.h"
 #include "server/web_types.h"
+#include "services/analytics/analytics_types.h"
 #include "services/devtools/devtools_types.h"
 #include "social/platforms/social_platform_types.h"
 #include "social/users/user_types.h"
@@ -120,6 +121,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterWidgetMessageTypes();
     // Developer tools: the overlay, the request simulator, the physics test rig.
     RegisterDevToolsTypes();
+    // Analytics sinks, the in-house sink and the race's crash points.
+    Brolt::Analytics::RegisterAnalyticsTypes();
 }
 
 }  // namespace Corvel

@@ -256,6 +256,12 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
                     return count.is_number_integer() && count.get<int64_t>() >= 0 && count.get<int64_t>() <= 2147483647;
                 });
             if (ok) config.startingBalances = value;
+        } else if (key == "analyticsCurrencyPlatforms") {
+            ok =
+                value.is_array() && value.size() <= 16 && std::all_of(value.begin(), value.end(), [](const Json& name) {
+                    return name.is_string() && !name.get_ref<const std::string&>().empty();
+                });
+            if (ok) config.analyticsCurrencyPlatforms = value;
         } else if (key == "rideBots") {
             ok = value.is_array();
             if (ok) config.rideBots = value;

@@ -78,6 +78,9 @@ struct GameServerConfig {
     Json rideRewards = DefaultRideRewards();
     // Currency name -> the balance a new profile starts with (placeholders).
     Json startingBalances = {{"Coins", 500}, {"Gems", 20}};
+    // The analytics sinks (item names) that get one event per currency a command moves; empty:
+    // none is sent.
+    Json analyticsCurrencyPlatforms = Json::array({"ProductAnalytics"});
 };
 
 // Reads the config object; unknown keys and keys of the wrong type are errors, so a typo

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "engine/net/pomelo_codec.h"
+#include "tools/game_server/analytics_handlers.h"
 #include "tools/game_server/bounded_json.h"
 #include "tools/game_server/http_face.h"
 #include "tools/game_server/item_catalogue.h"
@@ -109,6 +110,7 @@ public:
         RegisterSocialHandlers(handlers_);
         RegisterRideHandlers(handlers_);
         RegisterUserHandlers(handlers_);
+        RegisterAnalyticsHandlers(handlers_);
     }
     ~Impl() override { Stop(); }
 
@@ -728,6 +730,8 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
                     hook = afterCommit_;
                 }
                 if (hook) hook(route);
+                // After the commit and apart from a stored reply: a replay reports nothing twice.
+                if (!replayed) AddCurrencyAnalyticEvents(config_, route, request, reply.body());
                 if (control.closeMode == CloseMode::AfterCommit) {
                     connection->Close(route + ": closed after the commit (test control)");
                     return;
@@ -744,12 +748,14 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
     if (!reply.failed() && reply.deferred()) {
         if (!answers || connection->closed()) return;
         auto sent = std::make_shared<bool>(false);
-        reply.deferred()([this, weak = std::weak_ptr<Connection>(connection), route, id = message.id, guid,
-                          sent](const Reply& later) {
+        reply.deferred()([this, weak = std::weak_ptr<Connection>(connection), route, id = message.id, guid, sent,
+                          request](const Reply& later) {
             const auto target = weak.lock();
             if (*sent || !target || target->closed()) return;
             *sent = true;
-            Answer(target, route, id, guid, later);
+            Reply answered = later;
+            if (!answered.failed()) AddCurrencyAnalyticEvents(config_, route, request, answered.body());
+            Answer(target, route, id, guid, answered);
         });
         return;
     }
@@ -963,6 +969,34 @@ uint64_t GameServerHost::requestsCount(const std::string& route) const {
     return it == impl_->requestCounts_.end() ? 0 : it->second;
 }
 void GameServerHost::SetClockOffset(std::chrono::seconds offset) { impl_->clockOffset_ = offset.count(); }
+std::vector<Json> GameServerHost::AnalyticsEvents(const std::string& profileId) {
+    return impl_->Call([this, profileId] {
+        std::vector<Json> events;
+        try {
+            for (const StoredAnalyticsEvent& event : StoredAnalyticsEvents(impl_->store_, profileId)) {
+                events.push_back({{"eventName", event.name},
+                                  {"resources", event.resources},
+                                  {"tags", event.tags},
+                                  {"createdAt", event.createdAt}});
+            }
+        } catch (const std::exception& e) {
+            impl_->Log(std::string("analytics control failed: ") + e.what());
+        }
+        return events;
+    });
+}
+
+Json GameServerHost::CrashPoints(const std::string& raceId) {
+    return impl_->Call([this, raceId] {
+        try {
+            return StoredCrashPoints(impl_->store_, raceId);
+        } catch (const std::exception& e) {
+            impl_->Log(std::string("crash points control failed: ") + e.what());
+            return Json::object();
+        }
+    });
+}
+
 bool GameServerHost::SetBanned(const std::string& profileId, bool banned) {
     return impl_->Call([this, profileId, banned] {
         try {

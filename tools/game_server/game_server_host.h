@@ -71,6 +71,11 @@ public:
     uint64_t requestsCount(const std::string& route) const;
     void SetClockOffset(std::chrono::seconds offset);
     bool SetBanned(const std::string& profileId, bool banned);
+    // The profile's stored in-house analytics events, oldest first: {"eventName", "resources",
+    // "tags", "createdAt"}.
+    std::vector<Json> AnalyticsEvents(const std::string& profileId);
+    // A race's stored crash points: piece name -> crashes.
+    Json CrashPoints(const std::string& raceId);
     // Answers `path` (without the query) on the HTTP face with `reply` instead of its route.
     void SetHttpOverride(const std::string& path, HttpOverride reply);
     void ClearHttpOverrides();

@@ -120,5 +120,7 @@ void RegisterSocialHandlers(HandlerRegistry& registry);
 void RegisterRideHandlers(HandlerRegistry& registry);
 // Other players' records.
 void RegisterUserHandlers(HandlerRegistry& registry);
+// The in-house analytics events.
+void RegisterAnalyticsHandlers(HandlerRegistry& registry);
 
 }  // namespace Tools::GameServer

@@ -35,7 +35,14 @@ constexpr const char* kSchema =
     // The committed replies of commands that must not run twice, by the request's message id.
     "CREATE TABLE IF NOT EXISTS command_replies(profile_id TEXT NOT NULL, message_guid TEXT NOT NULL,"
     " route TEXT NOT NULL, reply TEXT NOT NULL, created_at INTEGER NOT NULL, PRIMARY KEY(profile_id, message_guid));"
-    "CREATE INDEX IF NOT EXISTS command_replies_age ON command_replies(created_at);";
+    "CREATE INDEX IF NOT EXISTS command_replies_age ON command_replies(created_at);"
+    // The in-house analytics events, and the race crash points per track piece.
+    "CREATE TABLE IF NOT EXISTS analytics_events(id INTEGER PRIMARY KEY AUTOINCREMENT, profile_id TEXT NOT NULL,"
+    " name TEXT NOT NULL, resources TEXT NOT NULL, tags TEXT NOT NULL, created_at INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS analytics_events_profile ON analytics_events(profile_id, created_at);"
+    "CREATE INDEX IF NOT EXISTS analytics_events_age ON analytics_events(created_at);"
+    "CREATE TABLE IF NOT EXISTS crash_points(race_id TEXT NOT NULL, item_id TEXT NOT NULL, crashes INTEGER NOT NULL,"
+    " PRIMARY KEY(race_id, item_id));";
 
 // Race rows were first keyed by the room alone; a room of several players holds one row each.
 constexpr const char* kRoomKeyedRides = "PRIMARY KEY(id, profile_id)";

@@ -123,6 +123,9 @@ public:
     void StoreCommandReply(const std::string& profileId, const std::string& messageGuid, const CommandReply& reply,
                            int64_t createdAt, int64_t pruneBefore);
 
+    // The open database, for the analytics records' own statements (analytics_handlers.h).
+    sqlite3* handle() const { return db_; }
+
 private:
     sqlite3_stmt* Prepare(const char* sql);
     void RekeyOldRides();

@@ -19,7 +19,8 @@ void AnalyticsManager::Awake() {
     // A copy: a sink's start-up may load further items.
     const std::vector<Engine::Ref<AnalyticsPlatformInfo>> items = DB::DBList::GetItems<AnalyticsPlatformInfo>();
     for (const Engine::Ref<AnalyticsPlatformInfo>& item : items) {
-        if (item && DB::App::ImplementationUtils::HasSupportedImplementation(item.get())) CreatePlatform(item);
+        // An item without implementations is its own; one with them needs one for this device.
+        if (item && DB::App::ImplementationUtils::Implemented(item.get())) CreatePlatform(item);
     }
 }
 

@@ -16,7 +16,8 @@ class Module;
 namespace Corvel::Brolt::Analytics {
 
 // The analytics module: when created it makes its children "Platforms" and "Events" and
-// clones one sink under "Platforms" per sink item supported on the device, in item order,
+// clones one sink under "Platforms" per sink item the device supports (an item without
+// implementations always, one with them when one is supported), in item order,
 // each stored under the configured item (not the implementation used). Sinks live for the
 // whole run. A second module destroys itself.
 class AnalyticsManager : public Engine::Behaviour {

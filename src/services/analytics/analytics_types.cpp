@@ -18,12 +18,13 @@ void RegisterAnalyticsTypes() {
         Engine::Reflect::Module& brolt = Engine::Reflect::Registry::DefineModule("Corvel.Brolt");
         AnalyticsPlatform::DescribeType(brolt);
         AnalyticsManager::DescribeType(brolt);
-        AnalyticsEventDuplicator::EventInfo::DescribeType(brolt);
+        // An enclosing type before its nested ones.
         AnalyticsEventDuplicator::DescribeType(brolt);
+        AnalyticsEventDuplicator::EventInfo::DescribeType(brolt);
         Vantry::VantryAnalyticsPlatform::DescribeType(brolt);
         Vantry::VantryButton::DescribeType(brolt);
-        RideAnalyticsManager::CrashTrackPoint::DescribeType(brolt);
         RideAnalyticsManager::DescribeType(brolt);
+        RideAnalyticsManager::CrashTrackPoint::DescribeType(brolt);
     });
 }
 

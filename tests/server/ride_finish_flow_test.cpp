@@ -28,6 +28,7 @@
 #include "server/profile.h"
 #include "server/server_profile.h"
 #include "server/support/game_start_test.h"
+#include "services/analytics/ride_analytics_manager.h"
 #include "tools/game_server/game_server_host.h"
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/session.h"
@@ -238,6 +239,21 @@ TEST_F(FinishFlowTest, TheRequestCarriesTheCountersThenTheLevelPlaceAndTime) {
         ASSERT_EQ(Requests().size(), 1u);
         EXPECT_EQ(Requests()[0].dump(), c.request.dump());
     }
+}
+
+TEST_F(FinishFlowTest, TheRequestCarriesTheCrashPointsAndACrashWithoutABikeIsNotCounted) {
+    FlowRide& ride = MakeFlowRide();
+    Engine::SceneNode& node = Engine::SceneNode::Create("RideAnalytics");
+    node.transform().SetParent(&ride.transform(), false);
+    node.AddComponent<Corvel::Brolt::Analytics::RideAnalyticsManager>();
+    // The test's racer has no unit, so no bike to place the crash.
+    Ride::playerDie.Invoke(me_);
+    EXPECT_EQ(Logged("Local player crash without a bike: not counted"), 1);
+    Finish(1, 20.0f);
+    ASSERT_TRUE(GetRewards());
+    ASSERT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(Requests()[0].value("crashPoints", Json()), Json::array());
+    EXPECT_EQ(Logged("Crash points: "), 1);
 }
 
 TEST_F(FinishFlowTest, RepliesFillTheScoreLinesAndTheValuesWhateverTheResult) {

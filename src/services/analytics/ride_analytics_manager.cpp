@@ -69,6 +69,9 @@ void RideAnalyticsManager::FillFinishData(Json::Hash& inputData) {
     Engine::Log::Info(Engine::Format("Crash points: {0}", Engine::Text::Join(", ", printed)));
     auto list = std::make_shared<Json::JsonList>();
     for (const CrashTrackPoint& point : _crashPoints) {
+        // A crash on no piece (an empty track) names nothing the server could keep, and the
+        // server refuses an empty name: it stays out of the request.
+        if (point.trackItemId.empty()) continue;
         const Json::JsonObjectPtr entry = inputData.CreateEmpty();
         entry->SetValue("itemId", Engine::Any(point.trackItemId));
         entry->SetValue("crashes", Engine::Any(point.crashes));

@@ -34,7 +34,8 @@ public:
     // In the order of each piece's first crash.
     const std::vector<CrashTrackPoint>& crashPoints() const { return _crashPoints; }
 
-    // Writes "crashPoints": [{"itemId", "crashes"}] into the finish request's data.
+    // Writes "crashPoints": [{"itemId", "crashes"}] into the finish request's data; a point
+    // without a piece name is logged but not sent.
     virtual void FillFinishData(Json::Hash& inputData);
 
     static void DescribeType(Engine::Reflect::Module& module);

@@ -677,6 +677,10 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
                 for (const auto& [key, value] : reply.changes().items()) profile[key] = value;
                 store_.SaveProfile(session.profileId(), profile);
             }
+            // Part of the reply a repeated request gets again: a client repeats only a request
+            // whose reply it never saw. Sent only once the transaction has committed.
+            if (!reply.failed() && !replayed && !reply.deferred())
+                AddCurrencyAnalyticEvents(config_, route, request, reply.body());
             // Kept with the command's own writes: a failed command leaves no trace.
             if (!reply.failed() && !replayed && !onceGuid.empty() && !reply.deferred()) {
                 const int64_t now = UnixSeconds(Now());
@@ -730,8 +734,6 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
                     hook = afterCommit_;
                 }
                 if (hook) hook(route);
-                // After the commit and apart from a stored reply: a replay reports nothing twice.
-                if (!replayed) AddCurrencyAnalyticEvents(config_, route, request, reply.body());
                 if (control.closeMode == CloseMode::AfterCommit) {
                     connection->Close(route + ": closed after the commit (test control)");
                     return;

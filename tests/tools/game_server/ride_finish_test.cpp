@@ -304,11 +304,10 @@ TEST_F(RideFinishReported, TheFinishStoresItsCrashPointsSummedPerPieceAndReports
                                                                      {"currency", "Coins"},
                                                                      {"count", 50},
                                                                      {"contextItem", "TestLevel"}}})));
-    // A replayed finish reports nothing twice and stores nothing twice.
+    // A repeated finish gets the same reply, and stores nothing twice.
     const auto again = client.Request(
         kFinishRide, With(finish_, {{"crashPoints", points}, {"messageGuid", reply->value("messageGuid", "")}}));
-    EXPECT_EQ(ErrorCode(again), 0);
-    EXPECT_FALSE(again->contains("analyticEvents"));
+    EXPECT_EQ(again, reply);
     EXPECT_EQ(host_->CrashPoints(rides[0].id), (Json{{"Flat", 5}, {"Ramp", 1}}));
 }
 

@@ -14,6 +14,9 @@
 #include "bike/assembly/bike_constructor.h"
 #include "bike/support/dynamics_track.h"
 #include "bike/support/scripted_bike_driver.h"
+#include "core/json/hash.h"
+#include "core/json/json_list.h"
+#include "core/json/json_values_utils.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/random.h"
@@ -23,7 +26,12 @@
 #include "online/base_ride_network.h"
 #include "online/support/offline_race_support.h"
 #include "race/ride_info.h"
+#include "race/ride_player_type.h"
 #include "race/ride_unit.h"
+#include "race/support/race_test_support.h"
+#include "race/track/i_track_item.h"
+#include "race/track/track_item_utils.h"
+#include "services/analytics/ride_analytics_manager.h"
 
 namespace OfflineRaceEndToEndTests {
 
@@ -200,6 +208,80 @@ TEST_F(OfflineRaceEndToEndTest, TwoRunsWithTheSameSeedFinishAlike) {
         EXPECT_NEAR(second.times.at(id), time, 0.2f);
     }
     for (const auto& [id, progress] : first.progress) EXPECT_NEAR(second.progress.at(id), progress, 0.05f) << id;
+}
+
+}  // namespace OfflineRaceEndToEndTests
+
+namespace OfflineRaceEndToEndTests {
+
+// The race's crash points: the offline race's own module, crashes made by the test at chosen
+// places of the built track, read as the finish request would.
+TEST_F(OfflineRaceEndToEndTest, TheLocalRacersCrashesAreCountedPerTrackPieceForTheFinishRequest) {
+    using Corvel::Brolt::Analytics::RideAnalyticsManager;
+    BaseRideNetwork& race = MakeRace();
+    Frames(2);
+    SetRequest(race, TestRoom());
+    RunSetUp(race);
+    for (int32_t step = 0; step < 1000 && !race.isRideStarted(); ++step) BikeTests::DynamicsTrackTest::Steps(player, 1);
+    ASSERT_TRUE(race.isRideStarted());
+    auto* analytics = Ride::GetModule<RideAnalyticsManager>();
+    ASSERT_NE(analytics, nullptr);
+    const auto& items = race.items();
+    // The placeholder track: six pieces.
+    ASSERT_GE(items.size(), 6u);
+    const Ride::PlayerPtr local = race.localPlayer();
+    Ride::PlayerPtr bot;
+    for (const auto& slot : race.allPlayers()) {
+        if (slot->playerType() == Corvel::Brolt::RidePlayerType::Bot) bot = slot;
+    }
+    ASSERT_NE(bot, nullptr);
+    // Another human on the local racer's own bike: only its kind tells it apart.
+    auto remote = std::make_shared<RaceTests::TestRidePlayer>("remote", Corvel::Brolt::RidePlayerType::OtherPlayer);
+    remote->set_unit(local->unit());
+    Corvel::Brolt::BikeConstructor* bike = local->unit()->bike();
+    ASSERT_NE(bike, nullptr);
+    // A crash of `racer` with the local bike half a metre into `piece`, or before the track.
+    auto crash = [&](const Ride::PlayerPtr& racer, int32_t piece) {
+        const float start =
+            Corvel::Brolt::TrackItemUtils::GetStartPoint(*items[static_cast<size_t>(std::max(0, piece))]).z;
+        Engine::Vector3 at = bike->transform().position();
+        at.z = piece < 0 ? start - 5.0f : start + 0.5f;
+        bike->transform().set_position(at);
+        Ride::playerDie.Invoke(racer);
+    };
+    auto name = [&](int32_t piece) { return items[static_cast<size_t>(piece)]->itemName(); };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Ride::PlayerPtr, int32_t>> crashes;
+        std::vector<std::pair<std::string, int32_t>> points;
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"three on one piece", {{local, 3}, {local, 3}, {local, 3}}, {{name(3), 3}}},
+        {"on pieces 5, 2, 5", {{local, 5}, {local, 2}, {local, 5}}, {{name(5), 2}, {name(2), 1}}},
+        {"before the first piece's start", {{local, -1}}, {{name(0), 1}}},
+        {"a bot's and a remote racer's", {{bot, 4}, {remote, 4}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case is a new race: its start empties the points of the last one.
+        Ride::rideStart.Invoke();
+        for (const auto& [racer, piece] : c.crashes) crash(racer, piece);
+        Corvel::Json::Hash data;
+        analytics->FillFinishData(data);
+        const Engine::Any* list = data.Get("crashPoints");
+        ASSERT_NE(list, nullptr);
+        Corvel::Json::JsonListView view;
+        ASSERT_TRUE(Corvel::Json::JsonListView::TryFrom(*list, view));
+        std::vector<std::pair<std::string, int32_t>> points;
+        for (int32_t i = 0; i < view.Count(); ++i) {
+            const Corvel::Json::JsonObject* entry = Corvel::Json::AsJsonObject(view.Get(i));
+            ASSERT_NE(entry, nullptr);
+            points.emplace_back(Corvel::Json::JsonValuesUtils::GetString(*entry, "itemId"),
+                                Corvel::Json::JsonValuesUtils::GetInt32(*entry, "crashes"));
+        }
+        EXPECT_EQ(points, c.points);
+    }
 }
 
 }  // namespace OfflineRaceEndToEndTests

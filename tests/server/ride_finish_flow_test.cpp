@@ -10,6 +10,9 @@
 
 #include "app/app_modules.h"
 #include "app/db/db_item.h"
+#include "bike/assembly/bike_constructor.h"
+#include "core/json/hash.h"
+#include "core/json/json_utils.h"
 #include "economy/global_ranked_levels.h"
 #include "economy/rewards/reward_data.h"
 #include "engine/core/log_entry.h"
@@ -23,11 +26,13 @@
 #include "race/finish/ride_reward.h"
 #include "race/i_ride_player.h"
 #include "race/ride.h"
+#include "race/ride_unit.h"
 #include "server/game_server.h"
 #include "server/game_server_command_info.h"
 #include "server/profile.h"
 #include "server/server_profile.h"
 #include "server/support/game_start_test.h"
+#include "services/analytics/ride_analytics_manager.h"
 #include "tools/game_server/game_server_host.h"
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/session.h"
@@ -238,6 +243,43 @@ TEST_F(FinishFlowTest, TheRequestCarriesTheCountersThenTheLevelPlaceAndTime) {
         ASSERT_EQ(Requests().size(), 1u);
         EXPECT_EQ(Requests()[0].dump(), c.request.dump());
     }
+}
+
+// The crash-point module beside a race without track pieces: a local racer without a bike is
+// not counted; a crash on no piece is logged but stays out of the finish data.
+class BikedRacer : public Racer {
+public:
+    using Racer::Racer;
+    Corvel::Brolt::RideUnit* unit() const override { return unit_.get(); }
+
+    Engine::Ref<Corvel::Brolt::RideUnit> unit_;
+};
+
+TEST_F(FinishFlowTest, CrashesWithoutABikeOrOnNoTrackPieceAddNothingToTheFinishData) {
+    MakeFlowRide();
+    Engine::SceneNode& node = Engine::SceneNode::Create("RideAnalytics");
+    auto& analytics = node.AddComponent<Corvel::Brolt::Analytics::RideAnalyticsManager>();
+    auto crashPoints = [&analytics] {
+        Corvel::Json::Hash data;
+        analytics.FillFinishData(data);
+        return Corvel::Json::JsonUtils::ToString(data);
+    };
+    // The test's racer has no unit, so no bike to place the crash.
+    Ride::playerDie.Invoke(me_);
+    EXPECT_EQ(Logged("Local player crash without a bike: not counted"), 1);
+    EXPECT_TRUE(analytics.crashPoints().empty());
+
+    auto biked = std::make_shared<BikedRacer>("me", RidePlayerType::LocalPlayer);
+    Engine::SceneNode& unitNode = Engine::SceneNode::Create("Unit");
+    biked->unit_ = Engine::Ref<Corvel::Brolt::RideUnit>(&unitNode.AddComponent<Corvel::Brolt::RideUnit>());
+    Engine::SceneNode& bikeNode = Engine::SceneNode::Create("Bike");
+    biked->unit_->set_bike(&bikeNode.AddComponent<Corvel::Brolt::BikeConstructor>());
+    Ride::playerDie.Invoke(biked);
+    EXPECT_EQ(Logged("No track piece 0 for a crash point"), 1);
+    EXPECT_EQ(Logged("Local player die on: "), 1);
+    ASSERT_EQ(analytics.crashPoints().size(), 1u);
+    EXPECT_EQ(crashPoints(), R"({"crashPoints":[]})");
+    EXPECT_EQ(Logged("Crash points: : 1"), 1);
 }
 
 TEST_F(FinishFlowTest, RepliesFillTheScoreLinesAndTheValuesWhateverTheResult) {

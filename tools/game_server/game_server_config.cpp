@@ -301,6 +301,12 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
         } else if (key == "randomSeed") {
             ok = value.is_number_unsigned();
             if (ok) config.randomSeed = value.get<uint64_t>();
+        } else if (key == "analyticsCurrencyPlatforms") {
+            ok =
+                value.is_array() && value.size() <= 16 && std::all_of(value.begin(), value.end(), [](const Json& name) {
+                    return name.is_string() && !name.get_ref<const std::string&>().empty();
+                });
+            if (ok) config.analyticsCurrencyPlatforms = value;
         } else if (key == "rideBots") {
             ok = value.is_array();
             if (ok) config.rideBots = value;

@@ -101,6 +101,9 @@ struct GameServerConfig {
     Json bikePartTemplates = DefaultBikePartTemplates();
     // Seeds the server's one source of reward draws, so that runs repeat; none: random bytes.
     std::optional<uint64_t> randomSeed;
+    // The analytics sinks (item names) that get one event per currency a command moves; empty:
+    // none is sent.
+    Json analyticsCurrencyPlatforms = Json::array({"ProductAnalytics"});
 };
 
 constexpr int32_t kMaxLeaderboardPageSize = 500;

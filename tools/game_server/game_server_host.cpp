@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "engine/net/pomelo_codec.h"
+#include "tools/game_server/analytics_handlers.h"
 #include "tools/game_server/bounded_json.h"
 #include "tools/game_server/http_face.h"
 #include "tools/game_server/item_catalogue.h"
@@ -128,6 +129,7 @@ public:
         RegisterClanHandlers(handlers_, loginSections_);
         RegisterPurchaseHandlers(handlers_);
         RegisterRewardHandlers(handlers_);
+        RegisterAnalyticsHandlers(handlers_);
     }
     ~Impl() override { Stop(); }
 
@@ -682,12 +684,14 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
     if (!reply.failed() && reply.deferred()) {
         if (!answers || connection->closed()) return;
         auto sent = std::make_shared<bool>(false);
-        reply.deferred()([this, weak = std::weak_ptr<Connection>(connection), route, id = message.id, guid,
-                          sent](const Reply& later) {
+        reply.deferred()([this, weak = std::weak_ptr<Connection>(connection), route, id = message.id, guid, sent,
+                          request](const Reply& later) {
             const auto target = weak.lock();
             if (*sent || !target || target->closed()) return;
             *sent = true;
-            Answer(target, route, id, guid, later);
+            Reply answered = later;
+            if (!answered.failed()) AddCurrencyAnalyticEvents(config_, route, request, answered.body());
+            Answer(target, route, id, guid, answered);
         });
         return;
     }
@@ -745,6 +749,10 @@ GameServerHost::Impl::Outcome GameServerHost::Impl::Execute(Session& session, Li
                 for (const auto& [key, value] : reply.changes().items()) profile[key] = value;
                 store_.SaveProfile(session.profileId(), profile);
             }
+            // Part of the reply a repeated request gets again: a client repeats only a request
+            // whose reply it never saw. Sent only once the transaction has committed.
+            if (!reply.failed() && !replayed && !reply.deferred())
+                AddCurrencyAnalyticEvents(config_, route, request, reply.body());
             // Kept with the command's own writes: a failed command leaves no trace.
             if (!reply.failed() && !replayed && !onceGuid.empty() && !reply.deferred()) {
                 const int64_t now = UnixSeconds(Now());
@@ -1039,6 +1047,34 @@ bool GameServerHost::SetClanRole(const std::string& profileId, int32_t role) {
             impl_->store_.Rollback();
             impl_->Log(std::string("clan role control failed: ") + e.what());
             return false;
+        }
+    });
+}
+
+std::vector<Json> GameServerHost::AnalyticsEvents(const std::string& profileId) {
+    return impl_->Call([this, profileId] {
+        std::vector<Json> events;
+        try {
+            for (const StoredAnalyticsEvent& event : StoredAnalyticsEvents(impl_->store_, profileId)) {
+                events.push_back({{"eventName", event.name},
+                                  {"resources", event.resources},
+                                  {"tags", event.tags},
+                                  {"createdAt", event.createdAt}});
+            }
+        } catch (const std::exception& e) {
+            impl_->Log(std::string("analytics control failed: ") + e.what());
+        }
+        return events;
+    });
+}
+
+Json GameServerHost::CrashPoints(const std::string& raceId) {
+    return impl_->Call([this, raceId] {
+        try {
+            return StoredCrashPoints(impl_->store_, raceId);
+        } catch (const std::exception& e) {
+            impl_->Log(std::string("crash points control failed: ") + e.what());
+            return Json::object();
         }
     });
 }

@@ -84,6 +84,11 @@ public:
     bool SetClanRole(const std::string& profileId, int32_t role);
     // Every row of the clan tables (ClanStore::Snapshot).
     Json ClanTables();
+    // The profile's stored in-house analytics events, oldest first: {"eventName", "resources",
+    // "tags", "createdAt"}.
+    std::vector<Json> AnalyticsEvents(const std::string& profileId);
+    // A race's stored crash points: piece name -> crashes.
+    Json CrashPoints(const std::string& raceId);
     // Answers `path` (without the query) on the HTTP face with `reply` instead of its route.
     void SetHttpOverride(const std::string& path, HttpOverride reply);
     void ClearHttpOverrides();

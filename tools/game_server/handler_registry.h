@@ -130,5 +130,7 @@ void RegisterClanHandlers(HandlerRegistry& registry, LoginSectionRegistry& login
 void RegisterPurchaseHandlers(HandlerRegistry& registry);
 // The rewards the server holds for a player to claim.
 void RegisterRewardHandlers(HandlerRegistry& registry);
+// The in-house analytics events.
+void RegisterAnalyticsHandlers(HandlerRegistry& registry);
 
 }  // namespace Tools::GameServer

@@ -43,7 +43,14 @@ constexpr const char* kSchema =
     // Rewards held for a player to claim; `data` holds the reward already drawn.
     "CREATE TABLE IF NOT EXISTS server_rewards(id TEXT PRIMARY KEY, profile_id TEXT NOT NULL, data TEXT NOT NULL,"
     " created_at INTEGER NOT NULL, claimed_at INTEGER);"
-    "CREATE INDEX IF NOT EXISTS server_rewards_profile ON server_rewards(profile_id, claimed_at);";
+    "CREATE INDEX IF NOT EXISTS server_rewards_profile ON server_rewards(profile_id, claimed_at);"
+    // The in-house analytics events, and the race crash points per track piece.
+    "CREATE TABLE IF NOT EXISTS analytics_events(id INTEGER PRIMARY KEY AUTOINCREMENT, profile_id TEXT NOT NULL,"
+    " name TEXT NOT NULL, resources TEXT NOT NULL, tags TEXT NOT NULL, created_at INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS analytics_events_profile ON analytics_events(profile_id, created_at);"
+    "CREATE INDEX IF NOT EXISTS analytics_events_age ON analytics_events(created_at);"
+    "CREATE TABLE IF NOT EXISTS crash_points(race_id TEXT NOT NULL, item_id TEXT NOT NULL, crashes INTEGER NOT NULL,"
+    " PRIMARY KEY(race_id, item_id));";
 
 // Race rows were first keyed by the room alone; a room of several players holds one row each.
 constexpr const char* kRoomKeyedRides = "PRIMARY KEY(id, profile_id)";

@@ -145,6 +145,8 @@ public:
     std::optional<ServerReward> FindServerReward(const std::string& id);
     // False when the reward was already claimed (or is unknown).
     bool ClaimServerReward(const std::string& id, int64_t claimedAt);
+    // The open database, for the analytics records' own statements (analytics_handlers.h).
+    sqlite3* handle() const { return db_; }
 
 private:
     sqlite3_stmt* Prepare(const char* sql);

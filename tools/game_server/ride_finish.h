@@ -21,8 +21,8 @@ struct FinishRequest {
     double time = -1;
     // The quest step counts under their keys, in the request's order.
     Json counters = Json::object();
-    // Crash counts per track piece; empty when the request has none.
-    Json crashPoints = Json::object();
+    // [{"itemId", "crashes"}] in the request's order; empty when the request has none.
+    Json crashPoints = Json::array();
 };
 
 // Checks the body against the open race `ride` (its level, participants and minimum time);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "tools/game_server/analytics_handlers.h"
 #include "tools/game_server/handler_registry.h"
 #include "tools/game_server/ledger.h"
 #include "tools/game_server/profile_store.h"
@@ -114,7 +115,6 @@ constexpr double kMaxFinishTime = 3600;
 constexpr size_t kMaxCounterKeyLength = 64;
 constexpr size_t kMaxCounters = 32;
 constexpr int64_t kMaxCounterValue = 1'000'000;
-constexpr size_t kMaxCrashPoints = 1000;
 // The request keys that are not quest step counters (the protocol's own "messageGuid" too).
 constexpr const char* kFinishKeys[] = {"item", "position", "time", "crashPoints", "messageGuid"};
 
@@ -288,12 +288,7 @@ bool ReadFinishRequest(const ProfileStore::RideRecord& ride, const Json& body, F
         request.counters[key] = value;
     }
     if (const auto crashes = body.find("crashPoints"); crashes != body.end()) {
-        if (!crashes->is_object() || crashes->size() > kMaxCrashPoints ||
-            std::any_of(crashes->begin(), crashes->end(), [](const Json& v) { return !v.is_number_integer(); })) {
-            reply.Fail(400, "crashPoints must be an object of at most 1000 integers");
-            return false;
-        }
-        request.crashPoints = *crashes;
+        if (!ReadCrashPoints(*crashes, request.crashPoints, reply)) return false;
     }
     return true;
 }
@@ -339,6 +334,7 @@ void GrantFinish(Session& session, const ProfileStore::RideRecord& ride, const F
         reply.Fail(409, "The ride is already finished");
         return;
     }
+    StoreCrashPoints(server.store(), ride.id, request.crashPoints);
     for (const auto& [key, value] : granted.items()) reply.body()[key] = value;
     server.Log("profile " + session.profileId() + " finished ride " + ride.id);
 }

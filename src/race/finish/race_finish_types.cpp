@@ -11,7 +11,6 @@ void DescribeRaceFinishTypes(Engine::Reflect::Module& module) {
     RideRewardScoreInfo::DescribeType(module);
     RideRewardScore::DescribeType(module);
     RideRewardScoreModel::DescribeType(module);
-    RideAnalyticsManager::DescribeType(module);
     RideReward::DescribeType(module);
     RideQuestStepsHandler::DescribeType(module);
     RideQuestStepsHandlerBike::DescribeType(module);

@@ -19,6 +19,7 @@
 #include "server/server_command.h"
 #include "server/server_command_utils.h"
 #include "server/server_profile.h"
+#include "services/analytics/ride_analytics_manager.h"
 
 namespace Corvel::Brolt {
 
@@ -87,7 +88,7 @@ void RideReward::FillQuestData(Json::Hash& data) {
 
 void RideReward::FillAnalyticsData(Json::Hash& data) {
     if (Ride::instance() == nullptr) return;
-    if (RideAnalyticsManager* analytics = Ride::GetModule<RideAnalyticsManager>()) analytics->FillFinishData(data);
+    if (auto* analytics = Ride::GetModule<Analytics::RideAnalyticsManager>()) analytics->FillFinishData(data);
 }
 
 void RideReward::FillCommonData(Json::Hash& data) {
@@ -175,10 +176,6 @@ void RideRewardScoreModel::DescribeType(Engine::Reflect::Module& module) {
         .Property("rewardScore", &RideRewardScoreModel::rewardScore)
         .Property("scoreInfo", &RideRewardScoreModel::scoreInfo)
         .Property("scoreValue", &RideRewardScoreModel::scoreValue);
-}
-
-void RideAnalyticsManager::DescribeType(Engine::Reflect::Module& module) {
-    Engine::ComponentClass<RideAnalyticsManager>(module, "Corvel.Brolt.RideAnalyticsManager").Base<Engine::Behaviour>();
 }
 
 void RideReward::DescribeType(Engine::Reflect::Module& module) {

@@ -49,15 +49,6 @@ public:
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
-// The race's analytics: what it adds to the finish command. Adds nothing until the race's
-// analytics are collected.
-class RideAnalyticsManager : public Engine::Behaviour {
-public:
-    virtual void FillFinishData(Json::Hash& data) { (void)data; }
-
-    static void DescribeType(Engine::Reflect::Module& module);
-};
-
 // The race's finish step: after the local player's race it sends the level's finish command
 // with the place, the time, the quest step counts and the analytics, and reads back what the
 // server granted. Every value is the server's; none is decided here.

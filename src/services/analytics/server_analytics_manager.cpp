@@ -7,6 +7,8 @@
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
 #include "engine/resources/data_asset.h"
+#include "services/analytics/analytics_manager.h"
+#include "services/analytics/analytics_platform.h"
 
 namespace Corvel::Brolt::Analytics {
 
@@ -45,7 +47,16 @@ void ServerAnalyticsManager::ParseAndSendEvent(const Json::HashPtr& record) {
     event.platformInfo = platform;
     event.eventName = Json::JsonValuesUtils::GetString(*record, "eventName");
     event.jsonEventData = record;
+    SendEvent(event);
     sentEventData.Invoke(event);
+}
+
+void ServerAnalyticsManager::SendEvent(const AnalyticsEventData& eventData) {
+    AnalyticsPlatform* platform = AnalyticsManager::GetPlatform(eventData.platformInfo.get());
+    if (platform == nullptr) return;
+    // The sink may destroy anything, the module included: hold it for the call.
+    const Engine::Ref<AnalyticsPlatform> live(platform);
+    live->SendEvent(eventData);
 }
 
 void AnalyticsPlatformInfo::DescribeType(Engine::Reflect::Module& module) {

@@ -31,8 +31,8 @@ struct AnalyticsEventData {
     AnalyticEventType eventType = AnalyticEventType::None;
 };
 
-// Decodes the analytics events the game server sends inside replies and announces each.
-// Handing an event to its sink comes with the analytics platforms.
+// Decodes the analytics events the game server sends inside replies, hands each to the sink
+// made for its item and announces it, whether a sink took it or not.
 class ServerAnalyticsManager : public Engine::Behaviour {
 public:
     // Every decoded server event, on the main thread.
@@ -41,6 +41,8 @@ public:
     // One record {"platform": item name, "eventType": kind name in any case, "eventName"}.
     // A record naming no platform item, or no kind by name, is dropped silently.
     static void ParseAndSendEvent(const Json::HashPtr& record);
+    // Hands the event to the sink made for its item; nothing without one.
+    static void SendEvent(const AnalyticsEventData& eventData);
 
     static void DescribeType(Engine::Reflect::Module& module);
 };

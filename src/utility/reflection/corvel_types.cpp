@@ -33,6 +33,7 @@
 #include "server/profile_cosmetics.h"
 #include "server/server_types.h"
 #include "server/web_types.h"
+#include "services/analytics/analytics_types.h"
 #include "services/devtools/devtools_types.h"
 #include "social/leaderboards/leaderboard_types.h"
 #include "social/platforms/social_platform_types.h"
@@ -132,6 +133,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterEconomyBindingTypes();
     // Reward item kinds with their serializers and models, reward groups, the reward queue.
     Brolt::RegisterRewardItemTypes();
+    // Analytics sinks, the in-house sink and the race's crash points.
+    Brolt::Analytics::RegisterAnalyticsTypes();
 }
 
 }  // namespace Corvel

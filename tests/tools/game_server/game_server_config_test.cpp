@@ -38,6 +38,9 @@ TEST(GameServerConfig, ReadsKnownKeysAndRefusesTheRest) {
     EXPECT_EQ(config.waitUsersTime, 4);
     EXPECT_EQ(config.roomTicketLifetimeSeconds, 30);
     EXPECT_EQ(config.roomTicketKeyFile, "key.hex");
+    EXPECT_EQ(config.analyticsCurrencyPlatforms, Json::array({"ProductAnalytics"}));
+    ASSERT_TRUE(ParseConfig(R"({"analyticsCurrencyPlatforms": []})", config, error)) << error;
+    EXPECT_EQ(config.analyticsCurrencyPlatforms, Json::array());
 
     struct Case {
         const char* text;
@@ -58,6 +61,10 @@ TEST(GameServerConfig, ReadsKnownKeysAndRefusesTheRest) {
         {R"({"minUserNameLength": 30})", "minUserNameLength is above maxUserNameLength"},
         {R"({"rideLevels": []})", "config key \"rideLevels\" has a wrong value"},
         {R"({"rideBots": {}})", "config key \"rideBots\" has a wrong value"},
+        {R"({"analyticsCurrencyPlatforms": "ProductAnalytics"})",
+         "config key \"analyticsCurrencyPlatforms\" has a wrong value"},
+        {R"({"analyticsCurrencyPlatforms": [""]})", "config key \"analyticsCurrencyPlatforms\" has a wrong value"},
+        {R"({"analyticsCurrencyPlatforms": [3]})", "config key \"analyticsCurrencyPlatforms\" has a wrong value"},
         {R"({"rideLevels": {"L": {"roomType": "Offline", "track": ""}}})", "rideLevels: level \"L\" is malformed"},
         {R"({"rideLevels": {"L": {"scene": "S", "roomType": "Offline", "track": "", "botsCount": 2}},
              "rideBots": [{"name": "one"}]})",

@@ -102,9 +102,10 @@ TEST_F(RideFinish, FinishChecksTheCallerTheRaceAndEveryFieldBeforeItGrantsAnythi
     };
     Json manyCounters = Json::object();
     for (int i = 0; i < 33; ++i) manyCounters["c" + std::to_string(i)] = 1;
-    Json crashes = Json::object();
-    for (int i = 0; i < 1001; ++i) crashes["p" + std::to_string(i)] = 1;
-    Json someCrashes = {{"Ramp", 2}, {"Hill", 0}};
+    Json crashes = Json::array();
+    for (int i = 0; i < 1001; ++i) crashes.push_back({{"itemId", "p" + std::to_string(i)}, {"crashes", 1}});
+    const Json someCrashes = {{{"itemId", "Ramp"}, {"crashes", 2}}, {{"itemId", "Hill"}, {"crashes", 1}}};
+    auto crash = [](Json itemId, Json count) { return Json::array({{{"itemId", itemId}, {"crashes", count}}}); };
     const Case cases[] = {
         {"not logged in", Setup::NotLoggedIn, Json::object(), 401},
         {"banned", Setup::Banned, Json::object(), 403},
@@ -133,9 +134,20 @@ TEST_F(RideFinish, FinishChecksTheCallerTheRaceAndEveryFieldBeforeItGrantsAnythi
         {"a count over a million", Setup::Open, {{"flips", 1000001}}, 400},
         {"a float count", Setup::Open, {{"flips", 1.5}}, 400},
         {"a text count", Setup::Open, {{"flips", "1"}}, 400},
-        {"crashPoints a list", Setup::Open, {{"crashPoints", Json::array({1})}}, 400},
-        {"crashPoints of a text", Setup::Open, {{"crashPoints", {{"Ramp", "2"}}}}, 400},
+        {"crashPoints an object", Setup::Open, {{"crashPoints", {{"Ramp", 2}}}}, 400},
+        {"crashPoints a list of numbers", Setup::Open, {{"crashPoints", Json::array({1})}}, 400},
+        {"a crash point without crashes", Setup::Open, {{"crashPoints", {{{"itemId", "Ramp"}}}}}, 400},
+        {"a crash point without its piece", Setup::Open, {{"crashPoints", {{{"crashes", 1}}}}}, 400},
+        {"a crash count of a text", Setup::Open, {{"crashPoints", crash("Ramp", "2")}}, 400},
+        {"a crash count of 0", Setup::Open, {{"crashPoints", crash("Ramp", 0)}}, 400},
+        {"a crash count over a million", Setup::Open, {{"crashPoints", crash("Ramp", 1000001)}}, 400},
+        {"a float crash count", Setup::Open, {{"crashPoints", crash("Ramp", 1.5)}}, 400},
+        {"an empty piece name", Setup::Open, {{"crashPoints", crash("", 1)}}, 400},
+        {"a piece name of 129", Setup::Open, {{"crashPoints", crash(std::string(129, 'p'), 1)}}, 400},
+        {"a piece name of a number", Setup::Open, {{"crashPoints", crash(7, 1)}}, 400},
         {"1001 crashPoints", Setup::Open, {{"crashPoints", crashes}}, 400},
+        {"the crash bounds themselves", Setup::Open, {{"crashPoints", crash(std::string(128, 'p'), 1000000)}}, 0},
+        {"no crash", Setup::Open, {{"crashPoints", Json::array()}}, 0},
         {"finished at the minimum time", Setup::Open, {{"time", 5}}, 0},
         {"finished with crash points", Setup::Open, {{"crashPoints", someCrashes}}, 0},
         {"a key of 64 characters and a count of a million", Setup::Open, {{std::string(64, 'k'), 1000000}}, 0},
@@ -183,7 +195,7 @@ TEST_F(RideFinish, FinishChecksTheCallerTheRaceAndEveryFieldBeforeItGrantsAnythi
         const Json body = With(finish_, c.overrides);
         EXPECT_EQ((*rides[0].result)["position"], body["position"]);
         EXPECT_EQ((*rides[0].result)["time"].get<double>(), body["time"].get<double>());
-        EXPECT_EQ((*rides[0].result)["crashPoints"], body.value("crashPoints", Json::object()));
+        EXPECT_EQ((*rides[0].result)["crashPoints"], body.value("crashPoints", Json::array()));
         Json counters = body;
         for (const char* key : {"item", "position", "time", "crashPoints"}) counters.erase(key);
         EXPECT_EQ((*rides[0].result)["counters"], counters);
@@ -260,6 +272,43 @@ TEST_F(RideFinish, TheServerGrantsByPlaceOnceAndTheChangesReachTheProfile) {
         EXPECT_EQ(ErrorCode(client.Request(kFinishRide, body)), 409);
         EXPECT_EQ(Profile(token), stored);
     }
+}
+
+// The rewards' currencies are catalogue currencies, so their moves are reported.
+class RideFinishReported : public RideFinish {
+protected:
+    void Configure(GameServerConfig& config) override {
+        RideFinish::Configure(config);
+        folder_.Write("items/ride_currencies.json", R"([{"type":"GameCurrencyInfo","name":"Coins","absoluteRatio":1},
+                                                      {"type":"GameCurrencyInfo","name":"Gems","absoluteRatio":0.01}])");
+    }
+};
+
+TEST_F(RideFinishReported, TheFinishStoresItsCrashPointsSummedPerPieceAndReportsItsGrant) {
+    std::string id;
+    Client& client = LoggedIn("crashes", &id);
+    ASSERT_EQ(ErrorCode(client.Request(kStartRide, {{"item", "TestLevel"}})), 0);
+    // A track using "Flat" twice sends it twice.
+    const Json points = {{{"itemId", "Flat"}, {"crashes", 2}},
+                         {{"itemId", "Ramp"}, {"crashes", 1}},
+                         {{"itemId", "Flat"}, {"crashes", 3}}};
+    const auto reply = client.Request(kFinishRide, With(finish_, {{"crashPoints", points}}));
+    ASSERT_EQ(ErrorCode(reply), 0);
+    const auto rides = Rides(id);
+    ASSERT_EQ(rides.size(), 1u);
+    EXPECT_EQ(host_->CrashPoints(rides[0].id), (Json{{"Flat", 5}, {"Ramp", 1}}));
+    // Place 2 grants 50 coins and no gems: one event, named by the route, about the level.
+    EXPECT_EQ(reply->value("analyticEvents", Json()), (Json::array({{{"platform", "ProductAnalytics"},
+                                                                     {"eventType", "ResourceSource"},
+                                                                     {"eventName", "finishRide"},
+                                                                     {"currency", "Coins"},
+                                                                     {"count", 50},
+                                                                     {"contextItem", "TestLevel"}}})));
+    // A repeated finish gets the same reply, and stores nothing twice.
+    const auto again = client.Request(
+        kFinishRide, With(finish_, {{"crashPoints", points}, {"messageGuid", reply->value("messageGuid", "")}}));
+    EXPECT_EQ(again, reply);
+    EXPECT_EQ(host_->CrashPoints(rides[0].id), (Json{{"Flat", 5}, {"Ramp", 1}}));
 }
 
 TEST_F(RideFinish, ReportChecksTheRaceTheRacerAndEveryValueAndRecordsOnce) {

@@ -1,6 +1,7 @@
 #include "engine/canvas/canvas_text.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/canvas_world.h"
@@ -161,13 +162,14 @@ void CanvasText::BuildMesh(CanvasMesh& mesh) {
         float pen = r.xMin();
         if (column == 1) pen = r.xMin() + (r.width - line.width) * 0.5f;
         if (column == 2) pen = r.xMax() - line.width;
-        const float baseline = top - ascent - lineHeight * static_cast<float>(l);
+        // Pens and baselines on whole pixels (as on labels), so glyphs land on screen pixels.
+        const float baseline = std::round((top - ascent - lineHeight * static_cast<float>(l)) * factor) * scale;
         for (size_t i = line.first; i < line.end; ++i) {
             const Char& c = chars_[i];
             const CanvasGlyph& g = c.glyph;
             if (g.visible && g.texture != texture_) offPage = true;
             if (g.visible && g.texture == texture_) {
-                const float x0 = pen + g.offset.x * scale;
+                const float x0 = std::round(pen * factor) * scale + g.offset.x * scale;
                 const float y0 = baseline + g.offset.y * scale;
                 const float x1 = x0 + g.size.x * scale;
                 const float y1 = y0 + g.size.y * scale;

@@ -344,6 +344,35 @@ TEST_F(CanvasTest, TextDrawsTheFontsGlyphsFromTheAtlasAndCachesThem) {
     EXPECT_GT(mesh.GetVertex(8).position.x - mesh.GetVertex(0).position.x, iToW + width(0));
 }
 
+// A text built from glyphs the atlas has since evicted builds again, unchanged itself.
+TEST_F(CanvasTest, TextsBuildAgainWhenTheAtlasEvictsTheirGlyphs) {
+    Canvas& canvas = Overlay("Root");
+    const auto bigText = [&](int32_t size) -> Engine::CanvasText& {
+        auto& text = Node("Big", canvas.sceneNode(), Vector2(1200, 1200)).AddComponent<Engine::CanvasText>();
+        text.set_horizontalOverflow(Engine::CanvasHorizontalWrapMode::Overflow);
+        text.set_verticalOverflow(Engine::CanvasVerticalWrapMode::Overflow);
+        text.set_fontSize(size);
+        text.set_text("W");
+        return text;
+    };
+    Engine::CanvasText& first = bigText(900);
+    Frame();
+    ASSERT_EQ(first.mesh().vertexCount(), 4);
+    auto* glyphs = dynamic_cast<Engine::CanvasFontGlyphs*>(&Engine::CanvasWorld::Current().glyphSource());
+    ASSERT_NE(glyphs, nullptr);
+    const uint64_t generation = glyphs->generation();
+    const int32_t built = first.rebuildCount();
+    // Each size this large takes a page's shelf of its own, until the pages are full.
+    for (int32_t size = 901; glyphs->generation() == generation && size < 920; ++size) {
+        bigText(size);
+        Frame();
+    }
+    ASSERT_NE(glyphs->generation(), generation);
+    Frame();
+    EXPECT_GT(first.rebuildCount(), built);
+    EXPECT_EQ(first.mesh().vertexCount(), 4);
+}
+
 TEST_F(CanvasTest, EffectsRunInComponentOrderOnlyOnRebuilds) {
     Canvas& canvas = Overlay("Root");
     CanvasImage& image = Image("Image", canvas.sceneNode(), Vector2(10, 10), Color::white);

@@ -20,6 +20,57 @@ const Font* CanvasFontGlyphs::Find(const std::string& path) {
     return font;
 }
 
+namespace {
+
+// UTF-16 units of a code point; their count.
+size_t Units(char32_t code, char16_t* out) {
+    if (code > 0x10FFFF) code = 0xFFFD;
+    if (code < 0x10000) {
+        out[0] = static_cast<char16_t>(code);
+        return 1;
+    }
+    const char32_t v = code - 0x10000;
+    out[0] = static_cast<char16_t>(0xD800 + (v >> 10));
+    out[1] = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+    return 2;
+}
+
+}  // namespace
+
+float CanvasFontGlyphs::FirstAdvance(const FontFace& face, std::u16string_view units, size_t firstLength, bool& rest) {
+    shaped_.clear();
+    face.Shape(units, 0, units.size(), shaped_);
+    ++shapeCount_;
+    float advance = 0.0f;
+    rest = false;
+    for (const ShapedGlyph& g : shaped_) {
+        if (g.cluster < firstLength) advance += g.advance;
+        rest = rest || g.cluster >= firstLength;
+    }
+    return advance;
+}
+
+float CanvasFontGlyphs::Kerning(const std::string& font, CanvasFontStyle style, float pixelSize, char32_t left,
+                                char32_t right) {
+    const Font* found = Find(font);
+    if (found == nullptr || !(pixelSize > 0.0f)) return 0.0f;
+    const FontFace& face = *found->face(style == CanvasFontStyle::Bold);
+    const Pair key{face.id(), left, right};
+    auto at = kerning_.find(key);
+    if (at == kerning_.end()) {
+        char16_t units[4];
+        const size_t first = Units(left, units);
+        const size_t length = first + Units(right, units + first);
+        bool separate = false;
+        bool unused = false;
+        const float paired = FirstAdvance(face, std::u16string_view(units, length), first, separate);
+        const float alone = FirstAdvance(face, std::u16string_view(units, first), first, unused);
+        // A pair shaped into one glyph (a ligature) is drawn as its two glyphs, unkerned.
+        at = kerning_.emplace(key, separate ? paired - alone : 0.0f).first;
+    }
+    return at->second * pixelSize;
+}
+
 bool CanvasFontGlyphs::Glyph(const std::string& font, CanvasFontStyle style, float pixelSize, char32_t codePoint,
                              CanvasGlyph& glyph) {
     glyph = CanvasGlyph();
@@ -38,15 +89,7 @@ bool CanvasFontGlyphs::Glyph(const std::string& font, CanvasFontStyle style, flo
     auto at = cache_.find(key);
     if (at == cache_.end()) {
         char16_t units[2];
-        size_t length = 1;
-        if (codePoint >= 0x10000) {
-            const char32_t v = codePoint - 0x10000;
-            units[0] = static_cast<char16_t>(0xD800 + (v >> 10));
-            units[1] = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
-            length = 2;
-        } else {
-            units[0] = static_cast<char16_t>(codePoint);
-        }
+        const size_t length = Units(codePoint, units);
         shaped_.clear();
         face.Shape(std::u16string_view(units, length), 0, length, shaped_);
         ++shapeCount_;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -38,6 +40,12 @@ public:
     // The glyph of `codePoint` in `font` at `pixelSize`; false when the font cannot be had.
     virtual bool Glyph(const std::string& font, CanvasFontStyle style, float pixelSize, char32_t codePoint,
                        CanvasGlyph& glyph) = 0;
+    // Pixels to add to the advance of `left` when `right` follows it in the same style.
+    virtual float Kerning(const std::string& font, CanvasFontStyle style, float pixelSize, char32_t left,
+                          char32_t right) {
+        (void)font, (void)style, (void)pixelSize, (void)left, (void)right;
+        return 0.0f;
+    }
     // Distance from one baseline to the next, and from the line's top to its baseline.
     virtual float LineHeight(const std::string& font, float pixelSize) = 0;
     virtual float Ascent(const std::string& font, float pixelSize) = 0;
@@ -50,15 +58,18 @@ public:
 
 // The canvas world's glyph source, over the text engine the widget labels use: fonts are
 // font assets by path (a bold style takes the font's bold face where it has one), each code
-// point is shaped on its own (so no kerning or ligatures between glyphs), and glyphs are
-// rasterised at whole pixel sizes into a glyph atlas of the canvas's own, drawn from its
-// pages. A code point the font lacks draws as the font's missing glyph, as on labels.
-// Lookups are cached per face, pixel size and code point, so a text built again from the
-// same characters shapes and rasterises nothing.
+// point is shaped on its own and each pair of neighbours for its kerning (no ligatures), and
+// glyphs are rasterised at whole pixel sizes into a glyph atlas of the canvas's own, drawn
+// from its pages. A code point the font lacks draws as the
+// font's missing glyph, as on labels. Lookups are cached (glyphs per face, pixel size and
+// code point, kerning per face and pair), so a text built again from the same characters
+// shapes and rasterises nothing.
 class CanvasFontGlyphs final : public ICanvasGlyphSource {
 public:
     bool Glyph(const std::string& font, CanvasFontStyle style, float pixelSize, char32_t codePoint,
                CanvasGlyph& glyph) override;
+    float Kerning(const std::string& font, CanvasFontStyle style, float pixelSize, char32_t left,
+                  char32_t right) override;
     float LineHeight(const std::string& font, float pixelSize) override;
     float Ascent(const std::string& font, float pixelSize) override;
     uint64_t generation() const override { return atlas_.generation(); }
@@ -75,13 +86,29 @@ private:
         float offsetY = 0.0f;
         GlyphAtlas::Entry entry;
     };
+    struct Pair {
+        int32_t face = 0;
+        char32_t left = 0;
+        char32_t right = 0;
+        bool operator==(const Pair&) const = default;
+    };
+    struct PairHash {
+        size_t operator()(const Pair& p) const {
+            return std::hash<uint64_t>()((static_cast<uint64_t>(p.left) << 32) ^ p.right) ^
+                   (static_cast<size_t>(p.face) * 0x9E3779B97F4A7C15ull);
+        }
+    };
     // The loaded font at that path, or null when it cannot be had (asked once).
     const Font* Find(const std::string& path);
+    // The advance of the first code point of `units` as shaped there, in ems; `rest` tells
+    // whether the others kept glyphs of their own.
+    float FirstAdvance(const FontFace& face, std::u16string_view units, size_t firstLength, bool& rest);
 
     std::unordered_map<std::string, Ref<Font>> fonts_;
     std::string lastPath_;
     const Font* lastFont_ = nullptr;
     std::unordered_map<uint64_t, Cached> cache_;
+    std::unordered_map<Pair, float, PairHash> kerning_;  // in ems
     uint64_t cachedGeneration_ = 0;
     GlyphAtlas atlas_;
     std::vector<ShapedGlyph> shaped_;

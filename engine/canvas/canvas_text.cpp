@@ -138,6 +138,14 @@ void CanvasText::BuildMesh(CanvasMesh& mesh) {
         }
         if (texture_ == nullptr && c.glyph.visible) texture_ = c.glyph.texture;
     }
+    // Kerning between neighbours set alike.
+    for (size_t i = 1; i < chars_.size(); ++i) {
+        Char& left = chars_[i - 1];
+        const Char& right = chars_[i];
+        if (left.code == U'\n' || right.code == U'\n' || left.bold != right.bold || left.size != right.size) continue;
+        left.glyph.advance += glyphs.Kerning(font_, left.bold ? CanvasFontStyle::Bold : CanvasFontStyle::Normal,
+                                             left.size, left.code, right.code);
+    }
     bool offPage = false;
     const Rect r = rectTransform().rect();
     Breaks(r.width, scale);

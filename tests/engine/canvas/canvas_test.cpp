@@ -344,6 +344,36 @@ TEST_F(CanvasTest, TextDrawsTheFontsGlyphsFromTheAtlasAndCachesThem) {
     EXPECT_GT(mesh.GetVertex(8).position.x - mesh.GetVertex(0).position.x, iToW + width(0));
 }
 
+TEST_F(CanvasTest, TextKernsNeighboursAsTheFontDoes) {
+    Canvas& canvas = Overlay("Root");
+    const auto leftEdges = [&](const char* value) {
+        auto& text = Node("Text", canvas.sceneNode(), Vector2(400, 60)).AddComponent<Engine::CanvasText>();
+        text.set_fontSize(32);
+        text.set_text(value);
+        Frame();
+        std::vector<float> edges;
+        for (int32_t g = 0; g * 4 < text.mesh().vertexCount(); ++g)
+            edges.push_back(text.mesh().GetVertex(g * 4).position.x);
+        return edges;
+    };
+    const std::vector<float> pair = leftEdges("AV");
+    const std::vector<float> a = leftEdges("A");
+    const std::vector<float> v = leftEdges("V");
+    ASSERT_EQ(pair.size(), 2u);
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(v.size(), 1u);
+    auto* glyphs = dynamic_cast<Engine::CanvasFontGlyphs*>(&Engine::CanvasWorld::Current().glyphSource());
+    ASSERT_NE(glyphs, nullptr);
+    const auto normal = Engine::CanvasFontStyle::Normal;
+    const float kerning = glyphs->Kerning("Fonts/Default", normal, 32, U'A', U'V');
+    EXPECT_LT(kerning, -0.5f);  // the font pulls "V" under "A"
+    EXPECT_EQ(glyphs->Kerning("Fonts/Default", normal, 32, U'H', U'H'), 0.0f);
+    Engine::CanvasGlyph glyphA;
+    ASSERT_TRUE(glyphs->Glyph("Fonts/Default", normal, 32, U'A', glyphA));
+    // Past each glyph's own bearing, "V" starts A's advance and the kerning after "A".
+    EXPECT_NEAR((pair[1] - pair[0]) - (v[0] - a[0]), glyphA.advance + kerning, 1.0f);
+}
+
 // A text built from glyphs the atlas has since evicted builds again, unchanged itself.
 TEST_F(CanvasTest, TextsBuildAgainWhenTheAtlasEvictsTheirGlyphs) {
     Canvas& canvas = Overlay("Root");

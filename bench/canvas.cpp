@@ -19,9 +19,11 @@
 
 // One frame of a canvas of 500 graphics (250 images, 250 texts of 8 characters), 50 images
 // changing colour every frame, each through a vertical gradient effect: the rebuilds and the
-// flat list, through the render step. Its bare limit is a hand-written loop over the same
-// nodes: the 50 quads written with the same colour and gradient arithmetic, then every
-// graphic's vertices placed through its node's matrix, tinted and appended to the same list.
+// flat list, through the render step. The texts' glyphs come from the font through the text
+// engine (built in the first frames; a steady frame looks none up). Its bare limit is a
+// hand-written loop over the same nodes: the 50 quads written with the same colour and
+// gradient arithmetic, then every graphic's vertices placed through its node's matrix, tinted
+// and appended to the same list, batched by the same textures.
 
 namespace {
 
@@ -164,9 +166,13 @@ void BM_CanvasBareLoop500(benchmark::State& state) {
             const Engine::CanvasGraphic& graphic = *screen.graphics[g];
             const Engine::Matrix4x4 toWorld = graphic.transform().localToWorldMatrix();
             const auto count = static_cast<int32_t>(meshes[g].size());
-            if (list.batches.empty() ||
+            // Texts draw from the glyph atlas, images untextured: a new batch where that changes.
+            const Engine::Texture* texture = graphic.mainTexture();
+            if (list.batches.empty() || list.batches.back().texture != texture ||
                 list.batches.back().vertexCount + count > Engine::DrawList2D::kMaxBatchVertices) {
-                list.Begin(Engine::Batch2D{});
+                Engine::Batch2D settings;
+                settings.texture = texture;
+                list.Begin(settings);
             }
             Engine::Batch2D& batch = list.batches.back();
             const auto base = static_cast<uint32_t>(batch.vertexCount);

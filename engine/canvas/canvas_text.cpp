@@ -1,42 +1,19 @@
 #include "engine/canvas/canvas_text.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cmath>
 
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/canvas_world.h"
+#include "engine/core/log.h"
 #include "engine/core/player_context.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_node.h"
+#include "engine/lang/format.h"
 
 namespace Engine {
 
 namespace {
-
-// One code point of UTF-8 at `at`, moving past it; a broken sequence reads as U+FFFD.
-char32_t NextCodePoint(const std::string& s, size_t& at) {
-    const auto lead = static_cast<unsigned char>(s[at++]);
-    if (lead < 0x80) return lead;
-    int32_t more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (more < 0) return 0xFFFD;
-    char32_t code = lead & (0x3F >> more);
-    for (; more > 0; --more) {
-        if (at >= s.size() || (static_cast<unsigned char>(s[at]) & 0xC0) != 0x80) return 0xFFFD;
-        code = (code << 6) | (static_cast<unsigned char>(s[at++]) & 0x3F);
-    }
-    return code;
-}
-
-bool Hex(std::string_view digits, Color32& color) {
-    if (digits.size() != 6 && digits.size() != 8) return false;
-    uint32_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
-    if (error != std::errc() || end != digits.data() + digits.size()) return false;
-    if (digits.size() == 6) value = (value << 8) | 0xFF;
-    color = Color32(static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
-                    static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value));
-    return true;
-}
 
 Color32 Multiply(const Color32& a, const Color32& b) {
     auto m = [](uint8_t x, uint8_t y) { return static_cast<uint8_t>((x * y + 127) / 255); };
@@ -72,57 +49,34 @@ CORVEL_CANVAS_TEXT_SETTER(lineSpacing, float)
 CORVEL_CANVAS_TEXT_SETTER(supportRichText, bool)
 #undef CORVEL_CANVAS_TEXT_SETTER
 
-Texture* CanvasText::mainTexture() const { return CanvasWorld::Of(sceneNode().context()).glyphSource().Atlas(font_); }
+Texture* CanvasText::mainTexture() const { return texture_; }
 
-bool CanvasText::ReadTag(size_t& at, float pixelSize) {
-    const size_t close = text_.find('>', at);
-    if (close == std::string::npos || close - at > 32) return false;
-    const std::string_view tag(text_.data() + at + 1, close - at - 1);
-    if (tag == "b") {
-        ++bold_;
-    } else if (tag == "/b") {
-        bold_ = std::max(0, bold_ - 1);
-    } else if (tag == "i") {
-        ++italic_;
-    } else if (tag == "/i") {
-        italic_ = std::max(0, italic_ - 1);
-    } else if (tag.starts_with("size=")) {
-        int32_t size = 0;
-        const std::string_view digits = tag.substr(5);
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), size);
-        if (error != std::errc() || end != digits.data() + digits.size() || size <= 0) return false;
-        sizes_.push_back(static_cast<float>(size) * pixelSize / static_cast<float>(std::max(fontSize_, 1)));
-    } else if (tag == "/size") {
-        if (!sizes_.empty()) sizes_.pop_back();
-    } else if (tag.starts_with("color=#")) {
-        Color32 color;
-        if (!Hex(tag.substr(7), color)) return false;
-        colors_.push_back(color);
-    } else if (tag == "/color") {
-        if (!colors_.empty()) colors_.pop_back();
-    } else {
-        return false;
+void CanvasText::Parse(float factor) {
+    if (!parsed_ || parsedRich_ != supportRichText_ || parsedSize_ != fontSize_ || parsedText_ != text_) {
+        TextMarkup::Parse(text_, supportRichText_, std::max(fontSize_, 1), shown_, runs_);
+        parsedText_ = text_;
+        parsedSize_ = fontSize_;
+        parsedRich_ = supportRichText_;
+        parsed_ = true;
     }
-    at = close + 1;
-    return true;
-}
-
-void CanvasText::Parse(float pixelSize) {
     chars_.clear();
-    sizes_.clear();
-    colors_.clear();
-    bold_ = 0;
-    italic_ = 0;
     const Color32 base(color());
-    size_t at = 0;
-    while (at < text_.size()) {
-        if (supportRichText_ && text_[at] == '<' && ReadTag(at, pixelSize)) continue;
-        Char& c = chars_.emplace_back();
-        c.code = NextCodePoint(text_, at);
-        c.size = sizes_.empty() ? pixelSize : sizes_.back();
-        c.color = colors_.empty() ? base : Multiply(base, colors_.back());
-        c.bold = bold_ > 0 || fontStyle_ == CanvasFontStyle::Bold;
-        c.italic = italic_ > 0;
+    const float own = static_cast<float>(std::max(fontSize_, 0));
+    for (const TextStyleRun& run : runs_) {
+        const float size = (run.size > 0 ? static_cast<float>(run.size) : own) * factor;
+        const Color32 tint = run.colored ? Multiply(base, Color32(run.color)) : base;
+        for (size_t at = run.start; at < run.end && at < shown_.size();) {
+            char32_t code = shown_[at++];
+            if (code >= 0xD800 && code < 0xDC00 && at < run.end && shown_[at] >= 0xDC00 && shown_[at] < 0xE000) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (shown_[at++] - 0xDC00);
+            }
+            Char& c = chars_.emplace_back();
+            c.code = code;
+            c.size = size;
+            c.color = tint;
+            c.bold = run.bold || fontStyle_ == CanvasFontStyle::Bold;
+            c.italic = run.italic;
+        }
     }
 }
 
@@ -175,13 +129,24 @@ void CanvasText::BuildMesh(CanvasMesh& mesh) {
     const float factor = canvas != nullptr ? canvas->rootCanvas()->scaleFactor() : 1.0f;
     const float pixelSize = static_cast<float>(std::max(fontSize_, 0)) * factor;
     const float scale = 1.0f / factor;  // pixels to canvas units
-    Parse(pixelSize);
+    Parse(factor);
+    texture_ = nullptr;
     for (Char& c : chars_) {
         if (c.code == U'\n' ||
             !glyphs.Glyph(font_, c.bold ? CanvasFontStyle::Bold : CanvasFontStyle::Normal, c.size, c.code, c.glyph)) {
             c.glyph = CanvasGlyph();
         }
+        if (texture_ == nullptr && c.glyph.visible) texture_ = c.glyph.texture;
     }
+    // Kerning between neighbours set alike.
+    for (size_t i = 1; i < chars_.size(); ++i) {
+        Char& left = chars_[i - 1];
+        const Char& right = chars_[i];
+        if (left.code == U'\n' || right.code == U'\n' || left.bold != right.bold || left.size != right.size) continue;
+        left.glyph.advance += glyphs.Kerning(font_, left.bold ? CanvasFontStyle::Bold : CanvasFontStyle::Normal,
+                                             left.size, left.code, right.code);
+    }
+    bool offPage = false;
     const Rect r = rectTransform().rect();
     Breaks(r.width, scale);
     const float lineHeight = glyphs.LineHeight(font_, pixelSize) * scale * lineSpacing_;
@@ -205,12 +170,14 @@ void CanvasText::BuildMesh(CanvasMesh& mesh) {
         float pen = r.xMin();
         if (column == 1) pen = r.xMin() + (r.width - line.width) * 0.5f;
         if (column == 2) pen = r.xMax() - line.width;
-        const float baseline = top - ascent - lineHeight * static_cast<float>(l);
+        // Pens and baselines on whole pixels (as on labels), so glyphs land on screen pixels.
+        const float baseline = std::round((top - ascent - lineHeight * static_cast<float>(l)) * factor) * scale;
         for (size_t i = line.first; i < line.end; ++i) {
             const Char& c = chars_[i];
             const CanvasGlyph& g = c.glyph;
-            if (g.visible) {
-                const float x0 = pen + g.offset.x * scale;
+            if (g.visible && g.texture != texture_) offPage = true;
+            if (g.visible && g.texture == texture_) {
+                const float x0 = std::round(pen * factor) * scale + g.offset.x * scale;
                 const float y0 = baseline + g.offset.y * scale;
                 const float x1 = x0 + g.size.x * scale;
                 const float y1 = y0 + g.size.y * scale;
@@ -233,6 +200,13 @@ void CanvasText::BuildMesh(CanvasMesh& mesh) {
             }
             pen += g.advance * scale;
         }
+    }
+    if (offPage && !warnedPages_) {
+        warnedPages_ = true;
+        Log::Warning(Format("The canvas text {0} has glyphs on more than one atlas page; those off its first are not "
+                            "drawn",
+                            name()),
+                     Ref<Object>(this));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/canvas/canvas_glyph_source.h"
 #include "engine/canvas/canvas_graphic.h"
 #include "engine/math/color32.h"
+#include "engine/text/text_markup.h"
 
 namespace Engine {
 
@@ -27,9 +28,10 @@ enum class CanvasVerticalWrapMode { Truncate = 0, Overflow = 1 };
 
 // Text in the node's rectangle: four vertices per visible glyph in the order top left, top
 // right, bottom right, bottom left. Glyphs come from the canvas world's glyph source at
-// fontSize × the root canvas's scale factor pixels, placed in canvas units.
-// With supportRichText the tags <b>, <i>, <size=N> and <color=#RRGGBB[AA]> (with their
-// closing tags) are read; otherwise, and for a tag it cannot read, text prints as written.
+// fontSize × the root canvas's scale factor pixels, placed in canvas units, and drawn from
+// the texture of its first glyph (the glyph atlas page; glyphs on another page are left
+// out, with a warning). With supportRichText the widget labels' tags are read
+// (TextMarkup: <b>, <i>, <size=N>, <color=#RRGGBB[AA]>); otherwise text prints as written.
 class CanvasText final : public CanvasGraphic {
 public:
     const std::string& text() const { return text_; }
@@ -70,10 +72,9 @@ private:
         size_t end = 0;
         float width = 0.0f;
     };
-    // Splits the text into characters with their markup applied.
-    void Parse(float pixelSize);
-    // Reads one tag at `at` ('<'); false when it is not one.
-    bool ReadTag(size_t& at, float pixelSize);
+    // Splits the text into characters with their markup applied (the markup read again
+    // only when the text, the switch or the size changed).
+    void Parse(float factor);
     void Breaks(float maxWidth, float scale);
 
     std::string text_;
@@ -89,10 +90,14 @@ private:
     // Working storage kept between rebuilds.
     std::vector<Char> chars_;
     std::vector<Line> lines_;
-    std::vector<float> sizes_;
-    std::vector<Color32> colors_;
-    int32_t bold_ = 0;
-    int32_t italic_ = 0;
+    std::u16string shown_;
+    std::vector<TextStyleRun> runs_;
+    std::string parsedText_;
+    int32_t parsedSize_ = 0;
+    bool parsedRich_ = false;
+    bool parsed_ = false;
+    Texture* texture_ = nullptr;
+    bool warnedPages_ = false;
 };
 
 }  // namespace Engine

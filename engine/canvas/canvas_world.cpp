@@ -9,6 +9,7 @@
 #include "engine/canvas/canvas_graphic.h"
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_rect_mask.h"
+#include "engine/canvas/canvas_text.h"
 #include "engine/core/log.h"
 #include "engine/core/player_context.h"
 #include "engine/core/rect_transform.h"
@@ -74,13 +75,15 @@ bool CanvasRectContains(const RectTransform& rect, Vector2 screenPoint, const Ca
 }
 
 CanvasWorld::CanvasWorld(PlayerContext& context)
-    : context_(context), events_(context), glyphs_(std::make_shared<CanvasBlockGlyphs>()) {
+    : context_(context), events_(context), glyphs_(std::make_shared<CanvasFontGlyphs>()) {
     context.render().onDraw2D().Add(this, &CanvasWorld::Draw2D);
     context.AddPhaseHook(FramePhase::EarlyUpdate, [this] { events_.Update(); });
 }
 
 void CanvasWorld::set_glyphSource(std::shared_ptr<ICanvasGlyphSource> source) {
-    glyphs_ = source != nullptr ? std::move(source) : std::make_shared<CanvasBlockGlyphs>();
+    glyphs_ = source != nullptr ? std::move(source) : std::make_shared<CanvasFontGlyphs>();
+    glyphGeneration_ = glyphs_->generation();
+    MarkTexts();
 }
 
 CanvasWorld::~CanvasWorld() {
@@ -165,8 +168,23 @@ void CanvasWorld::Draw2D() {
         if (!held) break;  // a callback destroyed it: the list may be stale
     }
     layout_.RunFrame();
+    // Texts drawn from glyphs the atlas has since moved build again.
+    if (glyphs_->generation() != glyphGeneration_) {
+        glyphGeneration_ = glyphs_->generation();
+        MarkTexts();
+    }
     RebuildGraphics();
+    glyphs_->Upload();
     FillLists();
+}
+
+void CanvasWorld::MarkTexts() {
+    for (size_t c = 0; c < canvases_.size(); ++c) {
+        if (!canvases_[c]->isRootCanvas()) continue;
+        canvases_[c]->sceneNode().GetComponentsInChildren<CanvasText>(true, texts_);
+        for (CanvasText* text : texts_) text->SetVerticesDirty();
+    }
+    texts_.clear();
 }
 
 void CanvasWorld::FillLists() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@ class Camera;
 class Canvas;
 class ICanvasGlyphSource;
 class CanvasGraphic;
+class CanvasText;
 class PlayerContext;
 class RectTransform;
 class SceneNode;
@@ -26,8 +28,8 @@ bool CanvasRectContains(const RectTransform& rect, Vector2 screenPoint, const Ca
 
 // One player's canvas UI: its enabled canvases, the graphics marked for a rebuild, and
 // its part of each frame. In the render step (RenderWorld::onDraw2D, before the frame is
-// collected) it places the root canvases, runs the layout pass and rebuilds the marked
-// graphics; then it fills the render world's 2D lists.
+// collected) it places the root canvases, runs the layout pass, rebuilds the marked
+// graphics and uploads the glyphs they rasterised; then it fills the render world's 2D lists.
 //
 // Drawing: root canvases in sortingOrder, then in the order they were made; inside one,
 // its nodes depth-first in child order, a parent before its children, each active node's
@@ -65,7 +67,8 @@ public:
     // next call).
     void RebuildGraphics();
 
-    // Where texts get their glyphs (the block stand-in until one is set).
+    // Where texts get their glyphs: the text engine (CanvasFontGlyphs) unless another
+    // source is set (null sets a fresh one back); every text builds again on a change.
     ICanvasGlyphSource& glyphSource() { return *glyphs_; }
     void set_glyphSource(std::shared_ptr<ICanvasGlyphSource> source);
 
@@ -73,6 +76,8 @@ private:
     // The onDraw2D handler: places, lays out, rebuilds, then fills the lists.
     void Draw2D();
     void FillLists();
+    // Marks every text under a canvas for a rebuild.
+    void MarkTexts();
     void Walk(const SceneNode& node, float alpha, bool clipped, const Rect& clip, DrawList2D& list,
               const Camera* camera);
     void Emit(const CanvasGraphic& graphic, float alpha, bool clipped, const Rect& clip, DrawList2D& list);
@@ -85,6 +90,8 @@ private:
     CanvasEvents events_;
     std::vector<Canvas*> sorted_;
     std::shared_ptr<ICanvasGlyphSource> glyphs_;
+    uint64_t glyphGeneration_ = 0;
+    std::vector<CanvasText*> texts_;
 };
 
 }  // namespace Engine

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/canvas/canvas_glyph_source.h"
 #include "engine/canvas/canvas_graphic.h"
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
@@ -271,8 +272,10 @@ TEST_F(CanvasTest, TextGivesFourVerticesPerGlyphTopLeftTopRightBottomRightBottom
 
 TEST_F(CanvasTest, RichTextIsReadOnlyWhenSwitchedOn) {
     Canvas& canvas = Overlay("Root");
-    auto& text = Node("Text", canvas.sceneNode(), Vector2(400, 50)).AddComponent<Engine::CanvasText>();
-    text.set_text("<b>x</b><color=#FF000080>y</color><size=28>z</size>");
+    auto& text = Node("Text", canvas.sceneNode(), Vector2(1000, 100)).AddComponent<Engine::CanvasText>();
+    text.set_fontSize(20);
+    // The same letter in each style, so only the style tells the glyphs apart.
+    text.set_text("<b>y</b><color=#FF000080>y</color><size=40>y</size>");
     Frame();
     EXPECT_EQ(text.mesh().vertexCount(), 4 * 51);  // every character of the tags printed
     text.set_supportRichText(true);
@@ -280,13 +283,124 @@ TEST_F(CanvasTest, RichTextIsReadOnlyWhenSwitchedOn) {
     const CanvasMesh& mesh = text.mesh();
     ASSERT_EQ(mesh.vertexCount(), 12);
     const float plain = mesh.GetVertex(5).position.x - mesh.GetVertex(4).position.x;
-    EXPECT_GT(mesh.GetVertex(1).position.x - mesh.GetVertex(0).position.x, plain);  // bold is wider
+    EXPECT_GT(mesh.GetVertex(1).position.x - mesh.GetVertex(0).position.x, plain);  // the bold face is wider
     EXPECT_EQ(mesh.GetVertex(4).color, Color32(255, 0, 0, 128));
     EXPECT_EQ(mesh.GetVertex(0).color, Color32(255, 255, 255, 255));
-    EXPECT_FLOAT_EQ(mesh.GetVertex(9).position.x - mesh.GetVertex(8).position.x, 2 * plain);  // twice the size
+    // Twice the size, within the whole pixels each size is rasterised at.
+    EXPECT_NEAR(mesh.GetVertex(9).position.x - mesh.GetVertex(8).position.x, 2 * plain, 2.0f);
+    EXPECT_NEAR(mesh.GetVertex(8).position.y - mesh.GetVertex(11).position.y,
+                2 * (mesh.GetVertex(4).position.y - mesh.GetVertex(7).position.y), 2.0f);
     text.set_text("<b>unclosed <wrong> tags");
     Frame();
-    EXPECT_EQ(mesh.vertexCount(), 4 * 19);  // "unclosed <wrong> tags" less its spaces
+    EXPECT_EQ(mesh.vertexCount(), 4 * 22);  // a tag left open prints as written, as on labels
+}
+
+// Glyphs come from the font through the text engine: their own shapes and advances, drawn
+// from the atlas page, looked up once and then taken from the cache.
+TEST_F(CanvasTest, TextDrawsTheFontsGlyphsFromTheAtlasAndCachesThem) {
+    Canvas& canvas = Overlay("Root", 2.0f);
+    auto& text = Node("Text", canvas.sceneNode(), Vector2(300, 50)).AddComponent<Engine::CanvasText>();
+    text.set_fontSize(16);
+    text.set_text("iW i");
+    Frame();
+    const CanvasMesh& mesh = text.mesh();
+    ASSERT_EQ(mesh.vertexCount(), 12);  // the space only advances
+    const auto width = [&](int32_t g) {
+        return mesh.GetVertex(g * 4 + 1).position.x - mesh.GetVertex(g * 4).position.x;
+    };
+    EXPECT_GT(width(1), 3 * width(0));  // "W" is far wider than "i"
+    EXPECT_FLOAT_EQ(width(2), width(0));
+    const float iToW = mesh.GetVertex(4).position.x - mesh.GetVertex(0).position.x;
+    const float wToI = mesh.GetVertex(8).position.x - mesh.GetVertex(4).position.x;
+    EXPECT_GT(wToI, iToW);  // the pen moves by each glyph's own advance
+    // Rasterised at 16 × 2 pixels: a glyph of 32 pixels is 16 canvas units high at most.
+    const float height = mesh.GetVertex(4).position.y - mesh.GetVertex(7).position.y;
+    EXPECT_GT(height, 8.0f);
+    EXPECT_LT(height, 16.0f);
+
+    auto* glyphs = dynamic_cast<Engine::CanvasFontGlyphs*>(&Engine::CanvasWorld::Current().glyphSource());
+    ASSERT_NE(glyphs, nullptr);
+    ASSERT_NE(text.mainTexture(), nullptr);
+    EXPECT_EQ(text.mainTexture(), glyphs->atlas().page(0));
+    for (int32_t i = 0; i < mesh.vertexCount(); ++i) {
+        const auto& uv = mesh.GetVertex(i).uv0;
+        EXPECT_TRUE(uv.x >= 0 && uv.x <= 1 && uv.y >= 0 && uv.y <= 1) << i;
+    }
+    EXPECT_GT(mesh.GetVertex(0).uv0.y, mesh.GetVertex(3).uv0.y);  // the top row is higher on the page
+
+    const int64_t shaped = glyphs->shapeCount();
+    const int64_t rasterised = glyphs->atlas().rasterCount();
+    const int32_t built = text.rebuildCount();
+    text.set_color(Color(1, 0, 0, 1));
+    Frame();
+    EXPECT_EQ(text.rebuildCount(), built + 1);
+    EXPECT_EQ(glyphs->shapeCount(), shaped);
+    EXPECT_EQ(glyphs->atlas().rasterCount(), rasterised);
+
+    // A character the font lacks draws as its missing glyph and still advances, as on labels.
+    text.set_text("i\xEE\x80\x80i");
+    Frame();
+    ASSERT_EQ(mesh.vertexCount(), 12);
+    EXPECT_GT(mesh.GetVertex(8).position.x - mesh.GetVertex(0).position.x, iToW + width(0));
+}
+
+TEST_F(CanvasTest, TextKernsNeighboursAsTheFontDoes) {
+    Canvas& canvas = Overlay("Root");
+    const auto leftEdges = [&](const char* value) {
+        auto& text = Node("Text", canvas.sceneNode(), Vector2(400, 60)).AddComponent<Engine::CanvasText>();
+        text.set_fontSize(32);
+        text.set_text(value);
+        Frame();
+        std::vector<float> edges;
+        for (int32_t g = 0; g * 4 < text.mesh().vertexCount(); ++g)
+            edges.push_back(text.mesh().GetVertex(g * 4).position.x);
+        return edges;
+    };
+    const std::vector<float> pair = leftEdges("AV");
+    const std::vector<float> a = leftEdges("A");
+    const std::vector<float> v = leftEdges("V");
+    ASSERT_EQ(pair.size(), 2u);
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(v.size(), 1u);
+    auto* glyphs = dynamic_cast<Engine::CanvasFontGlyphs*>(&Engine::CanvasWorld::Current().glyphSource());
+    ASSERT_NE(glyphs, nullptr);
+    const auto normal = Engine::CanvasFontStyle::Normal;
+    const float kerning = glyphs->Kerning("Fonts/Default", normal, 32, U'A', U'V');
+    EXPECT_LT(kerning, -0.5f);  // the font pulls "V" under "A"
+    EXPECT_EQ(glyphs->Kerning("Fonts/Default", normal, 32, U'H', U'H'), 0.0f);
+    Engine::CanvasGlyph glyphA;
+    ASSERT_TRUE(glyphs->Glyph("Fonts/Default", normal, 32, U'A', glyphA));
+    // Past each glyph's own bearing, "V" starts A's advance and the kerning after "A".
+    EXPECT_NEAR((pair[1] - pair[0]) - (v[0] - a[0]), glyphA.advance + kerning, 1.0f);
+}
+
+// A text built from glyphs the atlas has since evicted builds again, unchanged itself.
+TEST_F(CanvasTest, TextsBuildAgainWhenTheAtlasEvictsTheirGlyphs) {
+    Canvas& canvas = Overlay("Root");
+    const auto bigText = [&](int32_t size) -> Engine::CanvasText& {
+        auto& text = Node("Big", canvas.sceneNode(), Vector2(1200, 1200)).AddComponent<Engine::CanvasText>();
+        text.set_horizontalOverflow(Engine::CanvasHorizontalWrapMode::Overflow);
+        text.set_verticalOverflow(Engine::CanvasVerticalWrapMode::Overflow);
+        text.set_fontSize(size);
+        text.set_text("W");
+        return text;
+    };
+    Engine::CanvasText& first = bigText(900);
+    Frame();
+    ASSERT_EQ(first.mesh().vertexCount(), 4);
+    auto* glyphs = dynamic_cast<Engine::CanvasFontGlyphs*>(&Engine::CanvasWorld::Current().glyphSource());
+    ASSERT_NE(glyphs, nullptr);
+    const uint64_t generation = glyphs->generation();
+    const int32_t built = first.rebuildCount();
+    // Each size this large takes a page's shelf of its own, until the pages are full.
+    for (int32_t size = 901; glyphs->generation() == generation && size < 920; ++size) {
+        bigText(size);
+        Frame();
+    }
+    ASSERT_NE(glyphs->generation(), generation);
+    Frame();
+    EXPECT_GT(first.rebuildCount(), built);
+    EXPECT_EQ(first.mesh().vertexCount(), 4);
 }
 
 TEST_F(CanvasTest, EffectsRunInComponentOrderOnlyOnRebuilds) {

@@ -1,12 +1,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/canvas_button.h"
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
+#include "engine/canvas/canvas_mesh.h"
 #include "engine/canvas/canvas_scroll_rect.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/core/rect_transform.h"
@@ -153,6 +155,33 @@ TEST_F(CanvasWindowTest, TextLightsPixelsInsideItsRectangleOnly) {
         }
     }
     EXPECT_GT(inside, 6 * 20);  // six glyphs' worth
+    // The font's shapes, not a block per character: inside the box of each glyph wider than
+    // a stroke ("l" is one), some pixels are lit and some are not.
+    const Engine::CanvasMesh& mesh = text.mesh();
+    ASSERT_EQ(mesh.vertexCount(), 6 * 4);
+    int32_t shaped = 0;
+    for (int32_t g = 0; g < 6; ++g) {
+        // The node's centre sits at (108, 158) on the screen; one canvas unit is one pixel.
+        const Engine::Vector3 tl = mesh.GetVertex(g * 4).position;
+        const Engine::Vector3 br = mesh.GetVertex(g * 4 + 2).position;
+        const auto x0 = static_cast<int32_t>(std::ceil(108.0f + tl.x)) + 1;
+        const auto x1 = static_cast<int32_t>(std::floor(108.0f + br.x)) - 1;
+        const auto y0 = static_cast<int32_t>(std::ceil(158.0f + br.y)) + 1;
+        const auto y1 = static_cast<int32_t>(std::floor(158.0f + tl.y)) - 1;
+        if (x1 - x0 < 4) continue;
+        ++shaped;
+        int32_t lit = 0;
+        int32_t dark = 0;
+        for (int32_t y = y0; y < y1; ++y) {
+            for (int32_t x = x0; x < x1; ++x) {
+                const Color32 c = pixels[static_cast<size_t>(y * 256 + x)];
+                (c.r > 0 || c.g > 0 || c.b > 0 ? lit : dark) += 1;
+            }
+        }
+        EXPECT_GT(lit, 0) << "glyph " << g;
+        EXPECT_GT(dark, 0) << "glyph " << g;
+    }
+    EXPECT_GE(shaped, 4);
 }
 
 TEST_F(CanvasWindowTest, RealMouseEventsClickAButtonAndDragAScrollRectangle) {

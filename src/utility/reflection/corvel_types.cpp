@@ -51,6 +51,8 @@
 #include "widgets/views/game_view_types.h"
 // Message, overlay and drag components; local contexts, timed popups, confirmations.
 #include "widgets/messages/widget_message_types.h"
+// The game screens: the GUI facade's views, game binding components, safe areas, unlocks.
+#include "screens/screens_types.h"
 
 namespace Corvel {
 
@@ -120,6 +122,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterWidgetMessageTypes();
     // Developer tools: the overlay, the request simulator, the physics test rig.
     RegisterDevToolsTypes();
+    // The game screens: the GUI facade's views, game binding components, safe areas, unlocks.
+    Brolt::RegisterScreenTypes();
 }
 
 }  // namespace Corvel

@@ -3,6 +3,7 @@
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
 #include "screens/flow/unlocks_queue.h"
+#include "screens/gui/game_binding_components.h"
 #include "screens/gui/gui_message.h"
 
 namespace Corvel::Brolt {
@@ -11,6 +12,21 @@ void RegisterScreenTypes() {
     Engine::Reflect::Registry::RegisterLibrary("Corvel.Screens", [] {
         Engine::Reflect::Module& brolt = Engine::Reflect::Registry::DefineModule("Corvel.Brolt");
         GUIMessage::DescribeType(brolt);
+        DataReceiverGUIProgressBar::DescribeType(brolt);
+        DataSourceSceneNodeIsActive::DescribeType(brolt);
+        DataSourceActiveScale::DescribeType(brolt);
+        DataTranslatorCompareValues::DescribeType(brolt);
+        DataTranslatorFormatProgressPercent::DescribeType(brolt);
+        DataTranslatorInverseLerpInt::DescribeType(brolt);
+        DataTranslatorIsSameObjects::DescribeType(brolt);
+        DataTranslatorPropertyValueIsNull::DescribeType(brolt);
+        DataTranslatorSmoothLerpFloat::DescribeType(brolt);
+        DataTranslatorSmoothLerpInt::DescribeType(brolt);
+        DataTranslatorStringToInt::DescribeType(brolt);
+        DataTranslatorTimerText::DescribeType(brolt);
+        DataTranslatorColorTableObsolete::DescribeType(brolt);
+        GUIEffectBoolPropertyHandler::DescribeType(brolt);
+        ExtraDBItemModel::DescribeType(brolt);
         UnlockShowData::DescribeType(brolt);
         UnlocksQueue::DescribeType(brolt);
     });

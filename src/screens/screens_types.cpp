@@ -5,6 +5,7 @@
 #include "screens/flow/unlocks_queue.h"
 #include "screens/gui/game_binding_components.h"
 #include "screens/gui/gui_message.h"
+#include "screens/gui/safe_area_handlers.h"
 
 namespace Corvel::Brolt {
 
@@ -27,6 +28,10 @@ void RegisterScreenTypes() {
         DataTranslatorColorTableObsolete::DescribeType(brolt);
         GUIEffectBoolPropertyHandler::DescribeType(brolt);
         ExtraDBItemModel::DescribeType(brolt);
+        RectOffsetScale::DescribeType(brolt);
+        SafeAreaHandlerBase::DescribeType(brolt);
+        SafeAreaHandlerWidgetRectTransform::DescribeType(brolt);
+        FormReferenceUIWidgetStretch::DescribeType(brolt);
         UnlockShowData::DescribeType(brolt);
         UnlocksQueue::DescribeType(brolt);
     });

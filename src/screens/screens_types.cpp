@@ -4,6 +4,7 @@
 #include "engine/reflect/registry.h"
 #include "screens/flow/unlocks_queue.h"
 #include "screens/gui/game_binding_components.h"
+#include "screens/gui/gui_game_views.h"
 #include "screens/gui/gui_message.h"
 #include "screens/gui/safe_area_handlers.h"
 
@@ -13,6 +14,9 @@ void RegisterScreenTypes() {
     Engine::Reflect::Registry::RegisterLibrary("Corvel.Screens", [] {
         Engine::Reflect::Module& brolt = Engine::Reflect::Registry::DefineModule("Corvel.Brolt");
         GUIMessage::DescribeType(brolt);
+        GUIViewAdvices::DescribeType(brolt);
+        GUIViewTermsOfUse::DescribeType(brolt);
+        GUIViewContactWithUs::DescribeType(brolt);
         DataReceiverGUIProgressBar::DescribeType(brolt);
         DataSourceSceneNodeIsActive::DescribeType(brolt);
         DataSourceActiveScale::DescribeType(brolt);

@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/db/db_item.h"
+#include "app/db/db_text.h"
+#include "app/extended/text/custom_localization.h"
 #include "app/extended/text/custom_localization_module.h"
 #include "binding/data_receiver.h"
 #include "binding/data_source.h"
@@ -15,6 +18,7 @@
 #include "engine/core/component_factory.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/log_sink.h"
+#include "engine/core/player_context.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
@@ -24,6 +28,7 @@
 #include "engine/math/vector3.h"
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
+#include "engine/resources/resource_store.h"
 #include "screens/gui/game_binding_components.h"
 #include "support/item_data_test.h"
 #include "widgets/components/gui_discrete_progress_bar.h"
@@ -399,6 +404,44 @@ TEST_F(BindingComponentsTest, TheProgressBarGetsCurrentAndTarget) {
     ASSERT_TRUE(receiver.initialized());
     ASSERT_NE(bar._root.get(), nullptr);
     EXPECT_EQ(bar._root->childCount(), 5);
+}
+
+}  // namespace GameBindingComponentsTests
+
+namespace GameBindingComponentsTests {
+
+// The shipped time modules behind the translator, following a language change.
+TEST_F(BindingComponentsTest, TimerTextsUseTheShippedModulesAndFollowTheLanguage) {
+    player.context().resources().set_dataRoot(Engine::ResourceStore::DefaultDataRoot());
+    Corvel::DB::DBList::Clear();
+    Corvel::DB::DBText::SetCurrentLanguage(Corvel::DB::DBText::GetLanguage("English"));
+    Engine::SceneNode::Create("Texts").AddComponent<Corvel::Extended::Text::CustomLocalization>();
+    struct Case {
+        const char* module;
+        float seconds;
+        const char* english;
+        const char* russian;
+    };
+    const Case cases[] = {
+        {"HMSTime", 3725.0f, "01:02:05", "01:02:05"},
+        {"CompactTime", 29.0f * 3600.0f, "1 d", "1 д"},
+        {"MixedTime", 3.0f * 86400.0f + 3600.0f, "3 days", "3 дн."},
+    };
+    std::vector<Brolt::DataTranslatorTimerText*> timers;
+    for (const Case& c : cases) {
+        auto& timer = Make<Brolt::DataTranslatorTimerText>();
+        timer._sourceProperty = Bind("level");
+        timer._localizationInfo =
+            Corvel::DB::DBList::GetItem<Corvel::Extended::Text::CustomLocalizationModuleInfo>(c.module);
+        ASSERT_NE(timer._localizationInfo.get(), nullptr) << c.module;
+        values->f = c.seconds;
+        Start();
+        EXPECT_EQ(timer.text(), c.english) << c.module;
+        timers.push_back(&timer);
+    }
+    Corvel::DB::DBText::SetCurrentLanguage(Corvel::DB::DBText::GetLanguage("Russian"));
+    for (size_t i = 0; i < timers.size(); ++i) EXPECT_EQ(timers[i]->text(), cases[i].russian) << cases[i].module;
+    Corvel::DB::DBText::SetCurrentLanguage(Corvel::DB::DBText::GetLanguage("English"));
 }
 
 }  // namespace GameBindingComponentsTests

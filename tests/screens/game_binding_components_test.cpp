@@ -29,9 +29,11 @@
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
 #include "engine/resources/resource_store.h"
+#include "forms/effects/gui_effect_base.h"
 #include "screens/gui/game_binding_components.h"
 #include "support/item_data_test.h"
 #include "widgets/components/gui_discrete_progress_bar.h"
+#include "widgets/effects/gui_effect_player.h"
 
 namespace GameBindingComponentsTests {
 
@@ -442,6 +444,50 @@ TEST_F(BindingComponentsTest, TimerTextsUseTheShippedModulesAndFollowTheLanguage
     Corvel::DB::DBText::SetCurrentLanguage(Corvel::DB::DBText::GetLanguage("Russian"));
     for (size_t i = 0; i < timers.size(); ++i) EXPECT_EQ(timers[i]->text(), cases[i].russian) << cases[i].module;
     Corvel::DB::DBText::SetCurrentLanguage(Corvel::DB::DBText::GetLanguage("English"));
+}
+
+}  // namespace GameBindingComponentsTests
+
+namespace GameBindingComponentsTests {
+
+// Records where the effect stands.
+class Probe : public Corvel::Effects::GUIEffect {
+protected:
+    void SetNormalizedTime(float /*time*/) override {}
+};
+
+TEST_F(BindingComponentsTest, TheEffectHandlerPlaysForwardForTrueAndBackwardForFalse) {
+    for (const bool inverse : {false, true}) {
+        node = &Engine::SceneNode::Create("Effect");
+        node->SetActive(false);
+        values = &node->AddComponent<Values>();
+        auto& probe = node->AddComponent<Probe>();
+        probe._defaultTime = 1.0f;
+        node->AddComponent<Brolt::GUIEffectPlayer>();
+        auto& handler = node->AddComponent<Brolt::GUIEffectBoolPropertyHandler>();
+        handler._property = Bind("on");
+        handler._inverse = inverse;
+        values->flag = true;
+        Start();
+        player.Frames(3, 0.5f);
+        EXPECT_NEAR(probe.normalizedTime(), inverse ? 0.0f : 1.0f, 1e-5f) << "true, inverse " << inverse;
+        values->flag = false;
+        Change();
+        player.Frames(3, 0.5f);
+        EXPECT_NEAR(probe.normalizedTime(), inverse ? 1.0f : 0.0f, 1e-5f) << "false, inverse " << inverse;
+        handler.Clear();
+        EXPECT_NEAR(probe.normalizedTime(), 0.0f, 1e-5f) << "back to the start";
+    }
+}
+
+TEST_F(BindingComponentsTest, TheItemModelNamesItsItem) {
+    WriteItem("Items/Helmet", "Corvel.DB.DBItem,Corvel.Brolt", "Helmet");
+    WriteLoader(R"([{"name": "Helmet", "path": "Items/Helmet", "guid": "h1"}])");
+    Corvel::DB::DBList::Clear();
+    auto& model = Engine::SceneNode::Create("Model").AddComponent<Brolt::ExtraDBItemModel>();
+    EXPECT_EQ(model.itemName(), "");
+    model.set_item(Engine::Any(Corvel::DB::DBList::GetItem<Corvel::DB::DBItem>("Helmet")));
+    EXPECT_EQ(model.itemName(), "Helmet");
 }
 
 }  // namespace GameBindingComponentsTests

@@ -8,6 +8,7 @@
 #include "app/current_platform_helper.h"
 #include "app/db/db_item.h"
 #include "app/settings/setting_info.h"
+#include "app/stores/registry.h"
 #include "binding/data_receiver.h"
 #include "engine/core/application_state.h"
 #include "engine/core/log_entry.h"
@@ -88,7 +89,20 @@ TEST_F(AdvicesTest, NoAdvicesAndABadFormatGiveTheEmptyKey) {
     EXPECT_EQ(Count(Engine::LogType::Warning, "Bad advice key format \"advice_{1}\""), 1);
 }
 
-class TermsAndContactTest : public TestSupport::ItemDataTest {};
+// The stores and the application are process-wide: each test starts and ends without them.
+class TermsAndContactTest : public TestSupport::ItemDataTest {
+protected:
+    void SetUp() override {
+        ItemDataTest::SetUp();
+        Brolt::App::Reset();
+        Corvel::Private::Registry::ResetState();
+    }
+    void TearDown() override {
+        Brolt::App::Reset();
+        Corvel::Private::Registry::ResetState();
+        ItemDataTest::TearDown();
+    }
+};
 
 TEST_F(TermsAndContactTest, AcceptingTheTermsSetsTheSetting) {
     WriteItem("Stores/Local", "Corvel.DB.DBStore,Corvel.Brolt", "Local", R"({"_isDefault": true})");

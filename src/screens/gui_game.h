@@ -25,10 +25,10 @@ class Module;
 
 namespace Corvel::Brolt {
 
-// The game's screen facade: the common popups, the floating effect messages and the click
-// sound that game code asks for, through static calls on the one live facade. Its node holds
-// the screen layers, which it registers at post-initialisation; it redraws every open view
-// when the profile changes. Without a facade every call does nothing and every query is false.
+// The game's screen facade: the popups and sounds that widgets and game code ask for.
+// Its node holds the screen layers, which it registers at post-initialisation; it shows the
+// floating effect messages and redraws every open view when the profile changes. Without a
+// facade every call does nothing and every query is false.
 class GUIGame : public Engine::Behaviour, public IAppModulePostInitializer {
 public:
     struct EffectMessageData {

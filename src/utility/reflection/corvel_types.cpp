@@ -30,6 +30,7 @@
 #include "online/matchmaking_types.h"
 #include "online/online_types.h"
 #include "race/race_types.h"
+#include "screens/screens_types.h"
 #include "server/profile_cosmetics.h"
 #include "server/server_types.h"
 #include "server/web_types.h"
@@ -51,8 +52,6 @@
 #include "widgets/views/game_view_types.h"
 // Message, overlay and drag components; local contexts, timed popups, confirmations.
 #include "widgets/messages/widget_message_types.h"
-// The game screens: the GUI facade's views, game binding components, safe areas, unlocks.
-#include "screens/screens_types.h"
 
 namespace Corvel {
 
@@ -114,6 +113,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterPlacementTypes();
     // Widget buttons.
     Brolt::RegisterWidgetButtonTypes();
+    // The game screens: the GUI facade's views, game binding components, safe areas, unlocks.
+    Brolt::RegisterScreenTypes();
     // Widget lists, scroll focus and depth components.
     Widgets::RegisterWidgetListTypes();
     // The game's generic views and small screen components.
@@ -122,8 +123,6 @@ void RegisterCorvelTypes() {
     Brolt::RegisterWidgetMessageTypes();
     // Developer tools: the overlay, the request simulator, the physics test rig.
     RegisterDevToolsTypes();
-    // The game screens: the GUI facade's views, game binding components, safe areas, unlocks.
-    Brolt::RegisterScreenTypes();
 }
 
 }  // namespace Corvel

@@ -30,6 +30,7 @@
 #include "online/matchmaking_types.h"
 #include "online/online_types.h"
 #include "race/race_types.h"
+#include "screens/screens_types.h"
 #include "server/profile_cosmetics.h"
 #include "server/server_types.h"
 #include "server/web_types.h"
@@ -118,6 +119,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterPlacementTypes();
     // Widget buttons.
     Brolt::RegisterWidgetButtonTypes();
+    // The game screens: the GUI facade's views, game binding components, safe areas, unlocks.
+    Brolt::RegisterScreenTypes();
     // Widget lists, scroll focus and depth components.
     Widgets::RegisterWidgetListTypes();
     // The game's generic views and small screen components.

@@ -110,8 +110,13 @@ void ConvertGameResource(Session& session, const Json& body, Reply& reply) {
         reply.Fail(409, "Too little to convert");
         return;
     }
+    // Refused rather than capped: a capped grant would take the whole price for less.
+    if (amount > static_cast<double>(Ledger::kMaxBalance - ledger.Balance(*target))) {
+        reply.Fail(409, "The converted amount would pass the largest balance");
+        return;
+    }
     if (!ledger.Spend(*paying, *price)) return;
-    ledger.Grant(*target, static_cast<int64_t>(std::fmin(amount, static_cast<double>(Ledger::kMaxBalance))));
+    ledger.Grant(*target, static_cast<int64_t>(amount));
 }
 
 }  // namespace

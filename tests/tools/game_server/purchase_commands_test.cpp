@@ -246,6 +246,28 @@ TEST_F(PurchaseCommands, AConversionGrantsTheExchangeAndIsAppliedOnce) {
     }
 }
 
+// What a conversion would grant past the largest balance is refused before anything is
+// spent; up to the largest balance exactly, it is granted.
+TEST_F(PurchaseCommands, AConversionThatWouldPassTheLargestBalanceIsRefusedWithNothingSpent) {
+    Client& client = LoggedIn("brim");
+    const auto convert = [&](int64_t price) {
+        return client.Request(kConvert, {{"price", price},
+                                         {"item", "Coins"},
+                                         {"priceGameResource", "Gems"},
+                                         {"targetGameResource", "Coins"}});
+    };
+    ASSERT_EQ(ErrorCode(client.Request("test.set", {{"profile", {{"Coins@count", 2147483547}}}})), 0);
+    const Json before = Holdings(Profile("brim"));
+    const auto refused = convert(2);  // 200 more Coins: 53 past the top
+    EXPECT_EQ(ErrorCode(refused), 409);
+    EXPECT_EQ((*refused)["error"], "The converted amount would pass the largest balance");
+    EXPECT_EQ(Holdings(Profile("brim")), before);
+    const auto granted = convert(1);  // 100 more: the top exactly
+    ASSERT_EQ(ErrorCode(granted), 0);
+    EXPECT_EQ((*granted)["changes"]["Coins@count"], 2147483647);
+    EXPECT_EQ((*granted)["changes"]["Gems@count"], 19);
+}
+
 TEST_F(PurchaseCommands, TheCosmeticCommandsAcceptTheBoughtItem) {
     Client& client = LoggedIn("wearer");
     const Json change = {{"item", "GoldAvatar"}};

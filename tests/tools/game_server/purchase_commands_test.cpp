@@ -251,10 +251,9 @@ TEST_F(PurchaseCommands, AConversionGrantsTheExchangeAndIsAppliedOnce) {
 TEST_F(PurchaseCommands, AConversionThatWouldPassTheLargestBalanceIsRefusedWithNothingSpent) {
     Client& client = LoggedIn("brim");
     const auto convert = [&](int64_t price) {
-        return client.Request(kConvert, {{"price", price},
-                                         {"item", "Coins"},
-                                         {"priceGameResource", "Gems"},
-                                         {"targetGameResource", "Coins"}});
+        return client.Request(
+            kConvert,
+            {{"price", price}, {"item", "Coins"}, {"priceGameResource", "Gems"}, {"targetGameResource", "Coins"}});
     };
     ASSERT_EQ(ErrorCode(client.Request("test.set", {{"profile", {{"Coins@count", 2147483547}}}})), 0);
     const Json before = Holdings(Profile("brim"));

@@ -4,18 +4,30 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "app/app_modules.h"
+#include "app/db/db_item.h"
 #include "app/settings/setting_info.h"
+#include "bike/bike_items.h"
+#include "bike/bike_part_data.h"
+#include "bike/profile_bike.h"
+#include "core/jobs/async_job.h"
 #include "economy/rewards/profile_rewards.h"
 #include "economy/rewards/reward_data.h"
+#include "economy/rewards/reward_items.h"
 #include "economy/rewards/rewards.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/routine_handle.h"
+#include "engine/core/scene_node.h"
+#include "server/game_server_command_info.h"
 #include "server/profile.h"
 #include "server/profile_data.h"
+#include "server/server_items.h"
 #include "server/server_profile.h"
 #include "server/support/game_start_test.h"
 #include "tools/game_server/game_server_host.h"
@@ -23,6 +35,7 @@
 namespace ServerRewardsFlowTests {
 
 using Corvel::Brolt::AppModules;
+using Corvel::Brolt::ProfileBike;
 using Corvel::Brolt::ProfileRewards;
 using Corvel::Brolt::ServerProfile;
 using Json = Tools::GameServer::Json;
@@ -34,8 +47,11 @@ protected:
         const char* source = std::getenv("CORVEL_SOURCE_DIR");
         config.dataPath = (std::filesystem::path(source ? source : ".") / "data").string();
     }
+    // After the device is set up, before the game starts.
+    virtual void BeforeGameStart() {}
     void SetUp() override {
         GameStartTest::SetUp();
+        BeforeGameStart();
         StartGame();
         ASSERT_TRUE(Reconnect());
         ASSERT_TRUE(AppModules::GetInstance<ServerProfile>()->isLoggedIn());
@@ -99,6 +115,159 @@ TEST_F(ServerRewardsFlowTest, TheListedRewardIsWhatTheClaimGrantsOnce) {
     ASSERT_TRUE(Run(rewards_->LoadServerRewards()));
     ASSERT_EQ(rewards_->currentServerRewards().size(), 1u);
     EXPECT_NE(rewards_->currentServerRewards()[0]->id, first);
+}
+
+// Holds the reward queue on its first request until Finish, so what a command queues after
+// it can be looked at.
+class HoldJob : public Corvel::Jobs::AsyncJob {
+public:
+    void Finish() { OnCompleted(); }
+
+protected:
+    bool StartJob() override { return true; }
+};
+
+// The player's bike inventory against the embedded server. The shipped data has no bike
+// inventory module and no bike commands: the test's copy of the game's data adds the bike
+// route context and commands, and the inventory is put under the profile module.
+class ServerRewardsBikeFlowTest : public ServerRewardsFlowTest {
+protected:
+    void BeforeGameStart() override {
+        const char* source = std::getenv("CORVEL_SOURCE_DIR");
+        const std::filesystem::path data = folder_.path() / "game_data";
+        std::filesystem::copy(std::filesystem::path(source ? source : ".") / "data", data,
+                              std::filesystem::copy_options::recursive);
+        Json loader;
+        {
+            std::ifstream in(data / "DBLoader@Data.json");
+            loader = Json::parse(in);
+        }
+        Json& records = loader.at(0).at("fields").at("items");
+        auto add = [&](const std::string& name, const std::string& type, const Json& fields) {
+            const std::string path = "DB/TestBike/" + name;
+            std::filesystem::create_directories(data / "DB/TestBike");
+            std::ofstream(data / (path + ".json"))
+                << Json::array({{{"type", type}, {"name", name}, {"fields", fields}}}).dump();
+            records.push_back({{"name", name},
+                               {"path", path},
+                               {"guid", "0e5b1c7a-95aa-4d2e-8f00-" + std::to_string(100000000000 + records.size())},
+                               {"item", nullptr},
+                               {"components", Json::array()}});
+        };
+        add("TestBikeHandler", "Corvel.Brolt.GameServerCommandContextInfo,Corvel.Brolt",
+            {{"server", "bike"}, {"handler", "bikeHandler"}});
+        for (const char* command :
+             {"equipBikeParts", "upgradeBikePart", "disassembleBikePart", "disassembleBikeParts"}) {
+            add(std::string("TestBike_") + command, "Corvel.Brolt.GameServerCommandInfo,Corvel.Brolt",
+                {{"commandName", command},
+                 {"contextInfo", "DB/TestBike/TestBikeHandler"},
+                 {"sync", true},
+                 {"requireLogin", true},
+                 {"checkResult", true}});
+        }
+        std::ofstream(data / "DBLoader@Data.json") << loader.dump(1);
+        player.context().resources().set_dataRoot(data);
+        Corvel::DB::DBList::Clear();
+    }
+    void SetUp() override {
+        // The part records are process-wide; the inventory here joins after the login.
+        Corvel::Brolt::ServerItems::Reset();
+        ServerRewardsFlowTest::SetUp();
+        if (HasFatalFailure()) return;
+        auto* profile = AppModules::GetInstance<Corvel::Brolt::Profile>();
+        ASSERT_NE(profile, nullptr);
+        Engine::SceneNode& node = Engine::SceneNode::Create("ProfileBike");
+        node.transform().SetParent(&profile->sceneNode().transform());
+        bike_ = &node.AddComponent<ProfileBike>();
+        auto command = [](const char* name) {
+            return Corvel::DB::DBList::GetItem<Corvel::Brolt::GameServerCommandInfo>(std::string("TestBike_") + name);
+        };
+        bike_->equipBikePartCommand = command("equipBikeParts");
+        bike_->upgradeBikePartCommand = command("upgradeBikePart");
+        bike_->disassembleBikePartCommand = command("disassembleBikePart");
+        bike_->disassembleBikePartsCommand = command("disassembleBikeParts");
+        ASSERT_TRUE(bike_->disassembleBikePartCommand);
+        profile->UpdateLoaders();
+    }
+    // Lists and claims a reward of one random Rare part; the part the claim added, or null.
+    std::shared_ptr<Corvel::Brolt::BikePartData> ClaimRarePart() {
+        const std::string id =
+            Add({{"reward", Json::array({{{"type", "RandomBikePart"}, {"rarity", "Rare"}, {"count", 1}}})}});
+        EXPECT_TRUE(Run(rewards_->LoadServerRewards()));
+        if (rewards_->currentServerRewards().size() != 1) return nullptr;
+        const auto& items = rewards_->currentServerRewards()[0]->rewardData->items;
+        const auto* listed =
+            items.size() == 1 ? dynamic_cast<const Corvel::Brolt::RewardItemBikePartData*>(items[0].get()) : nullptr;
+        if (listed == nullptr || !listed->record || !listed->record->bikePartData) {
+            ADD_FAILURE() << "the listed reward is not one bike part";
+            return nullptr;
+        }
+        const std::string partId = listed->record->bikePartData->id();
+        EXPECT_TRUE(bike_->bikeParts().empty());
+        EXPECT_TRUE(Run(rewards_->ClaimServerReward(id)));
+        // The part the player was shown is the one the inventory now holds.
+        return bike_->GetPart(partId);
+    }
+
+    void TearDown() override {
+        ServerRewardsFlowTest::TearDown();
+        Corvel::Brolt::ServerItems::Reset();
+    }
+
+    ProfileBike* bike_ = nullptr;
+};
+
+TEST_F(ServerRewardsBikeFlowTest, ARandomRarePartIsMadeFromARareTemplateAndJoinsTheInventory) {
+    const std::shared_ptr<Corvel::Brolt::BikePartData> part = ClaimRarePart();
+    ASSERT_NE(part, nullptr);
+    ASSERT_EQ(bike_->bikeParts().size(), 1u);
+    EXPECT_EQ(bike_->bikeParts()[0], part);
+    ASSERT_TRUE(part->rarityInfo);
+    EXPECT_EQ(part->rarityInfo->name(), "Rare");
+    std::set<std::string> rareTypes;
+    for (const Json& entry : config_.bikePartTemplates) {
+        if (entry.value("rarity", "") == "Rare") rareTypes.insert(entry.at("part").value("partType", ""));
+    }
+    ASSERT_FALSE(rareTypes.empty());
+    ASSERT_TRUE(part->partType);
+    EXPECT_TRUE(rareTypes.contains(part->partType->name())) << part->partType->name();
+    EXPECT_EQ(Logged(Engine::LogType::Warning, "Unknown reward item type"), 0);
+}
+
+TEST_F(ServerRewardsBikeFlowTest, APartFromAServerRewardDisassemblesIntoItsRewardOfTwentyCoins) {
+    const std::shared_ptr<Corvel::Brolt::BikePartData> part = ClaimRarePart();
+    ASSERT_NE(part, nullptr);
+    auto* rewards = AppModules::GetInstance<Corvel::Brolt::Rewards>();
+    ASSERT_NE(rewards, nullptr);
+    Corvel::Brolt::RewardQueue* queue = rewards->queue();
+    ASSERT_NE(queue, nullptr);
+    auto hold = std::make_shared<HoldJob>();
+    rewards->AddRewardToQueue(Corvel::Brolt::RewardShowRequest{nullptr, hold, nullptr});
+    ASSERT_TRUE(queue->releasing());
+
+    int32_t removed = 0;
+    const auto handler = ProfileBike::partsRemoved.Add([&removed] { ++removed; });
+    const int32_t coins = Coins();
+    bike_->DisassemblePart(*part);
+    const bool ended = StepUntil([&removed] { return removed > 0; });
+    ProfileBike::partsRemoved.Remove(handler);
+    ASSERT_TRUE(ended);
+
+    ASSERT_EQ(queue->requests().size(), 1u);
+    const std::shared_ptr<Corvel::Brolt::RewardData> reward = queue->requests()[0].rewardData;
+    ASSERT_NE(reward, nullptr);
+    ASSERT_EQ(reward->items.size(), 1u);
+    EXPECT_NE(dynamic_cast<const Corvel::Brolt::RewardItemCurrencyData*>(reward->items[0].get()), nullptr);
+    ASSERT_TRUE(reward->items[0]->rewardInfo());
+    EXPECT_EQ(reward->items[0]->rewardInfo()->name(), "Coins");
+    EXPECT_EQ(reward->items[0]->count(), 20);
+    EXPECT_EQ(Logged(Engine::LogType::Warning, "Unknown reward item type"), 0);
+    // The server granted what the queue shows, and the part is gone from the inventory.
+    EXPECT_EQ(Coins(), coins + 20);
+    EXPECT_TRUE(bike_->bikeParts().empty());
+
+    hold->Finish();
+    EXPECT_TRUE(StepUntil([queue] { return !queue->hasRewards() && !queue->releasing(); }));
 }
 
 }  // namespace ServerRewardsFlowTests

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/game_server/clan_store.h"
 #include "tools/game_server/game_server_host.h"
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/rating_table.h"
@@ -58,12 +59,16 @@ public:
             sqlite3_prepare_v3(db_, RatingTable::PageSql(byCountry), -1, SQLITE_PREPARE_PERSISTENT, &page_[byCountry],
                                nullptr);
         }
+        // Each record names the player's clan, as the server's does: one membership read a row.
+        sqlite3_prepare_v3(db_, Tools::GameServer::ClanStore::MemberOfSql(), -1, SQLITE_PREPARE_PERSISTENT, &member_,
+                           nullptr);
     }
     ~Fixture() {
         for (bool byCountry : {false, true}) {
             sqlite3_finalize(place_[byCountry]);
             sqlite3_finalize(page_[byCountry]);
         }
+        sqlite3_finalize(member_);
         sqlite3_close(db_);
         host_->Stop();
         std::error_code ignored;
@@ -119,7 +124,7 @@ private:
 
     // The short record as the server writes it; the placeholder names and countries need no
     // escapes.
-    static void Write(std::string& out, const Row& row) {
+    void Write(std::string& out, const Row& row) {
         const Json profile = Json::parse(row.data);
         out += R"({"id":")";
         out += row.id;
@@ -129,6 +134,13 @@ private:
         out += profile["countryCode"].get_ref<const std::string&>();
         out += R"(","rating":)";
         out += std::to_string(row.rating);
+        sqlite3_bind_text(member_, 1, row.id.data(), static_cast<int>(row.id.size()), SQLITE_STATIC);
+        if (sqlite3_step(member_) == SQLITE_ROW) {
+            out += R"(,"clanId":")";
+            out += reinterpret_cast<const char*>(sqlite3_column_text(member_, 1));
+            out += '"';
+        }
+        sqlite3_reset(member_);
         out += R"(,"score":)";
         out += std::to_string(row.rating);
         out += R"(,"index":)";
@@ -165,6 +177,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* place_[2] = {nullptr, nullptr};
     sqlite3_stmt* page_[2] = {nullptr, nullptr};
+    sqlite3_stmt* member_ = nullptr;
 };
 
 Fixture& Shared() {

@@ -58,7 +58,7 @@ void ClanStore::Open(sqlite3* db) {
         sqlite3_free(message);
         throw std::runtime_error("the clan tables cannot be made: " + text);
     }
-    memberOf_ = Prepare("SELECT profile_id, clan_id, role, joined_at FROM clan_members WHERE profile_id = ?1");
+    memberOf_ = Prepare(MemberOfSql());
     findClan_ = Prepare(CORVEL_CLAN_ROWS " WHERE c.id = ?1");
     nameTaken_ = Prepare("SELECT 1 FROM clans WHERE name_key = ?1 AND id <> ?2");
     insertClan_ = Prepare(
@@ -107,6 +107,10 @@ std::string ClanStore::NameKey(const std::string& name) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return key;
+}
+
+const char* ClanStore::MemberOfSql() {
+    return "SELECT profile_id, clan_id, role, joined_at FROM clan_members WHERE profile_id = ?1";
 }
 
 std::optional<ClanStore::Member> ClanStore::MemberOf(const std::string& profileId) {

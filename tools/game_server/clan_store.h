@@ -58,6 +58,8 @@ public:
     static std::string NameKey(const std::string& name);
 
     std::optional<Member> MemberOf(const std::string& profileId);
+    // The SQL of that read, for benchmarks.
+    static const char* MemberOfSql();
     std::optional<Clan> FindClan(const std::string& clanId);
     // Some clan other than `exceptClanId` has the key.
     bool NameTaken(const std::string& nameKey, const std::string& exceptClanId);

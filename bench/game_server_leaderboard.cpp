@@ -84,6 +84,15 @@ public:
 
     // The limit: the place, the page, the reply text.
     std::string Bare(bool byCountry) {
+        // One read transaction for all of it, as the server's dispatch runs the route.
+        sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+        std::string out = Read(byCountry);
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        return out;
+    }
+
+private:
+    std::string Read(bool byCountry) {
         sqlite3_stmt* place = place_[byCountry];
         sqlite3_bind_text(place, 1, caller_.data(), static_cast<int>(caller_.size()), SQLITE_STATIC);
         if (sqlite3_step(place) != SQLITE_ROW) throw std::runtime_error("no place");
@@ -114,7 +123,6 @@ public:
         return out;
     }
 
-private:
     struct Row {
         std::string id;
         int64_t rating;

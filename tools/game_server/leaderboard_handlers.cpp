@@ -1,5 +1,6 @@
 // The leaderboards: one bounded page of the players ranked by rating, with the caller's own
-// row added when it is not on the page. Read only, outside a transaction.
+// row added when it is not on the page. Read only, in one read transaction: its reads share
+// one lock of the database file rather than taking one each.
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -58,7 +59,7 @@ void GetPlayers(Session& session, const Json& body, Reply& reply) {
 }  // namespace
 
 void RegisterLeaderboardHandlers(HandlerRegistry& registry) {
-    registry.Add("leaderboard.leaderboardHandler.getPlayers", GetPlayers, {.transaction = false});
+    registry.Add("leaderboard.leaderboardHandler.getPlayers", GetPlayers);
 }
 
 }  // namespace Tools::GameServer

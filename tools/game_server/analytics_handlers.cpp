@@ -11,6 +11,7 @@
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/server_text.h"
 #include "tools/game_server/session.h"
+#include "tools/game_server/sqlite_statement.h"
 
 namespace Tools::GameServer {
 
@@ -23,7 +24,7 @@ constexpr int64_t kMaxCrashes = 1'000'000;
 // One prepared statement for one call: bound parameters only, finalized when the scope ends.
 class Statement {
 public:
-    Statement(ProfileStore& store, const char* sql) : db_(store.handle()) {
+    Statement(ProfileStore& store, const char* sql) : db_(store.database()) {
         if (db_ == nullptr || sqlite3_prepare_v2(db_, sql, -1, &statement_, nullptr) != SQLITE_OK)
             throw std::runtime_error("analytics statement cannot be prepared");
     }
@@ -31,9 +32,7 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    void Bind(int index, const std::string& text) {
-        sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
+    void Bind(int index, const std::string& text) { Sql::Bind(statement_, index, text); }
     void Bind(int index, int64_t value) { sqlite3_bind_int64(statement_, index, value); }
     // True on a row, false when done; throws on an error.
     bool Step() {
@@ -42,10 +41,7 @@ public:
         if (code == SQLITE_DONE) return false;
         throw std::runtime_error("analytics statement failed");
     }
-    std::string Text(int column) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-        return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement_, column))) : std::string{};
-    }
+    std::string Text(int column) { return Sql::Column(statement_, column); }
     int64_t Integer(int column) { return sqlite3_column_int64(statement_, column); }
 
 private:

@@ -128,7 +128,7 @@ public:
 
     // The leaderboards' ranking over the profiles.
     RatingTable& ratings() { return ratings_; }
-    // The database itself, for plan checks and benchmarks.
+    // The database itself, for the analytics records' own statements, plan checks and benchmarks.
     sqlite3* database() { return db_; }
     // The clan tables, over the same database and transactions.
     ClanStore& clans() { return clans_; }
@@ -145,8 +145,6 @@ public:
     std::optional<ServerReward> FindServerReward(const std::string& id);
     // False when the reward was already claimed (or is unknown).
     bool ClaimServerReward(const std::string& id, int64_t claimedAt);
-    // The open database, for the analytics records' own statements (analytics_handlers.h).
-    sqlite3* handle() const { return db_; }
 
 private:
     sqlite3_stmt* Prepare(const char* sql);

@@ -52,13 +52,18 @@ void SeasonDivisionData::Decode(Json::JsonView json) {
     dropRating = Json::JsonValuesUtils::GetInt32(json, "dropRating", 0);
     index = Json::JsonValuesUtils::GetInt32(json, "index", 0);
     localIndex = Json::JsonValuesUtils::GetInt32(json, "localIindex", 0);
-    rewards.clear();
+    rewards = DecodeRewards(json);
+}
+
+std::vector<std::shared_ptr<CustomRewardData>> SeasonDivisionData::DecodeRewards(Json::JsonView json) {
+    std::vector<std::shared_ptr<CustomRewardData>> rewards;
     for (const Json::JsonObjectPtr& object : Json::JsonValuesUtils::GetChildren<Json::JsonObjectPtr>(json, "rewards")) {
         if (!object) continue;
         auto reward = std::make_shared<CustomRewardData>();
         reward->Decode(object);
         rewards.push_back(std::move(reward));
     }
+    return rewards;
 }
 
 void PlayerRankUtils::ReloadDivisions(const SeasonDivisions& seasonDivisions) {

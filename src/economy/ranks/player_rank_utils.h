@@ -34,6 +34,8 @@ public:
     std::vector<std::shared_ptr<CustomRewardData>> rewards;
 
     void Decode(Json::JsonView json) override;
+    // The objects of `json`'s "rewards" array as {"item", "count"} records, in order.
+    static std::vector<std::shared_ptr<CustomRewardData>> DecodeRewards(Json::JsonView json);
 };
 
 using SeasonDivisions = std::vector<std::shared_ptr<SeasonDivisionData>>;

@@ -25,17 +25,6 @@ namespace Corvel::Brolt {
 
 namespace {
 
-std::vector<std::shared_ptr<CustomRewardData>> DecodeRewards(Json::JsonView json) {
-    std::vector<std::shared_ptr<CustomRewardData>> rewards;
-    for (const Json::JsonObjectPtr& object : Json::JsonValuesUtils::GetChildren<Json::JsonObjectPtr>(json, "rewards")) {
-        if (!object) continue;
-        auto reward = std::make_shared<CustomRewardData>();
-        reward->Decode(object);
-        rewards.push_back(std::move(reward));
-    }
-    return rewards;
-}
-
 // A command of the module, or none (logged) without a server or command item.
 Server::ServerCommandPtr NewCommand(const Engine::Ref<GameServerCommandInfo>& info, const char* what) {
     GameServer* server = GameServer::instance();
@@ -74,7 +63,7 @@ void SeasonResultData::Reload(Json::JsonView row) {
     index = Json::JsonValuesUtils::GetInt32(row, "seasonNumber", -1);
     rating = Json::JsonValuesUtils::GetInt32(row, "rating", 0);
     dropRating = Json::JsonValuesUtils::GetInt32(row, "dropRating", 0);
-    rewards = DecodeRewards(row);
+    rewards = SeasonDivisionData::DecodeRewards(row);
     rewardDescription = RewardDescriptionUtils::CreateDescription(rewards);
 }
 

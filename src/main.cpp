@@ -22,6 +22,7 @@
 #include "core/fix_culture_runtime.h"
 #include "economy/counters/game_counters.h"
 #include "economy/global_ranked_levels.h"
+#include "economy/ranks/player_rank_utils.h"
 #include "economy/rewards/reward_data.h"
 #include "engine/audio/sound_device.h"
 #include "engine/core/application.h"
@@ -280,6 +281,22 @@ void PrintBalance() {
     }
     if (first) line += " none";
     std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// The player's division and league of the current season for the profile's rating; no season
+// number or time, so seeded runs print the same line.
+void PrintSeason() {
+    const auto* profile = Corvel::Brolt::AppModules::GetInstance<Corvel::Brolt::Profile>();
+    const int32_t rating = profile != nullptr ? profile->rating() : 0;
+    const auto division = Corvel::Brolt::PlayerRankUtils::GetDivision(rating);
+    if (!division) {
+        std::printf("Season: no division, rating %d\n", rating);
+    } else {
+        const auto league = Corvel::Brolt::PlayerRankUtils::GetLeague(division);
+        std::printf("Season: %s (%s), rating %d\n", division->name().c_str(),
+                    league ? league->name().c_str() : "no league", rating);
+    }
     std::fflush(stdout);
 }
 
@@ -605,6 +622,7 @@ int32_t GetRewards(ConsoleSinkAfterProgress& sink, Frame& frame) {
     }
     PrintRewards(*alive);
     PrintBalance();
+    PrintSeason();
     return 0;
 }
 

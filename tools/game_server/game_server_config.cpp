@@ -311,6 +311,7 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
             ok = value.is_array();
             if (ok) config.rideBots = value;
         } else if (ReadClanConfigKey(key, value, config, ok)) {
+        } else if (ReadSeasonConfigKey(key, value, config, ok)) {
         } else {
             error = "unknown config key \"" + key + "\"";
             return false;

@@ -18,6 +18,7 @@ Json DefaultStarterBike();
 Json DefaultStarterRider();
 Json DefaultRideRewards();
 Json DefaultBikePartTemplates();
+Json DefaultSeasons();
 
 // What a server runs with; the keys of the JSON config file carry the same names.
 struct GameServerConfig {
@@ -104,6 +105,10 @@ struct GameServerConfig {
     // The analytics sinks (item names) that get one event per currency a command moves; empty:
     // none is sent.
     Json analyticsCurrencyPlatforms = Json::array({"ProductAnalytics"});
+    // The season schedule: {"firstStartAt" (UTC text), "activeSeconds", "breakSeconds",
+    // "divisions": [{"name", "league", "rating", "dropRating", "index", "localIindex",
+    // "rewards"}]} (placeholders; docs/game_server.md).
+    Json seasons = DefaultSeasons();
 };
 
 constexpr int32_t kMaxLeaderboardPageSize = 500;
@@ -111,6 +116,8 @@ constexpr int32_t kMaxLeaderboardPageSize = 500;
 // A clan key of the config file: false when `key` is none of them; else `ok` says whether
 // its value was taken.
 bool ReadClanConfigKey(const std::string& key, const Json& value, GameServerConfig& config, bool& ok);
+// The same for "seasons".
+bool ReadSeasonConfigKey(const std::string& key, const Json& value, GameServerConfig& config, bool& ok);
 
 // Reads the config object; unknown keys and keys of the wrong type are errors, so a typo
 // does not silently run a server with defaults.

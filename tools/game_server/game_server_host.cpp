@@ -130,6 +130,7 @@ public:
         RegisterPurchaseHandlers(handlers_);
         RegisterRewardHandlers(handlers_);
         RegisterAnalyticsHandlers(handlers_);
+        RegisterSeasonHandlers(handlers_, loginSections_, loginRefreshers_);
     }
     ~Impl() override { Stop(); }
 

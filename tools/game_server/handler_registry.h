@@ -12,6 +12,7 @@
 
 namespace Tools::GameServer {
 
+class LoginRefresherRegistry;
 class Reply;
 class Session;
 
@@ -132,5 +133,8 @@ void RegisterPurchaseHandlers(HandlerRegistry& registry);
 void RegisterRewardHandlers(HandlerRegistry& registry);
 // The in-house analytics events.
 void RegisterAnalyticsHandlers(HandlerRegistry& registry);
+// Ranked seasons: two routes, the login's "seasonData" and the season change at login.
+void RegisterSeasonHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections,
+                            LoginRefresherRegistry& loginRefreshers);
 
 }  // namespace Tools::GameServer

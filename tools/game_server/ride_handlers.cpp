@@ -16,6 +16,7 @@
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/ride_finish.h"
 #include "tools/game_server/ride_matchmaking.h"
+#include "tools/game_server/season_schedule.h"
 #include "tools/game_server/server_text.h"
 #include "tools/game_server/session.h"
 #include "tools/game_server/user_records.h"
@@ -119,6 +120,8 @@ constexpr int64_t kMaxCounterValue = 1'000'000;
 constexpr const char* kFinishKeys[] = {"item", "position", "time", "crashPoints", "messageGuid"};
 
 void FinishRide(Session& session, const Json& body, Reply& reply) {
+    // A race finished after a new season began counts in the new season.
+    ChangeSeasonFirst(session, reply);
     ServerContext& server = session.server();
     const auto ride = server.store().LatestRide(session.profileId());
     if (!ride || ride->finished == "abandoned") {

@@ -181,7 +181,19 @@ void GameCaseInfo::DescribeType(Reflect::Module& module) {
 }
 
 void GameDivisionInfo::DescribeType(Reflect::Module& module) {
-    Engine::AssetClass<GameDivisionInfo>(module, "Corvel.Brolt.GameDivisionInfo").Base<DB::DBItem>();
+    module.Struct<DivisionSeasonReward>("Corvel.Brolt.DivisionSeasonReward")
+        .Field("item", &DivisionSeasonReward::item)
+        .Field("count", &DivisionSeasonReward::count);
+    Engine::AssetClass<GameDivisionInfo>(module, "Corvel.Brolt.GameDivisionInfo")
+        .Base<DB::DBItem>()
+        .Field("leagueInfo", &GameDivisionInfo::leagueInfo)
+        .Field("index", &GameDivisionInfo::index)
+        .Field("localIndex", &GameDivisionInfo::localIndex)
+        .Field("rating", &GameDivisionInfo::rating)
+        .Field("dropRating", &GameDivisionInfo::dropRating)
+        .Field("seasonRewards", &GameDivisionInfo::seasonRewards)
+        .Field("minBot", &GameDivisionInfo::minBot)
+        .Field("maxBot", &GameDivisionInfo::maxBot);
 }
 
 void RewardGroupItemData::DescribeType(Reflect::Module& module) {
@@ -203,6 +215,7 @@ void RegisterRewardTypes(Reflect::Module& module) {
     module.Interface<IRewardableItem>("Corvel.Brolt.IRewardableItem").Interface<IUnique>();
     RewardItemType::DescribeType(module);
     GameCaseInfo::DescribeType(module);
+    GameLeagueInfo::DescribeType(module);
     GameDivisionInfo::DescribeType(module);
 }
 

@@ -8,6 +8,7 @@
 #include "app/db/db_item.h"
 #include "core/json/json_coding.h"
 #include "core/json/json_object.h"
+#include "economy/ranks/game_league_info.h"
 #include "engine/core/ref.h"
 #include "engine/lang/any.h"
 #include "server/i_unique.h"
@@ -50,9 +51,26 @@ public:
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
-// Data item of a ranked division; bike parts only refer to it.
+// {"item", "count"} of a division item's own rewards, carried by value.
+struct DivisionSeasonReward {
+    Engine::Ref<DB::DBItem> item;
+    int32_t count = 0;
+};
+
+// Data item of a ranked division: an identity only. Its numbers in a season, its league and
+// its rewards come from the season data; the fields here are carried with the data and read by
+// no lookup.
 class GameDivisionInfo : public DB::DBItem {
 public:
+    Engine::Ref<GameLeagueInfo> leagueInfo;
+    int32_t index = 0;
+    int32_t localIndex = 0;
+    int32_t rating = 0;
+    int32_t dropRating = 0;
+    std::vector<DivisionSeasonReward> seasonRewards;
+    float minBot = 0;
+    float maxBot = 0;
+
     static void DescribeType(Engine::Reflect::Module& module);
 };
 

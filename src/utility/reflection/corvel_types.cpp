@@ -58,6 +58,8 @@
 // Buying with game currency and converting; the progress and colour components.
 #include "economy/binding/date_receiver_ui_widget_color.h"
 #include "economy/purchases/game_purchases.h"
+#include "economy/ranks/player_rank_utils.h"
+#include "economy/seasons/ranked_seasons.h"
 
 namespace Corvel {
 
@@ -138,6 +140,9 @@ void RegisterCorvelTypes() {
     Brolt::RegisterRewardItemTypes();
     // Analytics sinks, the in-house sink and the race's crash points.
     Brolt::Analytics::RegisterAnalyticsTypes();
+    // Rank item views and the ranked-season module.
+    Brolt::RegisterRankTypes();
+    Brolt::RegisterSeasonTypes();
 }
 
 }  // namespace Corvel

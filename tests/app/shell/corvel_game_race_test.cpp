@@ -154,9 +154,13 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     ASSERT_TRUE(coins.has_value()) << rewards;
     ASSERT_LT(at + 1, first.out.size());
     EXPECT_EQ(first.out[at + 1], "Balance: Coins " + std::to_string(500 + *coins) + ", Gems 20") << rewards;
-    // Then the player's place on the first ranked leaderboard, the only profile of a fresh server.
-    ASSERT_LT(at + 2, first.out.size());
-    EXPECT_EQ(first.out[at + 2],
+    // Then the season's division of the new rating (placeholder Bronze divisions from 0, 100, 200),
+    // and the player's place on the first ranked leaderboard, the only profile of a fresh server.
+    ASSERT_LT(at + 3, first.out.size());
+    const int32_t newRating = *startRating + *delta;
+    const std::string division = newRating < 100 ? "Bronze1" : newRating < 200 ? "Bronze2" : "Bronze3";
+    EXPECT_EQ(first.out[at + 2], "Season: " + division + " (Bronze), rating " + std::to_string(newRating)) << first.err;
+    EXPECT_EQ(first.out[at + 3],
               "Leaderboard GlobalRating: place 1, " + std::to_string(*startRating + *delta) + " RatingPoints (1 rows)")
         << first.err;
 
@@ -172,10 +176,10 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     std::vector<std::string> balances[2];
     for (int run = 0; run < 2; ++run) {
         for (const std::string& line : (run == 0 ? first : again).out) {
-            if (line.rfind("Balance: ", 0) == 0) balances[run].push_back(line);
+            if (line.rfind("Balance: ", 0) == 0 || line.rfind("Season: ", 0) == 0) balances[run].push_back(line);
         }
     }
-    EXPECT_EQ(balances[0].size(), 2u);
+    EXPECT_EQ(balances[0].size(), 3u);
     EXPECT_EQ(balances[0], balances[1]);
 }
 

@@ -26,6 +26,7 @@
 #include "server/profile_data.h"
 #include "server/server_profile.h"
 #include "server/support/game_start_test.h"
+#include "server/support/server_test_support.h"
 #include "tools/game_server/game_server_host.h"
 #include "tools/game_server/season_schedule.h"
 #include "tools/game_server/session.h"
@@ -41,15 +42,7 @@ using Json = Tools::GameServer::Json;
 constexpr const char* kUpdate = "seasons.seasonsHandler.updateSeason";
 constexpr const char* kClaim = "seasons.seasonsHandler.claimSeasonReward";
 
-// Holds the reward queue on its first request, so that what a command queues after it stays
-// to be looked at.
-class HoldJob : public Corvel::Jobs::AsyncJob {
-public:
-    void Finish() { OnCompleted(); }
-
-protected:
-    bool StartJob() override { return true; }
-};
+using ServerTests::HoldJob;
 
 class RankedSeasonsFlowTest : public ServerTests::GameStartTest {
 protected:

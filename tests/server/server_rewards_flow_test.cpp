@@ -30,6 +30,7 @@
 #include "server/server_items.h"
 #include "server/server_profile.h"
 #include "server/support/game_start_test.h"
+#include "server/support/server_test_support.h"
 #include "tools/game_server/game_server_host.h"
 
 namespace ServerRewardsFlowTests {
@@ -117,15 +118,7 @@ TEST_F(ServerRewardsFlowTest, TheListedRewardIsWhatTheClaimGrantsOnce) {
     EXPECT_NE(rewards_->currentServerRewards()[0]->id, first);
 }
 
-// Holds the reward queue on its first request until Finish, so what a command queues after
-// it can be looked at.
-class HoldJob : public Corvel::Jobs::AsyncJob {
-public:
-    void Finish() { OnCompleted(); }
-
-protected:
-    bool StartJob() override { return true; }
-};
+using ServerTests::HoldJob;
 
 // The player's bike inventory against the embedded server. The shipped data has no bike
 // inventory module and no bike commands: the test's copy of the game's data adds the bike

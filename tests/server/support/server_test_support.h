@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/jobs/async_job.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/routine.h"
 #include "engine/core/test_player.h"
@@ -95,6 +96,16 @@ protected:
     std::string AllLogText() const;
 
     std::vector<std::string> items_;
+};
+
+// Holds the reward queue on its first request until Finish, so what a command queues after
+// it can be looked at.
+class HoldJob : public Corvel::Jobs::AsyncJob {
+public:
+    void Finish() { OnCompleted(); }
+
+protected:
+    bool StartJob() override { return true; }
 };
 
 }  // namespace ServerTests

@@ -18,6 +18,7 @@
 #include "server/game_server_command_info.h"
 #include "server/profile.h"
 #include "server/server_profile.h"
+#include "server/support/clan_game_test.h"
 #include "server/support/game_start_test.h"
 #include "social/clans/clan_creator.h"
 #include "social/clans/clan_data.h"
@@ -55,12 +56,8 @@ struct SearchScript {
     bool fail = false;
 };
 
-class ClanFlowTest : public ServerTests::GameStartTest {
+class ClanFlowTest : public ServerTests::ClanGameTest {
 protected:
-    void Configure(Tools::GameServer::GameServerConfig& config) override {
-        const char* source = std::getenv("CORVEL_SOURCE_DIR");
-        config.dataPath = (std::filesystem::path(source ? source : ".") / "data").string();
-    }
     void BeforeStart(Tools::GameServer::GameServerHost& host) override {
         if (!scriptedSearch_) return;
         host.handlers().Add(
@@ -79,7 +76,7 @@ protected:
             {.transaction = false});
     }
     void SetUp() override {
-        GameStartTest::SetUp();
+        ClanGameTest::SetUp();
         StartGame();
         if (!connect_) return;
         ASSERT_TRUE(Reconnect());
@@ -92,62 +89,8 @@ protected:
         Record(ClanDataDetailsCache::dataChanged, "clanCacheChanged");
         Record(ClansSearcher::searchResultChanged, "searchResultChanged");
     }
-    void TearDown() override {
-        for (const auto& remove : removers_) remove();
-        peers_.clear();
-        GameStartTest::TearDown();
-    }
-    template <typename Event>
-    void Record(Event& event, std::string name) {
-        auto token = event.Add([this, name](auto&&...) { events.push_back(name); });
-        removers_.push_back([&event, token] { event.Remove(token); });
-    }
-
-    // A socket client of the server logged in with `token`; its profile id in `id`.
-    GameServerTest::Client& Peer(const std::string& token, std::string& id) {
-        peers_.push_back(std::make_unique<GameServerTest::Client>());
-        GameServerTest::Client& peer = *peers_.back();
-        EXPECT_TRUE(peer.Open(host_->connectorPort()));
-        const auto login = peer.Login(token);
-        EXPECT_EQ(GameServerTest::ErrorCode(login), 0);
-        id = login ? login->value("id", "") : "";
-        return peer;
-    }
-    // Runs `act`, then steps until the command of `item` has been answered and has ended.
-    bool Run(const char* item, const std::string& route, const std::function<void()>& act) {
-        const auto info = Corvel::DB::DBList::GetItem<Corvel::Brolt::GameServerCommandInfo>(item);
-        if (!info) return false;
-        const uint64_t before = host_->requestsCount(route);
-        act();
-        const bool done = StepUntil([&] {
-            return host_->requestsCount(route) > before &&
-                   !Corvel::Brolt::GameServer::instance()->IsCommandExecuted(*info);
-        });
-        Frames(3);
-        return done;
-    }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) player.Step(Engine::TestPlayer::kDefaultDelta);
-    }
-    std::string LocalId() { return AppModules::GetInstance<Corvel::Brolt::ServerProfile>()->serverId(); }
     int32_t Coins() {
         return AppModules::GetInstance<Corvel::Brolt::ServerProfile>()->profileData().GetInt32("Coins@count");
-    }
-    std::string CountryName() {
-        const auto& country = AppModules::GetInstance<Corvel::Brolt::Profile>()->country();
-        return country ? country->name() : std::string();
-    }
-    std::shared_ptr<ClanData> NewClan(const std::string& name, const std::string& description = "") {
-        auto clan = std::make_shared<ClanData>();
-        clan->name_ = name;
-        clan->description_ = description;
-        clan->logo_ = Corvel::DB::DBList::GetItem<Corvel::Brolt::ClanLogoInfo>("ClanLogo1");
-        clan->country_ = AppModules::GetInstance<Corvel::Brolt::Profile>()->country();
-        return clan;
-    }
-    Json PeerClan(const std::string& name) {
-        return {{"clanName", name},           {"clanLogo", "ClanLogo2"}, {"clanCountry", CountryName()},
-                {"userRatingRestriction", 0}, {"clanDescription", ""},   {"privateMode", false}};
     }
     std::string CurrentId() { return clans_->hasCurrentClan() ? clans_->currentClanData()->id() : std::string(); }
 
@@ -155,11 +98,6 @@ protected:
     bool connect_ = true;
     std::shared_ptr<SearchScript> search_ = std::make_shared<SearchScript>();
     Clans* clans_ = nullptr;
-    std::vector<std::string> events;
-
-private:
-    std::vector<std::function<void()>> removers_;
-    std::vector<std::unique_ptr<GameServerTest::Client>> peers_;
 };
 
 using Events = std::vector<std::string>;
@@ -188,24 +126,34 @@ TEST_F(ClanFlowTest, TheCreatorsClanFromCreateToLeave) {
     GameServerTest::Client& peer = Peer("clan-flow-peer", peerId);
     ASSERT_EQ(GameServerTest::ErrorCode(peer.Request("clan.clanHandler.joinClan", {{"clanId", clanId}})), 0);
 
-    // The peer's detailed record is cached; the kick makes the cache forget it.
+    // The join's push makes the game reload its clan at once.
+    ASSERT_TRUE(StepUntil([&] { return clans_->currentClanData()->members().size() == 2; }));
+    ASSERT_TRUE(StepUntil([&] { return !clans_->currentClanReloading(); }));
+
+    // The peer's detailed record is cached; the kick makes the cache forget it, and its push
+    // reloads the clan (the same clan: no change of clan).
     ASSERT_EQ(users->GetData(peerId, true), nullptr);
     ASSERT_TRUE(StepUntil([&] { return users->GetData(peerId, false) != nullptr; }));
     events.clear();
     ASSERT_TRUE(Run("kickClanMember", "clan.clanHandler.kickMember", [&] { clans_->KickClanMember(peerId); }));
     EXPECT_EQ(users->GetData(peerId, false), nullptr);
-    EXPECT_TRUE(events.empty());
     EXPECT_FALSE(peer.Request("clan.clanHandler.getClan")->contains("clanData"));
+    ASSERT_TRUE(StepUntil([&] { return clans_->currentClanData()->members().size() == 1; }));
+    ASSERT_TRUE(StepUntil([&] { return !clans_->currentClanReloading(); }));
+    EXPECT_EQ(events, (Events{"reloadClandData", "currentClanDataChanged", "clanCacheChanged"}));
 
-    // An edit drops only the cache entry; the record changes at the next reload.
+    // An edit itself drops only the cache entry; its push brings the new record.
     ASSERT_EQ(cache->GetData(clanId, true), nullptr);
     ASSERT_TRUE(StepUntil([&] { return cache->GetData(clanId, false) != nullptr; }));
     events.clear();
     ASSERT_TRUE(Run("editClan", "clan.clanHandler.editClan",
                     [&] { clans_->EditClanData(*NewClan("Night Riders", "We ride at night")); }));
-    EXPECT_EQ(events, Events{"clanCacheChanged"});
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "clanCacheChanged");
     EXPECT_EQ(cache->GetData(clanId, false), nullptr);
-    EXPECT_EQ(clans_->currentClanData()->description(), "");
+    ASSERT_TRUE(StepUntil([&] { return clans_->currentClanData()->description() == "We ride at night"; }));
+    ASSERT_TRUE(StepUntil([&] { return !clans_->currentClanReloading(); }));
+    EXPECT_EQ(events, (Events{"clanCacheChanged", "reloadClandData", "currentClanDataChanged", "clanCacheChanged"}));
     events.clear();
     ASSERT_TRUE(Run("getClan", kGetRoute, [&] { clans_->ReloadCurrentClandData(); }));
     EXPECT_EQ(clans_->currentClanData()->description(), "We ride at night");
@@ -215,7 +163,10 @@ TEST_F(ClanFlowTest, TheCreatorsClanFromCreateToLeave) {
     events.clear();
     ASSERT_TRUE(Run("leaveClan", "clan.clanHandler.leaveClan", [&] { clans_->LeaveClan(); }));
     EXPECT_FALSE(clans_->hasCurrentClan());
-    EXPECT_EQ(events, (Events{"clanCacheChanged", "reloadClandData", "currentClanChanged"}));
+    // The leave's own push reloads after the reply, and finds no clan: no second change.
+    ASSERT_TRUE(StepUntil([&] { return !clans_->currentClanReloading(); }));
+    EXPECT_EQ(events, (Events{"clanCacheChanged", "reloadClandData", "currentClanChanged", "reloadClandData",
+                              "currentClanDataChanged"}));
     searcher->clanName = "night";
     ASSERT_TRUE(Run("findClans", kFindRoute, [&] { searcher->FindClans(true); }));
     EXPECT_TRUE(searcher->hasSearchResult());
@@ -249,12 +200,17 @@ TEST_F(ClanFlowTest, TheJoinerFindsJoinsAndLearnsOfTheKick) {
     EXPECT_EQ(CurrentId(), clanId);
     EXPECT_EQ(clans_->currentClanData()->members().size(), 2u);
     EXPECT_EQ(cache->GetData(clanId, false), nullptr);
-    EXPECT_EQ(events, (Events{"reloadClandData", "clanCacheChanged", "currentClanChanged"}));
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(Events(events.begin(), events.begin() + 3),
+              (Events{"reloadClandData", "clanCacheChanged", "currentClanChanged"}));
+    // The join's own push reloads the clan after the reply.
+    ASSERT_TRUE(StepUntil([&] { return events.size() > 3 && !clans_->currentClanReloading(); }));
+    EXPECT_EQ(CurrentId(), clanId);
 
-    ASSERT_EQ(GameServerTest::ErrorCode(owner.Request("clan.clanHandler.kickMember", {{"memberId", LocalId()}})), 0);
+    // The kick's push makes the game reload: it learns there that it has no clan.
     events.clear();
-    ASSERT_TRUE(Run("getClan", kGetRoute, [&] { clans_->ReloadCurrentClandData(); }));
-    EXPECT_FALSE(clans_->hasCurrentClan());
+    ASSERT_EQ(GameServerTest::ErrorCode(owner.Request("clan.clanHandler.kickMember", {{"memberId", LocalId()}})), 0);
+    ASSERT_TRUE(StepUntil([&] { return !clans_->hasCurrentClan() && !clans_->currentClanReloading(); }));
     // A reload that ends in another clan, or none, is a change of clan too.
     EXPECT_EQ(events, (Events{"reloadClandData", "currentClanDataChanged", "currentClanChanged"}));
 }

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <unordered_set>
 
+#include "tools/game_server/clan_chat.h"
 #include "tools/game_server/clan_records.h"
 #include "tools/game_server/handler_registry.h"
 #include "tools/game_server/item_catalogue.h"
@@ -55,6 +56,13 @@ std::optional<int64_t> IntegerIn(const Json& value, int64_t low, int64_t high) {
 int64_t GlobalRating(const Json& profile) {
     const auto rating = profile.find("globalRating");
     return rating != profile.end() && rating->is_number_integer() ? rating->get<int64_t>() : 0;
+}
+
+// The caller's own clan: the details and who of its members is online.
+Json OwnClanRecord(ServerContext& server, const ClanStore::Clan& clan) {
+    Json record = ClanDetailsRecord(server, clan);
+    record["onlineMembers"] = OnlineMembers(server, clan.id);
+    return record;
 }
 
 // The clan fields of a create or edit request, checked; none with the reply failed.
@@ -135,7 +143,7 @@ void CreateClan(Session& session, const Json& body, Reply& reply) {
     clans.InsertClan(*clan);
     clans.AddMember({session.profileId(), clan->id, static_cast<int32_t>(ClanRole::Owner), NowMs(server)});
     const std::optional<ClanStore::Clan> stored = clans.FindClan(clan->id);
-    reply.body()["clanData"] = ClanDetailsRecord(server, *stored);
+    reply.body()["clanData"] = OwnClanRecord(server, *stored);
     server.Log("profile " + session.profileId() + " created clan " + clan->id);
 }
 
@@ -154,6 +162,7 @@ void EditClan(Session& session, const Json& body, Reply& reply) {
     }
     clan->id = member->clanId;
     clans.UpdateClan(*clan);
+    QueueClanChanged(session.server(), reply, member->clanId);
 }
 
 void JoinClan(Session& session, const Json& body, Reply& reply) {
@@ -188,7 +197,8 @@ void JoinClan(Session& session, const Json& body, Reply& reply) {
         return;
     }
     clans.AddMember({session.profileId(), clan->id, static_cast<int32_t>(ClanRole::Member), NowMs(server)});
-    reply.body()["clanData"] = ClanDetailsRecord(server, *clans.FindClan(clan->id));
+    reply.body()["clanData"] = OwnClanRecord(server, *clans.FindClan(clan->id));
+    QueueMemberLine(server, reply, clan->id, ChatCode::UserJoinedClan, session.profileId(), std::string());
 }
 
 void LeaveClan(Session& session, const Json&, Reply& reply) {
@@ -208,6 +218,7 @@ void LeaveClan(Session& session, const Json&, Reply& reply) {
         // Highest role, earliest joined, lowest id: the order Members gives.
         clans.SetRole(rest.front().profileId, static_cast<int32_t>(ClanRole::Owner));
     }
+    QueueMemberLine(server, reply, member->clanId, ChatCode::UserLeftClan, session.profileId(), session.profileId());
 }
 
 void KickMember(Session& session, const Json& body, Reply& reply) {
@@ -218,7 +229,8 @@ void KickMember(Session& session, const Json& body, Reply& reply) {
         reply.Fail(400, "memberId must be a text of 1 to 64 characters");
         return;
     }
-    ClanStore& clans = session.server().store().clans();
+    ServerContext& server = session.server();
+    ClanStore& clans = server.store().clans();
     const std::optional<ClanStore::Member> caller = clans.MemberOf(session.profileId());
     if (!caller) {
         reply.Fail(403, "Not in a clan");
@@ -239,6 +251,7 @@ void KickMember(Session& session, const Json& body, Reply& reply) {
         return;
     }
     clans.RemoveMember(memberId);
+    QueueMemberLine(server, reply, caller->clanId, ChatCode::UserLeftClan, memberId, memberId);
 }
 
 // The caller's details, none without a clan.
@@ -249,7 +262,7 @@ std::optional<Json> OwnClan(Session& session) {
     if (!member) return std::nullopt;
     const std::optional<ClanStore::Clan> clan = clans.FindClan(member->clanId);
     if (!clan) return std::nullopt;
-    return ClanDetailsRecord(server, *clan);
+    return OwnClanRecord(server, *clan);
 }
 
 void GetClan(Session& session, const Json&, Reply& reply) {
@@ -397,14 +410,7 @@ bool ReadClanConfigKey(const std::string& key, const Json& value, GameServerConf
              value["gameResource"].is_string();
         if (ok) config.clanPrice = value;
     } else if (key == "clanSearchRate") {
-        ok = value.is_object() && value.size() == 2 && value.contains("count") && value.contains("seconds") &&
-             value["count"].is_number_unsigned() && value["count"].get<uint64_t>() >= 1 &&
-             value["count"].get<uint64_t>() <= 100000 && value["seconds"].is_number_unsigned() &&
-             value["seconds"].get<uint64_t>() >= 1 && value["seconds"].get<uint64_t>() <= 86400;
-        if (ok) {
-            config.clanSearchRateCount = value["count"].get<size_t>();
-            config.clanSearchRateSeconds = value["seconds"].get<int64_t>();
-        }
+        ok = ReadRateConfig(value, config.clanSearchRateCount, config.clanSearchRateSeconds);
     } else if (key == "clanLevels") {
         ok = value.is_array() && !value.empty();
         int64_t previous = -1;

@@ -18,7 +18,10 @@ constexpr const char* kSchema =
     // Keyed by the profile: one clan per player is the database's rule, not only the handlers'.
     "CREATE TABLE IF NOT EXISTS clan_members(profile_id TEXT PRIMARY KEY, clan_id TEXT NOT NULL,"
     " role INTEGER NOT NULL, joined_at INTEGER NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS clan_members_clan ON clan_members(clan_id);";
+    "CREATE INDEX IF NOT EXISTS clan_members_clan ON clan_members(clan_id);"
+    "CREATE TABLE IF NOT EXISTS clan_chat(seq INTEGER PRIMARY KEY AUTOINCREMENT, clan_id TEXT NOT NULL,"
+    " message_type INTEGER NOT NULL, user_id TEXT NOT NULL, text TEXT NOT NULL, created_at INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS clan_chat_clan ON clan_chat(clan_id, seq);";
 
 // A clan row with its member count and rating (the members' integer "globalRating"s).
 #define CORVEL_CLAN_ROWS                                                                                         \
@@ -83,6 +86,17 @@ void ClanStore::Open(sqlite3* db) {
                              " ORDER BY rating DESC, name, id LIMIT ?3");
     allClans_ = Prepare(CORVEL_CLAN_ROWS " ORDER BY c.id");
     allMembers_ = Prepare("SELECT profile_id, clan_id, role, joined_at FROM clan_members ORDER BY profile_id");
+    deleteChat_ = Prepare("DELETE FROM clan_chat WHERE clan_id = ?1");
+    insertChat_ =
+        Prepare("INSERT INTO clan_chat(clan_id, message_type, user_id, text, created_at) VALUES(?1, ?2, ?3, ?4, ?5)");
+    // The line `?2` places back from the newest is the last kept; none (fewer lines) keeps all.
+    pruneChat_ = Prepare(
+        "DELETE FROM clan_chat WHERE clan_id = ?1 AND seq < (SELECT seq FROM clan_chat WHERE clan_id = ?1"
+        " ORDER BY seq DESC LIMIT 1 OFFSET ?2 - 1)");
+    chatHistory_ = Prepare(
+        "SELECT * FROM (SELECT seq, clan_id, message_type, user_id, text, created_at FROM clan_chat"
+        " WHERE clan_id = ?1 ORDER BY seq DESC LIMIT ?2) ORDER BY seq");
+    allChat_ = Prepare("SELECT seq, clan_id, message_type, user_id, text, created_at FROM clan_chat ORDER BY seq");
 }
 
 #undef CORVEL_CLAN_ROWS
@@ -192,9 +206,50 @@ void ClanStore::UpdateClan(const Clan& clan) {
 }
 
 void ClanStore::DeleteClan(const std::string& clanId) {
-    Use use{deleteClan_};
-    Bind(deleteClan_, 1, clanId);
-    Step(db_, deleteClan_, "clan delete failed");
+    {
+        Use use{deleteClan_};
+        Bind(deleteClan_, 1, clanId);
+        Step(db_, deleteClan_, "clan delete failed");
+    }
+    Use use{deleteChat_};
+    Bind(deleteChat_, 1, clanId);
+    Step(db_, deleteChat_, "clan chat delete failed");
+}
+
+void ClanStore::AddChatLine(const ChatLine& line, int64_t keptLines) {
+    {
+        Use use{insertChat_};
+        Bind(insertChat_, 1, line.clanId);
+        sqlite3_bind_int(insertChat_, 2, line.messageType);
+        Bind(insertChat_, 3, line.userId);
+        Bind(insertChat_, 4, line.text);
+        sqlite3_bind_int64(insertChat_, 5, line.createdAt);
+        Step(db_, insertChat_, "clan chat insert failed");
+    }
+    Use use{pruneChat_};
+    Bind(pruneChat_, 1, line.clanId);
+    sqlite3_bind_int64(pruneChat_, 2, keptLines);
+    Step(db_, pruneChat_, "clan chat prune failed");
+}
+
+std::vector<ClanStore::ChatLine> ClanStore::ReadChatLines(sqlite3_stmt* statement) {
+    std::vector<ChatLine> lines;
+    for (;;) {
+        const int step = sqlite3_step(statement);
+        if (step == SQLITE_DONE) break;
+        if (step != SQLITE_ROW) Fail(db_, "clan chat read failed");
+        lines.push_back(ChatLine{sqlite3_column_int64(statement, 0), Column(statement, 1),
+                                 sqlite3_column_int(statement, 2), Column(statement, 3), Column(statement, 4),
+                                 sqlite3_column_int64(statement, 5)});
+    }
+    return lines;
+}
+
+std::vector<ClanStore::ChatLine> ClanStore::ChatHistory(const std::string& clanId, int64_t count) {
+    Use use{chatHistory_};
+    Bind(chatHistory_, 1, clanId);
+    sqlite3_bind_int64(chatHistory_, 2, count);
+    return ReadChatLines(chatHistory_);
 }
 
 void ClanStore::AddMember(const Member& member) {
@@ -275,11 +330,26 @@ Json ClanStore::Snapshot() {
             members.push_back({member.profileId, member.clanId, member.role, member.joinedAt});
         }
     }
-    return {{"clans", std::move(clans)}, {"members", std::move(members)}};
+    Json chat = Json::array();
+    {
+        Use use{allChat_};
+        for (const ChatLine& line : ReadChatLines(allChat_))
+            chat.push_back({line.seq, line.clanId, line.messageType, line.userId, line.text, line.createdAt});
+    }
+    return {{"clans", std::move(clans)}, {"members", std::move(members)}, {"chat", std::move(chat)}};
 }
 
 bool ClanStore::TakeSearch(const std::string& profileId, int64_t nowMs, size_t count, int64_t windowSeconds) {
-    std::deque<int64_t>& times = searches_[profileId];
+    return Take(searches_, profileId, nowMs, count, windowSeconds);
+}
+
+bool ClanStore::TakeChatLine(const std::string& profileId, int64_t nowMs, size_t count, int64_t windowSeconds) {
+    return Take(chatLines_, profileId, nowMs, count, windowSeconds);
+}
+
+bool ClanStore::Take(Windows& windows, const std::string& profileId, int64_t nowMs, size_t count,
+                     int64_t windowSeconds) {
+    std::deque<int64_t>& times = windows[profileId];
     while (!times.empty() && times.front() <= nowMs - windowSeconds * 1000) times.pop_front();
     if (times.size() >= count) return false;
     times.push_back(nowMs);

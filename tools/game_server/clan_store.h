@@ -44,6 +44,15 @@ public:
         int32_t role = 0;
         int64_t joinedAt = 0;  // milliseconds
     };
+    // One stored line of a clan's chat: a message or a member's joining or leaving.
+    struct ChatLine {
+        int64_t seq = 0;
+        std::string clanId;
+        int32_t messageType = 0;
+        std::string userId;
+        std::string text;
+        int64_t createdAt = 0;  // milliseconds
+    };
 
     ClanStore() = default;
     ~ClanStore();
@@ -66,6 +75,7 @@ public:
     void InsertClan(const Clan& clan);
     // Name, key, logo, country, restriction, description and private mode.
     void UpdateClan(const Clan& clan);
+    // The clan row and its chat lines.
     void DeleteClan(const std::string& clanId);
     // Throws when the profile already has a membership row.
     void AddMember(const Member& member);
@@ -78,17 +88,27 @@ public:
     // neither private nor have `maxMembers`; highest rating first, then name; at most `limit`.
     std::vector<Clan> FindByName(const std::string& needleKey, size_t limit);
     std::vector<Clan> FindOpenInCountry(const std::string& country, int64_t maxMembers, size_t limit);
-    // Every row of both tables, in key order: what the checks compare before and after.
+    // Stores the line, then drops the clan's lines beyond the last `keptLines`.
+    void AddChatLine(const ChatLine& line, int64_t keptLines);
+    // The clan's last `count` lines, oldest first.
+    std::vector<ChatLine> ChatHistory(const std::string& clanId, int64_t count);
+    // Every row of the three tables, in key order: what the checks compare before and after.
     Json Snapshot();
 
     // One search more for the profile at `nowMs` when fewer than `count` were made
     // in the last `windowSeconds`; false (nothing counted) otherwise. Kept per profile, for
     // the server's run, so a reconnect does not start a new window.
     bool TakeSearch(const std::string& profileId, int64_t nowMs, size_t count, int64_t windowSeconds);
+    // The same for chat lines, counted apart from searches.
+    bool TakeChatLine(const std::string& profileId, int64_t nowMs, size_t count, int64_t windowSeconds);
 
 private:
     sqlite3_stmt* Prepare(const char* sql);
     std::vector<Clan> ReadClans(sqlite3_stmt* statement);
+    std::vector<ChatLine> ReadChatLines(sqlite3_stmt* statement);
+    using Windows = std::unordered_map<std::string, std::deque<int64_t>>;
+    static bool Take(Windows& windows, const std::string& profileId, int64_t nowMs, size_t count,
+                     int64_t windowSeconds);
 
     sqlite3* db_ = nullptr;
     std::vector<sqlite3_stmt*> statements_;
@@ -107,7 +127,13 @@ private:
     sqlite3_stmt* findInCountry_ = nullptr;
     sqlite3_stmt* allClans_ = nullptr;
     sqlite3_stmt* allMembers_ = nullptr;
-    std::unordered_map<std::string, std::deque<int64_t>> searches_;
+    sqlite3_stmt* deleteChat_ = nullptr;
+    sqlite3_stmt* insertChat_ = nullptr;
+    sqlite3_stmt* pruneChat_ = nullptr;
+    sqlite3_stmt* chatHistory_ = nullptr;
+    sqlite3_stmt* allChat_ = nullptr;
+    Windows searches_;
+    Windows chatLines_;
 };
 
 }  // namespace Tools::GameServer

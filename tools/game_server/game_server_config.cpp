@@ -208,6 +208,18 @@ Json DefaultBikePartTemplates() {
 
 Json DefaultStarterRider() { return {{"suit", "PlaceholderSuit"}, {"style", "PlaceholderStyle"}}; }
 
+bool ReadRateConfig(const Json& value, size_t& count, int64_t& seconds) {
+    const bool ok = value.is_object() && value.size() == 2 && value.contains("count") && value.contains("seconds") &&
+                    value["count"].is_number_unsigned() && value["count"].get<uint64_t>() >= 1 &&
+                    value["count"].get<uint64_t>() <= 100000 && value["seconds"].is_number_unsigned() &&
+                    value["seconds"].get<uint64_t>() >= 1 && value["seconds"].get<uint64_t>() <= 86400;
+    if (ok) {
+        count = value["count"].get<size_t>();
+        seconds = value["seconds"].get<int64_t>();
+    }
+    return ok;
+}
+
 bool ParseConfig(const std::string& text, GameServerConfig& config, std::string& error) {
     const Json root = Json::parse(text, nullptr, false);
     if (!root.is_object()) {
@@ -312,6 +324,7 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
             if (ok) config.rideBots = value;
         } else if (ReadClanConfigKey(key, value, config, ok)) {
         } else if (ReadSeasonConfigKey(key, value, config, ok)) {
+        } else if (ReadClanChatConfigKey(key, value, config, ok)) {
         } else {
             error = "unknown config key \"" + key + "\"";
             return false;

@@ -97,6 +97,14 @@ struct GameServerConfig {
     int64_t clanSearchRateSeconds = 60;
     // The experience each level starts at, ascending from 0 (placeholders).
     Json clanLevels = {0, 100, 300, 600, 1000};
+    // The clan chat: the longest line in UTF-16 code units, at most `chatRateCount` lines of
+    // one profile in any `chatRateSeconds` ("chatRate": {"count", "seconds"}), the lines kept
+    // per clan and the lines a history returns.
+    size_t maxChatMessageLength = 256;
+    size_t chatRateCount = 5;
+    int64_t chatRateSeconds = 10;
+    int64_t chatKeptLines = 1000;
+    int64_t chatHistoryLines = 100;
     // The parts a granted random part is drawn from: [{"rarity": rarity name, "part": the part
     // record without "id"}]; each grant copies one and gives it a new id.
     Json bikePartTemplates = DefaultBikePartTemplates();
@@ -118,6 +126,10 @@ constexpr int32_t kMaxLeaderboardPageSize = 500;
 bool ReadClanConfigKey(const std::string& key, const Json& value, GameServerConfig& config, bool& ok);
 // The same for "seasons".
 bool ReadSeasonConfigKey(const std::string& key, const Json& value, GameServerConfig& config, bool& ok);
+// A rate of the config, {"count": 1..100000, "seconds": 1..86400}; false (nothing set) otherwise.
+bool ReadRateConfig(const Json& value, size_t& count, int64_t& seconds);
+// The same for the clan chat's keys.
+bool ReadClanChatConfigKey(const std::string& key, const Json& value, GameServerConfig& config, bool& ok);
 
 // Reads the config object; unknown keys and keys of the wrong type are errors, so a typo
 // does not silently run a server with defaults.

@@ -127,6 +127,7 @@ public:
         RegisterUserHandlers(handlers_);
         RegisterLeaderboardHandlers(handlers_);
         RegisterClanHandlers(handlers_, loginSections_);
+        RegisterClanChatHandlers(handlers_, presence_);
         RegisterPurchaseHandlers(handlers_);
         RegisterRewardHandlers(handlers_);
         RegisterAnalyticsHandlers(handlers_);
@@ -144,6 +145,7 @@ public:
         return std::chrono::system_clock::now() + std::chrono::seconds(clockOffset_.load());
     }
     size_t OnlineUsers() const override;
+    bool Online(const std::string& profileId) const override;
     uint16_t connectorPort() const override { return connectorPort_; }
     uint16_t httpPort() const override { return http_.port(); }
     size_t Push(const std::string& profileId, const std::string& route, const Json& body) override;
@@ -174,10 +176,12 @@ public:
 
     void Accept(Listener listener);
     bool OpenAcceptor(Listener listener, uint16_t port, std::string& error);
-    void Remove(uint64_t id) {
-        connections_.erase(id);
-        matchmaker_.SessionClosed(id);
-    }
+    void Remove(uint64_t id);
+    // A session's profile changed from `before` (empty: none) to its current one.
+    void SessionRebound(const std::string& before, const Session& session);
+    void PresenceChanged(const std::string& profileId, bool online);
+    // The pushes a committed command queued for other profiles' sessions.
+    void SendCommitPushes(const Reply& reply);
     void Dispatch(const std::shared_ptr<Connection>& connection, const Pomelo::Message& message);
     // One request's reply, its transaction ended: the route looked up, the body parsed and
     // checked, the rights, a repeat's stored reply, the handler and the profile changes.
@@ -228,6 +232,9 @@ public:
     HandlerRegistry handlers_;
     LoginSectionRegistry loginSections_;
     LoginRefresherRegistry loginRefreshers_;
+    std::vector<PresenceListener> presence_;
+    // Io thread only: set while every session is closed at the stop, when nobody is told.
+    bool stopping_ = false;
     ProfileStore store_;
     ItemCatalogue catalogue_;
     std::unique_ptr<tcp::acceptor> gate_;
@@ -516,6 +523,57 @@ size_t GameServerHost::Impl::OnlineUsers() const {
     return count;
 }
 
+void GameServerHost::Impl::Remove(uint64_t id) {
+    const auto it = connections_.find(id);
+    std::string profileId;
+    if (it != connections_.end() && it->second->listener() == Listener::Connector)
+        profileId = it->second->session().profileId();
+    connections_.erase(id);
+    matchmaker_.SessionClosed(id);
+    if (!profileId.empty() && !Online(profileId)) PresenceChanged(profileId, false);
+}
+
+bool GameServerHost::Impl::Online(const std::string& profileId) const {
+    for (const auto& [id, connection] : connections_) {
+        if (connection->listener() == Listener::Connector && !connection->closed() &&
+            connection->session().profileId() == profileId)
+            return true;
+    }
+    return false;
+}
+
+void GameServerHost::Impl::SessionRebound(const std::string& before, const Session& session) {
+    const std::string after = session.profileId();
+    if (after == before) return;
+    if (!before.empty() && !Online(before)) PresenceChanged(before, false);
+    if (after.empty()) return;
+    size_t sessions = 0;
+    for (const auto& [id, connection] : connections_) {
+        if (connection->listener() == Listener::Connector && !connection->closed() &&
+            connection->session().profileId() == after)
+            ++sessions;
+    }
+    if (sessions == 1) PresenceChanged(after, true);
+}
+
+void GameServerHost::Impl::PresenceChanged(const std::string& profileId, bool online) {
+    if (stopping_) return;
+    // Copied: a listener's pushes may close connections, and nothing here may throw into
+    // the socket's handlers.
+    const std::vector<PresenceListener> listeners = presence_;
+    for (const PresenceListener& listener : listeners) {
+        try {
+            listener(*this, profileId, online);
+        } catch (const std::exception& e) {
+            Log("presence of profile " + profileId + " failed: " + e.what());
+        }
+    }
+}
+
+void GameServerHost::Impl::SendCommitPushes(const Reply& reply) {
+    for (const Reply::ProfilePush& push : reply.commitPushes()) Push(push.profileId, push.route, push.body);
+}
+
 size_t GameServerHost::Impl::Push(const std::string& profileId, const std::string& route, const Json& body) {
     // Collected first: sending may close a connection, which changes the table.
     std::vector<std::shared_ptr<Connection>> targets;
@@ -615,6 +673,7 @@ bool GameServerHost::Impl::Start(std::string& error) {
     Accept(Listener::Gate);
     Accept(Listener::Connector);
     io_.restart();
+    stopping_ = false;
     running_ = true;
     thread_ = std::thread([this] {
         auto guard = asio::make_work_guard(io_);
@@ -647,6 +706,7 @@ void GameServerHost::Impl::Stop() {
         if (connector_) connector_->close(ignored);
         http_.Close();
         matchmaker_.Clear();
+        stopping_ = true;
         auto connections = connections_;
         for (auto& [id, connection] : connections) connection->Close("server stopping");
         held_.clear();
@@ -671,8 +731,10 @@ void GameServerHost::Impl::Dispatch(const std::shared_ptr<Connection>& connectio
     CountRequest(handlers_.Find(route) ? route : std::string("<unknown route>"));
     const bool answers = message.type == Pomelo::MessageType::Request;
 
+    const std::string boundBefore = session.profileId();
     Outcome outcome = Execute(session, connection->listener(), route, message.body, connection.get());
     if (outcome.closed) return;
+    if (connection->listener() == Listener::Connector) SessionRebound(boundBefore, session);
     Reply& reply = outcome.reply;
     const Json& request = outcome.request;
     const std::optional<std::string>& replayed = outcome.replayed;
@@ -808,6 +870,7 @@ GameServerHost::Impl::Outcome GameServerHost::Impl::Execute(Session& session, Li
                     hook = afterCommit_;
                 }
                 if (hook) hook(route);
+                SendCommitPushes(reply);
                 if (control.closeMode == CloseMode::AfterCommit && connection) {
                     connection->Close(route + ": closed after the commit (test control)");
                     outcome.closed = true;
@@ -815,6 +878,8 @@ GameServerHost::Impl::Outcome GameServerHost::Impl::Execute(Session& session, Li
                 }
             }
         }
+    } else if (!reply.failed()) {
+        SendCommitPushes(reply);
     }
 
     return outcome;

@@ -47,6 +47,17 @@ public:
     // A push to the calling connection, sent right after the reply (none when the command fails).
     void PushAfterReply(std::string route, Json body) { pushes_.emplace_back(std::move(route), std::move(body)); }
     const std::vector<std::pair<std::string, Json>>& pushes() const { return pushes_; }
+    // A push to every connector session of `profileId`, sent once the command's writes are
+    // committed (none when the command fails), whether or not the caller is still connected.
+    struct ProfilePush {
+        std::string profileId;
+        std::string route;
+        Json body;
+    };
+    void PushAfterCommit(std::string profileId, std::string route, Json body) {
+        commitPushes_.push_back({std::move(profileId), std::move(route), std::move(body)});
+    }
+    const std::vector<ProfilePush>& commitPushes() const { return commitPushes_; }
     // Work that must follow the reply and its pushes on the io thread (none when the command
     // fails or its connection closed first).
     void AfterReply(std::function<void()> work) { afterReply_.push_back(std::move(work)); }
@@ -64,6 +75,7 @@ private:
     std::string error_;
     bool keepWritesOnFailure_ = false;
     std::vector<std::pair<std::string, Json>> pushes_;
+    std::vector<ProfilePush> commitPushes_;
     std::vector<std::function<void()>> afterReply_;
     std::function<void(ReplySender)> defer_;
 };
@@ -115,6 +127,12 @@ private:
     std::vector<std::pair<std::string, Section>> sections_;
 };
 
+class ServerContext;
+
+// Told on the io thread when a profile comes online (its first connector session logs in
+// or binds to it) and when it goes offline (its last one closes or binds to another).
+using PresenceListener = std::function<void(ServerContext&, const std::string& profileId, bool online)>;
+
 // The built-in commands.
 void RegisterEntryHandlers(HandlerRegistry& registry);
 void RegisterProfileHandlers(HandlerRegistry& registry);
@@ -127,6 +145,8 @@ void RegisterUserHandlers(HandlerRegistry& registry);
 void RegisterLeaderboardHandlers(HandlerRegistry& registry);
 // Clans: the eight routes and the login's "clanData" and "clanPrice".
 void RegisterClanHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections);
+// The clan chat: its two routes and the members' presence.
+void RegisterClanChatHandlers(HandlerRegistry& registry, std::vector<PresenceListener>& presence);
 // Buying with game currency and converting currencies.
 void RegisterPurchaseHandlers(HandlerRegistry& registry);
 // The rewards the server holds for a player to claim.

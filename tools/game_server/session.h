@@ -26,6 +26,8 @@ public:
     // The server's wall clock (UTC, with the test clock offset).
     virtual std::chrono::system_clock::time_point Now() const = 0;
     virtual size_t OnlineUsers() const = 0;
+    // The profile has at least one logged-in connector session.
+    virtual bool Online(const std::string& profileId) const = 0;
     virtual uint16_t connectorPort() const = 0;
     virtual uint16_t httpPort() const = 0;
     // Sends a push on `route` to every connector session of the profile; returns how many.

@@ -2,6 +2,8 @@
 // typed value a caller asks for.
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "core/json/json_text.h"
 #include "core/json/json_values_utils.h"
@@ -164,8 +166,9 @@ bool JsonValuesUtils::ConvertToDateTime(const Engine::Any& jsonValue, Engine::Da
         value = *held;
         return true;
     }
-    // Stored text is read in place: a profile reload reads many dates and copies none.
-    if (const std::string* stored = jsonValue.GetIf<std::string>())
+    // Stored text is read in place: a profile reload reads many dates and copies none (a parsed
+    // text too, which asking for a std::string would make and keep).
+    if (const std::optional<std::string_view> stored = jsonValue.TextView())
         return Engine::DateTime::TryParse(*stored, value, Engine::DateTimeStyles::AdjustToUniversal);
     std::string text;
     if (!TryGetTextForm(jsonValue, text)) return false;

@@ -55,20 +55,6 @@ namespace {
 
 std::string ItemName(const DB::DBItem* item) { return item != nullptr ? item->name() : std::string(); }
 
-// A command from the item, or none (logged) when there is no server or no item.
-Server::ServerCommandPtr NewCommand(const Engine::Ref<GameServerCommandInfo>& info, const char* what) {
-    GameServer* server = GameServer::instance();
-    if (server == nullptr || !info) {
-        Engine::Log::Error(std::string(server == nullptr ? "No game server for " : "No command item for ") + what);
-        return nullptr;
-    }
-    return server->CreateCommand(*info);
-}
-
-bool Succeeded(const std::shared_ptr<Server::ServerCommand>& command) {
-    return command != nullptr && ServerCommandUtils::GetResultFlag(*command);
-}
-
 }  // namespace
 
 void Clans::SetClanFields(Json::Hash& data, const ClanData& clan) {
@@ -81,13 +67,13 @@ void Clans::SetClanFields(Json::Hash& data, const ClanData& clan) {
 }
 
 void Clans::CreateClan(const ClanData& clan) {
-    const Server::ServerCommandPtr command = NewCommand(createClanCommand, "creating a clan");
+    const Server::ServerCommandPtr command = ClanDataUtils::NewCommand(createClanCommand, "creating a clan");
     if (!command) return;
     SetClanFields(*command->data, clan);
     // The callback may come after this module is gone.
     const Engine::Ref<Clans> self(this);
     command->argumentedCallback = [self](const std::shared_ptr<Server::ServerCommand>& done) {
-        if (!self || !Succeeded(done)) return;
+        if (!self || !ClanDataUtils::Succeeded(done)) return;
         self->SetCurrentClan(done->result);
         currentClanChanged.Invoke();
     };
@@ -95,23 +81,23 @@ void Clans::CreateClan(const ClanData& clan) {
 }
 
 void Clans::EditClanData(const ClanData& clan) {
-    const Server::ServerCommandPtr command = NewCommand(editClanDataCommand, "editing the clan");
+    const Server::ServerCommandPtr command = ClanDataUtils::NewCommand(editClanDataCommand, "editing the clan");
     if (!command) return;
     SetClanFields(*command->data, clan);
     const Engine::Ref<Clans> self(this);
     command->argumentedCallback = [self](const std::shared_ptr<Server::ServerCommand>& done) {
-        if (self && Succeeded(done)) self->ClearCacheForCurrentClan();
+        if (self && ClanDataUtils::Succeeded(done)) self->ClearCacheForCurrentClan();
     };
     command->start();
 }
 
 void Clans::JoinClan(const IClanData& clan) {
-    const Server::ServerCommandPtr command = NewCommand(joinClanCommand, "joining a clan");
+    const Server::ServerCommandPtr command = ClanDataUtils::NewCommand(joinClanCommand, "joining a clan");
     if (!command) return;
     command->data->SetValue("clanId", Engine::Any(clan.id()));
     const Engine::Ref<Clans> self(this);
     command->argumentedCallback = [self](const std::shared_ptr<Server::ServerCommand>& done) {
-        if (!self || !Succeeded(done)) return;
+        if (!self || !ClanDataUtils::Succeeded(done)) return;
         self->SetCurrentClan(done->result);
         if (!self) return;
         self->ClearCacheForCurrentClan();
@@ -121,11 +107,11 @@ void Clans::JoinClan(const IClanData& clan) {
 }
 
 void Clans::LeaveClan() {
-    const Server::ServerCommandPtr command = NewCommand(leaveClanCommand, "leaving the clan");
+    const Server::ServerCommandPtr command = ClanDataUtils::NewCommand(leaveClanCommand, "leaving the clan");
     if (!command) return;
     const Engine::Ref<Clans> self(this);
     command->argumentedCallback = [self](const std::shared_ptr<Server::ServerCommand>& done) {
-        if (!self || !Succeeded(done)) return;
+        if (!self || !ClanDataUtils::Succeeded(done)) return;
         self->ClearCacheForCurrentClan();
         if (!self) return;
         const Json::Hash empty;
@@ -136,12 +122,12 @@ void Clans::LeaveClan() {
 }
 
 void Clans::KickClanMember(const std::string& memberId) {
-    const Server::ServerCommandPtr command = NewCommand(kickClanMemberCommand, "kicking a clan member");
+    const Server::ServerCommandPtr command = ClanDataUtils::NewCommand(kickClanMemberCommand, "kicking a clan member");
     if (!command) return;
     command->data->SetValue("memberId", Engine::Any(memberId));
     // Who may kick is the server's decision; the views only offer it where it should hold.
     command->argumentedCallback = [memberId](const std::shared_ptr<Server::ServerCommand>& done) {
-        if (!Succeeded(done)) return;
+        if (!ClanDataUtils::Succeeded(done)) return;
         if (UserDataDetailsCache* cache = AppModules::GetInstance<UserDataDetailsCache>())
             cache->ClearCacheForId(memberId);
     };
@@ -168,10 +154,10 @@ Engine::Routine Clans::C_ReloadCurrentClanData() {
     while (_clanDataReloadRequired && loggedIn()) {
         co_yield nullptr;
         _clanDataReloadRequired = false;
-        const Server::ServerCommandPtr command = NewCommand(reloadClanCommand, "reloading the clan");
+        const Server::ServerCommandPtr command = ClanDataUtils::NewCommand(reloadClanCommand, "reloading the clan");
         if (!command) break;
         co_yield command->start();
-        if (!Succeeded(command)) continue;
+        if (!ClanDataUtils::Succeeded(command)) continue;
         const bool hadClan = _currentClanData != nullptr;
         const std::string previousId = hadClan ? _currentClanData->id() : std::string();
         const Engine::Ref<Clans> self(this);
@@ -191,6 +177,19 @@ Engine::Routine Clans::C_ReloadCurrentClanData() {
     }
     _currentClanReloading = false;
     _clanDataReloadRequired = false;
+}
+
+Server::ServerCommandPtr ClanDataUtils::NewCommand(const Engine::Ref<GameServerCommandInfo>& info, const char* what) {
+    GameServer* server = GameServer::instance();
+    if (server == nullptr || !info) {
+        Engine::Log::Error(std::string(server == nullptr ? "No game server for " : "No command item for ") + what);
+        return nullptr;
+    }
+    return server->CreateCommand(*info);
+}
+
+bool ClanDataUtils::Succeeded(const std::shared_ptr<Server::ServerCommand>& command) {
+    return command != nullptr && ServerCommandUtils::GetResultFlag(*command);
 }
 
 bool ClanDataUtils::IsLocalClan(const IClanShortData* clan) {

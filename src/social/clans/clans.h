@@ -13,6 +13,7 @@
 #include "engine/lang/event.h"
 #include "server/game_server_command_info.h"
 #include "server/profile_data.h"
+#include "server/server_command.h"
 
 namespace Engine::Reflect {
 class Module;
@@ -102,6 +103,9 @@ public:
     ClanDataUtils() = delete;
     // The Clans module has a current clan whose id is not empty and is `clan`'s.
     static bool IsLocalClan(const IClanShortData* clan);
+    // A command from the item, or none (logged) when there is no server or no item.
+    static Server::ServerCommandPtr NewCommand(const Engine::Ref<GameServerCommandInfo>& info, const char* what);
+    static bool Succeeded(const std::shared_ptr<Server::ServerCommand>& command);
 };
 
 }  // namespace Corvel::Brolt

@@ -3,6 +3,7 @@
 #include "engine/core/component_factory.h"
 #include "engine/reflect/registry.h"
 #include "engine/resources/data_asset.h"
+#include "social/clans/clan_chat.h"
 #include "social/clans/clan_creator.h"
 #include "social/clans/clan_data_details_cache.h"
 #include "social/clans/clan_logo_info.h"
@@ -101,6 +102,7 @@ void RegisterUserTypes() {
         ClanDataDetailsCache::DescribeType(brolt);
         ClanCreator::DescribeType(brolt);
         ClansSearcher::DescribeType(brolt);
+        ClanChat::DescribeType(brolt);
         UserDataCache::DescribeType(brolt);
         UserDataDetailsCache::DescribeType(brolt);
         RemotePictureCache::DescribeType(brolt);

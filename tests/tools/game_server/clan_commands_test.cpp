@@ -313,7 +313,9 @@ TEST_F(ClanCommandsTest, LeavingHandsTheClanOnAndTheLastOneDeletesIt) {
     EXPECT_EQ(Names(member->Request(kFind, {{"clanName", "leaving"}, {"countryCode", "FR"}})),
               std::vector<std::string>{"Leaving Clan"});
     ASSERT_EQ(ErrorCode(member->Request(kLeave)), 0);
-    EXPECT_EQ(host_->ClanTables(), (Json{{"clans", Json::array()}, {"members", Json::array()}}));
+    // The clan's chat lines (its members' joining and leaving) go with it.
+    EXPECT_EQ(host_->ClanTables(),
+              (Json{{"clans", Json::array()}, {"members", Json::array()}, {"chat", Json::array()}}));
     EXPECT_TRUE(Names(owner->Request(kFind, {{"clanName", "leaving"}, {"countryCode", "FR"}})).empty());
     const auto none = member->Request(kGet);
     ASSERT_EQ(ErrorCode(none), 0);

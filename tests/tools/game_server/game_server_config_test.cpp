@@ -41,6 +41,15 @@ TEST(GameServerConfig, ReadsKnownKeysAndRefusesTheRest) {
     EXPECT_EQ(config.analyticsCurrencyPlatforms, Json::array({"ProductAnalytics"}));
     ASSERT_TRUE(ParseConfig(R"({"analyticsCurrencyPlatforms": []})", config, error)) << error;
     EXPECT_EQ(config.analyticsCurrencyPlatforms, Json::array());
+    ASSERT_TRUE(ParseConfig(R"({"maxChatMessageLength": 100, "chatRate": {"count": 2, "seconds": 30},
+                                "chatKeptLines": 50, "chatHistoryLines": 20})",
+                            config, error))
+        << error;
+    EXPECT_EQ(config.maxChatMessageLength, 100u);
+    EXPECT_EQ(config.chatRateCount, 2u);
+    EXPECT_EQ(config.chatRateSeconds, 30);
+    EXPECT_EQ(config.chatKeptLines, 50);
+    EXPECT_EQ(config.chatHistoryLines, 20);
 
     struct Case {
         const char* text;
@@ -87,6 +96,11 @@ TEST(GameServerConfig, ReadsKnownKeysAndRefusesTheRest) {
                                   "racers": 3}}, "rideBots": [{"name": "one"}]})",
          "rideLevels: level \"L\" asks for more bots than rideBots holds"},
         {R"({"matchWaitSeconds": 0})", "config key \"matchWaitSeconds\" has a wrong value"},
+        {R"({"maxChatMessageLength": 0})", "config key \"maxChatMessageLength\" has a wrong value"},
+        {R"({"chatKeptLines": -5})", "config key \"chatKeptLines\" has a wrong value"},
+        {R"({"chatHistoryLines": "100"})", "config key \"chatHistoryLines\" has a wrong value"},
+        {R"({"chatRate": {"count": 5}})", "config key \"chatRate\" has a wrong value"},
+        {R"({"chatRate": {"count": 0, "seconds": 10}})", "config key \"chatRate\" has a wrong value"},
         {R"({"waitUsersTime": -1})", "config key \"waitUsersTime\" has a wrong value"},
         {R"({"roomTicketKey": 5})", "config key \"roomTicketKey\" has a wrong value"},
         {R"({"roomTicketKey": "00", "roomTicketKeyFile": "key.hex"})",

@@ -18,6 +18,7 @@ Json DefaultStarterBike();
 Json DefaultStarterRider();
 Json DefaultRideRewards();
 Json DefaultBikePartTemplates();
+Json DefaultCaseBalance();
 
 // What a server runs with; the keys of the JSON config file carry the same names.
 struct GameServerConfig {
@@ -104,6 +105,12 @@ struct GameServerConfig {
     // The analytics sinks (item names) that get one event per currency a command moves; empty:
     // none is sent.
     Json analyticsCurrencyPlatforms = Json::array({"ProductAnalytics"});
+    // The loot cases' balance, sent as the login's "gameCaseBalance": {"gameCases": [{"name",
+    // "freeUnlockTimer" (seconds), "unlockFullPrice": {"gameResource", "count"}, "skipTimerAds"
+    // (an advert target), "rewards": [{"item", "probability", "minCount", "maxCount"}]}]}.
+    Json caseBalance = DefaultCaseBalance();
+    // The advert bonus of a daily bonus claim grants the claimed reward this many times.
+    double dailyBonusAdsMultiplier = 1;
 };
 
 constexpr int32_t kMaxLeaderboardPageSize = 500;

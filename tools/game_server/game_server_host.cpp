@@ -25,6 +25,7 @@
 #include "tools/game_server/ledger.h"
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/reward_grants.h"
+#include "tools/game_server/ride_finish.h"
 #include "tools/game_server/ride_matchmaking.h"
 #include "tools/game_server/server_text.h"
 #include "tools/game_server/session.h"
@@ -130,6 +131,9 @@ public:
         RegisterPurchaseHandlers(handlers_);
         RegisterRewardHandlers(handlers_);
         RegisterAnalyticsHandlers(handlers_);
+        // Finish hooks in the order of the features that add them: cases first.
+        RegisterCaseHandlers(handlers_, loginSections_, finishHooks_);
+        RegisterDailyBonusHandlers(handlers_, loginRefreshers_);
     }
     ~Impl() override { Stop(); }
 
@@ -139,6 +143,7 @@ public:
     const ItemCatalogue& catalogue() const override { return catalogue_; }
     const LoginSectionRegistry& loginSections() const override { return loginSections_; }
     const LoginRefresherRegistry& loginRefreshers() const override { return loginRefreshers_; }
+    const FinishHookRegistry& finishHooks() const override { return finishHooks_; }
     std::chrono::system_clock::time_point Now() const override {
         return std::chrono::system_clock::now() + std::chrono::seconds(clockOffset_.load());
     }
@@ -227,6 +232,7 @@ public:
     HandlerRegistry handlers_;
     LoginSectionRegistry loginSections_;
     LoginRefresherRegistry loginRefreshers_;
+    FinishHookRegistry finishHooks_;
     ProfileStore store_;
     ItemCatalogue catalogue_;
     std::unique_ptr<tcp::acceptor> gate_;

@@ -12,6 +12,8 @@
 
 namespace Tools::GameServer {
 
+class FinishHookRegistry;
+class LoginRefresherRegistry;
 class Reply;
 class Session;
 
@@ -132,5 +134,11 @@ void RegisterPurchaseHandlers(HandlerRegistry& registry);
 void RegisterRewardHandlers(HandlerRegistry& registry);
 // The in-house analytics events.
 void RegisterAnalyticsHandlers(HandlerRegistry& registry);
+// The loot-case slots: the four routes, the login's "gameCaseBalance" and the finish hook
+// that puts a race's case into a slot.
+void RegisterCaseHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections,
+                          FinishHookRegistry& finishHooks);
+// The daily bonuses: the two routes and the login refresher that gives a bonus its first row.
+void RegisterDailyBonusHandlers(HandlerRegistry& registry, LoginRefresherRegistry& loginRefreshers);
 
 }  // namespace Tools::GameServer

@@ -57,6 +57,8 @@
 #include "widgets/messages/widget_message_types.h"
 // Buying with game currency and converting; the progress and colour components.
 #include "economy/binding/date_receiver_ui_widget_color.h"
+#include "economy/cases/game_cases.h"
+#include "economy/daily_bonus/daily_bonus.h"
 #include "economy/purchases/game_purchases.h"
 
 namespace Corvel {
@@ -138,6 +140,9 @@ void RegisterCorvelTypes() {
     Brolt::RegisterRewardItemTypes();
     // Analytics sinks, the in-house sink and the race's crash points.
     Brolt::Analytics::RegisterAnalyticsTypes();
+    // The loot-case slots and the daily bonus.
+    Brolt::RegisterCaseTypes();
+    Brolt::RegisterDailyBonusTypes();
 }
 
 }  // namespace Corvel

@@ -136,8 +136,9 @@ Json DefaultRideRewards() {
         if (gameCase != nullptr) r["gameCase"] = gameCase;
         return r;
     };
-    return {{"places", Json::array({row(100, 15, 10, "WoodenCase"), row(60, 10, 6, nullptr), row(40, 5, 3, nullptr),
-                                    row(20, 2, 1, nullptr)})},
+    // Every finished place wins a case, so that a placeholder race fills a slot.
+    return {{"places", Json::array({row(100, 15, 10, "WoodenCase"), row(60, 10, 6, "WoodenCase"),
+                                    row(40, 5, 3, "WoodenCase"), row(20, 2, 1, "WoodenCase")})},
             {"unfinished", {{"rewardCurrencies", Json::array()}, {"ratingDelta", -5}, {"placePoints", 0}}}};
 }
 

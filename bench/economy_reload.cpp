@@ -1,7 +1,8 @@
 // The economy's share of one profile change set: the counters module's reload of 200
-// counters (150 score, 40 refreshable, 10 time-length) and the purchases module's reload of
-// 1,000 buyable items (half of them bought) over a 5,000-key profile. The bare limit does the
-// same 1,270 typed reads on the Hash with keys built beforehand. Per reload time and heap
+// counters (150 score, 40 refreshable, 10 time-length), the purchases module's reload of
+// 1,000 buyable items (half of them bought), the case slots' reload of three slots and the
+// daily bonus's of two bonuses of seven slots, over a 5,000-key profile. The bare limit does
+// the same typed reads on the Hash with keys built beforehand. Per reload time and heap
 // allocations (0 in steady state: the counters and entries built their keys once).
 #include <benchmark/benchmark.h>
 
@@ -14,11 +15,15 @@
 #include <vector>
 
 #include "app/db/db_item.h"
+#include "app/db/json_db_item_utils.h"
 #include "bench/support/allocation_counter.h"
 #include "core/json/hash.h"
+#include "core/json/json_list.h"
 #include "core/json/json_values_utils.h"
 #include "core/security/sync_time.h"
+#include "economy/cases/game_cases.h"
 #include "economy/counters/game_counters.h"
+#include "economy/daily_bonus/daily_bonus.h"
 #include "economy/purchases/game_purchases.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
@@ -38,6 +43,9 @@ constexpr int kScore = 150;
 constexpr int kRefreshable = 40;
 constexpr int kTime = 10;
 constexpr int kBuyables = 1000;
+constexpr int kSlots = 3;
+constexpr int kBonuses = 2;
+constexpr int kBonusSlots = 7;
 
 const Engine::DateTime kNow(2030, 1, 2, 3, 4, 5, Engine::DateTimeKind::Utc);
 
@@ -76,6 +84,24 @@ struct Data {
                                                  name + "\", \"fields\": {\"prices\": [{\"count\": 100}]}}]");
             list += ",{\"name\": \"" + name + "\", \"path\": \"Items/" + name + "\", \"guid\": \"g" + name + "\"}";
         }
+        Write("Items/Box.json", R"([{"type": "Corvel.Brolt.GameCaseInfo,Corvel.Brolt", "name": "Box"}])");
+        list += R"(,{"name": "Box", "path": "Items/Box", "guid": "gBox"})";
+        for (int i = 0; i < kSlots; ++i) {
+            const std::string name = Name("Slot", i);
+            Write("Items/" + name + ".json",
+                  "[{\"type\": \"Corvel.Brolt.GameCaseSlotInfo,Corvel.Brolt\", \"name\": \"" + name +
+                      "\", \"fields\": {\"index\": " + std::to_string(i) + "}}]");
+            list += ",{\"name\": \"" + name + "\", \"path\": \"Items/" + name + "\", \"guid\": \"g" + name + "\"}";
+        }
+        std::string slots = "[";
+        for (int i = 0; i < kBonusSlots; ++i) slots += std::string(i ? "," : "") + "{}";
+        for (int i = 0; i < kBonuses; ++i) {
+            const std::string name = Name("Bonus", i);
+            Write("Items/" + name + ".json", "[{\"type\": \"Corvel.Brolt.DailyBonusInfo,Corvel.Brolt\", \"name\": \"" +
+                                                 name + "\", \"fields\": {\"bonusCooldown\": 100, \"slots\": " + slots +
+                                                 "]}}]");
+            list += ",{\"name\": \"" + name + "\", \"path\": \"Items/" + name + "\", \"guid\": \"g" + name + "\"}";
+        }
         Write("DBLoader.json", R"([{"type": "Corvel.DB.DBLoaderResources,Corvel.Brolt", "name": "DBLoader"}])");
         Write("DBLoader@Data.json",
               R"([{"type": "Corvel.DB.DBLoaderResourcesData,Corvel.Brolt", "fields": {"items": )" + list + "]}}]");
@@ -104,6 +130,26 @@ HashPtr MakeProfile() {
     }
     for (int i = 0; i < kTime; ++i) profile->SetValue(Name("time", i), Engine::Any(int64_t{100 + i}));
     for (int i = 0; i < kBuyables; i += 2) profile->SetValue(Name("Avatar", i) + "@isBought", Engine::Any(true));
+    for (int i = 0; i < kSlots; ++i) {
+        const std::string name = Name("Slot", i);
+        profile->SetValue(name + "@case", Engine::Any(std::string(i < 2 ? "Box" : "")));
+        profile->SetValue(name + "@unlocking", Engine::Any(i == 0));
+        JsonValuesUtils::Set(profile, name + "@unlockStartedAt", kNow.AddTicks(-600'000'000));
+    }
+    for (int i = 0; i < kBonuses; ++i) {
+        const std::string name = Name("Bonus", i);
+        profile->SetValue(name + "@currentRowIndex", Engine::Any(int64_t{1}));
+        profile->SetValue(name + "@currentSlotIndex", Engine::Any(int64_t{3}));
+        profile->SetValue(name + "@totalDays", Engine::Any(int64_t{10}));
+        profile->SetValue(name + "@bonusMultiplier", Engine::Any(1.5));
+        JsonValuesUtils::Set(profile, name + "@lastUse", kNow.AddTicks(-600'000'000));
+        std::string text = "[";
+        for (int slot = 0; slot < kBonusSlots; ++slot) {
+            text += std::string(slot ? "," : "") + "{\"item\": \"Box\", \"count\": " + std::to_string(slot + 1) + "}";
+        }
+        const HashPtr holder = Hash::FromString("{\"slots\": " + text + "]}");
+        profile->SetValue(name + "@slots", *holder->Get("slots"));
+    }
     for (int i = 0; profile->Count() < kKeys; ++i) profile->SetValue(Name("Filler", i) + "@value", Engine::Any(i));
     return profile;
 }
@@ -119,6 +165,19 @@ struct Setup {
         counters->Reload(true, *profile);
         purchases = &Engine::SceneNode::Create("Purchases").AddComponent<GamePurchases>();
         purchases->Reload(true, *profile);
+        cases = &Engine::SceneNode::Create("Cases").AddComponent<GameCases>();
+        cases->Reload(true, *profile);
+        bonus = &Engine::SceneNode::Create("DailyBonus").AddComponent<DailyBonus>();
+        bonus->Reload(true, *profile);
+        for (int i = 0; i < kSlots; ++i) {
+            const std::string name = Name("Slot", i);
+            slotKeys.push_back({name + "@case", name + "@unlocking", name + "@unlockStartedAt"});
+        }
+        for (int i = 0; i < kBonuses; ++i) {
+            const std::string name = Name("Bonus", i);
+            bonusKeys.push_back({name + "@currentRowIndex", name + "@currentSlotIndex", name + "@totalDays",
+                                 name + "@lastUse", name + "@bonusMultiplier", name + "@slots"});
+        }
         for (int i = 0; i < kBuyables; ++i) boughtKeys.push_back(Name("Avatar", i) + "@isBought");
         for (int i = 0; i < kScore; ++i) scoreKeys.push_back(Name("Score", i) + "@count");
         for (int i = 0; i < kRefreshable; ++i) {
@@ -131,6 +190,16 @@ struct Setup {
     std::shared_ptr<ServerProfileData> profile;
     GameCounters* counters = nullptr;
     GamePurchases* purchases = nullptr;
+    GameCases* cases = nullptr;
+    DailyBonus* bonus = nullptr;
+    struct SlotKeys {
+        std::string gameCase, unlocking, started;
+    };
+    std::vector<SlotKeys> slotKeys;
+    struct BonusKeys {
+        std::string row, slot, days, lastUse, multiplier, slots;
+    };
+    std::vector<BonusKeys> bonusKeys;
     std::vector<std::string> scoreKeys;
     std::vector<std::string> boughtKeys;
     struct RefreshKeys {
@@ -154,10 +223,17 @@ void BM_EconomyReload(benchmark::State& state) {
         state.SkipWithError("the bought entries were not all made");
         return;
     }
+    if (setup.cases->slots().size() != kSlots || setup.bonus->entries().size() != kBonuses ||
+        setup.bonus->entries()[0]->currentSlots().size() != kBonusSlots) {
+        state.SkipWithError("the slot and bonus entries were not all made");
+        return;
+    }
     const int64_t before = BenchSupport::AllocationCount();
     for (auto _ : state) {
         setup.counters->Reload(false, *setup.profile);
         setup.purchases->Reload(false, *setup.profile);
+        setup.cases->Reload(false, *setup.profile);
+        setup.bonus->Reload(false, *setup.profile);
     }
     state.counters["allocs"] =
         static_cast<double>(BenchSupport::AllocationCount() - before) / static_cast<double>(state.iterations());
@@ -176,6 +252,25 @@ void BM_BareTypedReads(benchmark::State& state) {
             sum += JsonValuesUtils::GetDateTime(&data, keys.refreshTime, Engine::DateTime::MinValue).Ticks();
         }
         for (const std::string& key : setup.boughtKeys) sum += JsonValuesUtils::GetBool(&data, key, false) ? 1 : 0;
+        for (const Setup::SlotKeys& keys : setup.slotKeys) {
+            sum += Corvel::DB::JsonDBItemUtils::GetDBItem<GameCaseInfo>(&data, keys.gameCase) ? 1 : 0;
+            sum += JsonValuesUtils::GetBool(&data, keys.unlocking, false) ? 1 : 0;
+            sum += JsonValuesUtils::GetDateTime(&data, keys.started, Engine::DateTime::MinValue).Ticks();
+        }
+        for (const Setup::BonusKeys& keys : setup.bonusKeys) {
+            sum += JsonValuesUtils::GetInt32(&data, keys.row, 0) + JsonValuesUtils::GetInt32(&data, keys.slot, 0) +
+                   JsonValuesUtils::GetInt32(&data, keys.days, 0);
+            sum += JsonValuesUtils::GetDateTime(&data, keys.lastUse, Engine::DateTime::MinValue).Ticks();
+            sum += static_cast<int64_t>(JsonValuesUtils::GetSingle(&data, keys.multiplier, 0));
+            const Engine::Any* list = data.Get(keys.slots);
+            Corvel::Json::JsonListView items;
+            if (list == nullptr || !Corvel::Json::JsonListView::TryFrom(*list, items)) continue;
+            for (int32_t i = 0; i < items.Count(); ++i) {
+                const Corvel::Json::JsonObjectPtr object = Corvel::Json::ToJsonObjectPtr(items.Get(i));
+                sum += Corvel::DB::JsonDBItemUtils::GetDBItem(object, "item") ? 1 : 0;
+                sum += JsonValuesUtils::GetInt32(object, "count", 0);
+            }
+        }
         benchmark::DoNotOptimize(sum);
     }
     state.counters["allocs"] =

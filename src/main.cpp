@@ -1,6 +1,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "app/app_enter_point.h"
 #include "app/app_modules.h"
@@ -20,7 +22,9 @@
 #include "app/scenes/scenes.h"
 #include "bike/assembly/bike_constructor.h"
 #include "core/fix_culture_runtime.h"
+#include "economy/cases/game_cases.h"
 #include "economy/counters/game_counters.h"
+#include "economy/daily_bonus/daily_bonus.h"
 #include "economy/global_ranked_levels.h"
 #include "economy/ranks/player_rank_utils.h"
 #include "economy/rewards/reward_data.h"
@@ -593,6 +597,64 @@ void PrintRewards(const Corvel::Brolt::RideReward& reward) {
     std::fflush(stdout);
 }
 
+// The case slots in index order, each empty, locked, unlocking or ready.
+void PrintCases() {
+    using namespace Corvel::Brolt;
+    const GameCases* cases = AppModules::GetInstance<GameCases>();
+    std::vector<const GameCaseSlotEntry*> slots;
+    if (cases != nullptr) {
+        for (const auto& entry : cases->slots()) slots.push_back(entry.get());
+    }
+    std::stable_sort(slots.begin(), slots.end(), [](const GameCaseSlotEntry* a, const GameCaseSlotEntry* b) {
+        return a->info->index < b->info->index;
+    });
+    std::string line = "Cases:";
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const GameCaseSlotEntry& slot = *slots[i];
+        const char* state = !slot.unlocking ? "locked" : slot.caseUnlocked() ? "ready" : "unlocking";
+        line += Engine::Format("{0}{1} ", i == 0 ? " " : ", ", slot.info->name());
+        line += slot.hasCase() ? Engine::Format("{0} ({1})", slot.gameCaseInfo->name(), state) : std::string("empty");
+    }
+    if (slots.empty()) line += " none";
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// The first daily bonus's row, slot and reward, and whether it can be claimed; a bonus that
+// can is claimed, so that the next run finds it cooling down.
+template <typename Frame>
+void PrintDailyBonus(Frame& frame) {
+    using namespace Corvel::Brolt;
+    DailyBonus* bonus = AppModules::GetInstance<DailyBonus>();
+    if (bonus == nullptr || bonus->entries().empty()) {
+        std::printf("Daily bonus: none\n");
+        std::fflush(stdout);
+        return;
+    }
+    const DailyBonusEntry& entry = *bonus->entries().front();
+    const DailyBonusSlotEntry* slot = entry.currentSlot();
+    std::string reward = "none";
+    if (slot != nullptr && slot->rewardData->item())
+        reward = Engine::Format("{0} {1}", slot->rewardData->item()->name(), slot->rewardData->count());
+    const bool cooling = entry.hasCooldown();
+    std::printf("%s\n",
+                Engine::Format("Daily bonus: {0} row {1}, slot {2} of {3}: {4} ({5})", entry.info->name(),
+                               entry.currentRowIndex + 1, entry.currentSlotIndex + 1,
+                               static_cast<int32_t>(entry.slotEntries().size()), reward, cooling ? "cooldown" : "ready")
+                    .c_str());
+    std::fflush(stdout);
+    if (cooling) return;
+    const Engine::Ref<DailyBonus> alive(bonus);
+    bool claimed = false;
+    const auto onClaim = DailyBonus::rewardClaimed.Add([&] { claimed = true; });
+    const Engine::RoutineHandle claim = bonus->ClaimDailyBonus(entry.info);
+    if (!claim) return;
+    // Bounded: the claim's reply comes within the command time-out.
+    for (int32_t frames = 0; frames < 600 && stopRequested == 0 && alive && !claimed && frame(); ++frames) {
+    }
+    DailyBonus::rewardClaimed.Remove(onClaim);
+}
+
 // Sends the race's finish command and prints its line: 0 when the rewards came, 1 when the
 // command failed, -1 when interrupted, -2 when the window was closed.
 template <typename Frame>
@@ -623,6 +685,8 @@ int32_t GetRewards(ConsoleSinkAfterProgress& sink, Frame& frame) {
     PrintRewards(*alive);
     PrintBalance();
     PrintSeason();
+    PrintCases();
+    PrintDailyBonus(frame);
     return 0;
 }
 

@@ -136,8 +136,9 @@ Json DefaultRideRewards() {
         if (gameCase != nullptr) r["gameCase"] = gameCase;
         return r;
     };
-    return {{"places", Json::array({row(100, 15, 10, "WoodenCase"), row(60, 10, 6, nullptr), row(40, 5, 3, nullptr),
-                                    row(20, 2, 1, nullptr)})},
+    // Every finished place wins a case, so that a placeholder race fills a slot.
+    return {{"places", Json::array({row(100, 15, 10, "WoodenCase"), row(60, 10, 6, "WoodenCase"),
+                                    row(40, 5, 3, "WoodenCase"), row(20, 2, 1, "WoodenCase")})},
             {"unfinished", {{"rewardCurrencies", Json::array()}, {"ratingDelta", -5}, {"placePoints", 0}}}};
 }
 
@@ -204,6 +205,22 @@ Json DefaultBikePartTemplates() {
         }
     }
     return templates;
+}
+
+Json DefaultCaseBalance() {
+    const auto reward = [](const char* item, double probability, int min, int max) {
+        return Json{{"item", item}, {"probability", probability}, {"minCount", min}, {"maxCount", max}};
+    };
+    return {{"gameCases",
+             Json::array({{{"name", "WoodenCase"},
+                           {"freeUnlockTimer", 900},
+                           {"unlockFullPrice", {{"gameResource", "Gems"}, {"count", 30}}},
+                           {"rewards", Json::array({reward("Coins", 1, 50, 100), reward("RandomBlueprints", 0.5, 1, 3),
+                                                    reward("RarePart", 0.1, 1, 1)})}},
+                          {{"name", "SilverCase"},
+                           {"freeUnlockTimer", 3 * 3600},
+                           {"unlockFullPrice", {{"gameResource", "Gems"}, {"count", 90}}},
+                           {"rewards", Json::array()}}})}};
 }
 
 Json DefaultStarterRider() { return {{"suit", "PlaceholderSuit"}, {"style", "PlaceholderStyle"}}; }
@@ -319,6 +336,17 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
                     return name.is_string() && !name.get_ref<const std::string&>().empty();
                 });
             if (ok) config.analyticsCurrencyPlatforms = value;
+        } else if (key == "caseBalance") {
+            const auto cases = value.is_object() ? value.find("gameCases") : value.end();
+            ok = value.is_object() && cases != value.end() && cases->is_array() && cases->size() <= 1024 &&
+                 std::all_of(cases->begin(), cases->end(), [](const Json& record) {
+                     return record.is_object() && record.value("name", Json()).is_string() &&
+                            (!record.contains("rewards") || record["rewards"].is_array());
+                 });
+            if (ok) config.caseBalance = value;
+        } else if (key == "dailyBonusAdsMultiplier") {
+            ok = value.is_number() && value.get<double>() >= 0 && value.get<double>() <= 1000;
+            if (ok) config.dailyBonusAdsMultiplier = value.get<double>();
         } else if (key == "rideBots") {
             ok = value.is_array();
             if (ok) config.rideBots = value;

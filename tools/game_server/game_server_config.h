@@ -19,6 +19,7 @@ Json DefaultStarterRider();
 Json DefaultRideRewards();
 Json DefaultBikePartTemplates();
 Json DefaultSeasons();
+Json DefaultCaseBalance();
 
 // What a server runs with; the keys of the JSON config file carry the same names.
 struct GameServerConfig {
@@ -117,6 +118,12 @@ struct GameServerConfig {
     // "divisions": [{"name", "league", "rating", "dropRating", "index", "localIindex",
     // "rewards"}]} (placeholders; docs/game_server.md).
     Json seasons = DefaultSeasons();
+    // The loot cases' balance, sent as the login's "gameCaseBalance": {"gameCases": [{"name",
+    // "freeUnlockTimer" (seconds), "unlockFullPrice": {"gameResource", "count"}, "skipTimerAds"
+    // (an advert target), "rewards": [{"item", "probability", "minCount", "maxCount"}]}]}.
+    Json caseBalance = DefaultCaseBalance();
+    // The advert bonus of a daily bonus claim grants the claimed reward this many times.
+    double dailyBonusAdsMultiplier = 1;
 };
 
 constexpr int32_t kMaxLeaderboardPageSize = 500;

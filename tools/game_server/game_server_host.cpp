@@ -25,6 +25,7 @@
 #include "tools/game_server/ledger.h"
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/reward_grants.h"
+#include "tools/game_server/ride_finish.h"
 #include "tools/game_server/ride_matchmaking.h"
 #include "tools/game_server/server_text.h"
 #include "tools/game_server/session.h"
@@ -132,6 +133,9 @@ public:
         RegisterRewardHandlers(handlers_);
         RegisterAnalyticsHandlers(handlers_);
         RegisterSeasonHandlers(handlers_, loginSections_, loginRefreshers_);
+        // Finish hooks in the order of the features that add them: cases first.
+        RegisterCaseHandlers(handlers_, loginSections_, finishHooks_);
+        RegisterDailyBonusHandlers(handlers_, loginRefreshers_);
     }
     ~Impl() override { Stop(); }
 
@@ -141,6 +145,7 @@ public:
     const ItemCatalogue& catalogue() const override { return catalogue_; }
     const LoginSectionRegistry& loginSections() const override { return loginSections_; }
     const LoginRefresherRegistry& loginRefreshers() const override { return loginRefreshers_; }
+    const FinishHookRegistry& finishHooks() const override { return finishHooks_; }
     std::chrono::system_clock::time_point Now() const override {
         return std::chrono::system_clock::now() + std::chrono::seconds(clockOffset_.load());
     }
@@ -235,6 +240,7 @@ public:
     std::vector<PresenceListener> presence_;
     // Io thread only: set while every session is closed at the stop, when nobody is told.
     bool stopping_ = false;
+    FinishHookRegistry finishHooks_;
     ProfileStore store_;
     ItemCatalogue catalogue_;
     std::unique_ptr<tcp::acceptor> gate_;

@@ -12,6 +12,7 @@
 
 namespace Tools::GameServer {
 
+class FinishHookRegistry;
 class LoginRefresherRegistry;
 class Reply;
 class Session;
@@ -156,5 +157,11 @@ void RegisterAnalyticsHandlers(HandlerRegistry& registry);
 // Ranked seasons: two routes, the login's "seasonData" and the season change at login.
 void RegisterSeasonHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections,
                             LoginRefresherRegistry& loginRefreshers);
+// The loot-case slots: the four routes, the login's "gameCaseBalance" and the finish hook
+// that puts a race's case into a slot.
+void RegisterCaseHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections,
+                          FinishHookRegistry& finishHooks);
+// The daily bonuses: the two routes and the login refresher that gives a bonus its first row.
+void RegisterDailyBonusHandlers(HandlerRegistry& registry, LoginRefresherRegistry& loginRefreshers);
 
 }  // namespace Tools::GameServer

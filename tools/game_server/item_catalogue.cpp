@@ -67,6 +67,11 @@ bool ItemCatalogue::Load(const std::string& folder, std::string& error) {
     rewards_.clear();
     blueprintNames_.clear();
     rarities_.clear();
+    caseSlots_.clear();
+    adsTargets_.clear();
+    lockers_.clear();
+    dailyBonuses_.clear();
+    dailyBonusNames_.clear();
     if (folder.empty()) return true;
     std::error_code code;
     std::filesystem::recursive_directory_iterator it(folder, code);
@@ -159,6 +164,50 @@ bool ItemCatalogue::Load(const std::string& folder, std::string& error) {
         }
     }
     for (const RawItem& item : raw) {
+        if (item.kind == "GameCaseSlotInfo") {
+            if (!IsCaseSlot(item.name))
+                caseSlots_.push_back(CaseSlot{item.name, static_cast<int64_t>(number(item.values, "index", 0))});
+        } else if (item.kind == "AdsTargetInfo") {
+            adsTargets_.emplace(item.name, AdsTarget{reference(item, item.values.value("attemptsInfo", Json()))});
+        } else if (item.kind == "ProfileLockerInfo") {
+            const auto flag = [&](const char* key) {
+                const auto found = item.values.find(key);
+                return found != item.values.end() && found->is_boolean() && found->get<bool>();
+            };
+            lockers_.emplace(item.name, Locker{flag("inverse"), flag("counter")});
+        } else if (item.kind == "DailyBonusInfo") {
+            DailyBonus bonus;
+            bonus.cooldown = number(item.values, "bonusCooldown", 0);
+            bonus.ads = reference(item, item.values.value("bonusAds", Json()));
+            const auto slots = item.values.find("slots");
+            if (slots != item.values.end() && slots->is_array()) {
+                for (const Json& slot : *slots) {
+                    std::vector<DailyBonusReward>& rewards = bonus.slots.emplace_back();
+                    const auto list = slot.is_object() ? slot.find("rewards") : slot.end();
+                    if (!slot.is_object() || list == slot.end() || !list->is_array()) continue;
+                    for (const Json& reward : *list) {
+                        if (!reward.is_object()) continue;
+                        rewards.push_back(DailyBonusReward{reference(item, reward.value("item", Json())),
+                                                           static_cast<int64_t>(number(reward, "count", 0)),
+                                                           number(reward, "rowMultiplier", 0)});
+                    }
+                }
+            }
+            const auto locks = item.values.find("lockItems");
+            if (locks != item.values.end() && locks->is_array()) {
+                for (const Json& lock : *locks) {
+                    if (!lock.is_object()) continue;
+                    bonus.locks.push_back(Lock{reference(item, lock.value("lockerInfo", lock.value("lock", Json()))),
+                                               reference(item, lock.value("item", Json())),
+                                               static_cast<int64_t>(number(lock, "count", 0))});
+                }
+            }
+            if (dailyBonuses_.emplace(item.name, std::move(bonus)).second) dailyBonusNames_.push_back(item.name);
+        }
+    }
+    std::stable_sort(caseSlots_.begin(), caseSlots_.end(),
+                     [](const CaseSlot& a, const CaseSlot& b) { return a.index < b.index; });
+    for (const RawItem& item : raw) {
         const auto prices = item.values.find("prices");
         const bool cosmetic =
             std::find(std::begin(kCosmeticTypes), std::end(kCosmeticTypes), item.kind) != std::end(kCosmeticTypes);
@@ -204,6 +253,25 @@ std::optional<int64_t> ItemCatalogue::RarityIndex(const std::string& name) const
     const auto it = rarities_.find(name);
     if (it == rarities_.end()) return std::nullopt;
     return it->second;
+}
+
+bool ItemCatalogue::IsCaseSlot(const std::string& name) const {
+    return std::any_of(caseSlots_.begin(), caseSlots_.end(), [&](const CaseSlot& slot) { return slot.name == name; });
+}
+
+const ItemCatalogue::AdsTarget* ItemCatalogue::FindAdsTarget(const std::string& name) const {
+    const auto it = adsTargets_.find(name);
+    return it == adsTargets_.end() ? nullptr : &it->second;
+}
+
+const ItemCatalogue::Locker* ItemCatalogue::FindLocker(const std::string& name) const {
+    const auto it = lockers_.find(name);
+    return it == lockers_.end() ? nullptr : &it->second;
+}
+
+const ItemCatalogue::DailyBonus* ItemCatalogue::FindDailyBonus(const std::string& name) const {
+    const auto it = dailyBonuses_.find(name);
+    return it == dailyBonuses_.end() ? nullptr : &it->second;
 }
 
 const ItemCatalogue::Attempts* ItemCatalogue::FindAttempts(const std::string& name) const {

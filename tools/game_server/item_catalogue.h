@@ -15,7 +15,8 @@ namespace Tools::GameServer {
 //   folder, without ".json"), which stands for the name of the item stored there;
 // - the flat form: {"type": kind, "name" (the file's stem when missing), ...values}.
 // Kinds: GameCurrencyInfo (currencies), RefreshableGameCounterInfo (attempts), the cosmetic
-// kinds, clan logos and countries, and every item with a "prices" list (buyables). A price naming no known currency, or
+// kinds, clan logos and countries, every item with a "prices" list (buyables), the reward
+// kinds, case slots, advert targets, lockers and daily bonuses. A price naming no known currency, or
 // a currency whose ratio is 0 or below, stops the load with the item's name.
 class ItemCatalogue {
 public:
@@ -71,6 +72,52 @@ public:
     // A rarity's (ItemRarityInfo) "index"; none for a name that is no rarity.
     std::optional<int64_t> RarityIndex(const std::string& name) const;
 
+    // The loot-case slots (GameCaseSlotInfo, "index"), in index order (file order on ties).
+    struct CaseSlot {
+        std::string name;
+        int64_t index = 0;
+    };
+    const std::vector<CaseSlot>& caseSlots() const { return caseSlots_; }
+    bool IsCaseSlot(const std::string& name) const;
+
+    // A rewarded-advert target (AdsTargetInfo): the refreshable counter of its attempts
+    // ("attemptsInfo").
+    struct AdsTarget {
+        std::string attempts;
+    };
+    const AdsTarget* FindAdsTarget(const std::string& name) const;
+
+    // One unlock condition ({"lock": locker, "item", "count"}) and a kind of progress
+    // (ProfileLockerInfo): "inverse", and "counter" true for the counter kind, the only kind
+    // this server evaluates.
+    struct Lock {
+        std::string locker;
+        std::string item;
+        int64_t count = 0;
+    };
+    struct Locker {
+        bool inverse = false;
+        bool counter = false;
+    };
+    const Locker* FindLocker(const std::string& name) const;
+
+    // A daily bonus (DailyBonusInfo): "bonusCooldown" seconds, "slots" [{"rewards": [{"item",
+    // "count", "rowMultiplier"}]}], the advert target "bonusAds" and the conditions "lockItems".
+    struct DailyBonusReward {
+        std::string item;
+        int64_t count = 0;
+        double rowMultiplier = 0;
+    };
+    struct DailyBonus {
+        double cooldown = 0;
+        std::vector<std::vector<DailyBonusReward>> slots;
+        std::string ads;
+        std::vector<Lock> locks;
+    };
+    const DailyBonus* FindDailyBonus(const std::string& name) const;
+    // Daily bonus names in file order.
+    const std::vector<std::string>& dailyBonusNames() const { return dailyBonusNames_; }
+
 private:
     std::unordered_map<std::string, Item> items_;
     std::unordered_map<std::string, Currency> currencies_;
@@ -79,6 +126,11 @@ private:
     std::unordered_map<std::string, RewardItem> rewards_;
     std::vector<std::string> blueprintNames_;
     std::unordered_map<std::string, int64_t> rarities_;
+    std::vector<CaseSlot> caseSlots_;
+    std::unordered_map<std::string, AdsTarget> adsTargets_;
+    std::unordered_map<std::string, Locker> lockers_;
+    std::unordered_map<std::string, DailyBonus> dailyBonuses_;
+    std::vector<std::string> dailyBonusNames_;
 };
 
 }  // namespace Tools::GameServer

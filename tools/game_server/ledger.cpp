@@ -38,15 +38,14 @@ std::optional<std::chrono::system_clock::time_point> ParseUtc(const Json& value)
     return std::chrono::system_clock::from_time_t(seconds) + std::chrono::milliseconds(millis);
 }
 
-// Seconds from the stored date to now; a missing date is far in the past.
+}  // namespace
+
 double SecondsSince(const Json& profile, const std::string& key, std::chrono::system_clock::time_point now) {
     const auto it = profile.find(key);
     const auto time = it == profile.end() ? std::nullopt : ParseUtc(*it);
     if (!time) return 1e18;
     return std::chrono::duration<double>(now - *time).count();
 }
-
-}  // namespace
 
 ProfileEdit::ProfileEdit(Session& session, Reply& reply) : session_(session), reply_(reply), profile_(&own_) {
     if (!session.server().store().LoadProfile(session.profileId(), own_) || !own_.is_object())
@@ -133,6 +132,16 @@ bool Ledger::UseAttempt(const std::string& counter) {
     if (refreshed) edit_.Set(counter + "@refreshTime", nowText);
     edit_.Set(counter + "@count", current - 1);
     return true;
+}
+
+int64_t Ledger::Attempts(const std::string& counter) const {
+    ServerContext& server = edit_.session().server();
+    const ItemCatalogue::Attempts* info = server.catalogue().FindAttempts(counter);
+    if (info == nullptr) return 0;
+    const int64_t maximum = info->customMax.empty() ? info->max : Balance(info->customMax);
+    const bool refreshed =
+        SecondsSince(edit_.profile(), counter + "@refreshTime", server.Now()) >= info->refreshCooldown;
+    return refreshed ? maximum : edit_.Integer(counter + "@count");
 }
 
 std::optional<std::string> RequireName(const Json& body, const char* key, Reply& reply) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -55,12 +56,19 @@ public:
     // Spends one attempt of a refreshable counter the catalogue knows; false with the reply
     // failed 409 "No attempts left" or "Cooldown" (500 for a counter it does not know).
     bool UseAttempt(const std::string& counter);
+    // The attempts a refreshable counter has now: its maximum once its refresh has come round,
+    // else the stored count (0 for a counter the catalogue does not know).
+    int64_t Attempts(const std::string& counter) const;
 
 private:
     void SetBalance(const std::string& counter, int64_t balance);
 
     ProfileEdit& edit_;
 };
+
+// Seconds from the date stored under `key` (as FormatUtc writes it) to `now`; negative for a
+// date ahead of it, and far in the past for a missing or unreadable one, as the client reads it.
+double SecondsSince(const Json& profile, const std::string& key, std::chrono::system_clock::time_point now);
 
 // A name or id of an economy request: text of 1 to 128 characters (UTF-16 code units), else
 // none with the reply failed 400.

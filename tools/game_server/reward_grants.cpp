@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/game_server/case_slots.h"
 #include "tools/game_server/handler_registry.h"
 #include "tools/game_server/item_catalogue.h"
 #include "tools/game_server/ledger.h"
@@ -101,8 +102,8 @@ private:
                 Parts(item->rarity, count);
                 return;
             case ItemCatalogue::RewardKind::Case:
-                // Cases are granted by the loot-case slots, which this server does not have yet.
-                server_.Log("case \"" + name + "\" is not granted: no case grant; skipped");
+                // Each unit takes a slot of its own when applied.
+                Add("Crate", name, std::min<int64_t>(count, kMaxDraws));
                 return;
             case ItemCatalogue::RewardKind::Group:
                 Group(name, *item, count, depth);
@@ -199,13 +200,23 @@ Json ResolveRewardDefinitions(ServerContext& server, const Json& definitions) {
     return resolver.items;
 }
 
-void ApplyRewardItems(ProfileEdit& edit, Ledger& ledger, const Json& items) {
+Json ApplyRewardItems(ProfileEdit& edit, Ledger& ledger, const Json& items) {
     Session& session = edit.session();
+    Json applied = Json::array();
     for (const Json& item : items.is_array() ? items : Json::array()) {
         const std::string type = item.is_object() ? Text(item, "type") : std::string();
         if (type == "Currency" || type == "Blueprint") {
             const std::string name = Text(item, "item");
             if (!name.empty()) ledger.Grant(name, Count(item));
+            applied.push_back(item);
+        } else if (type == "Crate") {
+            int64_t placed = 0;
+            for (int64_t unit = 0; unit < std::min<int64_t>(Count(item), kMaxDraws); ++unit) {
+                if (!GrantCase(edit, Text(item, "item"))) break;
+                ++placed;
+            }
+            if (placed > 0) applied.push_back({{"type", "Crate"}, {"item", Text(item, "item")}, {"count", placed}});
+            continue;
         } else if (type == "BikePart" && item.contains("bikePart") && item["bikePart"].is_object() &&
                    !Text(item["bikePart"], "id").empty()) {
             const Json& part = item["bikePart"];
@@ -213,16 +224,16 @@ void ApplyRewardItems(ProfileEdit& edit, Ledger& ledger, const Json& items) {
             Json& updated = edit.reply().customChanges()["updatedBikeParts"];
             if (!updated.is_array()) updated = Json::array();
             updated.push_back(part);
+            applied.push_back(item);
         } else {
             session.server().Log("a granted reward item has no kind to apply; skipped");
         }
     }
+    return applied;
 }
 
 Json GrantRewards(ProfileEdit& edit, Ledger& ledger, const Json& definitions) {
-    Json items = ResolveRewardDefinitions(edit.session().server(), definitions);
-    ApplyRewardItems(edit, ledger, items);
-    return items;
+    return ApplyRewardItems(edit, ledger, ResolveRewardDefinitions(edit.session().server(), definitions));
 }
 
 }  // namespace Tools::GameServer

@@ -21,13 +21,14 @@ class ServerContext;
 // Draws: a reward group draws one member per unit of its count, weighted by "probability"
 // (members of 0 or less are never drawn); a random blueprint picks one of the catalogue's
 // blueprints; a part is drawn evenly among the config's bikePartTemplates of its rarity.
-// Counts of 0 or less grant nothing; names the catalogue does not know, cases (no case grant
-// here) and groups without a positive weight are skipped with a log line.
+// A case becomes {"type": "Crate", "item", "count"}. Counts of 0 or less grant nothing; names
+// the catalogue does not know and groups without a positive weight are skipped with a log line.
 Json ResolveRewardDefinitions(ServerContext& server, const Json& definitions);
 
 // Applies concrete items to the caller's profile: currencies and blueprints ("<blueprint>@count")
-// through the ledger, parts stored and listed under "customChanges.updatedBikeParts".
-void ApplyRewardItems(ProfileEdit& edit, Ledger& ledger, const Json& items);
+// through the ledger, parts stored and listed under "customChanges.updatedBikeParts", each case
+// into an empty slot (GrantCase). The items applied: a case that found no slot is left out.
+Json ApplyRewardItems(ProfileEdit& edit, Ledger& ledger, const Json& items);
 
 // Resolves and applies; the concrete items granted.
 Json GrantRewards(ProfileEdit& edit, Ledger& ledger, const Json& definitions);

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/game_server/game_server_config.h"
 #include "tools/game_server/profile_store.h"
 
 namespace Tools::GameServer {
 
+class ProfileEdit;
 class Reply;
 class Session;
 
@@ -32,10 +37,33 @@ bool ReadFinishRequest(const ProfileStore::RideRecord& ride, const Json& body, F
 // The config's rewards row for a place; -1 takes the unfinished row.
 const Json& RewardsForPlace(const GameServerConfig& config, int64_t position);
 
+// A finish that passed every check, as the finish hooks see it.
+struct FinishedRace {
+    const std::string& level;
+    int64_t position;
+    double time;
+    const Json& participants;
+    const Json& counters;
+};
+
+// Work of other features on a finish: run inside the finish's transaction after its own
+// grants, on the caller's profile, in registration order. Each writes only its own keys;
+// a push it wants goes out after the commit (Reply::PushAfterReply).
+using FinishHook = std::function<void(ProfileEdit& edit, const FinishedRace& race, Reply& reply)>;
+
+class FinishHookRegistry {
+public:
+    void Add(FinishHook hook) { hooks_.push_back(std::move(hook)); }
+    const std::vector<FinishHook>& hooks() const { return hooks_; }
+
+private:
+    std::vector<FinishHook> hooks_;
+};
+
 // Marks the race finished with the request and grants `rewards` (a row of the config) to the
 // session's profile: the rating change (the rating never below 0, "maxRating" raised) and the
 // currencies. Fills the reply's rewards and "changes"; fails it with 409 when the race is no
-// longer open. Runs inside the command's transaction.
+// longer open. Runs inside the command's transaction; then the finish hooks.
 void GrantFinish(Session& session, const ProfileStore::RideRecord& ride, const FinishRequest& request,
                  const Json& rewards, Reply& reply);
 

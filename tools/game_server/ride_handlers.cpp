@@ -339,6 +339,11 @@ void GrantFinish(Session& session, const ProfileStore::RideRecord& ride, const F
     }
     StoreCrashPoints(server.store(), ride.id, request.crashPoints);
     for (const auto& [key, value] : granted.items()) reply.body()[key] = value;
+    const FinishedRace race{ride.level, request.position, request.time, ride.participants, request.counters};
+    for (const FinishHook& hook : server.finishHooks().hooks()) {
+        hook(edit, race, reply);
+        if (reply.failed()) return;
+    }
     server.Log("profile " + session.profileId() + " finished ride " + ride.id);
 }
 

@@ -8,6 +8,7 @@
 
 namespace Tools::GameServer {
 
+class FinishHookRegistry;
 class ItemCatalogue;
 class LoginRefresherRegistry;
 class LoginSectionRegistry;
@@ -23,6 +24,8 @@ public:
     virtual const ItemCatalogue& catalogue() const = 0;
     virtual const LoginSectionRegistry& loginSections() const = 0;
     virtual const LoginRefresherRegistry& loginRefreshers() const = 0;
+    // What other features do on a finished race (tools/game_server/ride_finish.h).
+    virtual const FinishHookRegistry& finishHooks() const = 0;
     // The server's wall clock (UTC, with the test clock offset).
     virtual std::chrono::system_clock::time_point Now() const = 0;
     virtual size_t OnlineUsers() const = 0;

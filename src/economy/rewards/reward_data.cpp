@@ -7,6 +7,7 @@
 #include "app/db/json_db_item_utils.h"
 #include "core/extra/small_behaviours.h"
 #include "core/json/json_values_utils.h"
+#include "economy/cases/game_cases.h"
 #include "economy/rewards/reward_items.h"
 #include "engine/core/log.h"
 #include "engine/lang/format.h"
@@ -137,6 +138,15 @@ std::shared_ptr<const RewardDescription> RewardDescriptionUtils::CreateDescripti
     RewardDescriptionBuilder builder;
     for (const std::shared_ptr<RewardItemData>& item : rewardData.items) {
         if (item) builder.Add(item->rewardInfo(), item->count(), item->count());
+    }
+    return builder.Take();
+}
+
+std::shared_ptr<const RewardDescription> RewardDescriptionUtils::CreateCaseRewardDescription(
+    const GameCaseData& caseData) {
+    RewardDescriptionBuilder builder;
+    for (const std::shared_ptr<GameCaseRewardData>& reward : caseData.rewards) {
+        if (reward && reward->probability >= 1) builder.Add(reward->item, reward->minCount, reward->maxCount);
     }
     return builder.Take();
 }

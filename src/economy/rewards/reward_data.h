@@ -24,6 +24,7 @@ class ItemColorInfo;
 namespace Corvel::Brolt {
 
 class BikePartRewardInfo;
+class GameCaseData;
 
 // Data item naming one kind of rewardable thing; its "Title" text is the kind's title.
 class RewardItemType : public DB::DBItem {
@@ -229,6 +230,9 @@ public:
     static std::shared_ptr<const RewardDescription> CreateDescription(const RewardData& rewardData);
     static std::shared_ptr<const RewardDescription> CreateDescription(
         const std::vector<std::shared_ptr<CustomRewardData>>& rewards);
+    // The case's sure contents: its reward entries of probability 1 or more, in order, each
+    // adding its count range.
+    static std::shared_ptr<const RewardDescription> CreateCaseRewardDescription(const GameCaseData& caseData);
     // Every line of every description, in order, merged as above.
     static std::shared_ptr<const RewardDescription> JoinDescriptions(
         const std::vector<std::shared_ptr<const RewardDescription>>& descriptions);

@@ -57,6 +57,8 @@
 #include "widgets/messages/widget_message_types.h"
 // Buying with game currency and converting; the progress and colour components.
 #include "economy/binding/date_receiver_ui_widget_color.h"
+#include "economy/cases/game_cases.h"
+#include "economy/daily_bonus/daily_bonus.h"
 #include "economy/purchases/game_purchases.h"
 #include "economy/ranks/player_rank_utils.h"
 #include "economy/seasons/ranked_seasons.h"
@@ -143,6 +145,9 @@ void RegisterCorvelTypes() {
     // Rank item views and the ranked-season module.
     Brolt::RegisterRankTypes();
     Brolt::RegisterSeasonTypes();
+    // The loot-case slots and the daily bonus.
+    Brolt::RegisterCaseTypes();
+    Brolt::RegisterDailyBonusTypes();
 }
 
 }  // namespace Corvel

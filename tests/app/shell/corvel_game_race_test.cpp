@@ -155,19 +155,26 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     ASSERT_LT(at + 1, first.out.size());
     EXPECT_EQ(first.out[at + 1], "Balance: Coins " + std::to_string(500 + *coins) + ", Gems 20") << rewards;
     // Then the season's division of the new rating (placeholder Bronze divisions from 0, 100, 200),
-    // and the player's place on the first ranked leaderboard, the only profile of a fresh server.
-    ASSERT_LT(at + 3, first.out.size());
+    // the race's case in the first slot and the daily bonus waiting, and the player's place on
+    // the first ranked leaderboard, the only profile of a fresh server.
+    ASSERT_LT(at + 5, first.out.size());
     const int32_t newRating = *startRating + *delta;
     const std::string division = newRating < 100 ? "Bronze1" : newRating < 200 ? "Bronze2" : "Bronze3";
     EXPECT_EQ(first.out[at + 2], "Season: " + division + " (Bronze), rating " + std::to_string(newRating)) << first.err;
-    EXPECT_EQ(first.out[at + 3],
+    EXPECT_EQ(first.out[at + 3], "Cases: CaseSlot1 WoodenCase (locked), CaseSlot2 empty, CaseSlot3 empty");
+    EXPECT_EQ(first.out[at + 4], "Daily bonus: DailyBonus row 1, slot 1 of 7: Coins 50 (ready)");
+    EXPECT_EQ(first.out[at + 5],
               "Leaderboard GlobalRating: place 1, " + std::to_string(*startRating + *delta) + " RatingPoints (1 rows)")
         << first.err;
 
     const RaceRun second = Race("--seed 3", data);
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(NumberAfter(LineStarting(second, "Game server: logged in"), "rating "), *startRating + *delta) << rewards;
-    EXPECT_EQ(LineStarting(second, "Balance: "), "Balance: Coins " + std::to_string(500 + *coins) + ", Gems 20");
+    // The first run claimed the ready bonus's 50 Coins: the second finds it cooling down.
+    EXPECT_EQ(LineStarting(second, "Balance: "), "Balance: Coins " + std::to_string(550 + *coins) + ", Gems 20");
+    EXPECT_EQ(LineStarting(second, "Cases: "),
+              "Cases: CaseSlot1 WoodenCase (locked), CaseSlot2 WoodenCase (locked), CaseSlot3 empty");
+    EXPECT_EQ(LineStarting(second, "Daily bonus: "), "Daily bonus: DailyBonus row 1, slot 2 of 7: Coins 75 (cooldown)");
 
     // One seed on a fresh data folder prints the same balance lines.
     const TestSupport::TempFolder fresh;

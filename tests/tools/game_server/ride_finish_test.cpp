@@ -48,6 +48,8 @@ protected:
     void Configure(GameServerConfig& config) override {
         // Balances are checked from zero.
         config.startingBalances = Json::object();
+        // A slot for the first place's case, which a finish without a free slot leaves out.
+        folder_.Write("items/case_slot.json", R"({"type":"GameCaseSlotInfo","name":"Slot","index":1})");
         config.rideRewards = {
             {"places",
              {{{"rewardCurrencies",
@@ -221,7 +223,12 @@ TEST_F(RideFinish, TheServerGrantsByPlaceOnceAndTheChangesReachTheProfile) {
          15,
          10,
          "WoodenCase",
-         {{"globalRating", 115}, {"maxRating", 115}, {"Coins@count", 105}, {"Gems@count", 2}}},
+         {{"globalRating", 115},
+          {"maxRating", 115},
+          {"Coins@count", 105},
+          {"Gems@count", 2},
+          {"Slot@case", "WoodenCase"},
+          {"Slot@unlocking", false}}},
         {"second place: a count of 0 grants nothing, the rating never below 0",
          {{"globalRating", 12}, {"maxRating", 40}},
          {{"position", 2}, {"time", 20}},

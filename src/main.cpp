@@ -167,7 +167,7 @@ struct GateAddress {
 void PrintUsage(std::FILE* to) {
     std::fprintf(to,
                  "usage: corvel_game [--keep-running] [--startup-stats] [--server HOST:PORT] [--visit SCENE]\n"
-                 "                   [--no-race] [--level NAME] [--seed N]\n"
+                 "                   [--no-race] [--flow-log] [--level NAME] [--seed N]\n"
                  "                   [--online] [--room-server HOST:PORT] [--room-ticket-key-file FILE]\n"
                  "                   [--throttle-delay SECONDS] [--rig [--rig-seconds N]]\n"
                  "                   [--sound] [--no-sound] [--debug-gui]\n"
@@ -857,6 +857,11 @@ class FlowWatch {
 public:
     FlowWatch(const Options& options, const GateAddress& gate, ProgressLine& progress)
         : options_(options), gate_(gate), progress_(progress) {}
+    FlowWatch(const FlowWatch&) = delete;
+    FlowWatch& operator=(const FlowWatch&) = delete;
+    ~FlowWatch() {
+        if (auto* step = reconnect_.get()) step->actionStart.Remove(reconnectHandler_);
+    }
 
     // Before and after every frame.
     void Poll() {
@@ -925,7 +930,7 @@ private:
                 root->sceneNode().GetComponentInChildren<Corvel::Brolt::Actions::AppActionServerReconnect>(true);
             if (step != nullptr) {
                 reconnect_ = Engine::Ref<Corvel::Brolt::Actions::AppActionServerReconnect>(step);
-                step->actionStart.Add([this] { reconnectStarted_ = true; });
+                reconnectHandler_ = step->actionStart.Add([this] { reconnectStarted_ = true; });
             }
         }
     }
@@ -940,6 +945,7 @@ private:
     bool startupEnded_ = false;
     Engine::Ref<Corvel::Brolt::Actions::AppActionServerReconnect> reconnect_;
     bool reconnectStarted_ = false;
+    Engine::Event<>::Handler reconnectHandler_;
 };
 
 // Runs frames at the target frame rate, from the window when there is one, until the first

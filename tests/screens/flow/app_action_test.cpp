@@ -234,6 +234,26 @@ TEST_F(AppActionTest, EmittersStartTheirFlowForTheEventsTheyAccept) {
     EXPECT_EQ(starts("Ping"), 1);
 }
 
+// A flow whose start switches another flow's emitter off: the event still reaches every
+// handler it had when it was raised, and the next one no longer starts the other flow.
+TEST_F(AppActionTest, EmitterSwitchedOffDuringARaiseStillGetsThatRaise) {
+    const std::string emitter = "Corvel.Brolt.AppActionStaticEventEmitter,Corvel.Brolt";
+    const std::string ping =
+        R"({"eventDelagate": {"_staticMember": true, "_typeFullName": "FlowTests.Signals,FlowTests", "_eventName": "ping"}})";
+    AddFlow("A", {Component(kProbe), Component(emitter, ping)});
+    AddFlow("B", {Component(kProbe), Component(emitter, ping)});
+    CreateManager();
+    auto* other = Root("B")->sceneNode().GetComponent<Corvel::Brolt::AppActionStaticEventEmitter>();
+    ASSERT_NE(other, nullptr);
+    StepAt<ProbeStep>("A", "")->actionStart.Add([other] { other->set_enabled(false); });
+    FlowTestSupport::Signals::ping.Invoke();
+    EXPECT_EQ(StepAt<ProbeStep>("A", "")->starts, 1);
+    EXPECT_EQ(StepAt<ProbeStep>("B", "")->starts, 1);
+    FlowTestSupport::Signals::ping.Invoke();
+    EXPECT_EQ(StepAt<ProbeStep>("A", "")->starts, 2);
+    EXPECT_EQ(StepAt<ProbeStep>("B", "")->starts, 1);
+}
+
 TEST_F(AppActionTest, DelayRunsForItsGameTimeAndEmptyStepIsInstant) {
     AddFlow("D", {},
             {Node("Zero", {Component("Corvel.Brolt.AppActionDelay,Corvel.Brolt", R"({"delay": 0})")}),

@@ -18,6 +18,7 @@
 
 #include "app/app_enter_point.h"
 #include "app/app_modules.h"
+#include "app/app_state_handler.h"
 #include "app/db/db_item.h"
 #include "app/scenes/scenes.h"
 #include "bike/assembly/bike_constructor.h"
@@ -71,6 +72,8 @@
 #include "race/ride_player_data.h"
 #include "race/ride_unit.h"
 #include "race/track/ride_scene_info.h"
+#include "screens/flow/app_actions_manager.h"
+#include "screens/flow/wait_steps.h"
 #include "server/country_detection.h"
 #include "server/game_server.h"
 #include "server/profile.h"
@@ -153,6 +156,8 @@ struct Options {
     // The physics test rig instead of the race, and how long it runs headless.
     bool rig = false;
     int32_t rigSeconds = 5;
+    // Every flow step's start and end lines through the flows' manager.
+    bool flowLog = false;
 };
 
 // The level --online races unless --level names another.
@@ -167,7 +172,7 @@ struct GateAddress {
 void PrintUsage(std::FILE* to) {
     std::fprintf(to,
                  "usage: corvel_game [--keep-running] [--startup-stats] [--server HOST:PORT] [--visit SCENE]\n"
-                 "                   [--no-race] [--level NAME] [--seed N]\n"
+                 "                   [--no-race] [--flow-log] [--level NAME] [--seed N]\n"
                  "                   [--online] [--room-server HOST:PORT] [--room-ticket-key-file FILE]\n"
                  "                   [--throttle-delay SECONDS] [--rig [--rig-seconds N]]\n"
                  "                   [--sound] [--no-sound] [--debug-gui]\n"
@@ -175,6 +180,7 @@ void PrintUsage(std::FILE* to) {
                  "  --keep-running      go on running frames after the first scene is ready, or after the race\n"
                  "                      (until interrupted)\n"
                  "  --no-race           after the login, do not race (start-up and login only)\n"
+                 "  --flow-log          log every flow step's start and end\n"
                  "  --level NAME        race the ranked level NAME instead of the first one\n"
                  "  --seed N            seed the race's random source with N (default 1)\n"
                  "  --online            race the online level OnlineTestLevel in a room of the server's making,\n"
@@ -925,6 +931,105 @@ int32_t RunRig(const Options& options, bool windowed, std::shared_ptr<Engine::Sc
     return stopRequested != 0 ? 1 : 0;
 }
 
+// Follows the flows once a frame: "Flow started: <item>" when a flow's root starts executing
+// and "Flow ended: <item>" when it stops (the duration, in game time, to the engine log), and
+// the start-up flow's reconnect step. It points the game server at the gate as soon as the
+// server exists, before the start-up flow can reconnect it.
+class FlowWatch {
+public:
+    FlowWatch(const Options& options, const GateAddress& gate, ProgressLine& progress)
+        : options_(options), gate_(gate), progress_(progress) {}
+    FlowWatch(const FlowWatch&) = delete;
+    FlowWatch& operator=(const FlowWatch&) = delete;
+    ~FlowWatch() {
+        if (auto* step = reconnect_.get()) step->actionStart.Remove(reconnectHandler_);
+    }
+
+    // Before and after every frame.
+    void Poll() {
+        if (!gatePointed_) {
+            if (Corvel::Brolt::GameServer* server = Corvel::Brolt::GameServer::instance()) {
+                gatePointed_ = true;
+                if (server->serverInfo) {
+                    server->serverInfo->host = gate_.host;
+                    server->serverInfo->port = gate_.port;
+                }
+            }
+        }
+        Corvel::Brolt::AppActionsManager* manager = Corvel::Brolt::AppActionsManager::instance();
+        if (manager == nullptr) return;
+        if (manager != manager_.get()) Attach(*manager);
+        for (Followed& flow : flows_) {
+            const Corvel::Brolt::AppActionRoot* root = flow.root.get();
+            const bool running = root != nullptr && root->executing();
+            if (running == flow.running) continue;
+            flow.running = running;
+            progress_.Close();
+            if (running) {
+                flow.began = Engine::Time::timeAsDouble();
+                std::printf("Flow started: %s\n", flow.name.c_str());
+            } else {
+                std::printf("Flow ended: %s\n", flow.name.c_str());
+                Engine::Log::Info(Engine::Format("Flow {0} ran {1:0.000} s of game time", flow.name,
+                                                 Engine::Time::timeAsDouble() - flow.began));
+                if (flow.name == kStartup) startupEnded_ = true;
+            }
+            std::fflush(stdout);
+        }
+    }
+
+    bool hasStartup() const { return startup_; }
+    bool startupEnded() const { return startupEnded_; }
+    // The start-up flow's reconnect step has run and ended, and the game is disconnected.
+    bool reconnectFailed() const {
+        if (!reconnectStarted_ || reconnect_ == nullptr || reconnect_.get()->executing()) return false;
+        const auto* state = Corvel::Brolt::AppModules::GetInstance<Corvel::Brolt::AppStateHandler>();
+        if (state != nullptr) return state->state() == Corvel::Brolt::AppState::ServerDisconnected;
+        const Corvel::Brolt::GameServer* server = Corvel::Brolt::GameServer::instance();
+        return server == nullptr || server->disconnected();
+    }
+
+private:
+    static constexpr const char* kStartup = "Startup";
+
+    struct Followed {
+        std::string name;
+        Engine::Ref<Corvel::Brolt::AppActionRoot> root;
+        bool running = false;
+        double began = 0;
+    };
+
+    void Attach(Corvel::Brolt::AppActionsManager& manager) {
+        manager_ = Engine::Ref<Corvel::Brolt::AppActionsManager>(&manager);
+        if (options_.flowLog) manager._debugSettings.log = true;
+        flows_.clear();
+        for (const auto& [info, root] : manager._actions) {
+            if (!info || !root) continue;
+            flows_.push_back({info->name(), root, false, 0});
+            if (info->name() != kStartup) continue;
+            startup_ = true;
+            auto* step =
+                root->sceneNode().GetComponentInChildren<Corvel::Brolt::Actions::AppActionServerReconnect>(true);
+            if (step != nullptr) {
+                reconnect_ = Engine::Ref<Corvel::Brolt::Actions::AppActionServerReconnect>(step);
+                reconnectHandler_ = step->actionStart.Add([this] { reconnectStarted_ = true; });
+            }
+        }
+    }
+
+    const Options& options_;
+    const GateAddress& gate_;
+    ProgressLine& progress_;
+    bool gatePointed_ = false;
+    Engine::Ref<Corvel::Brolt::AppActionsManager> manager_;
+    std::vector<Followed> flows_;
+    bool startup_ = false;
+    bool startupEnded_ = false;
+    Engine::Ref<Corvel::Brolt::Actions::AppActionServerReconnect> reconnect_;
+    bool reconnectStarted_ = false;
+    Engine::Event<>::Handler reconnectHandler_;
+};
+
 // Runs frames at the target frame rate, from the window when there is one, until the first
 // scene is ready (or, when asked, until interrupted or the window is closed).
 int Run(const Options& options, const GateAddress& gate, ProgressLine& progress, Clock::time_point launched) {
@@ -984,6 +1089,17 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
         std::unique_ptr<Engine::Window>& window;
         ~KeepWindow() { keptWindow = window.release(); }
     } keepWindow{window};
+    FlowWatch flows(options, gate, progress);
+    // The login line, at the login itself.
+    const auto printLogin = Corvel::Brolt::ServerProfile::loggedIn.Add([&progress, &gate] {
+        progress.Close();
+        PrintLogin(Corvel::Brolt::GameServer::instance(), gate);
+        std::fflush(stdout);
+    });
+    struct RemoveLoginLine {
+        Engine::Event<>::Handler handler;
+        ~RemoveLoginLine() { Corvel::Brolt::ServerProfile::loggedIn.Remove(handler); }
+    } removeLoginLine{printLogin};
     std::unique_ptr<Engine::WindowPlayer> windowPlayer;
     if (window) {
         windowPlayer = std::make_unique<Engine::WindowPlayer>(*window, context);
@@ -1018,8 +1134,10 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
     bool lateWarned = false;
     // One frame; false once the window was closed (or the game asked to quit).
     auto frame = [&]() -> bool {
+        flows.Poll();
         if (windowPlayer) {
             const bool open = windowPlayer->Frame();
+            flows.Poll();
             if (open && options.screenshotFrame > 0 && !shot.taken && !options.screenshot.empty() &&
                 windowPlayer->framesRun() >= options.screenshotFrame) {
                 shot.taken = WriteScreenshot(*windowPlayer, options.screenshot);
@@ -1046,6 +1164,7 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
         if (clock != nullptr) clock->Step();
         if (script) script->Pump(context.input());
         context.RunFrame();
+        flows.Poll();
         return true;
     };
     auto closed = [&progress] {
@@ -1091,27 +1210,27 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
     std::printf("First scene ready: %s\n", Engine::SceneManager::GetActiveScene().name().c_str());
     std::fflush(stdout);
 
-    // Stands in for the application flow's reconnect step: one connect and login, run to
-    // its end.
-    if (Corvel::Brolt::GameServer* server = Corvel::Brolt::GameServer::instance()) {
-        if (server->serverInfo) {
-            server->serverInfo->host = gate.host;
-            server->serverInfo->port = gate.port;
-        }
-        const Engine::RoutineHandle reconnect = server->Reconnect();
-        while (stopRequested == 0 && !reconnect.isDone()) {
-            if (!frame()) return closed();
-        }
-        const std::optional<std::string> notLoggedIn = PrintLogin(Corvel::Brolt::GameServer::instance(), gate);
-        if (stopRequested != 0) {
-            std::printf("Interrupted during the login\n");
-            return 1;
-        }
-        if (notLoggedIn) return Fail(progress, *notLoggedIn);
-        if (!options.race && !options.rig && !PrintLeaderboard(frame)) return 0;
-    } else {
+    // The start-up flow connects and logs in: the login line comes at the login; the game
+    // goes on once the flow has ended.
+    if (Corvel::Brolt::GameServer::instance() == nullptr) {
         return Fail(progress, "the game has no game server module to log in with");
     }
+    if (!flows.hasStartup()) return Fail(progress, "the game has no Startup flow to log in with");
+    while (stopRequested == 0 && !flows.startupEnded()) {
+        if (!window && flows.reconnectFailed()) {
+            progress.Close();
+            std::printf("Game server: not connected\n");
+            std::fflush(stdout);
+            return Fail(progress, Engine::Format("no connection to the game server at {0}:{1} (is its gate there?)",
+                                                 gate.host, gate.port));
+        }
+        if (!frame()) return closed();
+    }
+    if (stopRequested != 0) {
+        std::printf("Interrupted during the login\n");
+        return 1;
+    }
+    if (!options.race && !options.rig && !PrintLeaderboard(frame)) return 0;
     if (options.startupStats) {
         std::printf("Start-up wall time: %.3f s\n", wall);
         std::printf("Peak memory: %.1f MB\n", PeakMegabytes());
@@ -1210,6 +1329,8 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--no-race") {
             options.race = false;
+        } else if (arg == "--flow-log") {
+            options.flowLog = true;
         } else if (arg == "--level" && i + 1 < argc) {
             options.level = argv[++i];
         } else if (arg == "--online") {

@@ -2,7 +2,15 @@
 
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
+#include "screens/flow/app_action_emitters.h"
+#include "screens/flow/app_action_info.h"
+#include "screens/flow/app_action_root.h"
+#include "screens/flow/app_action_routine.h"
+#include "screens/flow/app_action_trivial_steps.h"
+#include "screens/flow/app_actions_manager.h"
+#include "screens/flow/composite_steps.h"
 #include "screens/flow/unlocks_queue.h"
+#include "screens/flow/wait_steps.h"
 #include "screens/gui/game_binding_components.h"
 #include "screens/gui/gui_game_views.h"
 #include "screens/gui/gui_message.h"
@@ -38,6 +46,32 @@ void RegisterScreenTypes() {
         FormReferenceUIWidgetStretch::DescribeType(brolt);
         UnlockShowData::DescribeType(brolt);
         UnlocksQueue::DescribeType(brolt);
+        AppActionInfo::DescribeType(brolt);
+        AppActionRoot::DescribeType(brolt);
+        AppActionEmitter::DescribeType(brolt);
+        AppActionStaticEventEmitter::DescribeType(brolt);
+        AppActionsManager::DescribeType(brolt);
+        AppActionDelay::DescribeType(brolt);
+        EmptyAction::DescribeType(brolt);
+        AppActionClearPrefs::DescribeType(brolt);
+        Actions::AppActionRoutine::DescribeType(brolt);
+        Actions::ActionsGroup::DescribeType(brolt);
+        Actions::ActionsQueue::DescribeType(brolt);
+        Actions::AppActionTable::DescribeType(brolt);
+        Actions::AppActionTable::AppActionElement::DescribeType(brolt);
+        Actions::AppActionCheckOther::DescribeType(brolt);
+        Actions::AppActionLink::DescribeType(brolt);
+        Actions::AppActionLinkBase::DescribeType(brolt);
+        Actions::AppActionLinkExecuter::DescribeType(brolt);
+        Actions::AppActionWhile::DescribeType(brolt);
+        Actions::AppActionWhileOtherExecuted::DescribeType(brolt);
+        Actions::AppActionWithBoolProperty::DescribeType(brolt);
+        Actions::AppActionWaitForOther::DescribeType(brolt);
+        Actions::AppActionWaitLogin::DescribeType(brolt);
+        Actions::AppActionWaitForServerCommand::DescribeType(brolt);
+        Actions::AppActionWaitForGUIState::DescribeType(brolt);
+        Actions::AppActionWaitPopupShowed::DescribeType(brolt);
+        Actions::AppActionServerReconnect::DescribeType(brolt);
     });
 }
 

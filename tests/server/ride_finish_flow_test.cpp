@@ -27,6 +27,7 @@
 #include "race/i_ride_player.h"
 #include "race/ride.h"
 #include "race/ride_unit.h"
+#include "screens/flow/app_action_info.h"
 #include "server/game_server.h"
 #include "server/game_server_command_info.h"
 #include "server/profile.h"
@@ -119,6 +120,12 @@ protected:
     void SetUp() override {
         GameStartTest::SetUp();
         Reset();
+        if (!connect_) {
+            // Else the start-up flow logs in by itself at the game's start.
+            const auto startup = Corvel::DB::DBList::GetItem<Corvel::Brolt::AppActionInfo>("Startup");
+            ASSERT_TRUE(startup);
+            startup->enabled = false;
+        }
         StartGame();
         if (connect_) {
             ASSERT_TRUE(Reconnect());

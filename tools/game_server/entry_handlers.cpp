@@ -95,6 +95,13 @@ void Login(Session& session, const Json& body, Reply& reply) {
     if (initial != body.end() && initial->get<bool>())
         profile["sessionsCount"] = profile.value("sessionsCount", int64_t{0}) + 1;
     if (!bestRegionCode->empty() && *bestRegionCode != "none") profile["regionCode"] = *bestRegionCode;
+    // A wipe mark (the host's test control): this login asks the client to clear its local
+    // settings, and the mark goes in this login's transaction, so the wipe happens once.
+    bool clearPlayerPrefs = false;
+    if (const auto mark = profile.find(kClearPlayerPrefsMark); mark != profile.end()) {
+        clearPlayerPrefs = mark->is_boolean() && mark->get<bool>();
+        profile.erase(mark);
+    }
     // The refreshers act on the session's profile, inside this transaction.
     session.Bind(profileId, tokenHash);
     ProfileEdit edit(session, reply, profile);
@@ -113,7 +120,7 @@ void Login(Session& session, const Json& body, Reply& reply) {
     out["profileData"] = profile;
     out["serverDateTime"] = FormatUtc(server.Now());
     out["isObsoleteVersion"] = !config.minAppVersion.empty() && CompareVersions(*appVersion, config.minAppVersion) < 0;
-    out["needClearPlayerPrefs"] = false;
+    out["needClearPlayerPrefs"] = clearPlayerPrefs;
     out["syncTimeAttempts"] = config.syncTimeAttempts;
     out["syncTimeAttemptTimeout"] = config.syncTimeAttemptTimeout;
     // Unset: this server's own HTTP clock.

@@ -1155,8 +1155,9 @@ Json GameServerHost::ClanTables() {
     return impl_->Call([this] { return impl_->store_.clans().Snapshot(); });
 }
 
-bool GameServerHost::SetBanned(const std::string& profileId, bool banned) {
-    return impl_->Call([this, profileId, banned] {
+bool GameServerHost::EditStoredProfile(const std::string& profileId, const std::function<void(Json&)>& edit,
+                                       const char* control) {
+    return impl_->Call([this, &profileId, &edit, control] {
         try {
             impl_->store_.Begin();
             Json profile;
@@ -1164,16 +1165,26 @@ bool GameServerHost::SetBanned(const std::string& profileId, bool banned) {
                 impl_->store_.Rollback();
                 return false;
             }
-            profile["banned"] = banned;
+            edit(profile);
             impl_->store_.SaveProfile(profileId, profile);
             impl_->store_.Commit();
             return true;
         } catch (const std::exception& e) {
             impl_->store_.Rollback();
-            impl_->Log(std::string("ban control failed: ") + e.what());
+            impl_->Log(std::string(control) + " control failed: " + e.what());
             return false;
         }
     });
+}
+
+bool GameServerHost::SetBanned(const std::string& profileId, bool banned) {
+    return EditStoredProfile(
+        profileId, [banned](Json& profile) { profile["banned"] = banned; }, "ban");
+}
+
+bool GameServerHost::MarkClearPlayerPrefs(const std::string& profileId) {
+    return EditStoredProfile(
+        profileId, [](Json& profile) { profile[kClearPlayerPrefsMark] = true; }, "clear mark");
 }
 
 bool GameServerHost::PutProfile(const std::string& profileId, const Json& data) {

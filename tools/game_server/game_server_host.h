@@ -72,6 +72,9 @@ public:
     uint64_t requestsCount(const std::string& route) const;
     void SetClockOffset(std::chrono::seconds offset);
     bool SetBanned(const std::string& profileId, bool banned);
+    // Marks the profile so that its next login answers "needClearPlayerPrefs" true (once);
+    // false when there is no such profile.
+    bool MarkClearPlayerPrefs(const std::string& profileId);
     // Runs one connector request through the dispatch (route look-up, rights, handler, the
     // transaction) for a session logged in to `profileId`, without a socket: the reply's wire
     // text; none for a reply made later. For tests and benchmarks only.
@@ -108,6 +111,10 @@ public:
 private:
     friend class Connection;
     class Impl;
+    // A test control's edit of one stored profile, in its own transaction on the io thread;
+    // false when there is no such profile or the store fails (logged with `control`).
+    bool EditStoredProfile(const std::string& profileId, const std::function<void(Json&)>& edit, const char* control);
+
     std::unique_ptr<Impl> impl_;
 };
 

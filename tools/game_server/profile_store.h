@@ -14,6 +14,9 @@ struct sqlite3_stmt;
 
 namespace Tools::GameServer {
 
+// The stored profile key of the host's client-wipe mark; the next login takes it out.
+inline constexpr const char* kClearPlayerPrefsMark = "_clearPlayerPrefsMark";
+
 // The server's tables over one SQLite file (WAL, synchronous=FULL). Every statement is
 // prepared once with bound parameters; no SQL text is ever built from input. Used on the
 // server's io thread only. Methods throw std::runtime_error on a database failure; the

@@ -39,21 +39,26 @@ using TestSupport::RunGame;
 TEST(CorvelGame, StartsHeadlessOnTheShippedDataToTheFirstScene) {
     const GameRun run = RunGame({"--startup-stats", "--no-race"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_GE(run.out.size(), 8u);
+    ASSERT_GE(run.out.size(), 9u);
     const size_t n = run.out.size();
     // "Start-up finished: N steps in T s", after a progress line that reached step N of N.
     int steps = 0;
-    ASSERT_EQ(std::sscanf(run.out[n - 8].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 8];
+    ASSERT_EQ(std::sscanf(run.out[n - 9].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 9];
     EXPECT_GE(steps, 5);
-    EXPECT_EQ(run.out[n - 7], "First scene ready: Main");
-    // Then the one connect and login to the embedded local server with the new profile's
-    // balances, the desktop's one social platform, the games service's stand-in, signed in
-    // at this first start, and the new profile's place on the first ranked leaderboard.
-    EXPECT_EQ(run.out[n - 6].rfind("Game server: logged in, profile ", 0), 0u) << run.out[n - 6] << run.err;
-    EXPECT_EQ(run.out[n - 5], "Balance: Coins 500, Gems 20") << run.err;
-    EXPECT_EQ(run.out[n - 4].rfind("Social GooglePlayGames: signed in as Local player (gpg:local-", 0), 0u)
-        << run.out[n - 4];
+    EXPECT_EQ(run.out[n - 8], "First scene ready: Main");
+    // Then the start-up flow's one connect and login to the embedded local server with the
+    // new profile's balances, the desktop's one social platform, the games service's
+    // stand-in, signed in at this first start, the flow's end, and the new profile's place on
+    // the first ranked leaderboard.
+    EXPECT_EQ(run.out[n - 7].rfind("Game server: logged in, profile ", 0), 0u) << run.out[n - 7] << run.err;
+    EXPECT_EQ(run.out[n - 6], "Balance: Coins 500, Gems 20") << run.err;
+    EXPECT_EQ(run.out[n - 5].rfind("Social GooglePlayGames: signed in as Local player (gpg:local-", 0), 0u)
+        << run.out[n - 5];
+    EXPECT_EQ(run.out[n - 4], "Flow ended: Startup") << run.err;
     EXPECT_EQ(run.out[n - 3], "Leaderboard GlobalRating: place 1, 0 RatingPoints (1 rows)") << run.err;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), "Flow started: Startup"), 1);
+    EXPECT_LT(std::find(run.out.begin(), run.out.end(), "Flow started: Startup") - run.out.begin(),
+              static_cast<std::ptrdiff_t>(n - 7));
     EXPECT_EQ(run.out[n - 2].rfind("Start-up wall time: ", 0), 0u) << run.out[n - 2];
     EXPECT_EQ(run.out[n - 1].rfind("Peak memory: ", 0), 0u) << run.out[n - 1];
     const std::string reached = "Start-up: step " + std::to_string(steps) + "/" + std::to_string(steps) + ", 100%, ";
@@ -134,6 +139,19 @@ TEST(CorvelGame, ExitsNonZeroWhenTheGivenServerDoesNotLogItIn) {
         EXPECT_NE(run.err.find("127.0.0.1:" + std::to_string(port)), std::string::npos) << run.err;
         EXPECT_TRUE(std::none_of(run.out.begin(), run.out.end(),
                                  [](const std::string& line) { return line.rfind("Game server: logged in", 0) == 0; }));
+        // The start-up flow's reconnect ended disconnected: no endless login wait.
+        EXPECT_NE(std::find(run.out.begin(), run.out.end(), "Game server: not connected"), run.out.end()) << run.err;
+    }
+}
+
+// Every flow step's start and end, through the flows' manager.
+TEST(CorvelGame, FlowLogShowsEveryStartupStepStartingAndEnding) {
+    const GameRun run = RunGame({"--no-race", "--flow-log"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* line : {"Log: Start action Startup/Startup", "Log: Start action Startup/01_Reconnect",
+                             "Log: End action Startup/01_Reconnect", "Log: Start action Startup/03_ClearPrefs",
+                             "Log: End action Startup/04_WaitCommands", "Log: End action Startup/Startup"}) {
+        EXPECT_NE(run.err.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << run.err;
     }
 }
 

@@ -68,7 +68,10 @@ void GameStartTest::UseDevice() {
 
 Corvel::Brolt::GameServer* GameStartTest::StartGame() {
     const std::shared_ptr<Engine::SceneLoadOperation> load = Engine::SceneManager::LoadSceneAsync("Start");
-    const bool ended = StepUntil([&load] {
+    // The gate is set as soon as the server exists: the start-up flow may reconnect it
+    // before start-up reports its end.
+    const bool ended = StepUntil([this, &load] {
+        PointAtGate();
         return load->failed() || Corvel::Brolt::AppEnterPoint::initFailure().has_value() ||
                Corvel::Brolt::AppEnterPoint::initProgress() >= 1.0f;
     });
@@ -76,12 +79,16 @@ Corvel::Brolt::GameServer* GameStartTest::StartGame() {
     EXPECT_FALSE(load->failed()) << load->error();
     EXPECT_FALSE(Corvel::Brolt::AppEnterPoint::initFailure().has_value())
         << Corvel::Brolt::AppEnterPoint::initFailure()->reason;
+    PointAtGate();
+    return Corvel::Brolt::GameServer::instance();
+}
+
+void GameStartTest::PointAtGate() {
     Corvel::Brolt::GameServer* server = Corvel::Brolt::GameServer::instance();
     if (server != nullptr && server->serverInfo) {
         server->serverInfo->host = "127.0.0.1";
         server->serverInfo->port = host_->gatePort();
     }
-    return server;
 }
 
 void GameStartTest::RestartPlayer() {

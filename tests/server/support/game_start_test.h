@@ -23,6 +23,8 @@ protected:
     void RestartPlayer();
     // Reconnect and steps until the routine has ended.
     bool Reconnect();
+    // Points the game's server, once it exists, at the embedded server's gate.
+    void PointAtGate();
 
     std::filesystem::path device_;
 

@@ -104,6 +104,11 @@ struct GameServerConfig {
     // The analytics sinks (item names) that get one event per currency a command moves; empty:
     // none is sent.
     Json analyticsCurrencyPlatforms = Json::array({"ProductAnalytics"});
+    // Copied into every login reply for the client's analytics sinks: the currencies and
+    // event names the product service accepts, and its custom dimension.
+    Json analyticsLogin = {{"analyticCurrencies", Json::array()},
+                           {"analyticResourceEvents", Json::array({"finishRide", "buyItem"})},
+                           {"customDimension", "local"}};
 };
 
 constexpr int32_t kMaxLeaderboardPageSize = 500;

@@ -80,6 +80,7 @@
 #include "server/server_profile.h"
 #include "services/devtools/rig/moto_dynamics_custom.h"
 #include "services/devtools/rig/rig_drive.h"
+#include "services/service_keys.h"
 #include "services/tables/google_spreadsheets_utils.h"
 #include "social/game_social/game_social.h"
 #include "social/leaderboards/game_leaderboard.h"
@@ -1052,6 +1053,8 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
     context.set_device(Engine::DeviceServices::ForDesktop("corvel", [process](std::string_view name) {
         return name == "CORVEL_DATA_DIR" ? std::nullopt : process(name);
     }));
+    // The outside services' keys: configuration only, never in code or data.
+    Corvel::Brolt::ServiceKeys::ReadFromEnvironment(process);
     // The design tables' spreadsheet service: configuration only, none built in.
     if (const std::optional<std::string> root = process("CORVEL_SPREADSHEETS_ROOT")) {
         Corvel::GoogleDocs::GoogleSpreadsheetsUtils::SetServiceRoot(*root);

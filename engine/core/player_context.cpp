@@ -187,6 +187,7 @@ void PlayerContext::RunFrame() {
     input_->BeginFrame();
     device_->ReportScreenChange();
     device_->gamesService().OnEarlyUpdate();
+    device_->OnEarlyUpdate(time_->realtimeSinceStartup());
     RunHooks(FramePhase::EarlyUpdate);
     schedule_->RunStarts();
 

@@ -59,5 +59,9 @@ Rect Device::safeArea() { return Services().info().safeArea(); }
 int32_t Device::sleepTimeout() { return Services().sleepTimeout(); }
 void Device::set_sleepTimeout(int32_t value) { Services().set_sleepTimeout(value); }
 GamesService& Device::gamesService() { return Services().gamesService(); }
+ProductAnalyticsService* Device::productAnalytics() { return Services().productAnalytics(); }
+AttributionService* Device::attribution() { return Services().attribution(); }
+OfferService* Device::offers() { return Services().offers(); }
+EventJournal& Device::eventJournal() { return Services().eventJournal(); }
 
 }  // namespace Engine

@@ -12,7 +12,11 @@
 
 namespace Engine {
 
+class AttributionService;
+class EventJournal;
 class GamesService;
+class OfferService;
+class ProductAnalyticsService;
 
 // The static facades over the current player's device services (DeviceServices); each
 // raises the invalid-operation error when no player is running.
@@ -75,6 +79,12 @@ public:
     static void set_sleepTimeout(int32_t value);
     // The device's games service (see DeviceServices).
     static GamesService& gamesService();
+    // The outside analytics services, each none when the device has none (see
+    // DeviceServices), and the journal their local stand-ins write to.
+    static ProductAnalyticsService* productAnalytics();
+    static AttributionService* attribution();
+    static OfferService* offers();
+    static EventJournal& eventJournal();
 };
 
 }  // namespace Engine

@@ -4,9 +4,12 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/device/analytics_services.h"
 #include "engine/device/device.h"
+#include "engine/device/event_journal.h"
 #include "engine/device/file_utils.h"
 #include "engine/device/key_store.h"
+#include "engine/device/local_analytics_services.h"
 #include "engine/device/local_games_service.h"
 #include "engine/device/persistent_data_folder.h"
 #include "engine/device/preference_store.h"
@@ -17,9 +20,21 @@ namespace Engine {
 DeviceServices::DeviceServices()
     : preferences_(std::make_unique<PreferenceStore>()),
       keyStore_(std::make_unique<UnavailableKeyStore>()),
-      gamesService_(std::make_unique<LocalGamesService>()) {}
+      gamesService_(std::make_unique<LocalGamesService>()),
+      eventJournal_(std::make_unique<EventJournal>()) {
+    // The stand-ins ask for the journal at each call, so a journal set later is the one used.
+    const JournalSource journal = [this] { return eventJournal_.get(); };
+    productAnalytics_ = std::make_unique<LocalProductAnalyticsService>(journal);
+    attribution_ = std::make_unique<LocalAttributionService>(journal);
+    offers_ = std::make_unique<LocalOfferService>(journal);
+}
 
 DeviceServices::~DeviceServices() {
+    offers_.reset();
+    attribution_.reset();
+    productAnalytics_.reset();
+    // Its last flush: the player ends.
+    eventJournal_.reset();
     gamesService_.reset();
     preferences_.reset();
     dataFolder_.reset();
@@ -44,6 +59,7 @@ std::unique_ptr<DeviceServices> DeviceServices::ForDesktop(std::string_view appl
     auto services = std::make_unique<DeviceServices>();
     const std::filesystem::path home = DataHome(application, environment);
     services->set_preferences(std::make_unique<PreferenceStore>(home / "preferences.db"));
+    services->set_eventJournal(std::make_unique<EventJournal>(home / kJournalName));
     services->set_dataFolder(std::make_unique<PersistentDataFolder>(home / "files"));
     auto keys = std::make_unique<SecretServiceKeyStore>(std::string(application));
     if (keys->available()) services->set_keyStore(std::move(keys));
@@ -77,6 +93,22 @@ void DeviceServices::set_gamesService(std::unique_ptr<GamesService> service) {
     if (service == nullptr) throw ArgumentNullException("service");
     gamesService_ = std::move(service);
 }
+
+void DeviceServices::set_productAnalytics(std::unique_ptr<ProductAnalyticsService> service) {
+    productAnalytics_ = std::move(service);
+}
+
+void DeviceServices::set_attribution(std::unique_ptr<AttributionService> service) { attribution_ = std::move(service); }
+
+void DeviceServices::set_offers(std::unique_ptr<OfferService> service) { offers_ = std::move(service); }
+
+void DeviceServices::set_eventJournal(std::unique_ptr<EventJournal> journal) {
+    if (journal == nullptr) throw ArgumentNullException("journal");
+    // What the old journal still holds is written before it goes.
+    eventJournal_ = std::move(journal);
+}
+
+void DeviceServices::OnEarlyUpdate(double realSeconds) { eventJournal_->OnEarlyUpdate(realSeconds); }
 
 void DeviceServices::set_keyStore(std::unique_ptr<KeyStore> store) {
     if (store == nullptr) throw ArgumentNullException("store");

@@ -11,15 +11,20 @@
 
 namespace Engine {
 
+class AttributionService;
+class EventJournal;
 class GamesService;
 class KeyStore;
+class OfferService;
+class ProductAnalyticsService;
 class PersistentDataFolder;
 class PreferenceStore;
 
 // The device's services for one running player. By default everything is a stand-in a test
 // can inspect: preferences in memory, a data folder in a temporary folder made on first use
-// (and removed with the services), no key store, fixed device information. The desktop
-// build installs the real ones with ForDesktop.
+// (and removed with the services), no key store, fixed device information, the local
+// stand-ins of the analytics services over an event journal in memory. The desktop build
+// installs the real ones with ForDesktop.
 class DeviceServices {
 public:
     // The screen's sleep time-out: never sleep, or the system's own setting.
@@ -35,11 +40,13 @@ public:
     // folder is CORVEL_DATA_DIR when set, else $XDG_DATA_HOME/<application>, else
     // ~/.local/share/<application>; the preferences are a database there and small files go
     // to its "files" folder; the key store is the desktop's Secret Service when one answers;
-    // the games service is the local stand-in, keeping its state in "files".
+    // the games service is the local stand-in, keeping its state in "files"; the analytics
+    // stand-ins write to the event journal "journal.db" in the data folder.
     static std::unique_ptr<DeviceServices> ForDesktop(std::string_view application,
                                                       const EnvironmentReader& environment);
     // The folder ForDesktop keeps the game's data in.
     static std::filesystem::path DataHome(std::string_view application, const EnvironmentReader& environment);
+    static constexpr const char* kJournalName = "journal.db";
 
     PreferenceStore& preferences() { return *preferences_; }
     void set_preferences(std::unique_ptr<PreferenceStore> store);
@@ -52,11 +59,25 @@ public:
     // desktop one that keeps its state in the data folder.
     GamesService& gamesService() { return *gamesService_; }
     void set_gamesService(std::unique_ptr<GamesService> service);
+    // The outside analytics services; each may be none: the service is not present. The
+    // defaults are the local stand-ins, which write to eventJournal().
+    ProductAnalyticsService* productAnalytics() { return productAnalytics_.get(); }
+    void set_productAnalytics(std::unique_ptr<ProductAnalyticsService> service);
+    AttributionService* attribution() { return attribution_.get(); }
+    void set_attribution(std::unique_ptr<AttributionService> service);
+    OfferService* offers() { return offers_.get(); }
+    void set_offers(std::unique_ptr<OfferService> service);
+    // Where the stand-ins record what would have left the device; flushed from the
+    // early-update pass and when the services end.
+    EventJournal& eventJournal() { return *eventJournal_; }
+    void set_eventJournal(std::unique_ptr<EventJournal> journal);
 
     // Called by the frame loop in the early-update pass: raises Device::screenChanged when
     // the screen's size or safe area differs from what the last call saw (the first call
     // only takes note).
     void ReportScreenChange();
+    // Called by the frame loop in the early-update pass with the real time in seconds.
+    void OnEarlyUpdate(double realSeconds);
 
     int32_t sleepTimeout() const { return sleepTimeout_; }
     void set_sleepTimeout(int32_t value) { sleepTimeout_ = value; }
@@ -66,6 +87,10 @@ private:
     std::unique_ptr<PersistentDataFolder> dataFolder_;
     std::unique_ptr<KeyStore> keyStore_;
     std::unique_ptr<GamesService> gamesService_;
+    std::unique_ptr<EventJournal> eventJournal_;
+    std::unique_ptr<ProductAnalyticsService> productAnalytics_;
+    std::unique_ptr<AttributionService> attribution_;
+    std::unique_ptr<OfferService> offers_;
     std::filesystem::path temporaryFolder_;
     DeviceInfo info_;
     int32_t sleepTimeout_ = kSystemSetting;

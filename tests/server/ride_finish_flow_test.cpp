@@ -2,6 +2,8 @@
 // request and what it reads back, the ranked module's ratings, and player reports.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -10,6 +12,8 @@
 
 #include "app/app_modules.h"
 #include "app/db/db_item.h"
+#include "app/settings/setting_info.h"
+#include "app/stores/db_store.h"
 #include "bike/assembly/bike_constructor.h"
 #include "core/json/hash.h"
 #include "core/json/json_utils.h"
@@ -19,6 +23,8 @@
 #include "engine/core/log_sink.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
+#include "engine/device/device.h"
+#include "engine/device/event_journal.h"
 #include "online/base_ride_network.h"
 #include "race/finish/ride_global_ranked_level_module.h"
 #include "race/finish/ride_quest_steps.h"
@@ -33,6 +39,7 @@
 #include "server/profile.h"
 #include "server/server_profile.h"
 #include "server/support/game_start_test.h"
+#include "services/analytics/data_consent_utils.h"
 #include "services/analytics/ride_analytics_manager.h"
 #include "tools/game_server/game_server_host.h"
 #include "tools/game_server/profile_store.h"
@@ -445,6 +452,58 @@ TEST_F(ServerFinishFlowTest, TheGrantReachesTheProfileAndTheRankedModuleTakesBot
     ASSERT_TRUE(GetRewards());
     EXPECT_FALSE(reward_->hasReward);
     EXPECT_EQ(ProfileRating(), 15);
+}
+
+// The server knows the game's currencies, as the game's embedded one does, so that a finish
+// reports the currencies it moves.
+class CataloguedFinishFlowTest : public ServerFinishFlowTest {
+protected:
+    void Configure(Tools::GameServer::GameServerConfig& config) override {
+        const char* source = std::getenv("CORVEL_SOURCE_DIR");
+        config.dataPath = (std::filesystem::path(source ? source : ".") / "data").string();
+    }
+};
+
+// The game's own sinks over the embedded server: with consent, the login reply's analytics
+// keys reach the product sink and the dimension, and the finish's Coins the product service.
+TEST_F(CataloguedFinishFlowTest, TheLoginsAnalyticsKeysAndTheFinishsCoinsReachTheProductService) {
+    Corvel::DB::DBList::GetItem<Corvel::Brolt::SettingInfo>(Corvel::Brolt::DataConsentUtils::kSettingName)
+        ->set_boolean(true);
+    ASSERT_TRUE(Reconnect());
+    auto records = [] {
+        std::vector<std::string> texts;
+        for (const Engine::EventJournal::Row& row : Engine::Device::eventJournal().Read("productAnalytics"))
+            texts.push_back(row.text);
+        return texts;
+    };
+    auto has = [&](const std::string& part) {
+        for (const std::string& text : records())
+            if (text.find(part) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(R"({"op":"Initialize"})"));
+    EXPECT_TRUE(has(R"({"op":"SetCustomDimension01","value":"local"})"));
+    const auto settings =
+        Corvel::DB::DBSettingsUtils::GetSettings(Corvel::DB::DBList::GetItem("ProductAnalytics").get());
+    ASSERT_NE(settings, nullptr);
+    Corvel::Json::Hash lists;
+    for (const char* key : {"analyticCurrencies", "analyticResourceEvents"}) {
+        const Engine::Any* value = settings->Get(key);
+        ASSERT_NE(value, nullptr) << key;
+        lists.SetValue(key, *value);
+    }
+    EXPECT_EQ(Json::parse(lists.ToString())["analyticResourceEvents"], Json::array({"finishRide", "buyItem"}));
+    EXPECT_FALSE(Json::parse(lists.ToString())["analyticCurrencies"].empty());
+
+    ASSERT_TRUE(Command("startRide", {{"item", "TestLevel"}}));
+    MakeFlowRide();
+    player.Step();
+    Finish(1, 20.0f);
+    ASSERT_TRUE(GetRewards());
+    ASSERT_TRUE(reward_->hasReward);
+    std::string all;
+    for (const std::string& text : records()) all += text + "\n";
+    EXPECT_TRUE(has(R"("flow":"Source","currency":"Coins","amount":100,"itemType":"finishRide")")) << all;
 }
 
 TEST_F(FinishFlowTest, UntilTheRewardsAreReadTheRankedModuleShowsNoChange) {

@@ -128,6 +128,7 @@ void Login(Session& session, const Json& body, Reply& reply) {
                                 ? "http://127.0.0.1:" + std::to_string(server.httpPort()) + "/time"
                                 : config.serverTimeHost;
     out["rateUsSettings"] = config.rateUsSettings;
+    for (const auto& [key, value] : config.analyticsLogin.items()) out[key] = value;
     for (const auto& [key, section] : server.loginSections().sections()) {
         if (std::optional<Json> value = section(session, body)) out[key] = std::move(*value);
     }

@@ -126,6 +126,18 @@ bool CheckRideRewards(const GameServerConfig& config, std::string& error) {
     return ok;
 }
 
+// Only the three keys the client reads, each of its type: two short lists of names and a text.
+bool AnalyticsLoginValid(const Json& value) {
+    return std::all_of(value.items().begin(), value.items().end(), [](const auto& entry) {
+        const Json& item = entry.value();
+        if (entry.key() == "customDimension") return item.is_string();
+        if (entry.key() != "analyticCurrencies" && entry.key() != "analyticResourceEvents") return false;
+        return item.is_array() && item.size() <= 64 && std::all_of(item.begin(), item.end(), [](const Json& name) {
+                   return name.is_string() && !name.template get_ref<const std::string&>().empty();
+               });
+    });
+}
+
 }  // namespace
 
 Json DefaultRideRewards() {
@@ -347,6 +359,9 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
         } else if (key == "dailyBonusAdsMultiplier") {
             ok = value.is_number() && value.get<double>() >= 0 && value.get<double>() <= 1000;
             if (ok) config.dailyBonusAdsMultiplier = value.get<double>();
+        } else if (key == "analyticsLogin") {
+            ok = value.is_object() && AnalyticsLoginValid(value);
+            if (ok) config.analyticsLogin = value;
         } else if (key == "rideBots") {
             ok = value.is_array();
             if (ok) config.rideBots = value;

@@ -124,6 +124,11 @@ struct GameServerConfig {
     Json caseBalance = DefaultCaseBalance();
     // The advert bonus of a daily bonus claim grants the claimed reward this many times.
     double dailyBonusAdsMultiplier = 1;
+    // Copied into every login reply for the client's analytics sinks: the currencies and
+    // event names the product service accepts, and its custom dimension.
+    Json analyticsLogin = {{"analyticCurrencies", Json::array()},
+                           {"analyticResourceEvents", Json::array({"finishRide", "buyItem"})},
+                           {"customDimension", "local"}};
 };
 
 constexpr int32_t kMaxLeaderboardPageSize = 500;

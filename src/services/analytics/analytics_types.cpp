@@ -5,10 +5,15 @@
 #include "services/analytics/analytics_event_duplicator.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/analytics/analytics_platform.h"
+#include "services/analytics/attribution_platform.h"
+#include "services/analytics/product_analytics_dimension.h"
+#include "services/analytics/product_analytics_platform.h"
 #include "services/analytics/ride_analytics_manager.h"
 #include "services/analytics/server_analytics_manager.h"
 #include "services/analytics/vantry/vantry_analytics_platform.h"
 #include "services/analytics/vantry/vantry_button.h"
+#include "services/offers/offer_service_analytics_platform.h"
+#include "services/offers/offer_service_profile.h"
 
 namespace Corvel::Brolt::Analytics {
 
@@ -25,6 +30,20 @@ void RegisterAnalyticsTypes() {
         Vantry::VantryButton::DescribeType(brolt);
         RideAnalyticsManager::DescribeType(brolt);
         RideAnalyticsManager::CrashTrackPoint::DescribeType(brolt);
+        // The outside services' sinks, from base to derived.
+        ProductAnalyticsPlatform::DescribeType(brolt);
+        ProductAnalyticsPlatformImplementation::DescribeType(brolt);
+        AttributionPlatformImplementation::DescribeType(brolt);
+        FacebookAnalyticsPlatform::DescribeType(brolt);
+        FacebookAnalyticsPlatformImplementation::DescribeType(brolt);
+        ProductAnalyticsDimension::DescribeType(brolt);
+        OfferServiceAnalyticsPlatform::DescribeType(brolt);
+        OfferServiceAnalyticsPlatformImplementation::DescribeType(brolt);
+        Offers::OfferServiceProfileChangeSender::DescribeType(brolt);
+        Offers::OfferServiceProfileSender::DescribeType(brolt);
+        Offers::OfferServiceProfileManager::DescribeType(brolt);
+        Offers::OfferServiceProfileManager::ProfileKeyData::DescribeType(brolt);
+        Offers::OfferServicePushHandler::DescribeType(brolt);
     });
 }
 

@@ -50,6 +50,11 @@ TEST(GameServerConfig, ReadsKnownKeysAndRefusesTheRest) {
     EXPECT_EQ(config.chatRateSeconds, 30);
     EXPECT_EQ(config.chatKeptLines, 50);
     EXPECT_EQ(config.chatHistoryLines, 20);
+    EXPECT_EQ(config.analyticsLogin, Json::parse(R"({"analyticCurrencies": [],
+                                                      "analyticResourceEvents": ["finishRide", "buyItem"],
+                                                      "customDimension": "local"})"));
+    ASSERT_TRUE(ParseConfig(R"({"analyticsLogin": {"customDimension": "B"}})", config, error)) << error;
+    EXPECT_EQ(config.analyticsLogin, Json::parse(R"({"customDimension": "B"})"));
 
     struct Case {
         const char* text;
@@ -74,6 +79,12 @@ TEST(GameServerConfig, ReadsKnownKeysAndRefusesTheRest) {
          "config key \"analyticsCurrencyPlatforms\" has a wrong value"},
         {R"({"analyticsCurrencyPlatforms": [""]})", "config key \"analyticsCurrencyPlatforms\" has a wrong value"},
         {R"({"analyticsCurrencyPlatforms": [3]})", "config key \"analyticsCurrencyPlatforms\" has a wrong value"},
+        {R"({"analyticsLogin": []})", "config key \"analyticsLogin\" has a wrong value"},
+        {R"({"analyticsLogin": {"currencies": []}})", "config key \"analyticsLogin\" has a wrong value"},
+        {R"({"analyticsLogin": {"customDimension": 1}})", "config key \"analyticsLogin\" has a wrong value"},
+        {R"({"analyticsLogin": {"analyticCurrencies": [""]}})", "config key \"analyticsLogin\" has a wrong value"},
+        {R"({"analyticsLogin": {"analyticResourceEvents": "buyItem"}})",
+         "config key \"analyticsLogin\" has a wrong value"},
         {R"({"rideLevels": {"L": {"roomType": "Offline", "track": ""}}})", "rideLevels: level \"L\" is malformed"},
         {R"({"rideLevels": {"L": {"scene": "S", "roomType": "Offline", "track": "", "botsCount": 2}},
              "rideBots": [{"name": "one"}]})",

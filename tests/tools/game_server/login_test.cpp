@@ -62,6 +62,10 @@ TEST_F(GameServerLogin, ReplyCarriesTheSettingsAndSections) {
     EXPECT_EQ((*reply)["rateUsSettings"].dump(),
               R"({"enabled":true,"sessionsToAks":[3,10],"winStreakToAsk":2,"winPlace":1})");
     EXPECT_EQ((*reply)["testSection"], (Json{{"profile", (*reply)["id"]}, {"platform", "Android"}}));
+    // The analytics sinks' lists and dimension, from the configuration.
+    EXPECT_EQ((*reply)["analyticCurrencies"], Json::array());
+    EXPECT_EQ((*reply)["analyticResourceEvents"], Json::array({"finishRide", "buyItem"}));
+    EXPECT_EQ((*reply)["customDimension"], "local");
     const std::string time = (*reply)["serverDateTime"];
     ASSERT_EQ(time.size(), 24u);
     EXPECT_EQ(time.back(), 'Z');

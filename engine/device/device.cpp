@@ -5,8 +5,10 @@
 #include "engine/device/device_services.h"
 #include "engine/device/games_service.h"
 #include "engine/device/key_store.h"
+#include "engine/device/notification_center.h"
 #include "engine/device/persistent_data_folder.h"
 #include "engine/device/preference_store.h"
+#include "engine/device/push_service.h"
 
 namespace Engine {
 
@@ -59,5 +61,7 @@ Rect Device::safeArea() { return Services().info().safeArea(); }
 int32_t Device::sleepTimeout() { return Services().sleepTimeout(); }
 void Device::set_sleepTimeout(int32_t value) { Services().set_sleepTimeout(value); }
 GamesService& Device::gamesService() { return Services().gamesService(); }
+NotificationCenter& Device::notifications() { return Services().notifications(); }
+PushService& Device::push() { return Services().push(); }
 
 }  // namespace Engine

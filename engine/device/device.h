@@ -13,6 +13,8 @@
 namespace Engine {
 
 class GamesService;
+class NotificationCenter;
+class PushService;
 
 // The static facades over the current player's device services (DeviceServices); each
 // raises the invalid-operation error when no player is running.
@@ -75,6 +77,9 @@ public:
     static void set_sleepTimeout(int32_t value);
     // The device's games service (see DeviceServices).
     static GamesService& gamesService();
+    // The device's scheduler of local reminders and its push service (see DeviceServices).
+    static NotificationCenter& notifications();
+    static PushService& push();
 };
 
 }  // namespace Engine

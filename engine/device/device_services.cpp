@@ -8,6 +8,8 @@
 #include "engine/device/file_utils.h"
 #include "engine/device/key_store.h"
 #include "engine/device/local_games_service.h"
+#include "engine/device/local_push_service.h"
+#include "engine/device/notification_center.h"
 #include "engine/device/persistent_data_folder.h"
 #include "engine/device/preference_store.h"
 #include "engine/lang/errors.h"
@@ -17,9 +19,13 @@ namespace Engine {
 DeviceServices::DeviceServices()
     : preferences_(std::make_unique<PreferenceStore>()),
       keyStore_(std::make_unique<UnavailableKeyStore>()),
-      gamesService_(std::make_unique<LocalGamesService>()) {}
+      gamesService_(std::make_unique<LocalGamesService>()),
+      notifications_(std::make_unique<RecordingNotificationCenter>()),
+      push_(std::make_unique<LocalPushService>()) {}
 
 DeviceServices::~DeviceServices() {
+    push_.reset();
+    notifications_.reset();
     gamesService_.reset();
     preferences_.reset();
     dataFolder_.reset();
@@ -49,6 +55,8 @@ std::unique_ptr<DeviceServices> DeviceServices::ForDesktop(std::string_view appl
     if (keys->available()) services->set_keyStore(std::move(keys));
     services->info_ = DeviceInfo::Read(environment, application);
     services->set_gamesService(std::make_unique<LocalGamesService>(&services->dataFolder()));
+    services->set_notifications(std::make_unique<DesktopNotificationCenter>());
+    services->set_push(std::make_unique<LocalPushService>(&services->dataFolder()));
     return services;
 }
 
@@ -76,6 +84,16 @@ void DeviceServices::set_dataFolder(std::unique_ptr<PersistentDataFolder> folder
 void DeviceServices::set_gamesService(std::unique_ptr<GamesService> service) {
     if (service == nullptr) throw ArgumentNullException("service");
     gamesService_ = std::move(service);
+}
+
+void DeviceServices::set_notifications(std::unique_ptr<NotificationCenter> center) {
+    if (center == nullptr) throw ArgumentNullException("center");
+    notifications_ = std::move(center);
+}
+
+void DeviceServices::set_push(std::unique_ptr<PushService> service) {
+    if (service == nullptr) throw ArgumentNullException("service");
+    push_ = std::move(service);
 }
 
 void DeviceServices::set_keyStore(std::unique_ptr<KeyStore> store) {

@@ -13,8 +13,10 @@ namespace Engine {
 
 class GamesService;
 class KeyStore;
+class NotificationCenter;
 class PersistentDataFolder;
 class PreferenceStore;
+class PushService;
 
 // The device's services for one running player. By default everything is a stand-in a test
 // can inspect: preferences in memory, a data folder in a temporary folder made on first use
@@ -35,7 +37,8 @@ public:
     // folder is CORVEL_DATA_DIR when set, else $XDG_DATA_HOME/<application>, else
     // ~/.local/share/<application>; the preferences are a database there and small files go
     // to its "files" folder; the key store is the desktop's Secret Service when one answers;
-    // the games service is the local stand-in, keeping its state in "files".
+    // the games service is the local stand-in, keeping its state in "files"; reminders go to
+    // the desktop's notification service, and the push stand-in keeps its id in "files".
     static std::unique_ptr<DeviceServices> ForDesktop(std::string_view application,
                                                       const EnvironmentReader& environment);
     // The folder ForDesktop keeps the game's data in.
@@ -52,6 +55,14 @@ public:
     // desktop one that keeps its state in the data folder.
     GamesService& gamesService() { return *gamesService_; }
     void set_gamesService(std::unique_ptr<GamesService> service);
+    // The device's scheduler of local reminders: a RecordingNotificationCenter by default;
+    // on the desktop the libnotify one.
+    NotificationCenter& notifications() { return *notifications_; }
+    void set_notifications(std::unique_ptr<NotificationCenter> center);
+    // The device's push service: a memory-only LocalPushService by default; on the desktop
+    // one that keeps its id in the data folder.
+    PushService& push() { return *push_; }
+    void set_push(std::unique_ptr<PushService> service);
 
     // Called by the frame loop in the early-update pass: raises Device::screenChanged when
     // the screen's size or safe area differs from what the last call saw (the first call
@@ -66,6 +77,8 @@ private:
     std::unique_ptr<PersistentDataFolder> dataFolder_;
     std::unique_ptr<KeyStore> keyStore_;
     std::unique_ptr<GamesService> gamesService_;
+    std::unique_ptr<NotificationCenter> notifications_;
+    std::unique_ptr<PushService> push_;
     std::filesystem::path temporaryFolder_;
     DeviceInfo info_;
     int32_t sleepTimeout_ = kSystemSetting;

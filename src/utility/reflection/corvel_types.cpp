@@ -58,6 +58,7 @@
 // Buying with game currency and converting; the progress and colour components.
 #include "economy/binding/date_receiver_ui_widget_color.h"
 #include "economy/purchases/game_purchases.h"
+#include "services/notifications/notifications_types.h"
 
 namespace Corvel {
 
@@ -138,6 +139,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterRewardItemTypes();
     // Analytics sinks, the in-house sink and the race's crash points.
     Brolt::Analytics::RegisterAnalyticsTypes();
+    // Local reminders, push registration and messages, and the game's reminder kinds.
+    Notifications::RegisterNotificationTypes();
 }
 
 }  // namespace Corvel

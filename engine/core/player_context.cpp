@@ -23,6 +23,8 @@
 #include "engine/debug_gui/debug_gui_context.h"
 #include "engine/device/device_services.h"
 #include "engine/device/games_service.h"
+#include "engine/device/notification_center.h"
+#include "engine/device/push_service.h"
 #include "engine/lang/clock.h"
 #include "engine/lang/errors.h"
 #include "engine/particles/particle_world.h"
@@ -188,6 +190,8 @@ void PlayerContext::RunFrame() {
     device_->ReportScreenChange();
     device_->gamesService().OnEarlyUpdate();
     device_->OnEarlyUpdate(time_->realtimeSinceStartup());
+    device_->notifications().OnEarlyUpdate();
+    device_->push().OnEarlyUpdate();
     RunHooks(FramePhase::EarlyUpdate);
     schedule_->RunStarts();
 
@@ -231,6 +235,8 @@ void PlayerContext::SendQuit() {
     quitSent_ = true;
     schedule_->SendQuit();
     schedule_->Compact();
+    // After the quit callbacks, which may still schedule.
+    device_->notifications().OnQuit();
 }
 
 }  // namespace Engine

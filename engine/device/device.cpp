@@ -5,8 +5,10 @@
 #include "engine/device/device_services.h"
 #include "engine/device/games_service.h"
 #include "engine/device/key_store.h"
+#include "engine/device/notification_center.h"
 #include "engine/device/persistent_data_folder.h"
 #include "engine/device/preference_store.h"
+#include "engine/device/push_service.h"
 
 namespace Engine {
 
@@ -63,5 +65,7 @@ ProductAnalyticsService* Device::productAnalytics() { return Services().productA
 AttributionService* Device::attribution() { return Services().attribution(); }
 OfferService* Device::offers() { return Services().offers(); }
 EventJournal& Device::eventJournal() { return Services().eventJournal(); }
+NotificationCenter& Device::notifications() { return Services().notifications(); }
+PushService& Device::push() { return Services().push(); }
 
 }  // namespace Engine

@@ -17,6 +17,8 @@ class EventJournal;
 class GamesService;
 class OfferService;
 class ProductAnalyticsService;
+class NotificationCenter;
+class PushService;
 
 // The static facades over the current player's device services (DeviceServices); each
 // raises the invalid-operation error when no player is running.
@@ -85,6 +87,9 @@ public:
     static AttributionService* attribution();
     static OfferService* offers();
     static EventJournal& eventJournal();
+    // The device's scheduler of local reminders and its push service (see DeviceServices).
+    static NotificationCenter& notifications();
+    static PushService& push();
 };
 
 }  // namespace Engine

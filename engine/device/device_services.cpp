@@ -11,6 +11,8 @@
 #include "engine/device/key_store.h"
 #include "engine/device/local_analytics_services.h"
 #include "engine/device/local_games_service.h"
+#include "engine/device/local_push_service.h"
+#include "engine/device/notification_center.h"
 #include "engine/device/persistent_data_folder.h"
 #include "engine/device/preference_store.h"
 #include "engine/lang/errors.h"
@@ -21,7 +23,9 @@ DeviceServices::DeviceServices()
     : preferences_(std::make_unique<PreferenceStore>()),
       keyStore_(std::make_unique<UnavailableKeyStore>()),
       gamesService_(std::make_unique<LocalGamesService>()),
-      eventJournal_(std::make_unique<EventJournal>()) {
+      eventJournal_(std::make_unique<EventJournal>()),
+      notifications_(std::make_unique<RecordingNotificationCenter>()),
+      push_(std::make_unique<LocalPushService>()) {
     // The stand-ins ask for the journal at each call, so a journal set later is the one used.
     const JournalSource journal = [this] { return eventJournal_.get(); };
     productAnalytics_ = std::make_unique<LocalProductAnalyticsService>(journal);
@@ -30,6 +34,8 @@ DeviceServices::DeviceServices()
 }
 
 DeviceServices::~DeviceServices() {
+    push_.reset();
+    notifications_.reset();
     offers_.reset();
     attribution_.reset();
     productAnalytics_.reset();
@@ -65,6 +71,8 @@ std::unique_ptr<DeviceServices> DeviceServices::ForDesktop(std::string_view appl
     if (keys->available()) services->set_keyStore(std::move(keys));
     services->info_ = DeviceInfo::Read(environment, application);
     services->set_gamesService(std::make_unique<LocalGamesService>(&services->dataFolder()));
+    services->set_notifications(std::make_unique<DesktopNotificationCenter>());
+    services->set_push(std::make_unique<LocalPushService>(&services->dataFolder()));
     return services;
 }
 
@@ -109,6 +117,16 @@ void DeviceServices::set_eventJournal(std::unique_ptr<EventJournal> journal) {
 }
 
 void DeviceServices::OnEarlyUpdate(double realSeconds) { eventJournal_->OnEarlyUpdate(realSeconds); }
+
+void DeviceServices::set_notifications(std::unique_ptr<NotificationCenter> center) {
+    if (center == nullptr) throw ArgumentNullException("center");
+    notifications_ = std::move(center);
+}
+
+void DeviceServices::set_push(std::unique_ptr<PushService> service) {
+    if (service == nullptr) throw ArgumentNullException("service");
+    push_ = std::move(service);
+}
 
 void DeviceServices::set_keyStore(std::unique_ptr<KeyStore> store) {
     if (store == nullptr) throw ArgumentNullException("store");

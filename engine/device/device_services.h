@@ -17,8 +17,10 @@ class GamesService;
 class KeyStore;
 class OfferService;
 class ProductAnalyticsService;
+class NotificationCenter;
 class PersistentDataFolder;
 class PreferenceStore;
+class PushService;
 
 // The device's services for one running player. By default everything is a stand-in a test
 // can inspect: preferences in memory, a data folder in a temporary folder made on first use
@@ -41,7 +43,8 @@ public:
     // ~/.local/share/<application>; the preferences are a database there and small files go
     // to its "files" folder; the key store is the desktop's Secret Service when one answers;
     // the games service is the local stand-in, keeping its state in "files"; the analytics
-    // stand-ins write to the event journal "journal.db" in the data folder.
+    // stand-ins write to the event journal "journal.db" in the data folder; reminders go to
+    // the desktop's notification service, and the push stand-in keeps its id in "files".
     static std::unique_ptr<DeviceServices> ForDesktop(std::string_view application,
                                                       const EnvironmentReader& environment);
     // The folder ForDesktop keeps the game's data in.
@@ -71,6 +74,14 @@ public:
     // early-update pass and when the services end.
     EventJournal& eventJournal() { return *eventJournal_; }
     void set_eventJournal(std::unique_ptr<EventJournal> journal);
+    // The device's scheduler of local reminders: a RecordingNotificationCenter by default;
+    // on the desktop the libnotify one.
+    NotificationCenter& notifications() { return *notifications_; }
+    void set_notifications(std::unique_ptr<NotificationCenter> center);
+    // The device's push service: a memory-only LocalPushService by default; on the desktop
+    // one that keeps its id in the data folder.
+    PushService& push() { return *push_; }
+    void set_push(std::unique_ptr<PushService> service);
 
     // Called by the frame loop in the early-update pass: raises Device::screenChanged when
     // the screen's size or safe area differs from what the last call saw (the first call
@@ -91,6 +102,8 @@ private:
     std::unique_ptr<ProductAnalyticsService> productAnalytics_;
     std::unique_ptr<AttributionService> attribution_;
     std::unique_ptr<OfferService> offers_;
+    std::unique_ptr<NotificationCenter> notifications_;
+    std::unique_ptr<PushService> push_;
     std::filesystem::path temporaryFolder_;
     DeviceInfo info_;
     int32_t sleepTimeout_ = kSystemSetting;

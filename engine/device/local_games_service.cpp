@@ -10,31 +10,15 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/device/local_id.h"
 #include "engine/device/persistent_data_folder.h"
-#include "engine/lang/guid.h"
 
 namespace Engine {
-
-namespace {
-
-std::string NewAccountId() {
-    uint8_t bytes[8];
-    FillSecureRandom(bytes, sizeof bytes);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string id = "local-";
-    for (uint8_t b : bytes) {
-        id.push_back(kHex[b >> 4]);
-        id.push_back(kHex[b & 0xF]);
-    }
-    return id;
-}
-
-}  // namespace
 
 LocalGamesService::LocalGamesService(PersistentDataFolder* folder) : folder_(folder) {
     Load();
     if (accountId_.empty()) {
-        accountId_ = NewAccountId();
+        accountId_ = NewLocalId();
         Save();
     }
 }

@@ -7,15 +7,18 @@
 
 namespace Corvel::Brolt {
 
-void GameRemoteNotifications::Awake() { _notifications = GetComponent<RemoteNotifications>(); }
+void GameRemoteNotifications::Awake() { _notifications = GetComponent<Corvel::Notifications::RemoteNotifications>(); }
 
 void GameRemoteNotifications::OnEnable() {
-    _handler = RemoteNotifications::remoteNotificationReceived.Add(this, &GameRemoteNotifications::OnNotification);
+    _handler = Corvel::Notifications::RemoteNotifications::remoteNotificationReceived.Add(
+        this, &GameRemoteNotifications::OnNotification);
 }
 
-void GameRemoteNotifications::OnDisable() { RemoteNotifications::remoteNotificationReceived.Remove(_handler); }
+void GameRemoteNotifications::OnDisable() {
+    Corvel::Notifications::RemoteNotifications::remoteNotificationReceived.Remove(_handler);
+}
 
-void GameRemoteNotifications::OnNotification(const RemoteNotificationData& notification) {
+void GameRemoteNotifications::OnNotification(const Corvel::Notifications::RemoteNotificationData& notification) {
     if (!notification.data || notification.data->Get("mpInvite") == nullptr) return;
     const Engine::Any* sender = notification.data->Get("senderName");
     if (sender == nullptr) Engine::Log::Warning("Multiplayer invitation without senderName");

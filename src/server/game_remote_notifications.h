@@ -4,7 +4,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/lang/event.h"
-#include "services/remote_notifications.h"
+#include "services/notifications/remote_notifications.h"
 
 namespace Engine::Reflect {
 class Module;
@@ -33,10 +33,10 @@ protected:
     void OnDisable() override;
 
 private:
-    void OnNotification(const RemoteNotificationData& notification);
+    void OnNotification(const Corvel::Notifications::RemoteNotificationData& notification);
 
-    Engine::Ref<RemoteNotifications> _notifications;
-    Engine::Action<const RemoteNotificationData&> _handler;
+    Engine::Ref<Corvel::Notifications::RemoteNotifications> _notifications;
+    Engine::Action<const Corvel::Notifications::RemoteNotificationData&> _handler;
 };
 
 }  // namespace Corvel::Brolt

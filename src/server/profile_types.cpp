@@ -60,7 +60,6 @@ void RegisterProfileTypes() {
         brolt.Interface<IServerTimeProvider>("Corvel.Brolt.IServerTimeProvider");
         DefaultServerTimeProvider::DescribeType(brolt);
         WebServiceServerTimeProvider::DescribeType(brolt);
-        RemoteNotifications::DescribeType(brolt);
         GameRemoteNotifications::DescribeType(brolt);
         GameNetworkHelper::DescribeType(brolt);
         GameSocial::DescribeType(brolt);

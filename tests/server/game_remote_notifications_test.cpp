@@ -14,6 +14,8 @@
 namespace GameRemoteNotificationsTests {
 
 using namespace Corvel::Brolt;
+using Corvel::Notifications::RemoteNotificationData;
+using Corvel::Notifications::RemoteNotifications;
 
 TEST(GameRemoteNotificationsTest, InvitationsBecomeEventsWithTheSendersName) {
     Corvel::RegisterCorvelTypes();

@@ -62,6 +62,7 @@
 #include "economy/purchases/game_purchases.h"
 #include "economy/ranks/player_rank_utils.h"
 #include "economy/seasons/ranked_seasons.h"
+#include "services/notifications/notifications_types.h"
 
 namespace Corvel {
 
@@ -148,6 +149,8 @@ void RegisterCorvelTypes() {
     // The loot-case slots and the daily bonus.
     Brolt::RegisterCaseTypes();
     Brolt::RegisterDailyBonusTypes();
+    // Local reminders, push registration and messages, and the game's reminder kinds.
+    Notifications::RegisterNotificationTypes();
 }
 
 }  // namespace Corvel

@@ -68,11 +68,12 @@ void ForEachSelfController(const SceneNode& node, F&& f) {
     }
 }
 
-// Sizes: children first. A node that takes no part ends its branch.
+// Sizes: children first. A node that takes no part ends its branch, and so does a bare
+// node (nothing but its transform): the children are walked only while some hold more.
 void Sizes(SceneNode& node, int32_t axis) {
     if (!node.activeInHierarchy() || !HasGroup(node)) return;
     Ref<SceneNode> self(&node);
-    for (int32_t i = 0; self && i < node.childCount(); ++i) {
+    for (int32_t i = 0; self && node.childrenWithComponents() > 0 && i < node.childCount(); ++i) {
         SceneNode& child = node.GetChildNode(i);
         if (child.componentCount() > 1) Sizes(child, axis);  // a bare node ends its branch
     }
@@ -92,7 +93,7 @@ void Place(SceneNode& node, int32_t axis) {
     if (!self) return;
     ForEachSelfController(
         node, [axis](ICanvasLayoutSelfController& c) { axis == 0 ? c.PlaceHorizontal() : c.PlaceVertical(); });
-    for (int32_t i = 0; self && i < node.childCount(); ++i) {
+    for (int32_t i = 0; self && node.childrenWithComponents() > 0 && i < node.childCount(); ++i) {
         SceneNode& child = node.GetChildNode(i);
         if (child.componentCount() > 1) Place(child, axis);
     }

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-namespace Engine {
+#include "engine/core/object.h"
+#include "engine/core/rect_transform.h"
 
-class Object;
-class RectTransform;
+namespace Engine {
 
 // Properties of a rectangle that a layout drives, as flags.
 enum class CanvasDrivenProperty : uint32_t {
@@ -39,8 +39,12 @@ public:
         CanvasDrivenProperty properties = CanvasDrivenProperty::None;
     };
 
-    // Adds to the record.
-    void Add(Object& driver, RectTransform& rect, CanvasDrivenProperty properties);
+    // Adds to the record: appended as it comes (a rectangle placed along both axes has two
+    // entries), so a group of n children records in O(n); PropertiesOf combines them. Inline,
+    // as a group records every child each pass.
+    void Add(const Object& driver, const RectTransform& rect, CanvasDrivenProperty properties) {
+        entries_.push_back(Entry{driver.GetInstanceID(), rect.GetInstanceID(), properties});
+    }
     void Clear() { entries_.clear(); }
     const std::vector<Entry>& entries() const { return entries_; }
     // What is recorded for `rect` (None when nothing).

@@ -1,6 +1,9 @@
 #include "engine/canvas/canvas_layout.h"
 
+#include <array>
+#include <cstddef>
 #include <exception>
+#include <typeinfo>
 
 #include "engine/canvas/canvas_layout_group.h"
 #include "engine/canvas/canvas_world.h"
@@ -18,12 +21,36 @@ namespace {
 uint64_t g_lastRebuild = 0;
 uint64_t g_currentRebuild = 0;
 
+// dynamic_cast<To*>, remembered per component class: every pass asks the same few classes on
+// every node of every frame, and a failing cross-cast to an interface walks the whole class
+// tree. Where a class's To part lies within it is fixed for that most-derived class, so the
+// remembered answer is its offset from the component. Main thread only, as the passes.
+template <typename To>
+To* LayoutCast(const Component& component) {
+    struct Known {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool is = false;
+    };
+    static std::array<Known, 16> known;
+    static size_t next = 0;
+    const std::type_info* type = &typeid(component);
+    auto* from = const_cast<Component*>(&component);
+    for (const Known& k : known) {
+        if (k.type == type) return k.is ? reinterpret_cast<To*>(reinterpret_cast<char*>(from) + k.offset) : nullptr;
+    }
+    To* cast = dynamic_cast<To*>(from);
+    known[next] = Known{type, cast != nullptr ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(from) : 0,
+                        cast != nullptr};
+    next = (next + 1) % known.size();
+    return cast;
+}
+
 // The searches below start after component 0, the transform: most nodes of a list hold
 // nothing else, and a cast per transform would be most of a pass.
 bool HasGroup(const SceneNode& node) {
     for (int32_t i = 1; i < node.componentCount(); ++i) {  // 0 is the transform
-        if (auto* g = dynamic_cast<const CanvasLayoutGroup*>(&node.GetComponentAtIndex(i));
-            g != nullptr && g->IsActive()) {
+        if (auto* g = LayoutCast<CanvasLayoutGroup>(node.GetComponentAtIndex(i)); g != nullptr && g->IsActive()) {
             return true;
         }
     }
@@ -34,8 +61,8 @@ bool HasController(const SceneNode& node) {
     if (HasGroup(node)) return true;
     for (int32_t i = 1; i < node.componentCount(); ++i) {  // 0 is the transform
         const Component& c = node.GetComponentAtIndex(i);
-        if (dynamic_cast<const ICanvasLayoutSelfController*>(&c) != nullptr) {
-            const auto* b = dynamic_cast<const CanvasBehaviour*>(&c);
+        if (LayoutCast<ICanvasLayoutSelfController>(c) != nullptr) {
+            const auto* b = LayoutCast<CanvasBehaviour>(c);
             if (b == nullptr || b->IsActive()) return true;
         }
     }
@@ -46,7 +73,7 @@ bool HasController(const SceneNode& node) {
 template <typename F>
 void ForEachGroup(const SceneNode& node, F&& f) {
     for (int32_t i = 1; i < node.componentCount(); ++i) {  // 0 is the transform
-        if (auto* g = dynamic_cast<CanvasLayoutGroup*>(&node.GetComponentAtIndex(i)); g != nullptr && g->IsActive()) {
+        if (auto* g = LayoutCast<CanvasLayoutGroup>(node.GetComponentAtIndex(i)); g != nullptr && g->IsActive()) {
             Ref<CanvasLayoutGroup> held(g);
             f(*g);
             if (!held) return;
@@ -58,9 +85,9 @@ template <typename F>
 void ForEachSelfController(const SceneNode& node, F&& f) {
     for (int32_t i = 1; i < node.componentCount(); ++i) {  // 0 is the transform
         Component& c = node.GetComponentAtIndex(i);
-        auto* controller = dynamic_cast<ICanvasLayoutSelfController*>(&c);
+        auto* controller = LayoutCast<ICanvasLayoutSelfController>(c);
         if (controller == nullptr) continue;
-        const auto* b = dynamic_cast<const CanvasBehaviour*>(&c);
+        const auto* b = LayoutCast<CanvasBehaviour>(c);
         if (b != nullptr && !b->IsActive()) continue;
         Ref<Component> held(&c);
         f(*controller);
@@ -68,11 +95,12 @@ void ForEachSelfController(const SceneNode& node, F&& f) {
     }
 }
 
-// Sizes: children first. A node that takes no part ends its branch.
+// Sizes: children first. A node that takes no part ends its branch, and so does a bare
+// node (nothing but its transform): the children are walked only while some hold more.
 void Sizes(SceneNode& node, int32_t axis) {
     if (!node.activeInHierarchy() || !HasGroup(node)) return;
     Ref<SceneNode> self(&node);
-    for (int32_t i = 0; self && i < node.childCount(); ++i) {
+    for (int32_t i = 0; self && node.childrenWithComponents() > 0 && i < node.childCount(); ++i) {
         SceneNode& child = node.GetChildNode(i);
         if (child.componentCount() > 1) Sizes(child, axis);  // a bare node ends its branch
     }
@@ -92,7 +120,7 @@ void Place(SceneNode& node, int32_t axis) {
     if (!self) return;
     ForEachSelfController(
         node, [axis](ICanvasLayoutSelfController& c) { axis == 0 ? c.PlaceHorizontal() : c.PlaceVertical(); });
-    for (int32_t i = 0; self && i < node.childCount(); ++i) {
+    for (int32_t i = 0; self && node.childrenWithComponents() > 0 && i < node.childCount(); ++i) {
         SceneNode& child = node.GetChildNode(i);
         if (child.componentCount() > 1) Place(child, axis);
     }

@@ -6,12 +6,6 @@
 
 namespace Engine {
 
-// Appended as it comes (a rectangle placed along both axes has two entries), so a group of
-// n children records in O(n); PropertiesOf combines them.
-void CanvasDrivenProperties::Add(Object& driver, RectTransform& rect, CanvasDrivenProperty properties) {
-    entries_.push_back(Entry{driver.GetInstanceID(), rect.GetInstanceID(), properties});
-}
-
 CanvasDrivenProperty CanvasDrivenProperties::PropertiesOf(const RectTransform& rect) const {
     CanvasDrivenProperty result = CanvasDrivenProperty::None;
     for (const Entry& entry : entries_) {
@@ -26,7 +20,18 @@ const std::vector<RectTransform*>& CanvasLayoutGroup::layoutChildren() {
     gatheredIn_ = rebuild;
     children_.clear();
     const SceneNode& node = sceneNode();
-    for (int32_t i = 0; i < node.childCount(); ++i) {
+    const int32_t n = node.childCount();
+    // The marker is a component: with no child holding one besides its transform, none is looked for.
+    if (node.childrenWithComponents() == 0) {
+        for (int32_t i = 0; i < n; ++i) {
+            SceneNode& child = node.GetChildNode(i);
+            if (child.activeSelf() && child.transform().isRect()) {
+                children_.push_back(&static_cast<RectTransform&>(child.transform()));
+            }
+        }
+        return children_;
+    }
+    for (int32_t i = 0; i < n; ++i) {
         SceneNode& child = node.GetChildNode(i);
         if (!child.activeSelf() || !child.transform().isRect()) continue;
         bool ignored = false;
@@ -57,27 +62,11 @@ float CanvasLayoutGroup::StartOffset(int32_t axis, float requiredSpaceWithoutPad
     return before + surplus * share;
 }
 
-void CanvasLayoutGroup::PlaceChildAlongAxis(RectTransform& child, int32_t axis, float position, float size) {
-    const bool across = axis == 0;
-    const Vector2& pivot = child.pivot();
-    const float anchored = across ? position + size * pivot.x : -position - size * (1.0f - pivot.y);
-    // A child already where it belongs is not placed again (exact compares: Vector2's own
-    // equality forgives small moves).
-    const Vector2& min = child.anchorMin();
-    const Vector2& max = child.anchorMax();
-    const Vector2& sizeDelta = child.sizeDelta();
-    const Vector2& at = child.anchoredPosition();
-    const bool same = min.x == 0.0f && min.y == 1.0f && max.x == 0.0f && max.y == 1.0f &&
-                      (across ? sizeDelta.x : sizeDelta.y) == size && (across ? at.x : at.y) == anchored;
-    if (!same) {
-        child.SetAll(Vector2(0, 1), Vector2(0, 1), across ? Vector2(anchored, at.y) : Vector2(at.x, anchored),
-                     across ? Vector2(size, sizeDelta.y) : Vector2(sizeDelta.x, size), pivot);
-    }
-    constexpr CanvasDrivenProperty anchors = CanvasDrivenProperty::AnchorMinX | CanvasDrivenProperty::AnchorMinY |
-                                             CanvasDrivenProperty::AnchorMaxX | CanvasDrivenProperty::AnchorMaxY;
-    tracker_.Add(*this, child,
-                 anchors | (across ? CanvasDrivenProperty::AnchoredPositionX | CanvasDrivenProperty::SizeDeltaX
-                                   : CanvasDrivenProperty::AnchoredPositionY | CanvasDrivenProperty::SizeDeltaY));
+void CanvasLayoutGroup::MoveChildAlongAxis(RectTransform& child, bool across, float anchored, float size) {
+    const Vector2 at = child.anchoredPosition();
+    const Vector2 sizeDelta = child.sizeDelta();
+    child.SetAll(Vector2(0, 1), Vector2(0, 1), across ? Vector2(anchored, at.y) : Vector2(at.x, anchored),
+                 across ? Vector2(size, sizeDelta.y) : Vector2(sizeDelta.x, size), child.pivot());
 }
 
 void CanvasLayoutGroup::SetDirty() {

@@ -5,6 +5,7 @@
 
 #include "engine/canvas/canvas_behaviour.h"
 #include "engine/canvas/canvas_driven_properties.h"
+#include "engine/core/rect_transform.h"
 #include "engine/math/vector2.h"
 
 namespace Engine {
@@ -97,12 +98,33 @@ protected:
     // it plus the alignment's share of the free space.
     float StartOffset(int32_t axis, float requiredSpaceWithoutPadding);
     // Anchors the child at the top left ((0, 1) on both) and puts it `position` from the
-    // left (axis 0) or top (axis 1) edge, `size` long on that axis.
-    void PlaceChildAlongAxis(RectTransform& child, int32_t axis, float position, float size);
+    // left (axis 0) or top (axis 1) edge, `size` long on that axis. Inline: a group places
+    // every child along both axes each pass, and most are where they belong already.
+    void PlaceChildAlongAxis(RectTransform& child, int32_t axis, float position, float size) {
+        const bool across = axis == 0;
+        const Vector2& pivot = child.pivot();
+        const float anchored = across ? position + size * pivot.x : -position - size * (1.0f - pivot.y);
+        // A child already where it belongs is not placed again (exact compares: Vector2's own
+        // equality forgives small moves).
+        const Vector2& min = child.anchorMin();
+        const Vector2& max = child.anchorMax();
+        const bool same = min.x == 0.0f && min.y == 1.0f && max.x == 0.0f && max.y == 1.0f &&
+                          (across ? child.sizeDelta().x : child.sizeDelta().y) == size &&
+                          (across ? child.anchoredPosition().x : child.anchoredPosition().y) == anchored;
+        if (!same) MoveChildAlongAxis(child, across, anchored, size);
+        constexpr CanvasDrivenProperty anchors = CanvasDrivenProperty::AnchorMinX | CanvasDrivenProperty::AnchorMinY |
+                                                 CanvasDrivenProperty::AnchorMaxX | CanvasDrivenProperty::AnchorMaxY;
+        tracker_.Add(*this, child,
+                     anchors | (across ? CanvasDrivenProperty::AnchoredPositionX | CanvasDrivenProperty::SizeDeltaX
+                                       : CanvasDrivenProperty::AnchoredPositionY | CanvasDrivenProperty::SizeDeltaY));
+    }
     // Marks this group's layout for rebuild (when it is active).
     void SetDirty();
 
 private:
+    // The write of PlaceChildAlongAxis, for a child that moves.
+    static void MoveChildAlongAxis(RectTransform& child, bool across, float anchored, float size);
+
     CanvasPadding padding_;
     CanvasAlignment childAlignment_ = CanvasAlignment::UpperLeft;
     std::vector<RectTransform*> children_;

@@ -72,6 +72,7 @@ public:
         for (const auto& child : source.children_) {
             std::unique_ptr<SceneNode> copy = Copy(*child);
             copy->parent_ = node.get();
+            if (copy->components_.size() > 1) ++node->childrenWithComponents_;
             node->children_.push_back(std::move(copy));
         }
         return node;
@@ -155,6 +156,7 @@ SceneNode& SceneCloner::Place(PlayerContext& context, std::unique_ptr<SceneNode>
         root.parent_ = parent;
         parent->children_.push_back(std::move(copy));
         ++parent->version_;
+        if (root.components_.size() > 1) ++parent->childrenWithComponents_;
     } else {
         const int32_t scene = context.scenes().activeScene().handle();
         root.sceneHandle_ = scene;

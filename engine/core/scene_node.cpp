@@ -118,6 +118,7 @@ void SceneNode::Attach(std::unique_ptr<Component> component, std::unique_ptr<Com
     added.factory_ = factory;
     components_.push_back(std::move(component));
     ++version_;
+    if (components_.size() == 2 && parent_ != nullptr) ++parent_->childrenWithComponents_;
     if (activeInHierarchy_) {
         // Its Awake may ask to destroy this node at once: held off until we return it.
         const DestroyQueue::ConstructionScope constructing(*this);
@@ -145,12 +146,7 @@ Component* SceneNode::AddComponent(std::string_view typeName) {
     return added;
 }
 
-Component& SceneNode::GetComponentAtIndex(int32_t index) const {
-    if (index < 0 || index >= componentCount()) {
-        throw ArgumentOutOfRangeException("index");
-    }
-    return *components_[static_cast<size_t>(index)];
-}
+void SceneNode::ThrowIndexOutOfRange() { throw ArgumentOutOfRangeException("index"); }
 
 int32_t SceneNode::GetComponentIndex(const Component& component) const {
     for (size_t i = 0; i < components_.size(); ++i) {
@@ -159,13 +155,6 @@ int32_t SceneNode::GetComponentIndex(const Component& component) const {
         }
     }
     return -1;
-}
-
-SceneNode& SceneNode::GetChildNode(int32_t index) const {
-    if (index < 0 || index >= childCount()) {
-        throw ArgumentOutOfRangeException("index");
-    }
-    return *children_[static_cast<size_t>(index)];
 }
 
 void SceneNode::SendMessage(std::string_view methodName, SendMessageOptions options) {

@@ -73,7 +73,11 @@ public:
     Component* AddComponent(std::string_view typeName);
 
     int32_t componentCount() const { return static_cast<int32_t>(components_.size()); }
-    Component& GetComponentAtIndex(int32_t index) const;
+    // Inline: the layout passes and other per-child walks call these for every node.
+    Component& GetComponentAtIndex(int32_t index) const {
+        if (index < 0 || index >= componentCount()) ThrowIndexOutOfRange();
+        return *components_[static_cast<size_t>(index)];
+    }
     // -1 when the component is not on this node.
     int32_t GetComponentIndex(const Component& component) const;
 
@@ -114,7 +118,14 @@ public:
     // Node tree access for the engine and the scene helpers.
     SceneNode* parentNode() const { return parent_; }
     int32_t childCount() const { return static_cast<int32_t>(children_.size()); }
-    SceneNode& GetChildNode(int32_t index) const;
+    // How many children hold a component besides their Transform, kept as components and
+    // children come and go: a walk for components below a node (the canvas layout passes)
+    // skips a node's bare children without visiting each.
+    int32_t childrenWithComponents() const { return childrenWithComponents_; }
+    SceneNode& GetChildNode(int32_t index) const {
+        if (index < 0 || index >= childCount()) ThrowIndexOutOfRange();
+        return *children_[static_cast<size_t>(index)];
+    }
     // Changes whenever the component or child list changes: a copy of the tree below a
     // node holds while every node's version in it is the same.
     uint32_t version() const { return version_; }
@@ -127,6 +138,8 @@ private:
     friend class Transform;
 
     explicit SceneNode(PlayerContext& context, std::string name);
+    // ArgumentOutOfRangeException("index"), kept out of line so the accessors stay small.
+    [[noreturn]] static void ThrowIndexOutOfRange();
     void Send(std::string_view methodName, const Any* argument, SendMessageOptions options);
     void Attach(std::unique_ptr<Component> component, std::unique_ptr<Component> (*factory)());
     bool SearchActive(bool includeInactive) const {
@@ -151,6 +164,7 @@ private:
     // Changes whenever the component or child list changes, so walks that call game code
     // can tell whether their place in a list still holds.
     uint32_t version_ = 0;
+    int32_t childrenWithComponents_ = 0;
 };
 
 template <typename T, typename... A>

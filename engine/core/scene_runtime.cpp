@@ -226,6 +226,7 @@ std::unique_ptr<SceneNode> SceneRuntime::Detach(SceneNode& node) {
     list->erase(it);
     if (node.parent_ != nullptr) {
         ++node.parent_->version_;
+        if (node.components_.size() > 1) --node.parent_->childrenWithComponents_;
     }
     return owned;
 }
@@ -272,6 +273,7 @@ void SceneRuntime::SetParent(SceneNode& node, SceneNode* parent, bool worldPosit
         node.sceneHandle_ = 0;
         parent->children_.push_back(std::move(owned));
         ++parent->version_;
+        if (node.components_.size() > 1) ++parent->childrenWithComponents_;
     } else {
         node.parent_ = nullptr;
         node.sceneHandle_ = scene;
@@ -491,6 +493,7 @@ void SceneRuntime::DestroyComponent(Component& component) {
         std::unique_ptr<Component> owned = std::move(*it);
         node.components_.erase(it);
         ++node.version_;
+        if (node.components_.size() == 1 && node.parent_ != nullptr) --node.parent_->childrenWithComponents_;
     }
 }
 

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/canvas/canvas_layout_group.h"
 #include "engine/core/rect_transform.h"
+#include "engine/core/scene_cloner.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
 #include "engine/reflect/engine_types.h"
@@ -214,6 +216,62 @@ TEST_F(CanvasLayoutTest, StartOffsetSharesTheFreeSpaceByAlignment) {
     group.set_childAlignment(CanvasAlignment::LowerRight);
     EXPECT_FLOAT_EQ(group.StartOffset(0, 100), 20 + 180);
     EXPECT_FLOAT_EQ(group.StartOffset(1, 100), 5 + 195);
+}
+
+// The passes walk only the children that hold more than a transform; a child group is
+// reached however it came under the parent.
+TEST_F(CanvasLayoutTest, AChildGroupIsLaidOutHoweverItCameUnderTheParent) {
+    Group(parent, "parent");
+    Child("Bare before", parent);
+    SceneNode& away = SceneNode::CreateRect("Away");
+    const std::vector<std::pair<const char*, std::function<void()>>> arrivals = {
+        {"a group added to a child", [&] { Group(Child("Child", parent), "child"); }},
+        {"a child with a group parented in",
+         [&] {
+             SceneNode& node = SceneNode::CreateRect("Child");
+             Group(node, "child");
+             node.transform().SetParent(&parent.transform(), false);
+         }},
+        {"a child with a group moved away and back",
+         [&] {
+             SceneNode& node = Child("Child", parent);
+             Group(node, "child");
+             node.transform().SetParent(&away.transform(), false);
+             node.transform().SetParent(&parent.transform(), false);
+         }},
+        {"a clone of a node with a group placed under",
+         [&] {
+             SceneNode& source = SceneNode::CreateRect("Source");
+             Group(source, "source");
+             SceneNode& copy = Engine::Object::Instantiate(source, &parent.transform());
+             RecordingGroup* group = copy.GetComponent<RecordingGroup>();
+             ASSERT_NE(group, nullptr);
+             group->label = "child";
+             group->log = &log;
+             Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&source));
+         }},
+    };
+    for (const auto& [what, arrive] : arrivals) {
+        SCOPED_TRACE(what);
+        for (int32_t i = parent.childCount() - 1; i >= 1; --i) {  // keeps the bare first child
+            Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&parent.GetChildNode(i)));
+        }
+        Child("Bare after", parent);
+        player.Step();
+        log.clear();
+        arrive();
+        player.Step();
+        // The parent's rebuild reached it: its sizes just before the parent's, its
+        // placement just after (a node with a group of its own may also run as a root).
+        const auto sized = std::find(log.begin(), log.end(), "parent sizes x");
+        ASSERT_NE(sized, log.end());
+        ASSERT_NE(sized, log.begin());
+        EXPECT_EQ(*(sized - 1), "child sizes x");
+        const auto placed = std::find(log.begin(), log.end(), "parent place y");
+        ASSERT_NE(placed, log.end());
+        ASSERT_NE(placed + 1, log.end());
+        EXPECT_EQ(*(placed + 1), "child place y");
+    }
 }
 
 }  // namespace CanvasLayoutTests

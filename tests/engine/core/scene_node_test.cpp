@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/log_sink.h"
+#include "engine/core/scene_cloner.h"
 #include "engine/core/test_player.h"
 #include "engine/core/transform.h"
 
@@ -169,6 +171,48 @@ TEST(SceneNode, AddingToANodeBeingDestroyedIsRefused) {
     watch.refused = &refused;
     Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&node));
     EXPECT_TRUE(refused);
+}
+
+// The count of children holding more than their transform follows every way a child comes,
+// goes or changes: the canvas layout passes skip the children of a node that counts none, so
+// a count left behind would hide a child's layout group.
+TEST(SceneNodeChildrenWithComponentsTest, TheCountFollowsComponentsAndChildrenComingAndGoing) {
+    Engine::TestPlayer player;
+    SceneNode& parent = SceneNode::Create("parent");
+    SceneNode& bare = SceneNode::Create("bare");
+    bare.transform().SetParent(&parent.transform());
+    SceneNode& held = SceneNode::Create("held");
+    held.AddComponent<Frame>();
+    Frame* frame = nullptr;
+    Wheel* wheel = nullptr;
+    SceneNode* copy = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int32_t expected;
+    };
+    const std::vector<Step> steps = {
+        {"a bare child", [] {}, 0},
+        {"the bare child gains a component", [&] { frame = &bare.AddComponent<Frame>(); }, 1},
+        {"and a second one", [&] { wheel = &bare.AddComponent<Wheel>(); }, 1},
+        {"a child with a component comes", [&] { held.transform().SetParent(&parent.transform()); }, 2},
+        {"it leaves for the root", [&] { held.transform().SetParent(nullptr); }, 1},
+        {"it comes back", [&] { held.transform().SetParent(&parent.transform()); }, 2},
+        {"re-ordering changes nothing", [&] { held.transform().SetSiblingIndex(0); }, 2},
+        {"a clone of it is placed under", [&] { copy = &Engine::Object::Instantiate(held, &parent.transform()); }, 3},
+        {"one of two components goes", [&] { Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(frame)); },
+         3},
+        {"the last one goes", [&] { Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(wheel)); }, 2},
+        {"the clone is destroyed", [&] { Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(copy)); }, 1},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(parent.childrenWithComponents(), step.expected) << step.what;
+    }
+    // A clone of the whole tree counts its copied children as it builds them.
+    SceneNode& tree = Engine::Object::Instantiate(parent);
+    EXPECT_EQ(tree.childrenWithComponents(), 1);
+    EXPECT_EQ(bare.childrenWithComponents(), 0);
 }
 
 }  // namespace SceneNodeTests

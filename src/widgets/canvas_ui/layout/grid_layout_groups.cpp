@@ -182,10 +182,13 @@ void BetterGridLayoutGroup::SetCellsAlongAxis(int32_t axis) {
     const bool lower = m_StartCorner == Corner::LowerLeft || m_StartCorner == Corner::LowerRight;
     const float stepX = m_CellSize.x + m_Spacing.x;
     const float stepY = m_CellSize.y + m_Spacing.y;
-    // One block per line: its counts and start change only where a line begins.
+    // One block per line: its counts change only where a line begins, and its start only
+    // where the counts change (every full line shares one).
     int32_t currentLine = -1;
     int32_t countX = 0;
     int32_t countY = 0;
+    int32_t startX = -1;
+    int32_t startY = -1;
     Engine::Vector2 start;
     // line = i div p and k = i mod p, counted instead of divided.
     int32_t line = 0;
@@ -198,7 +201,11 @@ void BetterGridLayoutGroup::SetCellsAlongAxis(int32_t axis) {
         if (line != currentLine) {
             currentLine = line;
             CalculateLineCellCount(p, line, countX, countY);
-            start = CalculateStartOffset(countX, countY);
+            if (countX != startX || countY != startY) {
+                startX = countX;
+                startY = countY;
+                start = CalculateStartOffset(countX, countY);
+            }
         }
         int32_t column = m_StartAxis == Axis::Horizontal ? k : line;
         int32_t row = m_StartAxis == Axis::Horizontal ? line : k;

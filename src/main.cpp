@@ -60,6 +60,9 @@
 #include "engine/window/frame_pacer.h"
 #include "engine/window/window.h"
 #include "engine/window/window_player.h"
+#include "forms/gui_events.h"
+#include "forms/gui_form_info.h"
+#include "forms/gui_frames.h"
 #include "online/realtime_game_network.h"
 #include "online/ride_network_service.h"
 #include "online/server_matchmaking.h"
@@ -279,6 +282,66 @@ void PrintSocialPlatforms() {
         std::printf("Social %s: not signed in\n", info->name().c_str());
     }
 }
+
+// "Screen shown: <layer>/<form>" and "Screen hidden: <layer>/<form>" for the forms of the
+// layers the form event hub follows. A frame stack cleared at a scene change hides its frames
+// without a hide event: they are told hidden then.
+class ScreenLines {
+public:
+    explicit ScreenLines(ProgressLine& progress) : progress_(progress) {
+        shown_ = Corvel::Brolt::GUIEvents::afterShow.Add([this](const Engine::Ref<Corvel::Forms::IGUIFormInfo>& info) {
+            if (Find(info) != shownForms_.end()) return;
+            shownForms_.push_back(info);
+            Print("shown", info.get());
+        });
+        hidden_ = Corvel::Brolt::GUIEvents::afterHide.Add([this](const Engine::Ref<Corvel::Forms::IGUIFormInfo>& info) {
+            const auto found = Find(info);
+            if (found == shownForms_.end()) return;
+            shownForms_.erase(found);
+            Print("hidden", info.get());
+        });
+        cleared_ = Corvel::GUIFrames::stackCleared.Add([this] {
+            const Corvel::GUIFrames* frames = Corvel::GUIFrames::instance().get();
+            if (frames == nullptr) return;
+            const Engine::Ref<Corvel::Forms::IGUIFormLayerInfo> layer = frames->layerInfo();
+            // Copied: printing runs nothing, but the list is changed while it is walked.
+            const std::vector<Engine::Ref<Corvel::Forms::IGUIFormInfo>> forms = shownForms_;
+            for (const Engine::Ref<Corvel::Forms::IGUIFormInfo>& info : forms) {
+                const Corvel::Forms::IGUIFormInfo* live = info.get();
+                if (live == nullptr || live->layer().get() != layer.get()) continue;
+                shownForms_.erase(Find(info));
+                Print("hidden", live);
+            }
+        });
+    }
+    ~ScreenLines() {
+        Corvel::Brolt::GUIEvents::afterShow.Remove(shown_);
+        Corvel::Brolt::GUIEvents::afterHide.Remove(hidden_);
+        Corvel::GUIFrames::stackCleared.Remove(cleared_);
+    }
+    ScreenLines(const ScreenLines&) = delete;
+    ScreenLines& operator=(const ScreenLines&) = delete;
+
+private:
+    std::vector<Engine::Ref<Corvel::Forms::IGUIFormInfo>>::iterator Find(
+        const Engine::Ref<Corvel::Forms::IGUIFormInfo>& info) {
+        return std::find_if(shownForms_.begin(), shownForms_.end(),
+                            [&info](const auto& shown) { return shown.get() == info.get(); });
+    }
+    void Print(const char* what, const Corvel::Forms::IGUIFormInfo* info) {
+        if (info == nullptr) return;
+        const Engine::Ref<Corvel::Forms::IGUIFormLayerInfo> layer = info->layer();
+        progress_.Close();
+        std::printf("Screen %s: %s/%s\n", what, layer ? layer->name().c_str() : "none", info->name().c_str());
+        std::fflush(stdout);
+    }
+
+    ProgressLine& progress_;
+    std::vector<Engine::Ref<Corvel::Forms::IGUIFormInfo>> shownForms_;
+    Corvel::Brolt::GUIEvents::FormEvent::Handler shown_;
+    Corvel::Brolt::GUIEvents::FormEvent::Handler hidden_;
+    Engine::Event<>::Handler cleared_;
+};
 
 // Every currency in registry order with its count, as the counters read the profile.
 void PrintBalance() {
@@ -1122,6 +1185,7 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
     // In a window the game runs until the window is closed.
     const bool keepRunning = options.keepRunning || window != nullptr;
 
+    const ScreenLines screenLines(progress);
     const std::shared_ptr<Engine::SceneLoadOperation> load = Engine::SceneManager::LoadSceneAsync(kStartScene);
     Engine::Ref<AppEnterPoint> enterPoint;
     bool sawEnterPoint = false;

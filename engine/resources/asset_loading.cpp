@@ -238,8 +238,16 @@ Any ValueReader::Read(const Type* type, const Json& v, int depth) {
             found = loading_.ResolveAssetPath(StringOf(v), type);
         } else if (v.IsObject() && v.HasMember("node") && v["node"].IsString() && v.MemberCount() == 1) {
             found = loading_.ResolveNodePath(StringOf(v["node"]), type);
+        } else if (v.IsObject() && v.HasMember("node") && v["node"].IsString() && v.HasMember("component") &&
+                   v["component"].IsString() && v.MemberCount() == 2) {
+            // A field of a general type (an object, a component) names one component of the node.
+            const Type* component = Reflect::Registry::FindType(StringOf(v["component"]));
+            if (component == nullptr) Fail("unknown type name \"" + std::string(StringOf(v["component"])) + "\"");
+            if (!type->IsAssignableFrom(component))
+                Fail("\"" + std::string(StringOf(v["component"])) + "\" is no " + std::string(type->Name()));
+            found = loading_.ResolveNodePath(StringOf(v["node"]), component);
         } else {
-            WrongKind("a resource path or {\"node\": path}", v);
+            WrongKind("a resource path, {\"node\": path} or {\"node\": path, \"component\": type}", v);
         }
         return Any(Ref<Object>(found));
     }
@@ -295,8 +303,24 @@ void ValueReader::FillList(const Instance& list, const Json& v, int depth) {
     } else {
         view.Clear();
     }
+    // Items of a class held by value (a button's message delegates) are filled where they are,
+    // as such fields are; a list of shared objects gets its items made.
+    const bool classItems = element != nullptr && !list.GetType()->IsArray() && element->IsClass() &&
+                            element->List() == nullptr && !IsEngineObject(element) &&
+                            element->Identity() != TypeOf<std::string>();
     for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
         try {
+            if (classItems) {
+                view.Add(Any());
+                const int32_t last = view.Count() - 1;
+                if (!view.Get(last).IsNull()) {
+                    if (!v[i].IsObject()) WrongKind("an object", v[i]);
+                    FillFields(view.ItemInstance(last), v[i], depth + 1);
+                } else {
+                    view.Set(last, Read(element, v[i], depth + 1));
+                }
+                continue;
+            }
             Any item = Read(element, v[i], depth + 1);
             if (list.GetType()->IsArray()) {
                 view.Set(static_cast<int32_t>(i), item);

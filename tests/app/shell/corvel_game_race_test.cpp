@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/game_process.h"
 #include "support/item_data_test.h"
 
 namespace CorvelGameRaceTests {
@@ -20,6 +21,8 @@ namespace CorvelGameRaceTests {
 struct RaceRun {
     int exitCode = -1;
     std::vector<std::string> out;
+    // The screen lines, out of `out` (see GameRun).
+    std::vector<std::string> screens;
     std::string err;
 };
 
@@ -40,6 +43,7 @@ RaceRun Race(const std::string& arguments, const TestSupport::TempFolder& data) 
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) run.out.push_back(line);
+    TestSupport::SplitScreenLines(run.out, run.screens);
     std::ifstream err(errPath);
     run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
     return run;
@@ -96,6 +100,10 @@ TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRa
     const std::vector<std::string> table = Table(first);
     ASSERT_EQ(table.size(), 5u) << first.err;
     EXPECT_EQ(table[0], "Race TestLevel on TestRace, seed 3");
+    // The main menu goes with the main scene and comes back with it after the race.
+    EXPECT_EQ(first.screens,
+              (std::vector<std::string>{"Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu",
+                                        "Screen shown: Frames/MainMenu"}));
     int32_t you = 0;
     for (size_t i = 1; i < table.size(); ++i) {
         EXPECT_EQ(table[i].rfind(std::to_string(i) + " ", 0), 0u) << table[i];

@@ -31,6 +31,15 @@ std::vector<std::string> Lines(const std::string& text) {
 
 }  // namespace GameProcessDetail
 
+void SplitScreenLines(std::vector<std::string>& out, std::vector<std::string>& screens) {
+    std::vector<std::string> rest;
+    for (std::string& line : out) {
+        const bool screen = line.rfind("Screen shown: ", 0) == 0 || line.rfind("Screen hidden: ", 0) == 0;
+        (screen ? screens : rest).push_back(std::move(line));
+    }
+    out = std::move(rest);
+}
+
 GameRun RunGame(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
                 const std::function<void(pid_t, const std::string&)>& onOutput, std::chrono::seconds limit) {
     TestSupport::TempFolder playerData;
@@ -97,6 +106,7 @@ GameRun RunGame(const std::vector<std::string>& arguments, const std::vector<std
     ::waitpid(pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = GameProcessDetail::Lines(outText);
+    SplitScreenLines(run.out, run.screens);
     return run;
 }
 

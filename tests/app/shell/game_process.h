@@ -13,6 +13,9 @@ namespace TestSupport {
 struct GameRun {
     int exitCode = -1;
     std::vector<std::string> out;
+    // The "Screen shown: " and "Screen hidden: " lines, in order, kept out of `out`: when the
+    // screens open depends on the frames, not on the output's order.
+    std::vector<std::string> screens;
     std::string err;
 };
 
@@ -21,6 +24,9 @@ struct GameRun {
 // not passed on (the game would open a window there), only one given here. `onOutput` sees the
 // standard output so far after each read, with the child's id. The player's data goes to a
 // temporary folder unless the environment names one.
+// Moves the screen lines of `out` into `screens`.
+void SplitScreenLines(std::vector<std::string>& out, std::vector<std::string>& screens);
+
 GameRun RunGame(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment = {},
                 const std::function<void(pid_t, const std::string&)>& onOutput = {},
                 std::chrono::seconds limit = std::chrono::minutes(1));

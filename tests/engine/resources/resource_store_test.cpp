@@ -268,6 +268,15 @@ TEST_F(MalformedDataTest, MalformedFilesAreLoggedAndSkippedWhileTheRestLoads) {
         {R"([{"type": "Engine.SceneNode,Engine", "components": [{"type": "ResourcesTest.Body,ResourcesTests",
              "fields": {"wheel": {"node": "Nowhere"}}}]}])",
          "Bad.json at $[0].components[0].fields.wheel: broken reference: no node \"Nowhere\""},
+        {R"([{"type": "Engine.SceneNode,Engine", "components": [{"type": "ResourcesTest.Wheel,ResourcesTests",
+             "fields": {"body": {"node": "", "component": "ResourcesTest.Wheel,ResourcesTests"}}}]}])",
+         "Bad.json at $[0].components[0].fields.body: \"ResourcesTest.Wheel,ResourcesTests\" is no Body"},
+        {R"([{"type": "Engine.SceneNode,Engine", "components": [{"type": "ResourcesTest.Wheel,ResourcesTests",
+             "fields": {"target": {"node": "", "component": "ResourcesTest.Body,ResourcesTests"}}}]}])",
+         "Bad.json at $[0].components[0].fields.target: broken reference: the node \"\" has no Body"},
+        {R"([{"type": "Engine.SceneNode,Engine", "components": [{"type": "ResourcesTest.Wheel,ResourcesTests",
+             "fields": {"target": {"node": "", "component": "Game.Nowhere,Game"}}}]}])",
+         "Bad.json at $[0].components[0].fields.target: unknown type name \"Game.Nowhere,Game\""},
         {R"([{"type": "Engine.SceneNode,Engine", "components": [{"type": "Engine.Transform,Engine"}]}])",
          "Bad.json at $[0].components[0].type: the type Engine.Transform is not an added component"},
         // Nesting is refused past 512 levels, as the parse meets it, and node trees past 128.
@@ -288,6 +297,33 @@ TEST_F(MalformedDataTest, MalformedFilesAreLoggedAndSkippedWhileTheRestLoads) {
     }
     ASSERT_TRUE(Engine::Resources::Load<BikeItem>("Good"));
     EXPECT_EQ(Engine::Resources::Load<BikeItem>("Good")->count, 1);
+}
+
+TEST_F(MalformedDataTest, ANodeReferenceWithAComponentAndListsOfRecordsLoadAndClonesRemapThem) {
+    // A field that takes any object would get the node itself from a bare node path.
+    Write("Rig@Prefab", R"([{"type": "Engine.SceneNode,Engine", "name": "Rig",
+        "components": [{"type": "ResourcesTest.Wheel,ResourcesTests",
+                        "fields": {"target": {"node": "Body", "component": "ResourcesTest.Body,ResourcesTests"},
+                                   "hub": {"node": "Body"},
+                                   "tags": [{"label": "a", "target": {"node": "Body", "component": "ResourcesTest.Wheel,ResourcesTests"}},
+                                            {"label": "b"}]}}],
+        "children": [{"name": "Body", "components": [{"type": "ResourcesTest.Wheel,ResourcesTests"},
+                                                     {"type": "ResourcesTest.Body,ResourcesTests"}]}]}])");
+    const Ref<Engine::SceneNode> prefab = Engine::Resources::Load<Engine::SceneNode>("Rig@Prefab");
+    ASSERT_TRUE(prefab) << (player.log().entries().empty() ? "" : player.log().entries().back().message);
+    const Wheel* wheel = prefab->GetComponent<Wheel>();
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(wheel->target.get(), prefab->GetChildNode(0).GetComponent<Body>());
+    // A list of records held by value gets its items filled in place, in order.
+    ASSERT_EQ(wheel->tags.size(), 2u);
+    EXPECT_EQ(wheel->tags[0].label, "a");
+    EXPECT_EQ(wheel->tags[0].target.get(), prefab->GetChildNode(0).GetComponent<Wheel>());
+    EXPECT_EQ(wheel->tags[1].label, "b");
+    EXPECT_FALSE(wheel->tags[1].target);
+    Engine::SceneNode& clone = Engine::Object::Instantiate(*prefab);
+    EXPECT_EQ(clone.GetComponent<Wheel>()->target.get(), clone.GetChildNode(0).GetComponent<Body>());
+    ASSERT_EQ(clone.GetComponent<Wheel>()->tags.size(), 2u);
+    EXPECT_EQ(clone.GetComponent<Wheel>()->tags[0].target.get(), clone.GetChildNode(0).GetComponent<Wheel>());
 }
 
 TEST_F(MalformedDataTest, OneBadAssetLeavesTheOthersOfItsFileAndWhatRefersToItFails) {

@@ -55,7 +55,13 @@ void Wheel::DescribeType(Engine::Reflect::Module& module) {
     Engine::ComponentClass<Wheel>(module, "ResourcesTest.Wheel")
         .Base<Engine::Behaviour>()
         .Field("body", &Wheel::body)
-        .Field("hub", &Wheel::hub);
+        .Field("hub", &Wheel::hub)
+        .Field("target", &Wheel::target)
+        .Field("tags", &Wheel::tags);
+}
+
+void Tag::DescribeType(Engine::Reflect::Module& module) {
+    module.Class<Tag>("ResourcesTest.Tag").Field("label", &Tag::label).Field("target", &Tag::target);
 }
 
 namespace {
@@ -84,6 +90,7 @@ void RegisterTestTypes() {
         ItemBase::DescribeType(module);
         BikeItem::DescribeType(module);
         Body::DescribeType(module);
+        Tag::DescribeType(module);
         Wheel::DescribeType(module);
         module.Class<Tuning>("ResourcesTest.Tuning").Field("gain", &Tuning::gain);
         module.Class<SportTuning>("ResourcesTest.SportTuning").Base<Tuning>().Field("boost", &SportTuning::boost);

@@ -89,10 +89,22 @@ protected:
     void OnDestroy() override { Calls().push_back(name() + ".OnDestroy"); }
 };
 
+// A polymorphic record held by value in a list, as a button's message delegates are.
+class Tag {
+public:
+    virtual ~Tag() = default;
+    std::string label;
+    Engine::Ref<Engine::Object> target;
+    static void DescribeType(Engine::Reflect::Module& module);
+};
+
 class Wheel : public Engine::Behaviour {
 public:
     Engine::Ref<Body> body;
     Engine::Ref<Engine::SceneNode> hub;
+    // Any object: a node reference names a component of it through "component".
+    Engine::Ref<Engine::Object> target;
+    std::vector<Tag> tags;
     static void DescribeType(Engine::Reflect::Module& module);
 };
 

@@ -1,6 +1,8 @@
 #include "app/extended/text/custom_localization.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "app/db/db_resources.h"
 #include "engine/core/component_factory.h"
@@ -61,10 +63,32 @@ std::vector<std::string> CompactLocalizationTime::GetRequiredKeys() {
 
 namespace {
 
+// The composite format's "00": at least two digits, a minus sign before them.
+void AppendTwoDigits(std::string& text, int64_t value) {
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    if (value < 0) text.push_back('-');
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (count < 2) digits[count++] = '0';
+    while (count > 0) text.push_back(digits[--count]);
+}
+
+// Written digit by digit: the texts of every timer on screen stay in the string's own
+// storage, so a frame of timers allocates nothing.
 std::string HoursMinutesSeconds(TimeSpan span) {
     // Whole total hours, truncated toward zero: a span of days keeps counting hours.
     const int64_t hours = span.Ticks() / TimeSpan::TicksPerHour;
-    return Engine::Format("{0:00}:{1:00}:{2:00}", hours, span.Minutes(), span.Seconds());
+    std::string text;
+    AppendTwoDigits(text, hours);
+    text.push_back(':');
+    AppendTwoDigits(text, span.Minutes());
+    text.push_back(':');
+    AppendTwoDigits(text, span.Seconds());
+    return text;
 }
 
 }  // namespace

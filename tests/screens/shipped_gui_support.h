@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/db/db_item.h"
+#include "app/db/db_text.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_node.h"
+#include "engine/resources/resources.h"
+#include "forms/gui_form_manager.h"
+#include "forms/gui_frames.h"
+#include "screens/gui_game.h"
+#include "widgets/placement/placement_panel.h"
+#include "widgets/placement/placement_utils.h"
+
+// What the tests of the shipped GUI module share.
+namespace ShippedGUISupport {
+
+inline std::filesystem::path DataRoot() {
+    const char* source = std::getenv("CORVEL_SOURCE_DIR");
+    return std::filesystem::path(source != nullptr ? source : ".") / "data";
+}
+
+// Forgets the layers, the facade, the placement state and the texts.
+inline void ResetScreens() {
+    Corvel::Forms::GUIFormManager::Reset();
+    Corvel::GUIFrames::ResetInstance();
+    Corvel::GUIPopups::ResetInstance();
+    Corvel::Brolt::GUIGame::ResetState();
+    Corvel::PlacementPanel::ResetState();
+    Corvel::Brolt::PlacementUtils::ResetState();
+    Corvel::DB::DBText::Reset();
+}
+
+// The GUI module made from its template and post-initialised, as start-up makes it; null
+// when the template does not load.
+inline Engine::SceneNode* MakeModule() {
+    const Engine::Ref<Engine::SceneNode> prefab =
+        Engine::Resources::Load<Engine::SceneNode>("DB/App/Modules/GUI@Prefab");
+    if (!prefab) return nullptr;
+    Engine::SceneNode& module = Engine::Object::Instantiate(*prefab);
+    if (auto* game = module.GetComponent<Corvel::Brolt::GUIGame>()) game->PostInitialize();
+    return &module;
+}
+
+}  // namespace ShippedGUISupport

@@ -12,6 +12,7 @@
 #include "app/db/db_item.h"
 #include "app/db/db_text.h"
 #include "engine/core/log_entry.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_node.h"

@@ -24,6 +24,7 @@
 #include "engine/core/log_entry.h"
 #include "engine/core/routine_handle.h"
 #include "engine/core/scene_node.h"
+#include "engine/resources/resource_store.h"
 #include "server/game_server_command_info.h"
 #include "server/profile.h"
 #include "server/profile_data.h"

@@ -2,10 +2,17 @@
 // embedded local game server, over the device's recording notification center.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_modules.h"
+#include "economy/cases/game_cases.h"
+#include "economy/seasons/ranked_seasons.h"
 #include "engine/core/log_sink.h"
 #include "engine/device/device.h"
 #include "engine/device/notification_center.h"
@@ -13,6 +20,7 @@
 #include "server/support/game_start_test.h"
 #include "services/notifications/game_local_notifications.h"
 #include "services/notifications/remote_notifications.h"
+#include "tools/game_server/game_server_host.h"
 
 namespace GameRemindersTests {
 
@@ -20,6 +28,11 @@ using Corvel::Brolt::AppModules;
 
 class GameRemindersTest : public ServerTests::GameStartTest {
 protected:
+    // The shipped items on the server too, so it has the case slots and the cases' timers.
+    void Configure(Tools::GameServer::GameServerConfig& config) override {
+        const char* source = std::getenv("CORVEL_SOURCE_DIR");
+        config.dataPath = (std::filesystem::path(source ? source : ".") / "data").string();
+    }
     // The errors of the run, for a failure's message.
     std::string Errors() {
         std::string text;
@@ -41,14 +54,53 @@ TEST_F(GameRemindersTest, APauseAfterLoginSchedulesTheRemindersAndTheResumeClear
     EXPECT_TRUE(remote->isInited());
     EXPECT_EQ(remote->registrationId().value_or("").rfind("local-", 0), 0u);
 
+    // A won race's case in the first slot, its free unlock started on the server.
+    const std::string id = AppModules::GetInstance<Corvel::Brolt::ServerProfile>()->serverId();
+    ASSERT_TRUE(host_->DispatchAs(id, "ride.rideHandler.startRide", R"({"item": "TestLevel"})"));
+    ASSERT_TRUE(
+        host_->DispatchAs(id, "ride.rideHandler.finishRide", R"({"item": "TestLevel", "position": 1, "time": 60})"));
+    ASSERT_TRUE(host_->DispatchAs(id, "cases.casesHandler.startFreeUnlock", R"({"item": "CaseSlot1"})"));
+    ASSERT_TRUE(Reconnect());
+    auto* cases = AppModules::GetInstance<Corvel::Brolt::GameCases>();
+    ASSERT_NE(cases, nullptr);
+    ASSERT_EQ(AppModules::GetInterfaceInstance<Corvel::Brolt::Notifications::ICaseSlotsSource>(), cases);
+    const std::vector<Corvel::Brolt::Notifications::ICaseSlotsSource::Slot> slots = cases->caseSlots();
+    ASSERT_FALSE(slots.empty());
+    ASSERT_TRUE(slots[0].hasCase && slots[0].unlocking);
+    EXPECT_NEAR(slots[0].unlockTimeLeft, 900, 5);
+    auto* seasons = AppModules::GetInstance<Corvel::Brolt::RankedSeasons>();
+    ASSERT_NE(seasons, nullptr);
+    ASSERT_EQ(AppModules::GetInterfaceInstance<Corvel::Brolt::Notifications::IRankedSeasonsSource>(), seasons);
+    ASSERT_TRUE(seasons->hasSeasonData());
+
     auto& center = Engine::Device::notifications();
     EXPECT_TRUE(center.pending().empty());
     player.Pause(true);
     EXPECT_TRUE(player.log().Has(Engine::LogType::Log, "Create local notifications"));
-    // No case slot unlocks and no ranked season runs here: the inactivity reminder alone.
-    ASSERT_EQ(center.pending().size(), 1u);
-    EXPECT_EQ(std::llround(center.pending()[0].dueTime - center.now()), 3 * 86400);
-    EXPECT_EQ(center.pending()[0].title, "The track misses you");
+    // Each reminder's delay from now, by its title.
+    const auto delay = [&center](const std::string& title) -> std::optional<double> {
+        const auto& pending = center.pending();
+        const auto found =
+            std::find_if(pending.begin(), pending.end(), [&title](const auto& entry) { return entry.title == title; });
+        if (found == pending.end()) return std::nullopt;
+        return found->dueTime - center.now();
+    };
+    ASSERT_TRUE(delay("The track misses you").has_value());
+    EXPECT_EQ(std::llround(*delay("The track misses you")), 3 * 86400);
+    ASSERT_TRUE(delay("Your case is open").has_value());
+    EXPECT_NEAR(*delay("Your case is open"), slots[0].unlockTimeLeft, 5);
+    // The season's reminders follow the running season of the placeholder schedule: its end a
+    // day ahead (none when that has passed) and its reward an hour after the next start.
+    size_t expected = 3;
+    const double finishIn = seasons->secondsBeforeEnd() - 86400.0;
+    if (finishIn >= 2.0) {
+        ++expected;
+        ASSERT_TRUE(delay("The season ends tomorrow").has_value());
+        EXPECT_NEAR(*delay("The season ends tomorrow"), finishIn, 5);
+    }
+    ASSERT_TRUE(delay("Your season reward is waiting").has_value());
+    EXPECT_NEAR(*delay("Your season reward is waiting"), seasons->secondBeforeNextStart() + 3600.0, 5);
+    EXPECT_EQ(center.pending().size(), expected);
     player.Pause(false);
     EXPECT_TRUE(player.log().Has(Engine::LogType::Log, "Clear local notifications"));
     EXPECT_TRUE(center.pending().empty());

@@ -129,6 +129,15 @@ bool GameCases::hasEmptySlot() const {
     return std::any_of(slots_.begin(), slots_.end(), [](const auto& entry) { return !entry->hasCase(); });
 }
 
+std::vector<Notifications::ICaseSlotsSource::Slot> GameCases::caseSlots() const {
+    std::vector<Slot> result;
+    result.reserve(slots_.size());
+    for (const auto& entry : slots_) {
+        result.push_back({entry->hasCase(), entry->unlocking, static_cast<double>(entry->unlockTimeLeft())});
+    }
+    return result;
+}
+
 GameCaseSlotEntry* GameCases::GetSlotEntry(const GameCaseSlotInfo* slot) const {
     const auto it = bySlot_.find(slot);
     return it == bySlot_.end() ? nullptr : it->second;

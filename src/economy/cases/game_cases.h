@@ -19,6 +19,7 @@
 #include "engine/lang/date_time.h"
 #include "server/cached_queries.h"
 #include "server/profile_data.h"
+#include "services/notifications/reminder_sources.h"
 
 namespace Engine::Reflect {
 class Module;
@@ -137,7 +138,10 @@ private:
 
 // The case slots and the case balance. Slots are filled, unlocked and opened by the server;
 // this module mirrors them and sends the slot commands, which name only the slot.
-class GameCases : public Engine::Behaviour, public IProfileLoader, public ILoginResultLoader {
+class GameCases : public Engine::Behaviour,
+                  public IProfileLoader,
+                  public ILoginResultLoader,
+                  public Notifications::ICaseSlotsSource {
 public:
     Engine::Ref<GameServerCommandInfo> startFreeUnlockSlotCommand;
     Engine::Ref<GameServerCommandInfo> unlockSlotCommand;
@@ -150,6 +154,8 @@ public:
     GameCaseSlotEntry* GetSlotEntry(const GameCaseSlotInfo* slot) const;
     // In registry order.
     const std::vector<std::unique_ptr<GameCaseSlotEntry>>& slots() const { return slots_; }
+    // The slots as the loot-case reminder reads them.
+    std::vector<Notifications::ICaseSlotsSource::Slot> caseSlots() const override;
 
     // Sent without a callback: the new state comes with the reply's profile changes.
     Engine::RoutineHandle StartUnlockSlot(const Engine::Ref<GameCaseSlotInfo>& slot);

@@ -71,6 +71,14 @@ float RankedSeasons::timeToNextUpdate() const {
     return lastUpdateAt_ + updateSeasonCooldown - Engine::Time::realtimeSinceStartup();
 }
 
+double RankedSeasons::secondsBeforeEnd() const {
+    return hasSeasonData() ? static_cast<double>(currentSeasonData_->secondsBeforeEnd()) : 0.0;
+}
+
+double RankedSeasons::secondBeforeNextStart() const {
+    return hasSeasonData() ? static_cast<double>(currentSeasonData_->secondBeforeNextStart()) : 0.0;
+}
+
 bool RankedSeasons::IsNeedUpdateSeasonData() const {
     return !(seasonDataIsCorrect_ && currentSeasonData_ && currentSeasonData_->secondBeforeNextStart() > 0);
 }

@@ -16,6 +16,7 @@
 #include "engine/lang/event.h"
 #include "server/profile_data.h"
 #include "server/server_items.h"
+#include "services/notifications/reminder_sources.h"
 
 namespace Engine::Reflect {
 class Module;
@@ -60,7 +61,10 @@ public:
 // Follows the season the game server defines: loads it at login, feeds its divisions to the
 // rank lookups, asks for the next season when it is due (at most once per cooldown of real
 // time), keeps the player's unclaimed season results and claims them.
-class RankedSeasons : public Engine::Behaviour, public ILoginResultLoader, public IProfileLoader {
+class RankedSeasons : public Engine::Behaviour,
+                      public ILoginResultLoader,
+                      public IProfileLoader,
+                      public Notifications::IRankedSeasonsSource {
 public:
     // A profile reload brought at least one season result.
     static inline Engine::Event<> gotSeasonResult;
@@ -76,7 +80,10 @@ public:
     // Real time since start-up when the last update ended; 0 before any.
     float lastUpdateAt() const { return lastUpdateAt_; }
 
-    bool hasSeasonData() const { return seasonDataIsCorrect_ && currentSeasonData_ != nullptr; }
+    bool hasSeasonData() const override { return seasonDataIsCorrect_ && currentSeasonData_ != nullptr; }
+    // Of the current season, for the season reminders; 0 without one.
+    double secondsBeforeEnd() const override;
+    double secondBeforeNextStart() const override;
     bool hasSeasonResult() const { return !seasonResults_.empty(); }
     // 0 or less: an update is allowed.
     float timeToNextUpdate() const;

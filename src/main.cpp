@@ -644,8 +644,8 @@ public:
         // What the bike was last driven with, whichever source gave it.
         const IBikeDynamic* dynamic = unit->GetComponentInChildren<IBikeDynamic>();
         const BikeDynamicInput input = dynamic != nullptr ? dynamic->lastInput() : BikeDynamicInput{};
-        std::fprintf(file_, "%d %.4f %.4f %.4f %s %.3f %.3f\n", frame_, point.x, point.y, point.z, race ? "race" : "other",
-                     input.torque, input.tilt);
+        std::fprintf(file_, "%d %.4f %.4f %.4f %s %.3f %.3f\n", frame_, point.x, point.y, point.z,
+                     race ? "race" : "other", input.torque, input.tilt);
     }
 
 private:

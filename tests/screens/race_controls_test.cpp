@@ -10,6 +10,7 @@
 
 #include "app/db/db_item.h"
 #include "engine/core/log_entry.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_node.h"
@@ -19,6 +20,7 @@
 #include "forms/gui_form.h"
 #include "forms/gui_form_info.h"
 #include "forms/gui_form_manager_utils.h"
+#include "forms/gui_frame.h"
 #include "forms/gui_layer_form_state.h"
 #include "online/base_ride_network.h"
 #include "race/input/gui_view_ride_input.h"
@@ -91,11 +93,11 @@ TEST_F(RaceControlsTest, TheOfflineRaceOpensTheFrameWhoseButtonsFeedTheirKeysWhi
                                                      {"LeanLeft", "RideInputLeanLeft"},
                                                      {"LeanRight", "RideInputLeanRight"}};
     std::vector<Brolt::GUIViewRideInputKey*> views;
-    form->GetComponentsInChildren<Brolt::GUIViewRideInputKey>(false, views);
+    form->sceneNode().GetComponentsInChildren<Brolt::GUIViewRideInputKey>(false, views);
     ASSERT_EQ(views.size(), keys.size());
     const std::vector<Brolt::IRideInputKey*>& listed = Brolt::RideInputKeyCollection::inputKeys();
     for (Brolt::GUIViewRideInputKey* view : views) {
-        const std::string node = view->node().name();
+        const std::string node = view->sceneNode().name();
         SCOPED_TRACE(node);
         ASSERT_TRUE(keys.count(node));
         ASSERT_NE(view->info(), nullptr);
@@ -113,7 +115,7 @@ TEST_F(RaceControlsTest, TheOfflineRaceOpensTheFrameWhoseButtonsFeedTheirKeysWhi
     }
     // One tilt view, on the lean to the right, unscaled.
     std::vector<Brolt::GUIViewRideInputAcceleration*> tilts;
-    form->GetComponentsInChildren<Brolt::GUIViewRideInputAcceleration>(false, tilts);
+    form->sceneNode().GetComponentsInChildren<Brolt::GUIViewRideInputAcceleration>(false, tilts);
     ASSERT_EQ(tilts.size(), 1u);
     ASSERT_NE(tilts[0]->info(), nullptr);
     EXPECT_EQ(tilts[0]->info()->name(), "RideInputLeanRight");
@@ -125,6 +127,8 @@ TEST_F(RaceControlsTest, TheOfflineRaceOpensTheFrameWhoseButtonsFeedTheirKeysWhi
     Forms::GUIFormManagerUtils::SimpleClose(info);
     for (int i = 0; i < 10 && State(info) != Forms::GUILayerFormState::None; ++i) player.Step();
     ASSERT_EQ(State(info), Forms::GUILayerFormState::None);
+    // An unpooled form's node goes at the end of a frame.
+    for (int i = 0; i < 3 && !Brolt::RideInputKeyCollection::inputKeys().empty(); ++i) player.Step();
     EXPECT_TRUE(Brolt::RideInputKeyCollection::inputKeys().empty());
 }
 

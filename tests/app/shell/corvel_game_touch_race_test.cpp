@@ -121,8 +121,8 @@ protected:
 TEST_F(CorvelGameTouchRace, TheTouchedThrottleDrivesTheBikeFromTheStart) {
     const std::vector<TraceFrame>& frames = race().frames;
     ASSERT_GT(frames.size(), 60u) << race().run.err;
-    const auto driven = std::count_if(frames.begin(), frames.end(),
-                                      [](const TraceFrame& f) { return f.bike && f.torque > 0.99; });
+    const auto driven =
+        std::count_if(frames.begin(), frames.end(), [](const TraceFrame& f) { return f.bike && f.torque > 0.99; });
     // Held 36 of every 40 frames: most of the race's frames.
     EXPECT_GT(driven, static_cast<std::ptrdiff_t>(frames.size() / 2)) << race().run.err;
     EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const TraceFrame& f) { return f.bike && f.torque == 0; }))
@@ -133,9 +133,8 @@ TEST_F(CorvelGameTouchRace, TheScriptedTiltLeansTheBike) {
     const std::vector<TraceFrame>& frames = race().frames;
     ASSERT_FALSE(frames.empty()) << race().run.err;
     // The tilt view feeds the lean-right key: the bike's lean is the acceleration while racing.
-    const auto leaning = std::count_if(frames.begin(), frames.end(), [](const TraceFrame& f) {
-        return f.bike && std::fabs(f.tilt - kTilt) < 0.01;
-    });
+    const auto leaning = std::count_if(frames.begin(), frames.end(),
+                                       [](const TraceFrame& f) { return f.bike && std::fabs(f.tilt - kTilt) < 0.01; });
     EXPECT_GT(leaning, static_cast<std::ptrdiff_t>(frames.size() / 2));
 }
 

@@ -248,7 +248,8 @@ void DateReceiverWidgetLabel::OnUpdateReceiver() {
             if (Engine::WidgetLabel* label = _label.get()) label->set_text(Engine::Number::ToString(number));
             return;
         }
-        case SourceKind::Boxed: break;
+        case SourceKind::Boxed:
+            break;
     }
     const Engine::Any value = PropertyDelegateUtils::Get<Engine::Any>(_sourceProperty);
     Engine::WidgetLabel* label = _label.get();

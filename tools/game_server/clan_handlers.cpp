@@ -2,11 +2,13 @@
 // whether it is full, from its own tables only: a member record never comes from a request.
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <unordered_set>
 
 #include "tools/game_server/clan_chat.h"
+#include "tools/game_server/clan_quests.h"
 #include "tools/game_server/clan_records.h"
 #include "tools/game_server/handler_registry.h"
 #include "tools/game_server/item_catalogue.h"
@@ -58,10 +60,15 @@ int64_t GlobalRating(const Json& profile) {
     return rating != profile.end() && rating->is_number_integer() ? rating->get<int64_t>() : 0;
 }
 
-// The caller's own clan: the details and who of its members is online.
-Json OwnClanRecord(ServerContext& server, const ClanStore::Clan& clan) {
-    Json record = ClanDetailsRecord(server, clan);
-    record["onlineMembers"] = OnlineMembers(server, clan.id);
+// The caller's own clan: the details, who of its members is online, the running quests
+// (kept up first) and the caller's unclaimed quest rewards.
+Json OwnClanRecord(ServerContext& server, const std::string& clanId, const std::string& profileId) {
+    ClanQuestUpkeep(server, clanId);
+    const std::optional<ClanStore::Clan> clan = server.store().clans().FindClan(clanId);
+    if (!clan) throw std::runtime_error("no clan");
+    Json record = ClanDetailsRecord(server, *clan);
+    record["onlineMembers"] = OnlineMembers(server, clan->id);
+    AddClanQuestRecords(server, clan->id, profileId, record);
     return record;
 }
 
@@ -142,8 +149,7 @@ void CreateClan(Session& session, const Json& body, Reply& reply) {
     clan->createdAt = UnixSeconds(server.Now());
     clans.InsertClan(*clan);
     clans.AddMember({session.profileId(), clan->id, static_cast<int32_t>(ClanRole::Owner), NowMs(server)});
-    const std::optional<ClanStore::Clan> stored = clans.FindClan(clan->id);
-    reply.body()["clanData"] = OwnClanRecord(server, *stored);
+    reply.body()["clanData"] = OwnClanRecord(server, clan->id, session.profileId());
     server.Log("profile " + session.profileId() + " created clan " + clan->id);
 }
 
@@ -197,7 +203,7 @@ void JoinClan(Session& session, const Json& body, Reply& reply) {
         return;
     }
     clans.AddMember({session.profileId(), clan->id, static_cast<int32_t>(ClanRole::Member), NowMs(server)});
-    reply.body()["clanData"] = OwnClanRecord(server, *clans.FindClan(clan->id));
+    reply.body()["clanData"] = OwnClanRecord(server, clan->id, session.profileId());
     QueueMemberLine(server, reply, clan->id, ChatCode::UserJoinedClan, session.profileId(), std::string());
 }
 
@@ -210,9 +216,11 @@ void LeaveClan(Session& session, const Json&, Reply& reply) {
         return;
     }
     clans.RemoveMember(session.profileId());
+    DropMemberQuestRewards(server, session.profileId());
     const std::vector<ClanStore::Member> rest = clans.Members(member->clanId);
     if (rest.empty()) {
         clans.DeleteClan(member->clanId);
+        DropClanQuests(server, member->clanId);
         server.Log("clan " + member->clanId + " deleted");
     } else if (member->role == static_cast<int32_t>(ClanRole::Owner)) {
         // Highest role, earliest joined, lowest id: the order Members gives.
@@ -251,22 +259,12 @@ void KickMember(Session& session, const Json& body, Reply& reply) {
         return;
     }
     clans.RemoveMember(memberId);
+    DropMemberQuestRewards(server, memberId);
     QueueMemberLine(server, reply, caller->clanId, ChatCode::UserLeftClan, memberId, memberId);
 }
 
-// The caller's details, none without a clan.
-std::optional<Json> OwnClan(Session& session) {
-    ServerContext& server = session.server();
-    ClanStore& clans = server.store().clans();
-    const std::optional<ClanStore::Member> member = clans.MemberOf(session.profileId());
-    if (!member) return std::nullopt;
-    const std::optional<ClanStore::Clan> clan = clans.FindClan(member->clanId);
-    if (!clan) return std::nullopt;
-    return OwnClanRecord(server, *clan);
-}
-
 void GetClan(Session& session, const Json&, Reply& reply) {
-    if (std::optional<Json> clan = OwnClan(session)) reply.body()["clanData"] = std::move(*clan);
+    if (std::optional<Json> clan = OwnClanData(session)) reply.body()["clanData"] = std::move(*clan);
 }
 
 void GetClans(Session& session, const Json& body, Reply& reply) {
@@ -322,6 +320,14 @@ void FindClans(Session& session, const Json& body, Reply& reply) {
 
 }  // namespace
 
+std::optional<Json> OwnClanData(Session& session) {
+    ServerContext& server = session.server();
+    ClanStore& clans = server.store().clans();
+    const std::optional<ClanStore::Member> member = clans.MemberOf(session.profileId());
+    if (!member || !clans.FindClan(member->clanId)) return std::nullopt;
+    return OwnClanRecord(server, member->clanId, session.profileId());
+}
+
 Json ClanRecord(const GameServerConfig& config, const ClanStore::Clan& clan) {
     // The level is the count of thresholds reached; the next level's experience is the first
     // threshold above, or the last one at the top level.
@@ -371,10 +377,11 @@ void RegisterClanHandlers(HandlerRegistry& registry, LoginSectionRegistry& login
     registry.Add("clan.clanHandler.joinClan", JoinClan, {.once = true});
     registry.Add("clan.clanHandler.leaveClan", LeaveClan, {.once = true});
     registry.Add("clan.clanHandler.kickMember", KickMember, {.once = true});
-    registry.Add("clan.clanHandler.getClan", GetClan, {.transaction = false});
+    // A transaction: the read keeps the clan's quests up.
+    registry.Add("clan.clanHandler.getClan", GetClan);
     registry.Add("clan.clanHandler.getClans", GetClans, {.transaction = false});
     registry.Add("clan.clanHandler.findClans", FindClans, {.transaction = false});
-    loginSections.Add("clanData", [](Session& session, const Json&) { return OwnClan(session); });
+    loginSections.Add("clanData", [](Session& session, const Json&) { return OwnClanData(session); });
     loginSections.Add("clanPrice", [](Session& session, const Json&) -> std::optional<Json> {
         const Json& price = session.server().config().clanPrice;
         return Json{{"count", price.value("count", int64_t{0})},
@@ -411,6 +418,22 @@ bool ReadClanConfigKey(const std::string& key, const Json& value, GameServerConf
         if (ok) config.clanPrice = value;
     } else if (key == "clanSearchRate") {
         ok = ReadRateConfig(value, config.clanSearchRateCount, config.clanSearchRateSeconds);
+    } else if (key == "clanQuestSlots") {
+        count(0, 16, config.clanQuestSlots);
+    } else if (key == "clanQuestStepCap") {
+        count(1, 1000000, config.clanQuestStepCap);
+    } else if (key == "clanQuests") {
+        ok = value.is_array() && value.size() <= 256;
+        for (const Json& quest : value) {
+            ok = ok && quest.is_object() && quest.value("questType", Json()).is_string() &&
+                 quest.value("counter", Json()).is_string() &&
+                 IntegerIn(quest.value("totalSteps", Json()), 1, 1000000000) &&
+                 IntegerIn(quest.value("rewardExperience", Json()), 0, 1000000000) &&
+                 IntegerIn(quest.value("hours", Json()), 1, 24 * 366) && quest.value("reward", Json()).is_object() &&
+                 quest["reward"].value("item", Json()).is_string() &&
+                 IntegerIn(quest["reward"].value("count", Json()), 0, 2147483647);
+        }
+        if (ok) config.clanQuests = value;
     } else if (key == "clanLevels") {
         ok = value.is_array() && !value.empty();
         int64_t previous = -1;

@@ -21,7 +21,17 @@ constexpr const char* kSchema =
     "CREATE INDEX IF NOT EXISTS clan_members_clan ON clan_members(clan_id);"
     "CREATE TABLE IF NOT EXISTS clan_chat(seq INTEGER PRIMARY KEY AUTOINCREMENT, clan_id TEXT NOT NULL,"
     " message_type INTEGER NOT NULL, user_id TEXT NOT NULL, text TEXT NOT NULL, created_at INTEGER NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS clan_chat_clan ON clan_chat(clan_id, seq);";
+    "CREATE INDEX IF NOT EXISTS clan_chat_clan ON clan_chat(clan_id, seq);"
+    // The clan quests' two tables, used by the clan quest handlers (times in milliseconds).
+    "CREATE TABLE IF NOT EXISTS clan_quests(id TEXT PRIMARY KEY, clan_id TEXT NOT NULL, template INTEGER NOT NULL,"
+    " quest_type TEXT NOT NULL, counter TEXT NOT NULL, total_steps INTEGER NOT NULL, current_steps INTEGER NOT NULL,"
+    " reward_experience INTEGER NOT NULL, reward TEXT NOT NULL, created_at INTEGER NOT NULL,"
+    " started_at INTEGER NOT NULL, finished_at INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS clan_quests_clan ON clan_quests(clan_id);"
+    "CREATE TABLE IF NOT EXISTS clan_quest_rewards(id TEXT PRIMARY KEY, clan_id TEXT NOT NULL,"
+    " profile_id TEXT NOT NULL, quest_type TEXT NOT NULL, total_steps INTEGER NOT NULL, reward TEXT NOT NULL,"
+    " created_at INTEGER NOT NULL, claimed INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS clan_quest_rewards_profile ON clan_quest_rewards(profile_id);";
 
 // A clan row with its member count and rating (the members' integer "globalRating"s).
 #define CORVEL_CLAN_ROWS                                                                                         \

@@ -98,6 +98,19 @@ struct GameServerConfig {
     int64_t clanSearchRateSeconds = 60;
     // The experience each level starts at, ascending from 0 (placeholders).
     Json clanLevels = {0, 100, 300, 600, 1000};
+    // Clan quest templates, placeholders: [{"questType" (a QuestTypeInfo item), "counter"
+    // ("race", "win" or a finish request's step counter), "totalSteps", "rewardExperience",
+    // "reward": {"item", "count"}, "hours"}]; `clanQuestSlots` run at once; a named counter
+    // adds at most `clanQuestStepCap` per race.
+    Json clanQuests = Json::parse(R"([
+        {"questType": "ClanQuestRaces", "counter": "race", "totalSteps": 50, "rewardExperience": 40,
+         "reward": {"item": "Coins", "count": 100}, "hours": 24},
+        {"questType": "ClanQuestWins", "counter": "win", "totalSteps": 20, "rewardExperience": 60,
+         "reward": {"item": "Coins", "count": 150}, "hours": 24},
+        {"questType": "ClanQuestFlips", "counter": "flips", "totalSteps": 200, "rewardExperience": 50,
+         "reward": {"item": "Coins", "count": 120}, "hours": 48}])");
+    int64_t clanQuestSlots = 3;
+    int64_t clanQuestStepCap = 100;
     // The clan chat: the longest line in UTF-16 code units, at most `chatRateCount` lines of
     // one profile in any `chatRateSeconds` ("chatRate": {"count", "seconds"}), the lines kept
     // per clan and the lines a history returns.

@@ -135,6 +135,7 @@ public:
         RegisterSeasonHandlers(handlers_, loginSections_, loginRefreshers_);
         // Finish hooks in the order of the features that add them: cases first.
         RegisterCaseHandlers(handlers_, loginSections_, finishHooks_);
+        RegisterClanQuestHandlers(handlers_, finishHooks_);
         RegisterDailyBonusHandlers(handlers_, loginRefreshers_);
     }
     ~Impl() override { Stop(); }

@@ -161,6 +161,8 @@ void RegisterSeasonHandlers(HandlerRegistry& registry, LoginSectionRegistry& log
 // that puts a race's case into a slot.
 void RegisterCaseHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections,
                           FinishHookRegistry& finishHooks);
+// The clan quests: the claim route and the finish hook that counts a race's steps.
+void RegisterClanQuestHandlers(HandlerRegistry& registry, FinishHookRegistry& finishHooks);
 // The daily bonuses: the two routes and the login refresher that gives a bonus its first row.
 void RegisterDailyBonusHandlers(HandlerRegistry& registry, LoginRefresherRegistry& loginRefreshers);
 

@@ -352,11 +352,19 @@ void DataTranslatorTimerText::GetDataSources(IDataSourceApplier& applier) {
 }
 
 Extended::Text::CustomLocalizationTime* DataTranslatorTimerText::Module() {
-    if (auto* cached = dynamic_cast<Extended::Text::CustomLocalizationTime*>(_module.get())) return cached;
+    Extended::Text::CustomLocalizationModule* live = _module.get();
+    if (live != nullptr && live == _moduleCastFrom && _moduleTime != nullptr) return _moduleTime;
+    if (auto* cached = dynamic_cast<Extended::Text::CustomLocalizationTime*>(live)) {
+        _moduleCastFrom = live;
+        _moduleTime = cached;
+        return cached;
+    }
     const auto* localization = AppModules::GetInstance<Extended::Text::CustomLocalization>();
     if (localization == nullptr) return nullptr;
     _module = localization->GetModule(_localizationInfo.get());
-    return dynamic_cast<Extended::Text::CustomLocalizationTime*>(_module.get());
+    _moduleCastFrom = _module.get();
+    _moduleTime = dynamic_cast<Extended::Text::CustomLocalizationTime*>(_module.get());
+    return _moduleTime;
 }
 
 void DataTranslatorTimerText::PrepareData(bool& changed) {

@@ -277,6 +277,10 @@ private:
     std::string _text;
     std::string _scratch;
     Engine::Ref<Extended::Text::CustomLocalizationModule> _module;
+    // `_module` as a time module, for the object `_module` held when it was cast: a read
+    // per change then costs no cast.
+    const Extended::Text::CustomLocalizationModule* _moduleCastFrom = nullptr;
+    Extended::Text::CustomLocalizationTime* _moduleTime = nullptr;
     Engine::Action<> _textHandler;
 };
 

@@ -8,7 +8,9 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/lang/any.h"
+#include "engine/lang/number_text.h"
 #include "engine/math/rect.h"
+#include "engine/reflect/property_info.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture2d.h"
 #include "engine/resources/resources.h"
@@ -212,6 +214,20 @@ void DateReceiverWidgetInput::UpdateSource() {
 bool DateReceiverWidgetLabel::Init() {
     _label = Engine::Ref<Engine::WidgetLabel>(GetComponent<Engine::WidgetLabel>());
     if (!_label) return false;
+    _sourceKind = SourceKind::Boxed;
+    const Engine::Reflect::PropertyInfo* property = nullptr;
+    Engine::Any target;
+    // Found silently here: a failure is logged by the boxed binding below.
+    if (_sourceProperty.TryGetMemberInfo(property, target, false)) {
+        if (property->ValueIdentity() == Engine::TypeOf<std::string>()) {
+            _sourceKind = SourceKind::Text;
+            return _sourceProperty.Initialize<std::string>();
+        }
+        if (property->ValueIdentity() == Engine::TypeOf<int32_t>()) {
+            _sourceKind = SourceKind::Int32;
+            return _sourceProperty.Initialize<int32_t>();
+        }
+    }
     return _sourceProperty.Initialize<Engine::Any>();
 }
 
@@ -220,10 +236,24 @@ void DateReceiverWidgetLabel::GetDataSources(IDataSourceApplier& applier) {
 }
 
 void DateReceiverWidgetLabel::OnUpdateReceiver() {
+    // Through the markup setter: the label's own switch decides whether tags are read.
+    switch (_sourceKind) {
+        case SourceKind::Text: {
+            const std::string text = PropertyDelegateUtils::Get<std::string>(_sourceProperty);
+            if (Engine::WidgetLabel* label = _label.get()) label->set_text(text);
+            return;
+        }
+        case SourceKind::Int32: {
+            const int32_t number = PropertyDelegateUtils::Get<int32_t>(_sourceProperty);
+            if (Engine::WidgetLabel* label = _label.get()) label->set_text(Engine::Number::ToString(number));
+            return;
+        }
+        case SourceKind::Boxed:
+            break;
+    }
     const Engine::Any value = PropertyDelegateUtils::Get<Engine::Any>(_sourceProperty);
     Engine::WidgetLabel* label = _label.get();
     if (label == nullptr) return;
-    // Through the markup setter: the label's own switch decides whether tags are read.
     label->set_text(value.IsNull() ? std::string() : value.ToString());
 }
 

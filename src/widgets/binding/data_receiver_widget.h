@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "app/db/binding/data_translator_db_item_value.h"
@@ -150,6 +151,13 @@ protected:
     bool Init() override;
     void GetDataSources(IDataSourceApplier& applier) override;
     void OnUpdateReceiver() override;
+
+private:
+    // How the source is read, chosen when binding: a text or 32-bit integer property is read
+    // through its own type (its text form is the boxed value's), any other as a boxed value.
+    // Boxing a text longer than the box's inline storage allocates on every change.
+    enum class SourceKind : uint8_t { Boxed, Text, Int32 };
+    SourceKind _sourceKind = SourceKind::Boxed;
 };
 
 // The bound item's sprite record under a key.

@@ -29,6 +29,10 @@ using Engine::Ref;
 using Engine::SceneNode;
 using Engine::Vector3;
 
+// The device mixes a period or two ahead of the wall clock, so the end of a 0.3 s clip may be
+// read a little before 0.3 s have passed here; a sound dropped early still fails by far.
+constexpr double kMixedAhead = 0.05;
+
 // The sound the device made, measured from its wave file. The window edges keep clear of
 // the mixer's period and gain ramps around each change.
 constexpr double kSettle = 0.06;
@@ -186,7 +190,7 @@ TEST_F(OpenAlAudioBackendTest, OneShotSoundsForItsLengthAndEndsWithTheDevice) {
     EXPECT_EQ(source.oneShotCount(), 0);
     const WaveRecording wave = session.Finish();
     ASSERT_GT(ended, 0.0);
-    EXPECT_GT(ended - started, 0.29);
+    EXPECT_GT(ended - started, 0.3 - kMixedAhead);
     EXPECT_LT(ended - started, 0.45);
     const double first = wave.FirstSound();
     const double last = wave.LastSound();
@@ -215,7 +219,7 @@ TEST_F(OpenAlAudioBackendTest, ClipOfDataAloneIsSilenceForItsLength) {
         }
     });
     const WaveRecording wave = session.Finish();
-    EXPECT_GT(ended - started, 0.29);
+    EXPECT_GT(ended - started, 0.3 - kMixedAhead);
     EXPECT_LT(wave.LastSound(), 0.0);  // nothing but silence
 }
 
@@ -253,7 +257,7 @@ TEST_F(OpenAlAudioBackendTest, ClipAtPointKeepsItsNodeUntilTheDevicePlayedItOut)
     });
     const WaveRecording wave = session.Finish();
     ASSERT_GT(gone, 0.0);
-    EXPECT_GT(gone - started, 0.29);
+    EXPECT_GT(gone - started, 0.3 - kMixedAhead);
     EXPECT_NEAR(wave.LastSound() - wave.FirstSound(), 0.3, 0.01);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -54,6 +56,8 @@ public:
     Engine::Any value() const { return value_; }
     Engine::Ref<Corvel::DB::IDBItem> item_;
     Engine::Ref<Corvel::DB::IDBItem> item() const { return item_; }
+    int32_t count_ = 0;
+    int32_t count() const { return count_; }
 };
 
 void RegisterModel() {
@@ -66,7 +70,8 @@ void RegisterModel() {
             .Property("text", &WidgetModel::text, &WidgetModel::set_text)
             .Property("fixedText", &WidgetModel::fixedText)
             .Property("value", &WidgetModel::value)
-            .Property("item", &WidgetModel::item);
+            .Property("item", &WidgetModel::item)
+            .Property("count", &WidgetModel::count);
     });
 }
 
@@ -298,6 +303,44 @@ TEST_F(ReceiverTest, PlayerTextNeverRestylesALabel) {
     EXPECT_EQ(plainLabel.text(), admin);
     // Escaped inside the authored bold: shown as the same 28 characters.
     EXPECT_EQ(styledLabel.text(), "<b><<color=#FF0000>Admin<</color></b>");
+}
+
+// Text and integer sources are read through their own types, others boxed: each label
+// shows the same text form, frame after frame.
+TEST_F(ReceiverTest, ALabelShowsTextIntegerAndBoxedSourcesByTheirTextForm) {
+    WriteFont();
+    SceneNode& holder = Pending();
+    Engine::WidgetLabel* labels[3] = {};
+    const char* properties[3] = {"text", "count", "value"};
+    for (int i = 0; i < 3; ++i) {
+        SceneNode& node = Child(holder, properties[i]);
+        labels[i] = &node.AddComponent<Engine::WidgetLabel>();
+        node.AddComponent<DateReceiverWidgetLabel>()._sourceProperty = Bind(*model, properties[i]);
+    }
+    holder.SetActive(true);
+    struct Case {
+        std::string text;
+        int32_t count;
+        Engine::Any value;
+        std::string shownValue;
+    };
+    const std::string longText(40, 'x');
+    const Case cases[] = {
+        {"Renamed", 7, Engine::Any(int32_t{-3}), "-3"},
+        {longText, std::numeric_limits<int32_t>::min(), Engine::Any(), ""},
+        {"", std::numeric_limits<int32_t>::max(), Engine::Any(longText), longText},
+        {"<b>5</b>", 0, Engine::Any(std::string("<b>5</b>")), "<b>5</b>"},
+    };
+    for (const Case& c : cases) {
+        model->text_ = c.text;
+        model->count_ = c.count;
+        model->value_ = c.value;
+        Publish();
+        EXPECT_EQ(labels[0]->text(), c.text);
+        EXPECT_EQ(labels[1]->text(), std::to_string(c.count));
+        EXPECT_EQ(labels[2]->text(), c.shownValue);
+        EXPECT_FALSE(labels[0]->markup());
+    }
 }
 
 TEST_F(ReceiverTest, ALocalisedCaptionFollowsTheTableAndWarnsWithoutLabelOrKey) {

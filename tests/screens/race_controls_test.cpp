@@ -71,9 +71,14 @@ protected:
     Engine::SceneNode* module = nullptr;
 };
 
-TEST_F(RaceControlsTest, TheFramesButtonsFeedTheirKeysWhileItIsOpen) {
-    const Ref<Forms::IGUIFormInfo> info = Corvel::DB::DBList::GetItem<Forms::GUIFormInfo>("RaceControls");
-    ASSERT_TRUE(info) << Logged();
+TEST_F(RaceControlsTest, TheOfflineRaceOpensTheFrameWhoseButtonsFeedTheirKeysWhileItIsOpen) {
+    const Ref<Engine::SceneNode> race = Engine::Resources::Load<Engine::SceneNode>("DB/Race/OfflineRide@Prefab");
+    ASSERT_TRUE(race) << Logged();
+    const auto* controller = race->GetComponent<Brolt::BaseRideNetwork>();
+    ASSERT_NE(controller, nullptr);
+    const Ref<Forms::IGUIFormInfo> info(controller->playMenuInfo);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->name(), "RaceControls");
 
     Forms::GUIFormManagerUtils::SimpleOpen(info);
     for (int i = 0; i < 10 && State(info) != Forms::GUILayerFormState::Ready; ++i) player.Step();

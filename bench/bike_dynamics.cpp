@@ -180,6 +180,8 @@ struct BareRide {
     explicit BareRide(const OurRide& ours, const Recording& recording) : recording(recording) {
         world.setGravity(btVector3(0, 0, 0));
         world.getSolverInfo().m_numIterations = kSolverIterations;
+        // Pairs and contacts in id order, as the game's world takes them.
+        world.getDispatchInfo().m_deterministicOverlappingPairs = true;
         // The track's static boxes.
         for (Engine::SceneNode* root : {ours.track}) {
             for (Engine::BoxCollider* box : root->GetComponentsInChildren<Engine::BoxCollider>()) {

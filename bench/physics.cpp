@@ -276,6 +276,8 @@ struct BareWorld {
     BareWorld() {
         world.setGravity(btVector3(0, -9.81f, 0));
         btContactSolverInfo& info = world.getSolverInfo();
+        // Pairs and contacts in id order, as the game's world takes them.
+        world.getDispatchInfo().m_deterministicOverlappingPairs = true;
         info.m_numIterations = kSolverIterations;
         info.m_restitutionVelocityThreshold = kBounceThreshold;
         gCalculateCombinedFrictionCallback = &AverageFriction;

@@ -22,6 +22,7 @@
 #include "app/db/db_item.h"
 #include "app/scenes/scenes.h"
 #include "bike/assembly/bike_constructor.h"
+#include "bike/dynamics/i_bike_dynamic.h"
 #include "core/fix_culture_runtime.h"
 #include "economy/cases/game_cases.h"
 #include "economy/counters/game_counters.h"
@@ -640,7 +641,11 @@ public:
         const RideCameraModule* cameras = ride->rideCameraModule();
         const bool race = cameras != nullptr && !cameras->cameras().empty() && cameras->cameras().front().get() == main;
         const Engine::Vector3 point = main->WorldToViewportPoint(bike->transform().position());
-        std::fprintf(file_, "%d %.4f %.4f %.4f %s\n", frame_, point.x, point.y, point.z, race ? "race" : "other");
+        // What the bike was last driven with, whichever source gave it.
+        const IBikeDynamic* dynamic = unit->GetComponentInChildren<IBikeDynamic>();
+        const BikeDynamicInput input = dynamic != nullptr ? dynamic->lastInput() : BikeDynamicInput{};
+        std::fprintf(file_, "%d %.4f %.4f %.4f %s %.3f %.3f\n", frame_, point.x, point.y, point.z,
+                     race ? "race" : "other", input.torque, input.tilt);
     }
 
 private:

@@ -680,6 +680,10 @@ struct PhysicsWorld::Impl {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(btVector3(0, 0, 0));
         world.setForceUpdateAllAabbs(true);
+        // Pairs and contact records in the order of their objects' ids, not in the order the
+        // broadphase tree finds them: the tree's shape follows every step and query since the
+        // world began, and without this a race's results would follow the time it began at.
+        world.getDispatchInfo().m_deterministicOverlappingPairs = true;
         gContactAddedCallback = &OnContactAdded;
         // The settings asset when the data holds one (and its kind is registered), else defaults.
         if (Reflect::Type::Of<PhysicsSettings>() != nullptr && Reflect::Type::Of<PhysicsSettings>()->IsRegistered()) {

@@ -408,22 +408,21 @@ Engine::Routine ScenePreHide(Engine::Ref<SceneInfo> sceneInfo, Engine::Ref<RideN
     }
 }
 
-Engine::Routine ScenePreReady(Engine::Ref<SceneInfo> sceneInfo, Engine::Ref<Forms::IGUIFormInfo> playMenu) {
-    if (playMenu) {
-        Forms::GUIFormManagerUtils::SimpleOpen(playMenu, false);
-        co_yield GUIExtraUtils::C_WaitForState(playMenu, Forms::GUILayerFormState::Ready);
-    }
-    co_yield Ride::HideLoadingScreen(std::move(sceneInfo));
-}
-
 }  // namespace
 
 Engine::Routine BaseRideNetwork::C_ScenePreHide(Engine::Ref<SceneInfo> sceneInfo) {
     return ScenePreHide(std::move(sceneInfo), _networkService);
 }
 
+// This hook runs before the scene after the race shows, where the race's frame has no place:
+// it only hides the loading screen. The frame opens when the race's own scene is ready.
 Engine::Routine BaseRideNetwork::C_ScenePreReady(Engine::Ref<SceneInfo> sceneInfo) {
-    return ScenePreReady(std::move(sceneInfo), Engine::Ref<Forms::IGUIFormInfo>(playMenuInfo));
+    return Ride::HideLoadingScreen(std::move(sceneInfo));
+}
+
+void BaseRideNetwork::Start() {
+    // Without a layer for it (headless) the open does nothing.
+    if (playMenuInfo) Forms::GUIFormManagerUtils::SimpleOpen(Engine::Ref<Forms::IGUIFormInfo>(playMenuInfo), false);
 }
 
 // ---- receivers

@@ -140,6 +140,8 @@ public:
     static void DescribeType(Engine::Reflect::Module& module);
 
 protected:
+    // The race's scene is ready once the controller is made: its control frame opens then.
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -122,36 +122,37 @@ TEST_F(RideNetworkSceneHooksTest, BeforeHidingTheLoadingScreenIsShownThenTheNetw
     EXPECT_TRUE(done);
 }
 
-TEST_F(RideNetworkSceneHooksTest, BeforeShowingThePlayMenuOpensAndThenTheLoadingScreenHides) {
-    struct Case {
-        bool playMenu;
-        std::vector<std::string> calls;
-    };
-    for (const Case& c : {Case{true, {"open Loading", "open PlayMenu", "close Loading"}},
-                          Case{false, {"open Loading", "close Loading"}}}) {
-        SCOPED_TRACE(c.playMenu);
+TEST_F(RideNetworkSceneHooksTest, BeforeTheSceneAfterTheRaceShowsOnlyTheLoadingScreenHides) {
+    // The race's frame belongs to the race's scene: the scene after it never gets it. The
+    // controller has started (with no frame) before its exit hooks run.
+    player.Frames(1);
+    for (const bool playMenu : {true, false}) {
+        SCOPED_TRACE(playMenu);
         layer->calls.clear();
         Forms::GUIFormManagerUtils::SimpleOpen(
             Engine::Ref<Forms::IGUIFormInfo>(Corvel::DB::DBList::GetItem<Corvel::GUIPopupInfo>("Loading")), false);
         layer->Set("Loading", Forms::GUILayerFormState::Ready);
-        layer->Set("PlayMenu", Forms::GUILayerFormState::None);
-        race->playMenuInfo = c.playMenu ? Corvel::DB::DBList::GetItem<Corvel::GUIFrameInfo>("PlayMenu")
-                                        : Engine::Ref<Corvel::GUIFrameInfo>();
+        race->playMenuInfo = playMenu ? Corvel::DB::DBList::GetItem<Corvel::GUIFrameInfo>("PlayMenu")
+                                      : Engine::Ref<Corvel::GUIFrameInfo>();
         bool done = false;
         runner->StartRoutine(Noting(race->C_ScenePreReady(scene), &done));
         player.Frames(3);
-        if (c.playMenu) {
-            // The loading screen stays until the menu is ready.
-            EXPECT_EQ(layer->calls, (std::vector<std::string>{"open Loading", "open PlayMenu"}));
-            layer->Set("PlayMenu", Forms::GUILayerFormState::Ready);
-            player.Frames(2);
-        }
-        EXPECT_EQ(layer->calls, c.calls);
+        EXPECT_EQ(layer->calls, (std::vector<std::string>{"open Loading", "close Loading"}));
         EXPECT_FALSE(done);
         layer->Set("Loading", Forms::GUILayerFormState::None);
         player.Frames(2);
         EXPECT_TRUE(done);
     }
+}
+
+TEST_F(RideNetworkSceneHooksTest, TheFrameOpensOnceWhenTheControllerStartsInTheReadyRaceScene) {
+    // Set before the controller's first frame, as the race template sets it.
+    race->playMenuInfo = Corvel::DB::DBList::GetItem<Corvel::GUIFrameInfo>("PlayMenu");
+    EXPECT_TRUE(layer->calls.empty());
+    player.Frames(3);
+    EXPECT_EQ(layer->calls, (std::vector<std::string>{"open PlayMenu"}));
+    player.Frames(3);
+    EXPECT_EQ(layer->calls, (std::vector<std::string>{"open PlayMenu"}));
 }
 
 }  // namespace RideNetworkSceneHooksTests

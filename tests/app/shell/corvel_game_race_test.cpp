@@ -100,9 +100,11 @@ TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRa
     const std::vector<std::string> table = Table(first);
     ASSERT_EQ(table.size(), 5u) << first.err;
     EXPECT_EQ(table[0], "Race TestLevel on TestRace, seed 3");
-    // The main menu goes with the main scene and comes back with it after the race.
+    // The main menu goes with the main scene and comes back with it after the race; the race's
+    // control frame shows while it runs.
     EXPECT_EQ(first.screens,
               (std::vector<std::string>{"Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu",
+                                        "Screen shown: Frames/RaceControls", "Screen hidden: Frames/RaceControls",
                                         "Screen shown: Frames/MainMenu"}));
     int32_t you = 0;
     for (size_t i = 1; i < table.size(); ++i) {

@@ -445,10 +445,25 @@ TEST_F(SafetyTest, AForceAddedInACallbackActsInTheNextStep) {
     EXPECT_GT(a->velocity().y, 3.0f);
 }
 
-// Listeners that push from their callbacks: the same scene twice gives the same bits.
-std::vector<float> ContactHeavyRun() {
+// Listeners that push from their callbacks: the same scene twice gives the same bits. With a
+// `history` first (steps of bodies that come and go, queries between them, and colliders far
+// away that stay), the scene runs in a broadphase of another shape and must give them too.
+std::vector<float> ContactHeavyRun(int history = 0) {
     Engine::TestPlayer player;
     Engine::PhysicsWorld& world = Engine::PhysicsWorld::Of(player.context());
+    for (int i = 0; i < history; ++i) {
+        SceneNode& far = SceneNode::Create("far");
+        far.transform().set_position(Vector3(500.0f + i * 3.0f, (i % 4) * 2.0f, -(i % 3) * 5.0f));
+        far.AddComponent<BoxCollider>().set_size(Vector3(1.0f + (i % 3), 1.0f, 1.0f));
+        SceneNode& passing = SceneNode::Create("passing");
+        passing.transform().set_position(Vector3(i * 0.37f, 3.0f + (i % 5) * 0.4f, -(i % 3) * 0.9f));
+        passing.AddComponent<BoxCollider>().set_size(Vector3(0.3f + (i % 4) * 0.2f, 0.3f, 0.3f));
+        passing.AddComponent<Rigidbody>().set_velocity(Vector3(0.5f, -1.0f, 0.2f * (i % 3)));
+        world.Step();
+        Engine::RaycastHit hit;
+        Engine::Physics::Raycast(Vector3(0, 10, 0), Vector3::down, hit);
+        Engine::Object::DestroyImmediate(&passing);
+    }
     SceneNode& ground = SceneNode::Create("ground");
     ground.transform().set_position(Vector3(0, -0.5f, 0));
     ground.AddComponent<BoxCollider>().set_size(Vector3(20, 1, 20));
@@ -476,12 +491,14 @@ std::vector<float> ContactHeavyRun() {
     return state;
 }
 
-TEST(ContactsDeterminismTest, TwoRunsOfAContactHeavySceneAreBitIdentical) {
+TEST(ContactsDeterminismTest, TwoRunsOfAContactHeavySceneAreBitIdenticalWhateverTheWorldRanBefore) {
     const std::vector<float> first = ContactHeavyRun();
-    const std::vector<float> second = ContactHeavyRun();
-    ASSERT_EQ(first.size(), second.size());
-    for (size_t i = 0; i < first.size(); ++i) {
-        EXPECT_EQ(std::memcmp(&first[i], &second[i], sizeof(float)), 0) << i;
+    for (const int history : {0, 1, 2, 3, 7, 40}) {
+        const std::vector<float> second = ContactHeavyRun(history);
+        ASSERT_EQ(first.size(), second.size());
+        for (size_t i = 0; i < first.size(); ++i) {
+            EXPECT_EQ(std::memcmp(&first[i], &second[i], sizeof(float)), 0) << "after " << history << " steps: " << i;
+        }
     }
 }
 

@@ -6,7 +6,9 @@
 
 namespace Corvel::Brolt {
 
-ProfileQuests* GUIViewQuests::profileQuestsModule() const { return AppModules::GetInstance<ProfileQuests>(); }
+Engine::Ref<ProfileQuests> GUIViewQuests::profileQuestsModule() const {
+    return Engine::Ref<ProfileQuests>(AppModules::GetInstance<ProfileQuests>());
+}
 
 std::shared_ptr<ProfileQuestData> GUIViewQuests::nextQuest() const {
     std::shared_ptr<ProfileQuestData> next;
@@ -27,19 +29,27 @@ float GUIViewQuests::secondsBeforeNextQuest() const {
     return next ? QuestUtils::GetSecondsBeforeStart(*next) : 0.0f;
 }
 
-MainQuest* GUIViewMainQuest::module() const { return AppModules::GetInstance<MainQuest>(); }
+Engine::Ref<MainQuest> GUIViewMainQuest::module() const {
+    return Engine::Ref<MainQuest>(AppModules::GetInstance<MainQuest>());
+}
 
 void GUIViewQuests::DescribeType(Engine::Reflect::Module& module) {
     using T = GUIViewQuests;
     Engine::ComponentClass<T>(module, "Corvel.Brolt.GUIViewQuests")
         .Base<Forms::Binding::GUIViewDataSource>()
+        .Property("profileQuestsModule", &T::profileQuestsModule)
+        .Property("profileQuests", &T::profileQuests)
+        .Property("nextQuest", &T::nextQuest)
         .Property("waitForNextQuest", &T::waitForNextQuest)
         .Property("secondsBeforeNextQuest", &T::secondsBeforeNextQuest);
 }
 
 void GUIViewMainQuest::DescribeType(Engine::Reflect::Module& module) {
-    Engine::ComponentClass<GUIViewMainQuest>(module, "Corvel.Brolt.GUIViewMainQuest")
-        .Base<Forms::Binding::GUIViewDataSource>();
+    using T = GUIViewMainQuest;
+    Engine::ComponentClass<T>(module, "Corvel.Brolt.GUIViewMainQuest")
+        .Base<Forms::Binding::GUIViewDataSource>()
+        .Property("module", &T::module)
+        .Property("quests", &T::quests);
 }
 
 }  // namespace Corvel::Brolt

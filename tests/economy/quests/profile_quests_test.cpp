@@ -316,7 +316,7 @@ TEST_F(ProfileQuestsTest, TheNextQuestIsTheSoonestOfThoseNotStartedAndTheEarlier
         EXPECT_EQ(view.waitForNextQuest(), c.next != nullptr);
         EXPECT_NEAR(view.secondsBeforeNextQuest(), c.seconds, 0.5f);
     }
-    EXPECT_EQ(view.profileQuestsModule(), quests_);
+    EXPECT_EQ(view.profileQuestsModule().get(), quests_);
 }
 
 TEST_F(ProfileQuestsTest, MainQuestsMeasureTheBestRatingAgainstTheSeasonsStartRating) {
@@ -347,7 +347,7 @@ TEST_F(ProfileQuestsTest, MainQuestsMeasureTheBestRatingAgainstTheSeasonsStartRa
         EXPECT_EQ(quests[i]->rewardData()->count(), cases[i].count);
     }
     EXPECT_FALSE(quests[3]->divisionInfo());
-    EXPECT_EQ(view.module(), main_);
+    EXPECT_EQ(view.module().get(), main_);
 }
 
 TEST_F(ProfileQuestsTest, ClaimsSendTheQuestIdAndShowTheRewardsOfASuccessfulReplyOnly) {

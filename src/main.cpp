@@ -28,6 +28,7 @@
 #include "economy/counters/game_counters.h"
 #include "economy/daily_bonus/daily_bonus.h"
 #include "economy/global_ranked_levels.h"
+#include "economy/quests/profile_quests.h"
 #include "economy/ranks/player_rank_utils.h"
 #include "economy/rewards/reward_data.h"
 #include "engine/audio/sound_device.h"
@@ -730,6 +731,28 @@ void PrintDailyBonus(Frame& frame) {
     DailyBonus::rewardClaimed.Remove(onClaim);
 }
 
+// The profile quests in profile order as "<type> <current>/<total>", a completed one marked
+// " (done)" and one not started yet " (later)".
+void PrintQuests() {
+    using namespace Corvel::Brolt;
+    std::string line = "Quests:";
+    bool first = true;
+    for (const std::shared_ptr<ProfileQuestData>& quest : ProfileQuests::quests()) {
+        const Engine::Ref<QuestTypeInfo> type = quest->questType();
+        line += Engine::Format("{0}{1} {2}/{3}", first ? " " : ", ", type ? type->name() : std::string("unknown"),
+                               quest->currentSteps(), quest->totalSteps());
+        if (!QuestUtils::IsStarted(*quest)) {
+            line += " (later)";
+        } else if (quest->completed()) {
+            line += " (done)";
+        }
+        first = false;
+    }
+    if (first) line += " none";
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
 // Sends the race's finish command and prints its line: 0 when the rewards came, 1 when the
 // command failed, -1 when interrupted, -2 when the window was closed.
 template <typename Frame>
@@ -762,6 +785,7 @@ int32_t GetRewards(ConsoleSinkAfterProgress& sink, Frame& frame) {
     PrintSeason();
     PrintCases();
     PrintDailyBonus(frame);
+    PrintQuests();
     return 0;
 }
 

@@ -420,8 +420,6 @@ bool ReadClanConfigKey(const std::string& key, const Json& value, GameServerConf
         ok = ReadRateConfig(value, config.clanSearchRateCount, config.clanSearchRateSeconds);
     } else if (key == "clanQuestSlots") {
         count(0, 16, config.clanQuestSlots);
-    } else if (key == "clanQuestStepCap") {
-        count(1, 1000000, config.clanQuestStepCap);
     } else if (key == "clanQuests") {
         ok = value.is_array() && value.size() <= 256;
         for (const Json& quest : value) {

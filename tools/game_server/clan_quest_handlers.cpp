@@ -16,6 +16,7 @@
 #include "tools/game_server/handler_registry.h"
 #include "tools/game_server/ledger.h"
 #include "tools/game_server/profile_store.h"
+#include "tools/game_server/quest_steps.h"
 #include "tools/game_server/reward_grants.h"
 #include "tools/game_server/ride_finish.h"
 #include "tools/game_server/server_text.h"
@@ -202,15 +203,7 @@ void AdvanceOnFinish(ProfileEdit& edit, const FinishedRace& race, Reply& reply) 
     ClanQuestUpkeep(server, member->clanId);
     bool finished = false;
     for (const Quest& quest : QuestsOf(server, member->clanId)) {
-        int64_t steps = 0;
-        if (quest.counter == "race") {
-            steps = race.position >= 1 ? 1 : 0;
-        } else if (quest.counter == "win") {
-            steps = race.position == 1 ? 1 : 0;
-        } else if (const auto it = race.counters.find(quest.counter);
-                   it != race.counters.end() && it->is_number_integer()) {
-            steps = std::clamp(it->get<int64_t>(), int64_t{0}, server.config().clanQuestStepCap);
-        }
+        const int64_t steps = RaceStepsOf(server, edit.session().profileId(), race, quest.counter);
         finished = Advance(server, quest, steps) || finished;
     }
     if (finished) QueueClanChanged(server, reply, member->clanId);

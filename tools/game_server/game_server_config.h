@@ -20,6 +20,7 @@ Json DefaultRideRewards();
 Json DefaultBikePartTemplates();
 Json DefaultSeasons();
 Json DefaultCaseBalance();
+Json DefaultQuests();
 
 // What a server runs with; the keys of the JSON config file carry the same names.
 struct GameServerConfig {
@@ -101,7 +102,7 @@ struct GameServerConfig {
     // Clan quest templates, placeholders: [{"questType" (a QuestTypeInfo item), "counter"
     // ("race", "win" or a finish request's step counter), "totalSteps", "rewardExperience",
     // "reward": {"item", "count"}, "hours"}]; `clanQuestSlots` run at once; a named counter
-    // adds at most `clanQuestStepCap` per race.
+    // adds at most its cap in quests.maxPerRace per race.
     Json clanQuests = Json::parse(R"([
         {"questType": "ClanQuestRaces", "counter": "race", "totalSteps": 50, "rewardExperience": 40,
          "reward": {"item": "Coins", "count": 100}, "hours": 24},
@@ -110,7 +111,6 @@ struct GameServerConfig {
         {"questType": "ClanQuestFlips", "counter": "flips", "totalSteps": 200, "rewardExperience": 50,
          "reward": {"item": "Coins", "count": 120}, "hours": 48}])");
     int64_t clanQuestSlots = 3;
-    int64_t clanQuestStepCap = 100;
     // The clan chat: the longest line in UTF-16 code units, at most `chatRateCount` lines of
     // one profile in any `chatRateSeconds` ("chatRate": {"count", "seconds"}), the lines kept
     // per clan and the lines a history returns.
@@ -135,6 +135,10 @@ struct GameServerConfig {
     // "freeUnlockTimer" (seconds), "unlockFullPrice": {"gameResource", "count"}, "skipTimerAds"
     // (an advert target), "rewards": [{"item", "probability", "minCount", "maxCount"}]}]}.
     Json caseBalance = DefaultCaseBalance();
+    // The profile and main quests (docs/game_server.md): {"active", "nextQuestDelaySeconds",
+    // "types": {quest type: source}, "maxPerRace": {counter: cap}, "templates",
+    // "tutorialGroups", "mainQuests"} (placeholders).
+    Json quests = DefaultQuests();
     // The advert bonus of a daily bonus claim grants the claimed reward this many times.
     double dailyBonusAdsMultiplier = 1;
     // Copied into every login reply for the client's analytics sinks: the currencies and
@@ -149,6 +153,8 @@ constexpr int32_t kMaxLeaderboardPageSize = 500;
 // A clan key of the config file: false when `key` is none of them; else `ok` says whether
 // its value was taken.
 bool ReadClanConfigKey(const std::string& key, const Json& value, GameServerConfig& config, bool& ok);
+// The same for "quests": its members replace the defaults' one by one.
+bool ReadQuestConfigKey(const std::string& key, const Json& value, GameServerConfig& config, bool& ok);
 // The same for "seasons".
 bool ReadSeasonConfigKey(const std::string& key, const Json& value, GameServerConfig& config, bool& ok);
 // A rate of the config, {"count": 1..100000, "seconds": 1..86400}; false (nothing set) otherwise.

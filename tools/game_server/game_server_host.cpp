@@ -24,6 +24,7 @@
 #include "tools/game_server/item_catalogue.h"
 #include "tools/game_server/ledger.h"
 #include "tools/game_server/profile_store.h"
+#include "tools/game_server/quest_steps.h"
 #include "tools/game_server/reward_grants.h"
 #include "tools/game_server/ride_finish.h"
 #include "tools/game_server/ride_matchmaking.h"
@@ -135,6 +136,7 @@ public:
         RegisterSeasonHandlers(handlers_, loginSections_, loginRefreshers_);
         // Finish hooks in the order of the features that add them: cases first.
         RegisterCaseHandlers(handlers_, loginSections_, finishHooks_);
+        RegisterQuestHandlers(handlers_, loginRefreshers_, finishHooks_);
         RegisterClanQuestHandlers(handlers_, finishHooks_);
         RegisterDailyBonusHandlers(handlers_, loginRefreshers_);
     }
@@ -665,6 +667,7 @@ bool GameServerHost::Impl::Start(std::string& error) {
         error = "leaderboardPageSize must be 1 to " + std::to_string(kMaxLeaderboardPageSize);
         return false;
     }
+    if (!CheckQuestConfig(config_, error)) return false;
     FitDescriptors();
     if (!matchmaker_.LoadKey(error)) return false;
     if (!store_.Open(config_.databasePath, error)) return false;

@@ -161,6 +161,10 @@ void RegisterSeasonHandlers(HandlerRegistry& registry, LoginSectionRegistry& log
 // that puts a race's case into a slot.
 void RegisterCaseHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections,
                           FinishHookRegistry& finishHooks);
+// The profile and main quests: the three routes, the login refresher that fills the lists and
+// the finish hook that advances them.
+void RegisterQuestHandlers(HandlerRegistry& registry, LoginRefresherRegistry& loginRefreshers,
+                           FinishHookRegistry& finishHooks);
 // The clan quests: the claim route and the finish hook that counts a race's steps.
 void RegisterClanQuestHandlers(HandlerRegistry& registry, FinishHookRegistry& finishHooks);
 // The daily bonuses: the two routes and the login refresher that gives a bonus its first row.

@@ -60,6 +60,7 @@
 #include "economy/cases/game_cases.h"
 #include "economy/daily_bonus/daily_bonus.h"
 #include "economy/purchases/game_purchases.h"
+#include "economy/quests/profile_quests.h"
 #include "economy/ranks/player_rank_utils.h"
 #include "economy/seasons/ranked_seasons.h"
 #include "services/notifications/notifications_types.h"
@@ -151,6 +152,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterDailyBonusTypes();
     // Local reminders, push registration and messages, and the game's reminder kinds.
     Notifications::RegisterNotificationTypes();
+    // Profile and main quests, tutorial quest groups and the quest screens' sources.
+    Brolt::RegisterQuestTypes();
 }
 
 }  // namespace Corvel

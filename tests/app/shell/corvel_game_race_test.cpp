@@ -168,13 +168,13 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     // Then the season's division of the new rating (placeholder Bronze divisions from 0, 100, 200),
     // the race's case in the first slot and the daily bonus waiting, and the player's place on
     // the first ranked leaderboard, the only profile of a fresh server.
-    ASSERT_LT(at + 5, first.out.size());
+    ASSERT_LT(at + 6, first.out.size());
     const int32_t newRating = *startRating + *delta;
     const std::string division = newRating < 100 ? "Bronze1" : newRating < 200 ? "Bronze2" : "Bronze3";
     EXPECT_EQ(first.out[at + 2], "Season: " + division + " (Bronze), rating " + std::to_string(newRating)) << first.err;
     EXPECT_EQ(first.out[at + 3], "Cases: CaseSlot1 WoodenCase (locked), CaseSlot2 empty, CaseSlot3 empty");
     EXPECT_EQ(first.out[at + 4], "Daily bonus: DailyBonus row 1, slot 1 of 7: Coins 50 (ready)");
-    EXPECT_EQ(first.out[at + 5],
+    EXPECT_EQ(first.out[at + 6],
               "Leaderboard GlobalRating: place 1, " + std::to_string(*startRating + *delta) + " RatingPoints (1 rows)")
         << first.err;
 

@@ -69,7 +69,7 @@ protected:
         config.clanMaxMembers = 5;
         config.clanLevels = {0, 100, 300};
         config.clanQuestSlots = 3;
-        config.clanQuestStepCap = 10;
+        config.quests["maxPerRace"]["flips"] = 10;
         config.clanQuests = Json::parse(R"([
             {"questType": "QRace", "counter": "race", "totalSteps": 4, "rewardExperience": 100,
              "reward": {"item": "coins", "count": 30}, "hours": 1},

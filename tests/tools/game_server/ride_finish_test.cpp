@@ -48,6 +48,9 @@ protected:
     void Configure(GameServerConfig& config) override {
         // Balances are checked from zero.
         config.startingBalances = Json::object();
+        // No quests: the finish's own changes are checked whole.
+        config.quests["templates"] = Json::array();
+        config.quests["tutorialGroups"] = Json::array();
         // A slot for the first place's case, which a finish without a free slot leaves out.
         folder_.Write("items/case_slot.json", R"({"type":"GameCaseSlotInfo","name":"Slot","index":1})");
         config.rideRewards = {

@@ -23,6 +23,7 @@
 #include "app/scenes/scenes.h"
 #include "bike/assembly/bike_constructor.h"
 #include "core/fix_culture_runtime.h"
+#include "economy/battle_pass/battle_pass_feature.h"
 #include "economy/cases/game_cases.h"
 #include "economy/counters/game_counters.h"
 #include "economy/daily_bonus/daily_bonus.h"
@@ -725,6 +726,21 @@ void PrintDailyBonus(Frame& frame) {
     DailyBonus::rewardClaimed.Remove(onClaim);
 }
 
+// The battle-pass progress after the race: the level reached of the season's levels and the
+// points towards the next; no season number or time, so seeded runs print the same line.
+void PrintBattlePass() {
+    const auto* feature = Corvel::Brolt::AppModules::GetInstance<Corvel::Brolt::BattlePass::BattlePassFeature>();
+    const auto season = feature != nullptr ? feature->currentSeason() : nullptr;
+    if (season == nullptr || season->timeLeft() <= 0) {
+        std::printf("Battle pass: none\n");
+    } else {
+        const auto next = season->GetLevelData(season->level() + 1);
+        std::printf("Battle pass: level %d of %d, points %d of %d\n", season->level(), season->maxLevel(),
+                    season->points(), next != nullptr ? next->points() : 0);
+    }
+    std::fflush(stdout);
+}
+
 // Sends the race's finish command and prints its line: 0 when the rewards came, 1 when the
 // command failed, -1 when interrupted, -2 when the window was closed.
 template <typename Frame>
@@ -938,6 +954,7 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
     if (rewards < 0) return 1;
     // The race's outcome is printed by now: a window closed on the way ends the run with it.
     if (!PrintLeaderboard(frame)) return rewards;
+    PrintBattlePass();
     // Back to the scene the race came from. The race's outcome is printed by now: a window
     // closed on the way ends the run with it.
     if (Ride* ride = Ride::instance()) ride->Exit();

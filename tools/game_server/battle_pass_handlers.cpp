@@ -347,7 +347,9 @@ bool SetBattlePassOwnedNow(ServerContext& server, const std::string& profileId, 
 void RegisterBattlePassHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections,
                                 FinishHookRegistry& finishHooks) {
     registry.Add("battlePass.battlePassHandler.claimLevelReward", ClaimLevelReward, {.once = true});
-    registry.Add("battlePass.battlePassHandler.refreshBattlePass", RefreshBattlePass);
+    // Only reads (a missing table is made, nothing else is written): no transaction to commit,
+    // so the clients' timers cost the store no synchronous write.
+    registry.Add("battlePass.battlePassHandler.refreshBattlePass", RefreshBattlePass, {.transaction = false});
     loginSections.Add("battlePass",
                       [](Session& session, const Json&) -> std::optional<Json> { return BattlePassJson(session); });
     finishHooks.Add(AdvanceOnFinish);

@@ -79,10 +79,9 @@ void BattlePassFeature::Reload(const ProfileReloadData& reloadData) {
         const Json::JsonObjectPtr battlePass =
             Json::JsonValuesUtils::GetChild<Json::JsonObjectPtr>(*change, "battlePass");
         if (!battlePass || !currentSeason_) continue;
-        if (battlePass->Get("progress") != nullptr) {
-            ReadProgress(*seasonProgress_,
-                         Json::JsonValuesUtils::GetChild<Json::JsonObjectPtr>(battlePass, "progress"));
-        }
+        // A "progress" that is no object reads as an empty one: every value its default.
+        if (battlePass->Get("progress") != nullptr)
+            ReadProgress(*seasonProgress_, ChildOrEmpty(battlePass, "progress"));
         const std::shared_ptr<BattlePassSeason> season = currentSeason_;
         season->MarkAsChanged();
         if (!alive) return;

@@ -181,6 +181,7 @@ TEST_F(BattlePassFeatureTest, CustomChangesReplaceTheProgressInPlaceAndAnnounceI
         {"a progress without hasPass", R"({"battlePass": {"progress": {"level": 2, "points": 5}}})", 2, 5, false, false,
          1},
         {"two changes in one list", nullptr, 3, 0, true, false, 2},
+        {"a progress that is no object", R"({"battlePass": {"progress": 7}})", 0, 0, false, false, 1},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.label);

@@ -24,6 +24,7 @@
 #include "bike/assembly/bike_constructor.h"
 #include "bike/dynamics/i_bike_dynamic.h"
 #include "core/fix_culture_runtime.h"
+#include "economy/battle_pass/battle_pass_feature.h"
 #include "economy/cases/game_cases.h"
 #include "economy/counters/game_counters.h"
 #include "economy/daily_bonus/daily_bonus.h"
@@ -750,6 +751,20 @@ void PrintQuests() {
     }
     if (first) line += " none";
     std::printf("%s\n", line.c_str());
+}
+
+// The battle-pass progress after the race: the level reached of the season's levels and the
+// points towards the next; no season number or time, so seeded runs print the same line.
+void PrintBattlePass() {
+    const auto* feature = Corvel::Brolt::AppModules::GetInstance<Corvel::Brolt::BattlePass::BattlePassFeature>();
+    const auto season = feature != nullptr ? feature->currentSeason() : nullptr;
+    if (season == nullptr || season->timeLeft() <= 0) {
+        std::printf("Battle pass: none\n");
+    } else {
+        const auto next = season->GetLevelData(season->level() + 1);
+        std::printf("Battle pass: level %d of %d, points %d of %d\n", season->level(), season->maxLevel(),
+                    season->points(), next != nullptr ? next->points() : 0);
+    }
     std::fflush(stdout);
 }
 
@@ -967,6 +982,7 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
     if (rewards < 0) return 1;
     // The race's outcome is printed by now: a window closed on the way ends the run with it.
     if (!PrintLeaderboard(frame)) return rewards;
+    PrintBattlePass();
     // Back to the scene the race came from. The race's outcome is printed by now: a window
     // closed on the way ends the run with it.
     if (Ride* ride = Ride::instance()) ride->Exit();

@@ -369,6 +369,7 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
         } else if (ReadSeasonConfigKey(key, value, config, ok)) {
         } else if (ReadQuestConfigKey(key, value, config, ok)) {
         } else if (ReadClanChatConfigKey(key, value, config, ok)) {
+        } else if (ReadBattlePassConfigKey(key, value, config, ok)) {
         } else {
             error = "unknown config key \"" + key + "\"";
             return false;

@@ -21,6 +21,7 @@ Json DefaultBikePartTemplates();
 Json DefaultSeasons();
 Json DefaultCaseBalance();
 Json DefaultQuests();
+Json DefaultBattlePass();
 
 // What a server runs with; the keys of the JSON config file carry the same names.
 struct GameServerConfig {
@@ -141,6 +142,10 @@ struct GameServerConfig {
     Json quests = DefaultQuests();
     // The advert bonus of a daily bonus claim grants the claimed reward this many times.
     double dailyBonusAdsMultiplier = 1;
+    // The battle pass: {"firstStartAt" (UTC text), "seasonSeconds", "levels": [{"level", "points",
+    // "freeRewardItems", "passRewardItems"}], "passPrice" (a typed price), "pointsPerPlace" (from
+    // place 1), "pointsOtherFinish", "pointsUnfinished"} (placeholders; docs/game_server.md).
+    Json battlePass = DefaultBattlePass();
     // Copied into every login reply for the client's analytics sinks: the currencies and
     // event names the product service accepts, and its custom dimension.
     Json analyticsLogin = {{"analyticCurrencies", Json::array()},
@@ -157,6 +162,8 @@ bool ReadClanConfigKey(const std::string& key, const Json& value, GameServerConf
 bool ReadQuestConfigKey(const std::string& key, const Json& value, GameServerConfig& config, bool& ok);
 // The same for "seasons".
 bool ReadSeasonConfigKey(const std::string& key, const Json& value, GameServerConfig& config, bool& ok);
+// The same for "battlePass".
+bool ReadBattlePassConfigKey(const std::string& key, const Json& value, GameServerConfig& config, bool& ok);
 // A rate of the config, {"count": 1..100000, "seconds": 1..86400}; false (nothing set) otherwise.
 bool ReadRateConfig(const Json& value, size_t& count, int64_t& seconds);
 // The same for the clan chat's keys.

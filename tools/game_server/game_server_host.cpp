@@ -19,6 +19,7 @@
 
 #include "engine/net/pomelo_codec.h"
 #include "tools/game_server/analytics_handlers.h"
+#include "tools/game_server/battle_pass.h"
 #include "tools/game_server/bounded_json.h"
 #include "tools/game_server/http_face.h"
 #include "tools/game_server/item_catalogue.h"
@@ -137,6 +138,7 @@ public:
         // Finish hooks in the order of the features that add them: cases first.
         RegisterCaseHandlers(handlers_, loginSections_, finishHooks_);
         RegisterQuestHandlers(handlers_, loginRefreshers_, finishHooks_);
+        RegisterBattlePassHandlers(handlers_, loginSections_, finishHooks_);
         RegisterClanQuestHandlers(handlers_, finishHooks_);
         RegisterDailyBonusHandlers(handlers_, loginRefreshers_);
     }
@@ -1261,6 +1263,14 @@ std::optional<std::string> GameServerHost::AddServerReward(const std::string& pr
             return std::nullopt;
         }
     });
+}
+
+}  // namespace Tools::GameServer
+
+namespace Tools::GameServer {
+
+bool GameServerHost::SetBattlePassOwned(const std::string& profileId, bool owned) {
+    return impl_->Call([this, profileId, owned] { return SetBattlePassOwnedNow(*impl_, profileId, owned); });
 }
 
 }  // namespace Tools::GameServer

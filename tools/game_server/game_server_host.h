@@ -107,6 +107,9 @@ public:
     // "reward": [reward definitions], "popup"}. The definitions are drawn at once into concrete
     // items; the new reward's id, or none for an unknown profile.
     std::optional<std::string> AddServerReward(const std::string& profileId, const Json& reward);
+    // Sets whether the profile holds the pass of the current battle-pass season (no route
+    // sells it); false without a season or for an unknown profile.
+    bool SetBattlePassOwned(const std::string& profileId, bool owned);
 
 private:
     friend class Connection;

@@ -167,6 +167,10 @@ void RegisterQuestHandlers(HandlerRegistry& registry, LoginRefresherRegistry& lo
                            FinishHookRegistry& finishHooks);
 // The clan quests: the claim route and the finish hook that counts a race's steps.
 void RegisterClanQuestHandlers(HandlerRegistry& registry, FinishHookRegistry& finishHooks);
+// The battle pass: its two routes, the login's "battlePass" and the finish hook that adds a
+// race's points.
+void RegisterBattlePassHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections,
+                                FinishHookRegistry& finishHooks);
 // The daily bonuses: the two routes and the login refresher that gives a bonus its first row.
 void RegisterDailyBonusHandlers(HandlerRegistry& registry, LoginRefresherRegistry& loginRefreshers);
 

@@ -22,33 +22,6 @@ constexpr int64_t kMaxPhaseSeconds = 10 * 366 * 86400;
 constexpr size_t kMaxDivisions = 256;
 constexpr size_t kMaxDivisionRewards = 32;
 
-// "2025-01-06T00:00:00Z" or with milliseconds ("….000Z"): whole seconds since the epoch.
-std::optional<int64_t> ParseUtcSeconds(const Json& value) {
-    if (!value.is_string()) return std::nullopt;
-    const std::string& text = value.get_ref<const std::string&>();
-    std::tm parts{};
-    int millis = 0;
-    char zone = 0;
-    int read = 0;
-    const bool plain = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%n", &parts.tm_year, &parts.tm_mon,
-                                   &parts.tm_mday, &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &zone, &read) == 7 &&
-                       zone == 'Z' && static_cast<size_t>(read) == text.size();
-    if (!plain) {
-        read = 0;
-        zone = 0;
-        if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3d%c%n", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
-                        &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &millis, &zone, &read) != 8 ||
-            zone != 'Z' || static_cast<size_t>(read) != text.size())
-            return std::nullopt;
-    }
-    if (parts.tm_mon < 1 || parts.tm_mon > 12 || parts.tm_mday < 1 || parts.tm_mday > 31 || parts.tm_hour > 23 ||
-        parts.tm_min > 59 || parts.tm_sec > 60)
-        return std::nullopt;
-    parts.tm_year -= 1900;
-    parts.tm_mon -= 1;
-    return static_cast<int64_t>(timegm(&parts));
-}
-
 bool IsInteger(const Json& value, int64_t min, int64_t max) {
     if (!value.is_number_integer()) return false;
     if (value.is_number_unsigned() && value.get<uint64_t>() > static_cast<uint64_t>(max)) return false;
@@ -96,6 +69,32 @@ Json PlaceholderDivision(const char* name, const char* league, int64_t index, in
 Clock::time_point At(int64_t seconds) { return Clock::time_point(std::chrono::seconds(seconds)); }
 
 }  // namespace
+
+std::optional<int64_t> ParseUtcSeconds(const Json& value) {
+    if (!value.is_string()) return std::nullopt;
+    const std::string& text = value.get_ref<const std::string&>();
+    std::tm parts{};
+    int millis = 0;
+    char zone = 0;
+    int read = 0;
+    const bool plain = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%n", &parts.tm_year, &parts.tm_mon,
+                                   &parts.tm_mday, &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &zone, &read) == 7 &&
+                       zone == 'Z' && static_cast<size_t>(read) == text.size();
+    if (!plain) {
+        read = 0;
+        zone = 0;
+        if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3d%c%n", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
+                        &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &millis, &zone, &read) != 8 ||
+            zone != 'Z' || static_cast<size_t>(read) != text.size())
+            return std::nullopt;
+    }
+    if (parts.tm_mon < 1 || parts.tm_mon > 12 || parts.tm_mday < 1 || parts.tm_mday > 31 || parts.tm_hour > 23 ||
+        parts.tm_min > 59 || parts.tm_sec > 60)
+        return std::nullopt;
+    parts.tm_year -= 1900;
+    parts.tm_mon -= 1;
+    return static_cast<int64_t>(timegm(&parts));
+}
 
 Json DefaultSeasons() {
     Json divisions = Json::array();

@@ -22,6 +22,10 @@ struct Season {
     std::chrono::system_clock::time_point finishedAt;
 };
 
+// "2025-01-06T00:00:00Z" or with milliseconds ("….000Z"): whole seconds since the epoch; none
+// for any other text.
+std::optional<int64_t> ParseUtcSeconds(const Json& value);
+
 // The last season started by `now`; none before the first start.
 std::optional<Season> CurrentSeason(const Json& seasons, std::chrono::system_clock::time_point now);
 

@@ -56,6 +56,7 @@
 #include "economy/rewards/reward_items.h"
 #include "widgets/messages/widget_message_types.h"
 // Buying with game currency and converting; the progress and colour components.
+#include "economy/battle_pass/battle_pass_feature.h"
 #include "economy/binding/date_receiver_ui_widget_color.h"
 #include "economy/cases/game_cases.h"
 #include "economy/daily_bonus/daily_bonus.h"
@@ -150,6 +151,8 @@ void RegisterCorvelTypes() {
     // The loot-case slots and the daily bonus.
     Brolt::RegisterCaseTypes();
     Brolt::RegisterDailyBonusTypes();
+    // The battle pass: its season model, module, screen source and item models.
+    Brolt::BattlePass::RegisterBattlePassTypes();
     // Local reminders, push registration and messages, and the game's reminder kinds.
     Notifications::RegisterNotificationTypes();
     // Profile and main quests, tutorial quest groups and the quest screens' sources.

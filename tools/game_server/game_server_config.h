@@ -137,6 +137,11 @@ struct GameServerConfig {
     Json caseBalance = DefaultCaseBalance();
     // The advert bonus of a daily bonus claim grants the claimed reward this many times.
     double dailyBonusAdsMultiplier = 1;
+    // The advert network: a view completes once this many seconds have passed since it began
+    // (the placeholder advert's length).
+    int64_t adsMinViewSeconds = 5;
+    // What a rewarded advert grants per advert target (placeholders): {target: {"item", "count"}}.
+    Json adsRewards = {{"AdsCoins", {{"item", "Coins"}, {"count", 50}}}};
     // Copied into every login reply for the client's analytics sinks: the currencies and
     // event names the product service accepts, and its custom dimension.
     Json analyticsLogin = {{"analyticCurrencies", Json::array()},

@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "engine/net/pomelo_codec.h"
+#include "tools/game_server/ad_views.h"
 #include "tools/game_server/analytics_handlers.h"
 #include "tools/game_server/bounded_json.h"
 #include "tools/game_server/http_face.h"
@@ -137,6 +138,9 @@ public:
         RegisterCaseHandlers(handlers_, loginSections_, finishHooks_);
         RegisterClanQuestHandlers(handlers_, finishHooks_);
         RegisterDailyBonusHandlers(handlers_, loginRefreshers_);
+        RegisterAdsHandlers(handlers_);
+        http_.SetExtraRoute(
+            [this](const HttpFace::Request& request) { return AdViews::Route(store_, config_, Now(), request); });
     }
     ~Impl() override { Stop(); }
 

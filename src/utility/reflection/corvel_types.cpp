@@ -34,6 +34,7 @@
 #include "server/profile_cosmetics.h"
 #include "server/server_types.h"
 #include "server/web_types.h"
+#include "services/ads/ads_types.h"
 #include "services/analytics/analytics_types.h"
 #include "services/devtools/devtools_types.h"
 #include "social/leaderboards/leaderboard_types.h"
@@ -151,6 +152,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterDailyBonusTypes();
     // Local reminders, push registration and messages, and the game's reminder kinds.
     Notifications::RegisterNotificationTypes();
+    // Rewarded adverts: providers, targets, the manager and the front.
+    Brolt::Ads::RegisterAdsTypes();
 }
 
 }  // namespace Corvel

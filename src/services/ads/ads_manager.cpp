@@ -1,5 +1,6 @@
 #include "services/ads/ads_manager.h"
 
+#include "app/app_modules.h"
 #include "app/db/db_resources.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
@@ -7,6 +8,7 @@
 #include "engine/core/scene_node.h"
 #include "engine/lang/format.h"
 #include "engine/reflect/module.h"
+#include "server/server_profile.h"
 
 namespace Corvel::Brolt::Ads {
 
@@ -67,6 +69,15 @@ bool AdsManager::IsReady(const AdsTargetInfo* target) const {
         if (provider && provider->IsAdsTargetReady(target)) return true;
     }
     return false;
+}
+
+void AdsManager::OnEnable() { ServerProfile::profileChanged.Add(this, &AdsManager::OnProfileChanged); }
+
+void AdsManager::OnDisable() { ServerProfile::profileChanged.Remove(this, &AdsManager::OnProfileChanged); }
+
+void AdsManager::OnProfileChanged() {
+    const ServerProfile* profile = AppModules::GetInstance<ServerProfile>();
+    if (profile != nullptr && profile->hasData) Reload(false, profile->profileData());
 }
 
 void AdsManager::Reload(bool, const ServerProfileData& data) {

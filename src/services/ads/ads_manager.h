@@ -43,8 +43,14 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    // A module outside the profile module's children is not among its loaders: it reads the
+    // server profile after each of its changes instead.
+    void OnProfileChanged();
+
     ModuleMap _modules;
     TargetMap _targets;
     bool _hasRewardedAdsModule = false;

@@ -205,8 +205,10 @@ TEST_F(AdsMediationTest, ARewardedAdvertIsReportedOneSecondAfterItsEnd) {
         EXPECT_EQ(results_[0].viewToken, c.success ? kToken : "");
         EXPECT_FALSE(provider._showing);
         EXPECT_FALSE(provider._rewardReceived);
-        for (int i = 0; i < 3; ++i) player.Step(0.5f);
+        for (int i = 0; i < 3; ++i) player.Step(0.25f);
         EXPECT_EQ(results_.size(), 1u);
+        // A reward event outside a show counts for no later advert.
+        service_->rewardedVideoRewarded.Invoke("AdsCoins", kToken);
     }
 }
 

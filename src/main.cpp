@@ -51,6 +51,7 @@
 #include "engine/debug_gui/debug_gui_context.h"
 #include "engine/device/device_info.h"
 #include "engine/device/device_services.h"
+#include "engine/device/local_advert_service.h"
 #include "engine/engine.h"
 #include "engine/lang/format.h"
 #include "engine/physics/rigidbody.h"
@@ -174,6 +175,8 @@ constexpr const char* kOnlineLevel = "OnlineTestLevel";
 struct GateAddress {
     std::string host;
     int32_t port = 0;
+    // The embedded server's HTTP face ("http://127.0.0.1:<port>"); empty for a remote gate.
+    std::string httpRoot;
 };
 
 void PrintUsage(std::FILE* to) {
@@ -1161,6 +1164,11 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
     context.set_device(Engine::DeviceServices::ForDesktop("corvel", [process](std::string_view name) {
         return name == "CORVEL_DATA_DIR" ? std::nullopt : process(name);
     }));
+    // The placeholder advert: views from the embedded server's advert network, instant headless.
+    if (auto* adverts = dynamic_cast<Engine::LocalAdvertService*>(&context.device().advertService())) {
+        if (!gate.httpRoot.empty()) adverts->set_viewSource(std::make_unique<Engine::HttpAdViewSource>(gate.httpRoot));
+        if (clock != nullptr) adverts->set_placeholderSeconds(0);
+    }
     // The outside services' keys: configuration only, never in code or data.
     Corvel::Brolt::ServiceKeys::ReadFromEnvironment(process);
     // The design tables' spreadsheet service: configuration only, none built in.
@@ -1565,6 +1573,7 @@ int main(int argc, char** argv) {
             }
             gate.host = "127.0.0.1";
             gate.port = embedded->gatePort();
+            gate.httpRoot = "http://127.0.0.1:" + std::to_string(embedded->httpPort());
             // The country lookup asks the same local server (the data's root is the fallback).
             Corvel::Brolt::CountryDetection::SetGeolocationRoot("http://127.0.0.1:" +
                                                                 std::to_string(embedded->httpPort()));

@@ -2,6 +2,7 @@
 
 #include "engine/core/application_state.h"
 #include "engine/core/player_context.h"
+#include "engine/device/advert_service.h"
 #include "engine/device/device_services.h"
 #include "engine/device/games_service.h"
 #include "engine/device/key_store.h"
@@ -67,5 +68,6 @@ OfferService* Device::offers() { return Services().offers(); }
 EventJournal& Device::eventJournal() { return Services().eventJournal(); }
 NotificationCenter& Device::notifications() { return Services().notifications(); }
 PushService& Device::push() { return Services().push(); }
+AdvertService& Device::adverts() { return Services().advertService(); }
 
 }  // namespace Engine

@@ -12,6 +12,7 @@
 
 namespace Engine {
 
+class AdvertService;
 class AttributionService;
 class EventJournal;
 class GamesService;
@@ -90,6 +91,8 @@ public:
     // The device's scheduler of local reminders and its push service (see DeviceServices).
     static NotificationCenter& notifications();
     static PushService& push();
+    // The device's advert mediation service (see DeviceServices).
+    static AdvertService& adverts();
 };
 
 }  // namespace Engine

@@ -9,6 +9,7 @@
 #include "engine/device/event_journal.h"
 #include "engine/device/file_utils.h"
 #include "engine/device/key_store.h"
+#include "engine/device/local_advert_service.h"
 #include "engine/device/local_analytics_services.h"
 #include "engine/device/local_games_service.h"
 #include "engine/device/local_push_service.h"
@@ -25,7 +26,8 @@ DeviceServices::DeviceServices()
       gamesService_(std::make_unique<LocalGamesService>()),
       eventJournal_(std::make_unique<EventJournal>()),
       notifications_(std::make_unique<RecordingNotificationCenter>()),
-      push_(std::make_unique<LocalPushService>()) {
+      push_(std::make_unique<LocalPushService>()),
+      advertService_(std::make_unique<LocalAdvertService>(std::make_unique<MemoryAdViewSource>(), 0.0)) {
     // The stand-ins ask for the journal at each call, so a journal set later is the one used.
     const JournalSource journal = [this] { return eventJournal_.get(); };
     productAnalytics_ = std::make_unique<LocalProductAnalyticsService>(journal);
@@ -34,6 +36,7 @@ DeviceServices::DeviceServices()
 }
 
 DeviceServices::~DeviceServices() {
+    advertService_.reset();
     push_.reset();
     notifications_.reset();
     offers_.reset();
@@ -73,6 +76,7 @@ std::unique_ptr<DeviceServices> DeviceServices::ForDesktop(std::string_view appl
     services->set_gamesService(std::make_unique<LocalGamesService>(&services->dataFolder()));
     services->set_notifications(std::make_unique<DesktopNotificationCenter>());
     services->set_push(std::make_unique<LocalPushService>(&services->dataFolder()));
+    services->set_advertService(std::make_unique<LocalAdvertService>(std::make_unique<MemoryAdViewSource>(), 5.0));
     return services;
 }
 
@@ -116,7 +120,15 @@ void DeviceServices::set_eventJournal(std::unique_ptr<EventJournal> journal) {
     eventJournal_ = std::move(journal);
 }
 
-void DeviceServices::OnEarlyUpdate(double realSeconds) { eventJournal_->OnEarlyUpdate(realSeconds); }
+void DeviceServices::OnEarlyUpdate(double realSeconds) {
+    eventJournal_->OnEarlyUpdate(realSeconds);
+    advertService_->OnEarlyUpdate(realSeconds);
+}
+
+void DeviceServices::set_advertService(std::unique_ptr<AdvertService> service) {
+    if (service == nullptr) throw ArgumentNullException("service");
+    advertService_ = std::move(service);
+}
 
 void DeviceServices::set_notifications(std::unique_ptr<NotificationCenter> center) {
     if (center == nullptr) throw ArgumentNullException("center");

@@ -11,6 +11,7 @@
 
 namespace Engine {
 
+class AdvertService;
 class AttributionService;
 class EventJournal;
 class GamesService;
@@ -83,6 +84,11 @@ public:
     PushService& push() { return *push_; }
     void set_push(std::unique_ptr<PushService> service);
 
+    // The advert mediation service: by default a LocalAdvertService over a memory view source
+    // with an instant placeholder; ForDesktop's shows it for 5 s.
+    AdvertService& advertService() { return *advertService_; }
+    void set_advertService(std::unique_ptr<AdvertService> service);
+
     // Called by the frame loop in the early-update pass: raises Device::screenChanged when
     // the screen's size or safe area differs from what the last call saw (the first call
     // only takes note).
@@ -104,6 +110,7 @@ private:
     std::unique_ptr<OfferService> offers_;
     std::unique_ptr<NotificationCenter> notifications_;
     std::unique_ptr<PushService> push_;
+    std::unique_ptr<AdvertService> advertService_;
     std::filesystem::path temporaryFolder_;
     DeviceInfo info_;
     int32_t sleepTimeout_ = kSystemSetting;

@@ -16,6 +16,7 @@ void ServiceKeys::ReadFromEnvironment(const Engine::EnvironmentReader& environme
     const std::optional<std::string> key = environment(kAttributionDevKeyVariable);
     const std::optional<std::string> id = environment(kAttributionAppIdVariable);
     Set(key.value_or(""), id.value_or(""));
+    SetAdsAppKey(environment(kAdsAppKeyVariable));
 }
 
 void ServiceKeys::Set(std::string attributionDevKey, std::string attributionAppId) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/device/device_info.h"
@@ -16,12 +17,20 @@ public:
 
     static constexpr const char* kAttributionDevKeyVariable = "CORVEL_ATTRIBUTION_DEV_KEY";
     static constexpr const char* kAttributionAppIdVariable = "CORVEL_ATTRIBUTION_APP_ID";
+    // The advert mediation service's application key; none when the variable is unset.
+    static constexpr const char* kAdsAppKeyVariable = "CORVEL_ADS_APP_KEY";
 
     static void ReadFromEnvironment(const Engine::EnvironmentReader& environment);
     // Sets the keys as read (tests); a malformed value counts as missing.
     static void Set(std::string attributionDevKey, std::string attributionAppId);
     // Forgets both keys and the warning given (tests).
-    static void Reset() { Set({}, {}); }
+    static void Reset() {
+        Set({}, {});
+        SetAdsAppKey({});
+    }
+    // Sets the advert key as read (tests).
+    static void SetAdsAppKey(std::optional<std::string> key) { _adsAppKey = std::move(key); }
+    static const std::optional<std::string>& adsAppKey() { return _adsAppKey; }
 
     // Both keys are present and well formed.
     static bool attributionConfigured();
@@ -35,6 +44,7 @@ private:
     static inline std::string _attributionDevKey;
     static inline std::string _attributionAppId;
     static inline bool _attributionWarned = false;
+    static inline std::optional<std::string> _adsAppKey;
 };
 
 }  // namespace Corvel::Brolt

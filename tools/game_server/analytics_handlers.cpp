@@ -21,32 +21,10 @@ constexpr size_t kMaxCrashPoints = 1000;
 constexpr size_t kMaxCrashItemLength = 128;
 constexpr int64_t kMaxCrashes = 1'000'000;
 
-// One prepared statement for one call: bound parameters only, finalized when the scope ends.
-class Statement {
+// The analytics records' statements, over the store's database.
+class Statement : public Sql::Statement {
 public:
-    Statement(ProfileStore& store, const char* sql) : db_(store.database()) {
-        if (db_ == nullptr || sqlite3_prepare_v2(db_, sql, -1, &statement_, nullptr) != SQLITE_OK)
-            throw std::runtime_error("analytics statement cannot be prepared");
-    }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    void Bind(int index, const std::string& text) { Sql::Bind(statement_, index, text); }
-    void Bind(int index, int64_t value) { sqlite3_bind_int64(statement_, index, value); }
-    // True on a row, false when done; throws on an error.
-    bool Step() {
-        const int code = sqlite3_step(statement_);
-        if (code == SQLITE_ROW) return true;
-        if (code == SQLITE_DONE) return false;
-        throw std::runtime_error("analytics statement failed");
-    }
-    std::string Text(int column) { return Sql::Column(statement_, column); }
-    int64_t Integer(int column) { return sqlite3_column_int64(statement_, column); }
-
-private:
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* statement_ = nullptr;
+    Statement(ProfileStore& store, const char* sql) : Sql::Statement(store.database(), sql, "analytics") {}
 };
 
 bool IsName(const Json& value, size_t maxLength) {

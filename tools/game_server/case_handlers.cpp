@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "tools/game_server/ad_views.h"
 #include "tools/game_server/case_slots.h"
 #include "tools/game_server/handler_registry.h"
 #include "tools/game_server/item_catalogue.h"
@@ -121,6 +122,8 @@ struct SlotCall {
     std::string slot;
     std::string gameCase;
     const Json* record = nullptr;
+    // The request itself, for the routes that read more than the slot.
+    const Json* body = nullptr;
 };
 
 using SlotAction = void (*)(ProfileEdit& edit, const SlotCall& call, Reply& reply);
@@ -134,7 +137,7 @@ Handler SlotRoute(SlotAction act) {
             return;
         }
         ProfileEdit edit(session, reply);
-        SlotCall call{*slot, SlotCase(edit.profile(), *slot), nullptr};
+        SlotCall call{*slot, SlotCase(edit.profile(), *slot), nullptr, &body};
         if (call.gameCase.empty()) {
             reply.Fail(409, "Empty slot");
             return;
@@ -195,6 +198,7 @@ void SkipTimerByAds(ProfileEdit& edit, const SlotCall& call, Reply& reply) {
         reply.Fail(409, "No skip timer ads");
         return;
     }
+    if (!AdViews::Consume(edit, call.body->value("adsViewToken", Json()), target)) return;
     Ledger ledger(edit);
     if (!ledger.UseAttempt(ads->attempts)) return;
     edit.Set(target + "@lastUsage", FormatUtc(server.Now()));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "tools/game_server/ad_views.h"
 #include "tools/game_server/handler_registry.h"
 #include "tools/game_server/item_catalogue.h"
 #include "tools/game_server/ledger.h"
@@ -136,6 +137,7 @@ void ClaimAdsBonus(Session& session, const Json& body, Reply& reply) {
         reply.Fail(409, "The advert bonus has expired");
         return;
     }
+    if (!AdViews::Consume(edit, body.value("adsViewToken", Json()), bonus->info->ads)) return;
     Ledger ledger(edit);
     if (!ledger.UseAttempt(ads->attempts)) return;
     edit.Set(bonus->info->ads + "@lastUsage", FormatUtc(now));

@@ -227,6 +227,7 @@ Json DefaultCaseBalance() {
              Json::array({{{"name", "WoodenCase"},
                            {"freeUnlockTimer", 900},
                            {"unlockFullPrice", {{"gameResource", "Gems"}, {"count", 30}}},
+                           {"skipTimerAds", "CaseSkipAds"},
                            {"rewards", Json::array({reward("Coins", 1, 50, 100), reward("RandomBlueprints", 0.5, 1, 3),
                                                     reward("RarePart", 0.1, 1, 1)})}},
                           {{"name", "SilverCase"},
@@ -359,6 +360,16 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
         } else if (key == "dailyBonusAdsMultiplier") {
             ok = value.is_number() && value.get<double>() >= 0 && value.get<double>() <= 1000;
             if (ok) config.dailyBonusAdsMultiplier = value.get<double>();
+        } else if (key == "adsMinViewSeconds") {
+            ok = ReadInt(value, number) && number >= 0 && number <= 3600;
+            if (ok) config.adsMinViewSeconds = number;
+        } else if (key == "adsRewards") {
+            ok =
+                value.is_object() && value.size() <= 1024 && std::all_of(value.begin(), value.end(), [](const Json& r) {
+                    return r.is_object() && r.value("item", Json()).is_string() &&
+                           r.value("count", Json()).is_number_integer();
+                });
+            if (ok) config.adsRewards = value;
         } else if (key == "analyticsLogin") {
             ok = value.is_object() && AnalyticsLoginValid(value);
             if (ok) config.analyticsLogin = value;

@@ -146,6 +146,11 @@ struct GameServerConfig {
     // "freeRewardItems", "passRewardItems"}], "passPrice" (a typed price), "pointsPerPlace" (from
     // place 1), "pointsOtherFinish", "pointsUnfinished"} (placeholders; docs/game_server.md).
     Json battlePass = DefaultBattlePass();
+    // The advert network: a view completes once this many seconds have passed since it began
+    // (the placeholder advert's length).
+    int64_t adsMinViewSeconds = 5;
+    // What a rewarded advert grants per advert target (placeholders): {target: {"item", "count"}}.
+    Json adsRewards = {{"AdsCoins", {{"item", "Coins"}, {"count", 50}}}};
     // Copied into every login reply for the client's analytics sinks: the currencies and
     // event names the product service accepts, and its custom dimension.
     Json analyticsLogin = {{"analyticCurrencies", Json::array()},

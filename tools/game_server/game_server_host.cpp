@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "engine/net/pomelo_codec.h"
+#include "tools/game_server/ad_views.h"
 #include "tools/game_server/analytics_handlers.h"
 #include "tools/game_server/battle_pass.h"
 #include "tools/game_server/bounded_json.h"
@@ -141,6 +142,9 @@ public:
         RegisterBattlePassHandlers(handlers_, loginSections_, finishHooks_);
         RegisterClanQuestHandlers(handlers_, finishHooks_);
         RegisterDailyBonusHandlers(handlers_, loginRefreshers_);
+        RegisterAdsHandlers(handlers_);
+        http_.SetExtraRoute(
+            [this](const HttpFace::Request& request) { return AdViews::Route(store_, config_, Now(), request); });
     }
     ~Impl() override { Stop(); }
 

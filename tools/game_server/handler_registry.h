@@ -173,5 +173,7 @@ void RegisterBattlePassHandlers(HandlerRegistry& registry, LoginSectionRegistry&
                                 FinishHookRegistry& finishHooks);
 // The daily bonuses: the two routes and the login refresher that gives a bonus its first row.
 void RegisterDailyBonusHandlers(HandlerRegistry& registry, LoginRefresherRegistry& loginRefreshers);
+// The rewarded-advert grant (tools/game_server/ad_views.h checks its token).
+void RegisterAdsHandlers(HandlerRegistry& registry);
 
 }  // namespace Tools::GameServer

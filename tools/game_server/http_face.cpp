@@ -399,6 +399,9 @@ uint64_t HttpFace::requestsCount(const std::string& path) {
 HttpFace::Response HttpFace::Route(const Request& request) const {
     const bool get = request.method == "GET";
     const auto wrongMethod = [] { return Response{405, "text/plain", "method not allowed", {}}; };
+    if (extraRoute_) {
+        if (std::optional<Response> answer = extraRoute_(request)) return *std::move(answer);
+    }
     if (request.path == "/time") {
         if (!get) return wrongMethod();
         const auto since = now_().time_since_epoch();

@@ -20,7 +20,8 @@ namespace Tools::GameServer {
 // The server's HTTP listener on 127.0.0.1: a minimal HTTP/1.1 (GET and POST, Content-Length
 // bodies, one request per connection, then Connection: close). Routes: GET /time (milliseconds
 // since 1970 UTC), GET /json.gp (the configured country), GET /pictures/<name> (files of the
-// pictures folder), POST /echo (the request back as JSON). A head over 16 KiB, a body over
+// pictures folder), POST /echo (the request back as JSON), and the extra routes
+// (the advert network's views, tools/game_server/ad_views.h). A head over 16 KiB, a body over
 // 1 MiB or anything malformed is answered 400 and closed.
 //
 // Threads: runs on the host's io thread; SetOverride and ClearOverrides may be called from any.
@@ -69,6 +70,10 @@ public:
         std::string location;
     };
     Response Route(const Request& request) const;
+    // Routes another part of the server answers (io thread): none passes the request on to
+    // the face's own routes. Set before Open.
+    using ExtraRoute = std::function<std::optional<Response>(const Request&)>;
+    void SetExtraRoute(ExtraRoute route) { extraRoute_ = std::move(route); }
 
     // Io thread: connections open now.
     size_t openConnections() const { return openConnections_; }
@@ -87,6 +92,7 @@ private:
     bool acceptFailing_ = false;
     size_t openConnections_ = 0;             // io thread only
     std::atomic<size_t> bufferedBytes_ = 0;  // written on the io thread only
+    ExtraRoute extraRoute_;
     std::unique_ptr<asio::ip::tcp::acceptor> acceptor_;
     uint16_t port_ = 0;
     std::mutex mutex_;

@@ -50,7 +50,11 @@ constexpr const char* kSchema =
     "CREATE INDEX IF NOT EXISTS analytics_events_profile ON analytics_events(profile_id, created_at);"
     "CREATE INDEX IF NOT EXISTS analytics_events_age ON analytics_events(created_at);"
     "CREATE TABLE IF NOT EXISTS crash_points(race_id TEXT NOT NULL, item_id TEXT NOT NULL, crashes INTEGER NOT NULL,"
-    " PRIMARY KEY(race_id, item_id));";
+    " PRIMARY KEY(race_id, item_id));"
+    // The local advert network's views (milliseconds since 1970); a used view names its profile.
+    "CREATE TABLE IF NOT EXISTS ad_views(view_id TEXT PRIMARY KEY, placement TEXT NOT NULL,"
+    " started_at INTEGER NOT NULL, completed_at INTEGER, used_by TEXT, used_at INTEGER);"
+    "CREATE INDEX IF NOT EXISTS ad_views_age ON ad_views(started_at);";
 
 // Race rows were first keyed by the room alone; a room of several players holds one row each.
 constexpr const char* kRoomKeyedRides = "PRIMARY KEY(id, profile_id)";

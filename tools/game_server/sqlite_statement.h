@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace Tools::GameServer::Sql {
@@ -23,5 +25,35 @@ inline std::string Column(sqlite3_stmt* statement, int index) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
     return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, index))) : std::string{};
 }
+
+// One prepared statement for one call: bound parameters only, finalized when the scope ends.
+// `what` names the statements' owner in the errors it throws.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql, const char* what) : what_(what) {
+        if (db == nullptr || sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string(what_) + " statement cannot be prepared");
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void Bind(int index, const std::string& text) { Sql::Bind(statement_, index, text); }
+    void Bind(int index, int64_t value) { sqlite3_bind_int64(statement_, index, value); }
+    // True on a row, false when done; throws on an error.
+    bool Step() {
+        const int code = sqlite3_step(statement_);
+        if (code == SQLITE_ROW) return true;
+        if (code == SQLITE_DONE) return false;
+        throw std::runtime_error(std::string(what_) + " statement failed");
+    }
+    std::string Text(int column) { return Sql::Column(statement_, column); }
+    int64_t Integer(int column) { return sqlite3_column_int64(statement_, column); }
+    bool IsNull(int column) { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+
+private:
+    const char* what_;
+    sqlite3_stmt* statement_ = nullptr;
+};
 
 }  // namespace Tools::GameServer::Sql

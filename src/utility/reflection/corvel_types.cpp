@@ -34,6 +34,7 @@
 #include "server/profile_cosmetics.h"
 #include "server/server_types.h"
 #include "server/web_types.h"
+#include "services/ads/ads_types.h"
 #include "services/analytics/analytics_types.h"
 #include "services/devtools/devtools_types.h"
 #include "social/leaderboards/leaderboard_types.h"
@@ -157,6 +158,8 @@ void RegisterCorvelTypes() {
     Notifications::RegisterNotificationTypes();
     // Profile and main quests, tutorial quest groups and the quest screens' sources.
     Brolt::RegisterQuestTypes();
+    // Rewarded adverts: providers, targets, the manager and the front.
+    Brolt::Ads::RegisterAdsTypes();
 }
 
 }  // namespace Corvel

@@ -13,6 +13,7 @@
 #include "engine/core/input_state.h"
 #include "engine/core/key_code.h"
 #include "engine/core/log_entry.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/player_context.h"
 #include "engine/core/scene_node.h"
 #include "engine/debug_gui/debug_gui.h"

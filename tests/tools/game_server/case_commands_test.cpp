@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/game_server/ad_network.h"
 #include "tools/game_server/game_server_fixture.h"
 #include "tools/game_server/ledger.h"
 #include "tools/game_server/reward_grants.h"
@@ -45,6 +46,7 @@ protected:
                           {"type":"GameCaseInfo","name":"Lucky"}])");
         config.startingBalances = {{"Gems", 20}};
         config.randomSeed = 7;
+        config.adsMinViewSeconds = 0;
         config.caseBalance = Json::parse(R"({"gameCases": [
             {"name": "Box", "freeUnlockTimer": 100, "unlockFullPrice": {"gameResource": "Gems", "count": 10},
              "skipTimerAds": "SkipAds",
@@ -85,6 +87,10 @@ protected:
     static Json Merge(Json a, const Json& b) {
         for (const auto& [key, value] : b.items()) a[key] = value;
         return a;
+    }
+    // A completed view of the skip's advert target, as the advert routine sends it.
+    Json SkipBody(const char* slot) {
+        return {{"item", slot}, {"adsViewToken", AdNetwork::CompletedToken(host_->httpPort(), "SkipAds")}};
     }
     std::string Now(int seconds = 0) {
         return Tools::GameServer::FormatUtc(std::chrono::system_clock::now() + std::chrono::seconds(seconds));
@@ -140,8 +146,8 @@ TEST_F(CaseCommands, EveryRouteRefusesAsItsTableSaysAndARefusalChangesNothing) {
              Merge(Slot("SlotA", "Bare", true), {{"SlotA@unlockStartedAt", Now(-1000)}}), item, 409, "Not ready"},
             {"no advert target", kSkip, Slot("SlotA", "Instant"), item, 409, "No skip timer ads"},
             {"no balance record", kSkip, Slot("SlotA", "Bare"), item, 409, "No skip timer ads"},
-            {"attempts used up", kSkip, Merge(boxA, {{"Tries@count", 0}, {"Tries@refreshTime", Now()}}), item, 409,
-             "No attempts left"},
+            {"attempts used up", kSkip, Merge(boxA, {{"Tries@count", 0}, {"Tries@refreshTime", Now()}}),
+             SkipBody("SlotA"), 409, "No attempts left"},
         });
     int row = 0;
     for (const Case& c : cases) {
@@ -221,7 +227,7 @@ TEST_F(CaseCommands, TheAdvertSkipSpendsOneAttemptAndOpensTheCase) {
     Client& client = LoggedIn("skipper");
     ASSERT_EQ(ErrorCode(client.Request("test.set", {{"profile", Merge(Slot("SlotA", "Box"), Slot("SlotB", "Box"))}})),
               0);
-    const auto skipped = client.Request(kSkip, {{"item", "SlotA"}});
+    const auto skipped = client.Request(kSkip, SkipBody("SlotA"));
     ASSERT_EQ(ErrorCode(skipped), 0);
     const Json& changes = (*skipped)["changes"];
     EXPECT_EQ(changes["Tries@count"], 0);
@@ -231,7 +237,7 @@ TEST_F(CaseCommands, TheAdvertSkipSpendsOneAttemptAndOpensTheCase) {
     EXPECT_EQ((*skipped)["reward"]["gameCase"], "Box");
     // The one attempt is gone: the second slot stays as it was.
     const Json before = Holdings(Profile("skipper"));
-    EXPECT_EQ((*client.Request(kSkip, {{"item", "SlotB"}}))["error"], "No attempts left");
+    EXPECT_EQ((*client.Request(kSkip, SkipBody("SlotB")))["error"], "No attempts left");
     EXPECT_EQ(Holdings(Profile("skipper")), before);
 }
 
@@ -298,7 +304,8 @@ TEST_F(CaseCommands, EachRouteRepeatedWithItsMessageIdIsAppliedOnce) {
         Json profile = Merge(Slot("SlotA", "Box", route == kClaim), Slot("SlotB", "Box"));
         if (route == kClaim) profile["SlotA@unlockStartedAt"] = Now(-1000);
         ASSERT_EQ(ErrorCode(client.Request("test.set", {{"profile", profile}})), 0);
-        const Json body = {{"item", "SlotA"}, {"messageGuid", "repeat-" + token}};
+        Json body = route == kSkip ? SkipBody("SlotA") : Json{{"item", "SlotA"}};
+        body["messageGuid"] = "repeat-" + token;
         const auto first = client.Request(route, body);
         ASSERT_EQ(ErrorCode(first), 0);
         const Json after = Holdings(Profile(token));

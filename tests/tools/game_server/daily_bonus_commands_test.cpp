@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/game_server/ad_network.h"
 #include "tools/game_server/game_server_fixture.h"
 #include "tools/game_server/session.h"
 
@@ -52,6 +53,13 @@ protected:
                            "lockItems":[{"lock":"Level","item":"Gems","count":0}]}])");
         config.startingBalances = {{"Gems", 20}};
         config.dailyBonusAdsMultiplier = 2.5;
+        config.adsMinViewSeconds = 0;
+    }
+    // A completed view of the bonus's advert target, as the advert routine sends it.
+    Json AdsBody(const Json& body) {
+        Json withToken = body;
+        withToken["adsViewToken"] = AdNetwork::CompletedToken(host_->httpPort(), "BonusAds");
+        return withToken;
     }
     void Register(GameServerHost& host) override {
         host.handlers().Add("test.set", [](Session&, const Json& body, Reply& reply) {
@@ -203,7 +211,7 @@ TEST_F(DailyBonusCommands, CounterConditionsOpenABonus) {
 TEST_F(DailyBonusCommands, TheAdvertBonusGrantsTheLastRewardOnceWithinTheCooldown) {
     Client& client = LoggedIn("watcher");
     ASSERT_EQ(ErrorCode(client.Request(kClaim, {{"item", "Daily"}})), 0);
-    const auto bonus = client.Request(kAds, {{"item", "Daily"}});
+    const auto bonus = client.Request(kAds, AdsBody({{"item", "Daily"}}));
     ASSERT_EQ(ErrorCode(bonus), 0);
     // 10 × 2.5, rounded down.
     EXPECT_EQ((*bonus)["reward"], Json::parse(R"({"rewardItems":[{"type":"Currency","item":"Coins","count":25}]})"));
@@ -230,7 +238,7 @@ TEST_F(DailyBonusCommands, ARefusedAttemptChangesNothing) {
     ASSERT_EQ(ErrorCode(client.Request("test.set", {{"profile", {{"Tries@count", 0}, {"Tries@refreshTime", now}}}})),
               0);
     const Json before = Holdings(Profile("refused"));
-    const auto reply = client.Request(kAds, {{"item", "Daily"}});
+    const auto reply = client.Request(kAds, AdsBody({{"item", "Daily"}}));
     EXPECT_EQ(ErrorCode(reply), 409);
     EXPECT_EQ((*reply)["error"], "No attempts left");
     EXPECT_EQ(Holdings(Profile("refused")), before);
@@ -240,7 +248,7 @@ TEST_F(DailyBonusCommands, BothRoutesRepeatedWithTheirMessageIdAreAppliedOnce) {
     Client& client = LoggedIn("repeat");
     for (const char* route : {kClaim, kAds}) {
         SCOPED_TRACE(route);
-        const Json body = {{"item", "Daily"}, {"messageGuid", std::string("repeat-") + route}};
+        const Json body = AdsBody({{"item", "Daily"}, {"messageGuid", std::string("repeat-") + route}});
         const auto first = client.Request(route, body);
         ASSERT_EQ(ErrorCode(first), 0);
         const Json after = Holdings(Profile("repeat"));

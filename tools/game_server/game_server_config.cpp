@@ -367,6 +367,7 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
             if (ok) config.rideBots = value;
         } else if (ReadClanConfigKey(key, value, config, ok)) {
         } else if (ReadSeasonConfigKey(key, value, config, ok)) {
+        } else if (ReadShopConfigKey(key, value, config, ok)) {
         } else if (ReadClanChatConfigKey(key, value, config, ok)) {
         } else {
             error = "unknown config key \"" + key + "\"";

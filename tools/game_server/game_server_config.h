@@ -20,6 +20,7 @@ Json DefaultRideRewards();
 Json DefaultBikePartTemplates();
 Json DefaultSeasons();
 Json DefaultCaseBalance();
+Json DefaultShop();
 
 // What a server runs with; the keys of the JSON config file carry the same names.
 struct GameServerConfig {
@@ -135,6 +136,10 @@ struct GameServerConfig {
     // "freeUnlockTimer" (seconds), "unlockFullPrice": {"gameResource", "count"}, "skipTimerAds"
     // (an advert target), "rewards": [{"item", "probability", "minCount", "maxCount"}]}]}.
     Json caseBalance = DefaultCaseBalance();
+    // The shop's catalogue (docs/game_server.md): {"items": [the shop items the client reads,
+    // with the server's own "limitPerProfile", a picture offer's "rewards" and a bundle's
+    // "partTemplates"]} (placeholders).
+    Json shop = DefaultShop();
     // The advert bonus of a daily bonus claim grants the claimed reward this many times.
     double dailyBonusAdsMultiplier = 1;
     // Copied into every login reply for the client's analytics sinks: the currencies and
@@ -151,6 +156,8 @@ constexpr int32_t kMaxLeaderboardPageSize = 500;
 bool ReadClanConfigKey(const std::string& key, const Json& value, GameServerConfig& config, bool& ok);
 // The same for "seasons".
 bool ReadSeasonConfigKey(const std::string& key, const Json& value, GameServerConfig& config, bool& ok);
+// The same for "shop".
+bool ReadShopConfigKey(const std::string& key, const Json& value, GameServerConfig& config, bool& ok);
 // A rate of the config, {"count": 1..100000, "seconds": 1..86400}; false (nothing set) otherwise.
 bool ReadRateConfig(const Json& value, size_t& count, int64_t& seconds);
 // The same for the clan chat's keys.

@@ -137,6 +137,7 @@ public:
         RegisterCaseHandlers(handlers_, loginSections_, finishHooks_);
         RegisterClanQuestHandlers(handlers_, finishHooks_);
         RegisterDailyBonusHandlers(handlers_, loginRefreshers_);
+        RegisterShopHandlers(handlers_, loginSections_);
     }
     ~Impl() override { Stop(); }
 

@@ -165,5 +165,7 @@ void RegisterCaseHandlers(HandlerRegistry& registry, LoginSectionRegistry& login
 void RegisterClanQuestHandlers(HandlerRegistry& registry, FinishHookRegistry& finishHooks);
 // The daily bonuses: the two routes and the login refresher that gives a bonus its first row.
 void RegisterDailyBonusHandlers(HandlerRegistry& registry, LoginRefresherRegistry& loginRefreshers);
+// The shop: its two routes and the login's "shopData".
+void RegisterShopHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections);
 
 }  // namespace Tools::GameServer

@@ -62,6 +62,7 @@
 #include "economy/purchases/game_purchases.h"
 #include "economy/ranks/player_rank_utils.h"
 #include "economy/seasons/ranked_seasons.h"
+#include "economy/shop/game_shop.h"
 #include "services/notifications/notifications_types.h"
 
 namespace Corvel {
@@ -151,6 +152,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterDailyBonusTypes();
     // Local reminders, push registration and messages, and the game's reminder kinds.
     Notifications::RegisterNotificationTypes();
+    // The shop catalogue, its new-offer marks and its view.
+    Brolt::RegisterShopTypes();
 }
 
 }  // namespace Corvel

@@ -14,6 +14,8 @@
 #include "bike/bike_part_data.h"
 #include "economy/shop/game_shop.h"
 #include "economy/shop/shop_new_items.h"
+#include "engine/net/web_request.h"
+#include "engine/render/texture2d.h"
 #include "server/game_server.h"
 #include "server/game_server_command_info.h"
 #include "server/server_items.h"
@@ -35,6 +37,8 @@ protected:
     void Configure(Tools::GameServer::GameServerConfig& config) override {
         const char* source = std::getenv("CORVEL_SOURCE_DIR");
         config.dataPath = (std::filesystem::path(source ? source : ".") / "data").string();
+        // As corvel_game sets it for the server it embeds.
+        config.picturesPath = (std::filesystem::path(config.dataPath) / "Pictures").string();
         config.randomSeed = 3;
     }
     void BeforeStart(Tools::GameServer::GameServerHost& host) override {
@@ -118,6 +122,23 @@ TEST_F(ShopFlowTest, ANewPlayerSeesThePlaceholderShopAndBuysWithGameCurrency) {
     EXPECT_EQ(Find("starter_bundle"), nullptr);
     EXPECT_EQ(shop_->shopItems.size(), 4u);
     GameShop::shopItemPurchased.Remove(purchased);
+}
+
+// The picture offer's address is the local server's HTTP face, which serves the placeholder
+// picture of the data as a PNG.
+TEST_F(ShopFlowTest, ThePictureOfferShowsThePlaceholderPictureOfTheLocalServer) {
+    const auto offer = std::dynamic_pointer_cast<Corvel::Brolt::RemoteRewardBundleShopItemData>(Find("picture_offer"));
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->pictureUrl,
+              "http://127.0.0.1:" + std::to_string(host_->httpPort()) + "/pictures/picture_offer.png");
+    const std::unique_ptr<Engine::Net::WebRequest> request =
+        Engine::Net::WebRequest::Get(offer->pictureUrl, Engine::Net::WebRequestOptions::Picture());
+    ASSERT_TRUE(StepUntil([&] { return request->isDone(); }));
+    EXPECT_EQ(request->error(), "");
+    EXPECT_EQ(request->status(), 200);
+    const Engine::Ref<Engine::Texture2D> picture = request->texture();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), 64);
 }
 
 }  // namespace ShopFlowTests

@@ -37,8 +37,11 @@ const Json::JsonList& ListOf(const Json::JsonObject&& json, std::string_view key
 
 }  // namespace
 
+// The memo's keys are numbers: a frame reads the lists several times, and a number's hash is
+// cheaper than a text's. The whole-catalogue lists use the key 0 (each query function keeps
+// its own entries), a category its instance id.
 std::shared_ptr<const ShopItemList> GameShop::activeShopItems() {
-    return queries.Query([this]() -> std::shared_ptr<const ShopItemList> {
+    return queries.Query(int32_t{0}, [this](int32_t) -> std::shared_ptr<const ShopItemList> {
         auto active = std::make_shared<ShopItemList>();
         for (const std::shared_ptr<ShopItem>& item : shopItems) {
             if (item->isActive()) active->push_back(item);
@@ -48,7 +51,7 @@ std::shared_ptr<const ShopItemList> GameShop::activeShopItems() {
 }
 
 std::shared_ptr<const ShopCategoryList> GameShop::activeCategories() {
-    return queries.Query([this]() -> std::shared_ptr<const ShopCategoryList> {
+    return queries.Query(int32_t{0}, [this](int32_t) -> std::shared_ptr<const ShopCategoryList> {
         auto categories = std::make_shared<ShopCategoryList>();
         for (const std::shared_ptr<ShopItem>& item : *activeShopItems()) {
             if (!item->category) continue;
@@ -64,7 +67,7 @@ std::shared_ptr<const ShopCategoryList> GameShop::activeCategories() {
 std::shared_ptr<const ShopItemList> GameShop::GetActiveShopItems(const ShopCategoryInfo* category) {
     static const std::shared_ptr<const ShopItemList> none = std::make_shared<ShopItemList>();
     if (category == nullptr) return none;
-    return queries.Query(category->name(), [this, category](const std::string&) -> std::shared_ptr<const ShopItemList> {
+    return queries.Query(category->GetInstanceID(), [this, category](int32_t) -> std::shared_ptr<const ShopItemList> {
         auto items = std::make_shared<ShopItemList>();
         for (const std::shared_ptr<ShopItem>& item : *activeShopItems()) {
             if (item->category.get() == category) items->push_back(item);

@@ -64,6 +64,10 @@ void ShopItemPrice::Decode(Json::JsonView json) {
 
 float ShopItem::timeLeft() const { return Security::SyncTimerUtils::GetLeftSeconds(SyncTime::serverTimer(), endAt); }
 
+bool ShopItem::isActive() const {
+    return !invisible && (endless || SyncTime::serverTimer().now().Ticks() < endAt.Ticks());
+}
+
 std::string ShopItem::CustomLoadId(Json::JsonView row) { return ShopItemParser::GetShopItemId(row); }
 
 void ShopItem::Reload(Json::JsonView json) {

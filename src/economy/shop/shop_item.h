@@ -75,8 +75,9 @@ public:
     const std::string& id() const override { return ServerItem::id(); }
     // Seconds until endAt on the server-synchronised clock; 0 once reached.
     float timeLeft() const;
-    // Not invisible, and endless or with time left.
-    bool isActive() const { return !invisible && (endless || timeLeft() > 0); }
+    // Not invisible, and endless or with time left (the clock before endAt: what timeLeft() > 0
+    // tells, without its seconds, since the expiry watch asks once a frame).
+    bool isActive() const;
     bool hasPreviewItem() const { return static_cast<bool>(previewItem); }
 
     // "itemId"; no caller asks it.

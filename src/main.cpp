@@ -25,6 +25,7 @@
 #include "bike/dynamics/i_bike_dynamic.h"
 #include "core/fix_culture_runtime.h"
 #include "economy/battle_pass/battle_pass_feature.h"
+#include "core/json/json_values_utils.h"
 #include "economy/cases/game_cases.h"
 #include "economy/counters/game_counters.h"
 #include "economy/daily_bonus/daily_bonus.h"
@@ -32,6 +33,8 @@
 #include "economy/quests/profile_quests.h"
 #include "economy/ranks/player_rank_utils.h"
 #include "economy/rewards/reward_data.h"
+#include "economy/shop/game_shop.h"
+#include "economy/shop/shop_new_items.h"
 #include "engine/audio/sound_device.h"
 #include "engine/core/application.h"
 #include "engine/core/application_state.h"
@@ -84,6 +87,8 @@
 #include "server/country_detection.h"
 #include "server/game_server.h"
 #include "server/profile.h"
+#include "server/server_command.h"
+#include "server/server_command_utils.h"
 #include "server/server_profile.h"
 #include "services/devtools/rig/moto_dynamics_custom.h"
 #include "services/devtools/rig/rig_drive.h"
@@ -166,6 +171,8 @@ struct Options {
     int32_t rigSeconds = 5;
     // Every flow step's start and end lines through the flows' manager.
     bool flowLog = false;
+    // After the login, buy this shop item (empty: none).
+    std::string buy;
 };
 
 // The level --online races unless --level names another.
@@ -182,7 +189,7 @@ struct GateAddress {
 void PrintUsage(std::FILE* to) {
     std::fprintf(to,
                  "usage: corvel_game [--keep-running] [--startup-stats] [--server HOST:PORT] [--visit SCENE]\n"
-                 "                   [--no-race] [--flow-log] [--level NAME] [--seed N]\n"
+                 "                   [--no-race] [--flow-log] [--level NAME] [--seed N] [--buy ITEMID]\n"
                  "                   [--online] [--room-server HOST:PORT] [--room-ticket-key-file FILE]\n"
                  "                   [--throttle-delay SECONDS] [--rig [--rig-seconds N]]\n"
                  "                   [--sound] [--no-sound] [--debug-gui]\n"
@@ -191,6 +198,7 @@ void PrintUsage(std::FILE* to) {
                  "                      (until interrupted)\n"
                  "  --no-race           after the login, do not race (start-up and login only)\n"
                  "  --flow-log          log every flow step's start and end\n"
+                 "  --buy ITEMID        after the login, buy the shop item ITEMID with game currency\n"
                  "  --level NAME        race the ranked level NAME instead of the first one\n"
                  "  --seed N            seed the race's random source with N (default 1)\n"
                  "  --online            race the online level OnlineTestLevel in a room of the server's making,\n"
@@ -364,6 +372,16 @@ void PrintBalance() {
     std::fflush(stdout);
 }
 
+// The catalogue's size and the special offers not looked at yet.
+void PrintShop() {
+    using namespace Corvel::Brolt;
+    const GameShop* shop = AppModules::GetInstance<GameShop>();
+    const ShopNewItems* marks = AppModules::GetInstance<ShopNewItems>();
+    std::printf("Shop: %d items, %d new offers\n", shop != nullptr ? static_cast<int32_t>(shop->shopItems.size()) : 0,
+                marks != nullptr ? marks->newItems.Count() : 0);
+    std::fflush(stdout);
+}
+
 // The player's division and league of the current season for the profile's rating; no season
 // number or time, so seeded runs print the same line.
 void PrintSeason() {
@@ -398,6 +416,7 @@ std::optional<std::string> PrintLogin(const Corvel::Brolt::GameServer* server, c
     std::printf("Game server: logged in, profile %s, rating %d\n", profile->serverId().c_str(),
                 data != nullptr ? data->rating() : 0);
     PrintBalance();
+    PrintShop();
     PrintSocialPlatforms();
     return std::nullopt;
 }
@@ -769,6 +788,59 @@ void PrintBattlePass() {
                     season->points(), next != nullptr ? next->points() : 0);
     }
     std::fflush(stdout);
+}
+
+// Buys the shop item with game currency and prints what the server granted, then the
+// balance; false, after the failure line with the server's reason, when it refused. The id
+// goes to the server as given: only the server knows what is on sale.
+template <typename Frame>
+bool BuyShopItemOnce(const std::string& itemId, Frame& frame) {
+    using namespace Corvel::Brolt;
+    GameShop* shop = AppModules::GetInstance<GameShop>();
+    GameServer* server = GameServer::instance();
+    const auto fail = [&itemId](const std::string& reason) {
+        std::printf("Purchase of %s failed: %s\n", itemId.c_str(), reason.c_str());
+        std::fflush(stdout);
+        return false;
+    };
+    if (shop == nullptr || server == nullptr || !shop->buyShopItemWithGamePriceCommand) return fail("no shop");
+    for (const auto& item : shop->shopItems) {
+        if (item->id() == itemId && item->price.iapData) return fail("a store product, and no store here");
+    }
+    const Corvel::Server::ServerCommandPtr command = server->CreateCommand(*shop->buyShopItemWithGamePriceCommand);
+    command->data->SetValue("itemId", Engine::Any(itemId));
+    const Engine::RoutineHandle running = command->start();
+    // Bounded: the reply comes within the command time-out.
+    for (int32_t frames = 0; frames < 3000 && stopRequested == 0 && !command->done && frame(); ++frames) {
+    }
+    if (!command->done) return fail("no answer");
+    if (!ServerCommandUtils::GetResultFlag(*command)) {
+        const std::string error =
+            command->result ? Corvel::Json::JsonValuesUtils::GetString(command->result, "error") : std::string();
+        return fail(error.empty() ? std::string("refused") : error);
+    }
+    std::string granted;
+    const auto reward = command->result ? Corvel::Json::JsonValuesUtils::GetChild<Corvel::Json::JsonObjectPtr>(
+                                              command->result, "reward")
+                                        : nullptr;
+    for (const Corvel::Json::JsonObjectPtr& item :
+         Corvel::Json::JsonValuesUtils::GetChildren<Corvel::Json::JsonObjectPtr>(reward, "rewardItems")) {
+        if (!item) continue;
+        const std::string type = Corvel::Json::JsonValuesUtils::GetString(item, "type");
+        std::string text;
+        if (type == "BikePart") {
+            const auto part = Corvel::Json::JsonValuesUtils::GetChild<Corvel::Json::JsonObjectPtr>(item, "bikePart");
+            text = "part " + Corvel::Json::JsonValuesUtils::GetString(part, "partType");
+        } else {
+            text = Engine::Format("{0}{1} {2}", type == "Crate" ? "case " : "",
+                                  Corvel::Json::JsonValuesUtils::GetString(item, "item"),
+                                  Corvel::Json::JsonValuesUtils::GetInt32(item, "count"));
+        }
+        granted += (granted.empty() ? "" : ", ") + text;
+    }
+    std::printf("Bought %s: %s\n", itemId.c_str(), granted.empty() ? "nothing" : granted.c_str());
+    PrintBalance();
+    return true;
 }
 
 // Sends the race's finish command and prints its line: 0 when the rewards came, 1 when the
@@ -1350,6 +1422,7 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
         std::printf("Interrupted during the login\n");
         return 1;
     }
+    if (!options.buy.empty() && !BuyShopItemOnce(options.buy, frame)) return 1;
     if (!options.race && !options.rig && !PrintLeaderboard(frame)) return 0;
     if (options.startupStats) {
         std::printf("Start-up wall time: %.3f s\n", wall);
@@ -1447,6 +1520,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "corvel_game: --server wants HOST:PORT, not %s\n", options.server.c_str());
                 return 2;
             }
+        } else if (arg == "--buy" && i + 1 < argc) {
+            options.buy = argv[++i];
         } else if (arg == "--no-race") {
             options.race = false;
         } else if (arg == "--flow-log") {
@@ -1550,6 +1625,8 @@ int main(int argc, char** argv) {
             config.roomTicketKeyFile = options.roomTicketKeyFile;
             // The catalogue reads the game's own item files.
             config.dataPath = Engine::ResourceStore::DefaultDataRoot().string();
+            // The shop's picture offer shows a placeholder picture of the data's.
+            config.picturesPath = (Engine::ResourceStore::DefaultDataRoot() / "Pictures").string();
             // Seeded runs repeat the server's reward draws too.
             config.randomSeed = static_cast<uint32_t>(options.seed);
             embedded =

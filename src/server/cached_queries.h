@@ -65,16 +65,18 @@ private:
             const void* address = reinterpret_cast<const void*>(query);
             return {address, Serial(address)};
         } else {
-            const void* type = Engine::TypeOf<F>();
-            return {type, Serial(type)};
+            // A function object's identity is its type: its serial is looked up once.
+            static const uint32_t serial = Serial(Engine::TypeOf<F>());
+            return {Engine::TypeOf<F>(), serial};
         }
     }
     template <typename TKey, typename Compute>
     auto Lookup(const TKey& key, Identity identity, Compute compute) -> std::decay_t<std::invoke_result_t<Compute&>> {
         using TValue = std::decay_t<std::invoke_result_t<Compute&>>;
         const int32_t memo = static_cast<int32_t>(static_cast<uint32_t>(Engine::GetHashCode(key)) ^ identity.hash);
-        auto range = _cache.equal_range(memo);
-        for (auto it = range.first; it != range.second; ++it) {
+        // Entries of one memo value are adjacent: walk them from the first, without finding
+        // the range's end first.
+        for (auto it = _cache.find(memo); it != _cache.end() && it->first == memo; ++it) {
             const Entry& entry = it->second;
             if (entry.function != identity.function || !entry.key->Matches(Engine::TypeOf<TKey>(), &key)) continue;
             if (entry.valueType != Engine::TypeOf<TValue>()) {

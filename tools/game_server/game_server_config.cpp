@@ -379,6 +379,7 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
         } else if (ReadClanConfigKey(key, value, config, ok)) {
         } else if (ReadSeasonConfigKey(key, value, config, ok)) {
         } else if (ReadQuestConfigKey(key, value, config, ok)) {
+        } else if (ReadShopConfigKey(key, value, config, ok)) {
         } else if (ReadClanChatConfigKey(key, value, config, ok)) {
         } else if (ReadBattlePassConfigKey(key, value, config, ok)) {
         } else {

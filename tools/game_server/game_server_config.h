@@ -22,6 +22,7 @@ Json DefaultSeasons();
 Json DefaultCaseBalance();
 Json DefaultQuests();
 Json DefaultBattlePass();
+Json DefaultShop();
 
 // What a server runs with; the keys of the JSON config file carry the same names.
 struct GameServerConfig {
@@ -140,6 +141,10 @@ struct GameServerConfig {
     // "types": {quest type: source}, "maxPerRace": {counter: cap}, "templates",
     // "tutorialGroups", "mainQuests"} (placeholders).
     Json quests = DefaultQuests();
+    // The shop's catalogue (docs/game_server.md): {"items": [the shop items the client reads,
+    // with the server's own "limitPerProfile", a picture offer's "rewards" and a bundle's
+    // "partTemplates"]} (placeholders).
+    Json shop = DefaultShop();
     // The advert bonus of a daily bonus claim grants the claimed reward this many times.
     double dailyBonusAdsMultiplier = 1;
     // The battle pass: {"firstStartAt" (UTC text), "seasonSeconds", "levels": [{"level", "points",
@@ -169,6 +174,8 @@ bool ReadQuestConfigKey(const std::string& key, const Json& value, GameServerCon
 bool ReadSeasonConfigKey(const std::string& key, const Json& value, GameServerConfig& config, bool& ok);
 // The same for "battlePass".
 bool ReadBattlePassConfigKey(const std::string& key, const Json& value, GameServerConfig& config, bool& ok);
+// The same for "shop".
+bool ReadShopConfigKey(const std::string& key, const Json& value, GameServerConfig& config, bool& ok);
 // A rate of the config, {"count": 1..100000, "seconds": 1..86400}; false (nothing set) otherwise.
 bool ReadRateConfig(const Json& value, size_t& count, int64_t& seconds);
 // The same for the clan chat's keys.

@@ -145,6 +145,7 @@ public:
         RegisterAdsHandlers(handlers_);
         http_.SetExtraRoute(
             [this](const HttpFace::Request& request) { return AdViews::Route(store_, config_, Now(), request); });
+        RegisterShopHandlers(handlers_, loginSections_);
     }
     ~Impl() override { Stop(); }
 

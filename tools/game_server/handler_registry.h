@@ -175,5 +175,7 @@ void RegisterBattlePassHandlers(HandlerRegistry& registry, LoginSectionRegistry&
 void RegisterDailyBonusHandlers(HandlerRegistry& registry, LoginRefresherRegistry& loginRefreshers);
 // The rewarded-advert grant (tools/game_server/ad_views.h checks its token).
 void RegisterAdsHandlers(HandlerRegistry& registry);
+// The shop: its two routes and the login's "shopData".
+void RegisterShopHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections);
 
 }  // namespace Tools::GameServer

@@ -54,7 +54,10 @@ constexpr const char* kSchema =
     // The local advert network's views (milliseconds since 1970); a used view names its profile.
     "CREATE TABLE IF NOT EXISTS ad_views(view_id TEXT PRIMARY KEY, placement TEXT NOT NULL,"
     " started_at INTEGER NOT NULL, completed_at INTEGER, used_by TEXT, used_at INTEGER);"
-    "CREATE INDEX IF NOT EXISTS ad_views_age ON ad_views(started_at);";
+    "CREATE INDEX IF NOT EXISTS ad_views_age ON ad_views(started_at);"
+    // Shop purchases counted per profile and item, against the items' limits.
+    "CREATE TABLE IF NOT EXISTS shop_purchases(profile_id TEXT NOT NULL, item_id TEXT NOT NULL,"
+    " count INTEGER NOT NULL, PRIMARY KEY(profile_id, item_id));";
 
 // Race rows were first keyed by the room alone; a room of several players holds one row each.
 constexpr const char* kRoomKeyedRides = "PRIMARY KEY(id, profile_id)";
@@ -608,6 +611,31 @@ bool ProfileStore::ClaimServerReward(const std::string& id, int64_t claimedAt) {
     sqlite3_bind_int64(use.statement, 2, claimedAt);
     if (sqlite3_step(use.statement) != SQLITE_DONE) Fail("claim server reward");
     return sqlite3_changes(db_) == 1;
+}
+
+int64_t ProfileStore::ShopPurchases(const std::string& profileId, const std::string& itemId) {
+    Statement use;
+    if (sqlite3_prepare_v2(db_, "SELECT count FROM shop_purchases WHERE profile_id = ?1 AND item_id = ?2", -1,
+                           &use.statement, nullptr) != SQLITE_OK)
+        Fail("prepare");
+    Bind(use.statement, 1, profileId);
+    Bind(use.statement, 2, itemId);
+    const int step = sqlite3_step(use.statement);
+    if (step == SQLITE_DONE) return 0;
+    if (step != SQLITE_ROW) Fail("count shop purchases");
+    return sqlite3_column_int64(use.statement, 0);
+}
+
+void ProfileStore::AddShopPurchase(const std::string& profileId, const std::string& itemId) {
+    Statement use;
+    if (sqlite3_prepare_v2(db_,
+                           "INSERT INTO shop_purchases(profile_id, item_id, count) VALUES(?1, ?2, 1)"
+                           " ON CONFLICT(profile_id, item_id) DO UPDATE SET count = count + 1",
+                           -1, &use.statement, nullptr) != SQLITE_OK)
+        Fail("prepare");
+    Bind(use.statement, 1, profileId);
+    Bind(use.statement, 2, itemId);
+    if (sqlite3_step(use.statement) != SQLITE_DONE) Fail("add shop purchase");
 }
 
 }  // namespace Tools::GameServer

@@ -148,6 +148,9 @@ public:
     std::optional<ServerReward> FindServerReward(const std::string& id);
     // False when the reward was already claimed (or is unknown).
     bool ClaimServerReward(const std::string& id, int64_t claimedAt);
+    // How often the profile bought the shop item (0 when never).
+    int64_t ShopPurchases(const std::string& profileId, const std::string& itemId);
+    void AddShopPurchase(const std::string& profileId, const std::string& itemId);
 
 private:
     sqlite3_stmt* Prepare(const char* sql);

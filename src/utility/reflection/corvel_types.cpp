@@ -65,6 +65,7 @@
 #include "economy/quests/profile_quests.h"
 #include "economy/ranks/player_rank_utils.h"
 #include "economy/seasons/ranked_seasons.h"
+#include "economy/shop/game_shop.h"
 #include "services/notifications/notifications_types.h"
 
 namespace Corvel {
@@ -160,6 +161,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterQuestTypes();
     // Rewarded adverts: providers, targets, the manager and the front.
     Brolt::Ads::RegisterAdsTypes();
+    // The shop catalogue, its new-offer marks and its view.
+    Brolt::RegisterShopTypes();
 }
 
 }  // namespace Corvel

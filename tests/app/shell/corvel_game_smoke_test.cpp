@@ -40,28 +40,29 @@ using TestSupport::RunGame;
 TEST(CorvelGame, StartsHeadlessOnTheShippedDataToTheFirstScene) {
     const GameRun run = RunGame({"--startup-stats", "--no-race"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_GE(run.out.size(), 9u);
+    ASSERT_GE(run.out.size(), 10u);
     const size_t n = run.out.size();
     // "Start-up finished: N steps in T s", after a progress line that reached step N of N.
     int steps = 0;
-    ASSERT_EQ(std::sscanf(run.out[n - 9].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 9];
+    ASSERT_EQ(std::sscanf(run.out[n - 10].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 10];
     EXPECT_GE(steps, 5);
-    EXPECT_EQ(run.out[n - 8], "First scene ready: Main");
+    EXPECT_EQ(run.out[n - 9], "First scene ready: Main");
     // The main scene's start frame: the placeholder main menu, once.
     EXPECT_EQ(run.screens, std::vector<std::string>{"Screen shown: Frames/MainMenu"});
     // Then the start-up flow's one connect and login to the embedded local server with the
-    // new profile's balances, the desktop's one social platform, the games service's
+    // new profile's balances and shop, the desktop's one social platform, the games service's
     // stand-in, signed in at this first start, the flow's end, and the new profile's place on
     // the first ranked leaderboard.
-    EXPECT_EQ(run.out[n - 7].rfind("Game server: logged in, profile ", 0), 0u) << run.out[n - 7] << run.err;
-    EXPECT_EQ(run.out[n - 6], "Balance: Coins 500, Gems 20") << run.err;
+    EXPECT_EQ(run.out[n - 8].rfind("Game server: logged in, profile ", 0), 0u) << run.out[n - 8] << run.err;
+    EXPECT_EQ(run.out[n - 7], "Balance: Coins 500, Gems 20") << run.err;
+    EXPECT_EQ(run.out[n - 6], "Shop: 5 items, 2 new offers") << run.err;
     EXPECT_EQ(run.out[n - 5].rfind("Social GooglePlayGames: signed in as Local player (gpg:local-", 0), 0u)
         << run.out[n - 5];
     EXPECT_EQ(run.out[n - 4], "Flow ended: Startup") << run.err;
     EXPECT_EQ(run.out[n - 3], "Leaderboard GlobalRating: place 1, 0 RatingPoints (1 rows)") << run.err;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), "Flow started: Startup"), 1);
     EXPECT_LT(std::find(run.out.begin(), run.out.end(), "Flow started: Startup") - run.out.begin(),
-              static_cast<std::ptrdiff_t>(n - 7));
+              static_cast<std::ptrdiff_t>(n - 8));
     EXPECT_EQ(run.out[n - 2].rfind("Start-up wall time: ", 0), 0u) << run.out[n - 2];
     EXPECT_EQ(run.out[n - 1].rfind("Peak memory: ", 0), 0u) << run.out[n - 1];
     const std::string reached = "Start-up: step " + std::to_string(steps) + "/" + std::to_string(steps) + ", 100%, ";

@@ -123,7 +123,7 @@ void GUIViewBikeCustomizationHangar::OnDrag(Engine::Vector2 delta) {
     set_rotation(rotation() + delta.x * speed * adjustment);
 }
 
-void GUIViewBikeCustomizationHangar::Update() {
+void GUIViewBikeCustomizationHangar::UpdateIdleRotation() {
     if (!showed() || _dragging || !_hangar || rotationLocked()) return;
     if (Engine::Time::time() - _lastDragTime >= autoRotationAfterDragDelay)
         set_rotation(rotation() + autoRotationSpeed);

@@ -78,12 +78,14 @@ public:
     void OnDragStart();
     void OnDrag(Engine::Vector2 delta);
     void OnDragEnd();
+    // The idle turn, once per frame.
+    void UpdateIdleRotation();
 
     static void DescribeType(Engine::Reflect::Module& module);
 
 protected:
     void OnShow() override;
-    void Update() override;
+    void Update() override { UpdateIdleRotation(); }
 
 private:
     Engine::Ref<BikeCustomizationHangar> _hangar;

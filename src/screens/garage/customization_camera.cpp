@@ -121,7 +121,7 @@ void GUIViewCustomizationCamera::OnDrag(Engine::Vector2 delta) {
     _touchTime = Engine::Time::time();
 }
 
-void GUIViewCustomizationCamera::Update() {
+void GUIViewCustomizationCamera::UpdateAutoRotation() {
     if (!showed()) return;
     CustomizationCamera* camera = _camera.get();
     if (camera == nullptr || camera->blocked) return;

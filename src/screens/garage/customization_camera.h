@@ -77,12 +77,14 @@ public:
     void OnDrag(Engine::Vector2 delta);
     const Engine::Ref<CustomizationCamera>& customizationCamera() const { return _camera; }
     float touchTime() const { return _touchTime; }
+    // The idle turn, once per frame.
+    void UpdateAutoRotation();
 
     static void DescribeType(Engine::Reflect::Module& module);
 
 protected:
     void OnShow() override;
-    void Update() override;
+    void Update() override { UpdateAutoRotation(); }
 
 private:
     Engine::Ref<CustomizationCamera> _camera;

@@ -11,6 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/device/device.h"
 #include "engine/device/device_services.h"
+#include "engine/lang/any.h"
 #include "engine/math/vector2.h"
 #include "engine/widgets/widget_root.h"
 #include "screens/flow/app_action_root.h"
@@ -140,10 +141,13 @@ TEST_F(GarageHangarTest, ADragTurnsByScreenPixelsInWidgetUnitsAndIgnoresTheVerti
     auto& view = View();
     view.speed = 0.5f;
     view.Show();
-    view.OnDragStart();
+    // The widget package's messages, as its drags send them to the dragged node.
+    Engine::SceneNode& area = view.sceneNode();
+    area.SendMessage("OnDragStart");
     EXPECT_TRUE(view.dragging());
-    view.OnDrag({100, 40});
-    view.OnDragEnd();
+    area.SendMessage("OnDrag", Engine::Any(Engine::Vector2(100, 40)));
+    area.SendMessage("OnDragEnd");
+    EXPECT_FALSE(view.dragging());
     EXPECT_NEAR(hangar.rotation(), 75, 1e-3);
     EXPECT_NEAR(view.rotation(), 75, 1e-3);
     hangar.rotationLocked = true;

@@ -129,13 +129,20 @@ void BikePartPageContainer::UpdatePages(int32_t partsPerPage) {
         Engine::Log::Warning(Engine::Format("Parts per page {0}, using 1", partsPerPage));
         partsPerPage = 1;
     }
-    for (const std::shared_ptr<BikePartPageMenuItem>& page : pageMenuItems) page->bikeParts.clear();
     const size_t perPage = static_cast<size_t>(partsPerPage);
     const size_t pageCount = (bikeParts.size() + perPage - 1) / perPage;
     if (pageMenuItems.size() > pageCount) pageMenuItems.resize(pageCount);
     while (pageMenuItems.size() < pageCount) pageMenuItems.push_back(std::make_shared<BikePartPageMenuItem>());
-    for (size_t i = 0; i < pageMenuItems.size(); ++i) pageMenuItems[i]->pageNumber = static_cast<int32_t>(i + 1);
-    for (size_t i = 0; i < bikeParts.size(); ++i) pageMenuItems[i / perPage]->bikeParts.push_back(bikeParts[i]);
+    for (size_t i = 0; i < pageCount; ++i) {
+        BikePartPageMenuItem& page = *pageMenuItems[i];
+        page.pageNumber = static_cast<int32_t>(i + 1);
+        // Every page is filled afresh; assigning over the old entries keeps an unchanged page
+        // free of reference-count traffic.
+        const auto first = bikeParts.begin() + static_cast<std::ptrdiff_t>(i * perPage);
+        const auto last =
+            bikeParts.begin() + static_cast<std::ptrdiff_t>(std::min(bikeParts.size(), (i + 1) * perPage));
+        page.bikeParts.assign(first, last);
+    }
 }
 
 std::shared_ptr<BikePartPageMenuItem> BikePartPageContainer::PageOf(const BikePartData* part) const {
@@ -182,10 +189,19 @@ void ProfileBikePartsMenu::UpdateParts() {
     const std::vector<std::shared_ptr<BikePartData>>& parts = profileBike != nullptr ? profileBike->bikeParts() : kNone;
     for (const std::shared_ptr<BikePartTypeMenuItem>& item : _items) {
         BikePartPageContainer& container = *item->pageContainer;
-        container.bikeParts.clear();
+        const BikePartType* type = item->partType.get();
+        // Written in place, so an unchanged inventory costs no reference-count traffic.
+        size_t count = 0;
         for (const std::shared_ptr<BikePartData>& part : parts) {
-            if (part && part->partType.get() == item->partType.get()) container.bikeParts.push_back(part);
+            if (!part || part->partType.get() != type) continue;
+            if (count < container.bikeParts.size()) {
+                container.bikeParts[count] = part;
+            } else {
+                container.bikeParts.push_back(part);
+            }
+            ++count;
         }
+        container.bikeParts.resize(count);
         container.UpdatePages(bikePartsPerPage);
     }
     pagesChanged.Invoke();

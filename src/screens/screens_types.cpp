@@ -11,6 +11,11 @@
 #include "screens/flow/composite_steps.h"
 #include "screens/flow/unlocks_queue.h"
 #include "screens/flow/wait_steps.h"
+#include "screens/garage/bike_hangar.h"
+#include "screens/garage/bike_menu.h"
+#include "screens/garage/bike_menu_views.h"
+#include "screens/garage/camera_modes.h"
+#include "screens/garage/customization_camera.h"
 #include "screens/gui/game_binding_components.h"
 #include "screens/gui/gui_game_views.h"
 #include "screens/gui/gui_message.h"
@@ -72,6 +77,26 @@ void RegisterScreenTypes() {
         Actions::AppActionWaitForGUIState::DescribeType(brolt);
         Actions::AppActionWaitPopupShowed::DescribeType(brolt);
         Actions::AppActionServerReconnect::DescribeType(brolt);
+        CustomizationCameraPoint::DescribeType(brolt);
+        CustomizationCamera::DescribeType(brolt);
+        GUIViewCustomizationCamera::DescribeType(brolt);
+        SmoothCamera::DescribeType(brolt);
+        CameraMode::DescribeType(brolt);
+        CameraModePoint::DescribeType(brolt);
+        CameraModeRotateAround::DescribeType(brolt);
+        CameraModeBikePart::DescribeType(brolt);
+        CameraModeManager::DescribeType(brolt);
+        CameraModeActivation::DescribeType(brolt);
+        GUIVewCameraAround::DescribeType(brolt);
+        BikeCustomizationHangar::DescribeType(brolt);
+        GUIViewBikeCustomizationHangar::DescribeType(brolt);
+        BikeCustomizationEffects::DescribeType(brolt);
+        BikeMenu::DescribeType(brolt);
+        ProfileBikePartsMenu::DescribeType(brolt);
+        GUIViewBikeMenu::DescribeType(brolt);
+        GUIItemViewBikePartType::DescribeType(brolt);
+        GUIItemViewBikePartTypeMenuItem::DescribeType(brolt);
+        GUIItemViewBikePartPageMenuItem::DescribeType(brolt);
     });
 }
 

@@ -20,6 +20,7 @@
 #include "economy/rewards/rewards.h"
 #include "economy/seasons/ranked_seasons.h"
 #include "engine/core/log_entry.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/time.h"
 #include "engine/lang/date_time.h"
 #include "server/profile.h"

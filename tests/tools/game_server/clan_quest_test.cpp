@@ -12,6 +12,7 @@
 #include "tools/game_server/game_server_fixture.h"
 #include "tools/game_server/game_server_host.h"
 #include "tools/game_server/handler_registry.h"
+#include "tools/game_server/profile_store.h"
 #include "tools/game_server/session.h"
 
 namespace GameServerTest {

@@ -962,19 +962,26 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
             std::fflush(stdout);
         }
     });
-    const auto onFinish = Ride::rideFinish.Add([&] {
+    const auto finish = [&] {
         if (finished) return;
         finished = true;
         if (held) context.input().ReleaseKey(*held);
         backToBack = false;
         // Online the others' finishes are still on their way: the table waits for them below.
         if (!options.online) PrintRaceResult(level->name(), scene, options.seed);
+    };
+    const auto onFinish = Ride::rideFinish.Add(finish);
+    // The local finish ends the race, and comes before the finish flow starts.
+    const auto onLocalFinish = Ride::playerFinished.Add([&](const Ride::PlayerPtr& racer) {
+        const Ride* ride = Ride::instance();
+        if (racer != nullptr && ride != nullptr && racer == ride->localPlayer()) finish();
     });
     const Unsubscribe unsubscribe{[&] {
         ServerMatchmaking::startRide.Remove(onRide);
         Ride::ridePreStart.Remove(onPreStart);
         Ride::rideStart.Remove(onStart);
         Ride::rideFinish.Remove(onFinish);
+        Ride::playerFinished.Remove(onLocalFinish);
     }};
 
     // The player picks the race at the main menu: it starts once the menu is idle.
@@ -1124,6 +1131,7 @@ public:
     FlowWatch& operator=(const FlowWatch&) = delete;
     ~FlowWatch() {
         if (auto* step = reconnect_.get()) step->actionStart.Remove(reconnectHandler_);
+        Detach();
     }
 
     // Before and after every frame.
@@ -1178,15 +1186,39 @@ private:
         Engine::Ref<Corvel::Brolt::AppActionRoot> root;
         bool running = false;
         double began = 0;
+        Engine::Event<>::Handler startHandler;
     };
+
+    // A flow whose run begins and ends inside one frame is still told, its start line at its
+    // start, before the lines of the screens it shows.
+    void Started(size_t index) {
+        if (index >= flows_.size() || flows_[index].running) return;
+        Followed& flow = flows_[index];
+        flow.running = true;
+        flow.began = Engine::Time::timeAsDouble();
+        progress_.Close();
+        std::printf("Flow started: %s\n", flow.name.c_str());
+        std::fflush(stdout);
+    }
+    void Detach() {
+        for (Followed& flow : flows_) {
+            const Corvel::Brolt::AppActionRoot* root = flow.root.get();
+            if (root != nullptr && root->_action) root->_action->actionStart.Remove(flow.startHandler);
+        }
+        flows_.clear();
+    }
 
     void Attach(Corvel::Brolt::AppActionsManager& manager) {
         manager_ = Engine::Ref<Corvel::Brolt::AppActionsManager>(&manager);
         if (options_.flowLog) manager._debugSettings.log = true;
-        flows_.clear();
+        Detach();
         for (const auto& [info, root] : manager._actions) {
             if (!info || !root) continue;
-            flows_.push_back({info->name(), root, false, 0});
+            flows_.push_back({info->name(), root, false, 0, {}});
+            if (root->_action) {
+                const size_t index = flows_.size() - 1;
+                flows_.back().startHandler = root->_action->actionStart.Add([this, index] { Started(index); });
+            }
             if (info->name() != kStartup) continue;
             startup_ = true;
             auto* step =

@@ -47,8 +47,11 @@ TEST(CorvelGame, StartsHeadlessOnTheShippedDataToTheFirstScene) {
     ASSERT_EQ(std::sscanf(run.out[n - 9].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 9];
     EXPECT_GE(steps, 5);
     EXPECT_EQ(run.out[n - 8], "First scene ready: Main");
-    // The main scene's start frame: the placeholder main menu, once.
-    EXPECT_EQ(run.screens, std::vector<std::string>{"Screen shown: Frames/MainMenu"});
+    // The start-up flow asks for the terms once (the scripted player accepts them), then opens
+    // the placeholder main menu.
+    EXPECT_EQ(run.screens,
+              (std::vector<std::string>{"Screen shown: Popups/TermsOfUse", "Screen hidden: Popups/TermsOfUse",
+                                        "Screen shown: Frames/MainMenu"}));
     // Then the start-up flow's one connect and login to the embedded local server with the
     // new profile's balances, the desktop's one social platform, the games service's
     // stand-in, signed in at this first start, the flow's end, and the new profile's place on
@@ -166,11 +169,12 @@ TEST(CorvelGame, VisitsASceneAndQuitsOnSigtermWithItsStoresSaved) {
     const GameRun run =
         RunGame({"--visit", "Shop", "--keep-running"}, {"XDG_DATA_HOME=" + playerData.path().string()},
                 [&signalled](pid_t pid, const std::string& out) {
-                    // The screen lines come as the frames open, between the scene lines.
+                    // The screen and flow lines come as the frames open and the menu flow
+                    // runs, between the scene lines.
                     std::string scenes;
                     std::istringstream lines(out);
                     for (std::string line; std::getline(lines, line);) {
-                        if (line.rfind("Screen ", 0) != 0) scenes += line + "\n";
+                        if (line.rfind("Screen ", 0) != 0 && line.rfind("Flow ", 0) != 0) scenes += line + "\n";
                     }
                     if (signalled || scenes.find("Scene ready: Shop\nScene ready: Main\n") == std::string::npos) return;
                     signalled = true;
@@ -183,9 +187,13 @@ TEST(CorvelGame, VisitsASceneAndQuitsOnSigtermWithItsStoresSaved) {
     EXPECT_TRUE(std::any_of(run.out.begin(), run.out.end(), [](const std::string& line) {
         return line.rfind("Game server: logged in", 0) == 0;
     })) << run.err;
-    // The main menu goes with the main scene and comes back with it.
-    EXPECT_EQ(run.screens, (std::vector<std::string>{"Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu",
-                                                     "Screen shown: Frames/MainMenu"}));
+    // The terms, accepted; the main menu goes with the main scene and the menu flow opens it
+    // again when the player comes back.
+    EXPECT_EQ(run.screens,
+              (std::vector<std::string>{"Screen shown: Popups/TermsOfUse", "Screen hidden: Popups/TermsOfUse",
+                                        "Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu",
+                                        "Screen shown: Frames/MainMenu"}));
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), "Flow ended: BackToMenu"), 1) << run.err;
     size_t quits = 0;
     for (size_t at = run.err.find("Log: Quit\n"); at != std::string::npos; at = run.err.find("Log: Quit\n", at + 1))
         ++quits;

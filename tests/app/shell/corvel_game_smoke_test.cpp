@@ -203,6 +203,20 @@ TEST(CorvelGame, VisitsASceneAndQuitsOnSigtermWithItsStoresSaved) {
     EXPECT_TRUE(stored.HasKey("Settings"));
 }
 
+// In a window the player answers the start-up's terms: an input script that presses Return
+// (down one frame, up the next) every 20 frames, written into `folder`; its path.
+std::string PlayerPressesReturn(const TestSupport::TempFolder& folder) {
+    const std::filesystem::path path = folder.path() / "return.json";
+    std::ofstream file(path);
+    file << "[";
+    for (int frame = 10; frame < 6000; frame += 20) {
+        file << (frame == 10 ? "" : ",") << R"({"frame": )" << frame << R"(, "key": "Return", "down": true}, )"
+             << R"({"frame": )" << frame + 1 << R"(, "key": "Return", "down": false})";
+    }
+    file << "]";
+    return path.string();
+}
+
 TEST(CorvelGame, WithoutADisplayRunsHeadlessAndAWindowOnRequestFails) {
     const GameRun headless = RunGame({"--no-race"});
     ASSERT_EQ(headless.exitCode, 0) << headless.err;
@@ -223,8 +237,9 @@ TEST(CorvelGame, InAWindowLogsInRunsItsFramesAndWritesTheScreenshot) {
     if (display == nullptr) GTEST_SKIP() << "no display: scripts/test starts Xvfb; or set DISPLAY";
     TestSupport::TempFolder folder;
     const std::filesystem::path shot = folder.path() / "out.png";
-    const GameRun run =
-        RunGame({"--window", "--frames", "120", "--screenshot", shot.string()}, {std::string("DISPLAY=") + display});
+    const GameRun run = RunGame(
+        {"--window", "--frames", "120", "--screenshot", shot.string(), "--input-script", PlayerPressesReturn(folder)},
+        {std::string("DISPLAY=") + display});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(std::any_of(run.out.begin(), run.out.end(),
                             [](const std::string& line) { return line.rfind("Window: 1280x720, OpenGL ", 0) == 0; }));
@@ -261,7 +276,8 @@ TEST(CorvelGame, TheDebugGuiSwitchShowsTheStartUpTimingsAtTheTopLeft) {
     auto shoot = [display](const std::vector<std::string>& extra, const std::string& variable) {
         TestSupport::TempFolder folder;
         const std::filesystem::path shot = folder.path() / "out.png";
-        std::vector<std::string> arguments = {"--window", "--frames", "30", "--screenshot", shot.string()};
+        std::vector<std::string> arguments = {
+            "--window", "--frames", "30", "--screenshot", shot.string(), "--input-script", PlayerPressesReturn(folder)};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         std::vector<std::string> environment = {std::string("DISPLAY=") + display};
         if (!variable.empty()) environment.push_back(variable);
@@ -308,7 +324,8 @@ TEST(CorvelGame, AScreenshotInTheFirstFramesShowsTheLoadingScreenAndItsCaption) 
     if (display == nullptr) GTEST_SKIP() << "no display: scripts/test starts Xvfb; or set DISPLAY";
     TestSupport::TempFolder folder;
     const std::filesystem::path shot = folder.path() / "start.png";
-    const GameRun run = RunGame({"--window", "--frames", "1", "--screenshot", shot.string(), "--screenshot-frame", "5"},
+    const GameRun run = RunGame({"--window", "--frames", "1", "--screenshot", shot.string(), "--screenshot-frame", "5",
+                                 "--input-script", PlayerPressesReturn(folder)},
                                 {std::string("DISPLAY=") + display});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::ifstream file(shot, std::ios::binary);
@@ -348,15 +365,17 @@ TEST(CorvelGame, ClosingTheWindowEndsTheRunBeforeOrAfterTheLogin) {
         int exitCode;
         const char* says;
     };
+    // Past the start-up flow, whose terms the player accepted.
     const Case cases[] = {
         {"Window: ", 1, "Window closed"},
-        {"Game server: logged in", 0, ""},
+        {"Flow ended: Startup", 0, ""},
     };
+    const TestSupport::TempFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.when);
         bool closed = false;
-        const GameRun run = RunGame({"--window", "--no-race"}, {std::string("DISPLAY=") + display},
-                                    [&](pid_t pid, const std::string& out) {
+        const GameRun run = RunGame({"--window", "--no-race", "--input-script", PlayerPressesReturn(folder)},
+                                    {std::string("DISPLAY=") + display}, [&](pid_t pid, const std::string& out) {
                                         if (!closed && out.find(std::string("\n") + c.when) != std::string::npos) {
                                             closed = TestSupport::CloseWindowOf(display, pid);
                                         }

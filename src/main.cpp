@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/app.h"
 #include "app/app_enter_point.h"
 #include "app/app_modules.h"
 #include "app/app_state_handler.h"
@@ -68,7 +69,9 @@
 #include "engine/window/window.h"
 #include "engine/window/window_player.h"
 #include "forms/gui_events.h"
+#include "forms/gui_form.h"
 #include "forms/gui_form_info.h"
+#include "forms/gui_form_manager_utils.h"
 #include "forms/gui_frames.h"
 #include "online/realtime_game_network.h"
 #include "online/ride_network_service.h"
@@ -82,7 +85,9 @@
 #include "race/ride_player_data.h"
 #include "race/ride_unit.h"
 #include "race/track/ride_scene_info.h"
+#include "screens/flow/app_action_root.h"
 #include "screens/flow/app_actions_manager.h"
+#include "screens/flow/race/race_check_steps.h"
 #include "screens/flow/wait_steps.h"
 #include "server/country_detection.h"
 #include "server/game_server.h"
@@ -104,6 +109,7 @@
 #include "tools/game_server/game_server_host.h"
 #include "tools/game_server/session.h"
 #include "utility/reflection/corvel_types.h"
+#include "widgets/buttons/gui_button_input_key.h"
 
 namespace {
 
@@ -430,7 +436,11 @@ public:
         progress_.Close();
         console_.Write(entry);
         if (entry.type == Engine::LogType::Error || entry.type == Engine::LogType::Warning) lastError_ = entry.message;
+        if (entry.type == Engine::LogType::Error && entry.message == kNoRideReward) rewardFailed_ = true;
     }
+    // The race's finish flow gave up on the reward.
+    static constexpr const char* kNoRideReward = "Could not take ride reward";
+    bool rewardFailed() const { return rewardFailed_; }
     const std::string& lastError() const { return lastError_; }
     void ClearLastError() { lastError_.clear(); }
 
@@ -438,6 +448,7 @@ private:
     ProgressLine& progress_;
     Engine::ConsoleLogSink console_;
     std::string lastError_;
+    bool rewardFailed_ = false;
 };
 
 // The headless player's clock: it moves by exactly one fixed step a frame, game and real
@@ -854,19 +865,15 @@ int32_t GetRewards(ConsoleSinkAfterProgress& sink, Frame& frame) {
         std::fflush(stdout);
         return 1;
     }
+    // The race's finish flow sends the finish command and retries it; this only waits for its
+    // outcome, which may have come already.
     const Engine::Ref<RideReward> alive(reward);
-    bool read = false;
-    const auto onRead = RideReward::localPlayerGetRewards.Add([&] { read = true; });
-    sink.ClearLastError();
-    reward->GetRewards();
     bool open = true;
-    while (stopRequested == 0 && !read && alive && open) open = frame();
-    RideReward::localPlayerGetRewards.Remove(onRead);
+    while (stopRequested == 0 && alive && !alive->hasReward && !sink.rewardFailed() && open) open = frame();
     if (!open) return -2;
-    if (!read || !alive) return -1;
+    if (stopRequested != 0 || !alive) return -1;
     if (!alive->hasReward) {
-        const std::string reason = sink.lastError().empty() ? std::string("no answer") : sink.lastError();
-        std::printf("Rewards: none (%s)\n", reason.c_str());
+        std::printf("Rewards: none (%s)\n", ConsoleSinkAfterProgress::kNoRideReward);
         std::fflush(stdout);
         return 1;
     }
@@ -907,6 +914,94 @@ bool PrintLeaderboard(Frame& frame) {
     std::fflush(stdout);
     return true;
 }
+
+// The flows of the game's run, read by the run: a flow's root by its item's name.
+Engine::Ref<Corvel::Brolt::AppActionRoot> FlowRoot(std::string_view name) {
+    Corvel::Brolt::AppActionsManager* manager = Corvel::Brolt::AppActionsManager::instance();
+    if (manager == nullptr) return {};
+    for (const auto& [info, root] : manager->_actions) {
+        if (info && root && info->name() == name) return root;
+    }
+    return {};
+}
+
+// The main menu is the top frame and Ready, no popup is Ready and no flow runs: the player
+// may start a race.
+bool MainMenuIdle() {
+    const Engine::Ref<Corvel::GUIFrames> frames = Corvel::GUIFrames::instance();
+    if (!frames) return false;
+    const Engine::Ref<Corvel::Forms::IGUIFormInfo> top = frames->GetCurrentFrameInfo();
+    if (!top || top->name() != "MainMenu") return false;
+    const Corvel::Forms::GUIFormRecordPtr record = Corvel::Forms::GUIFormManagerUtils::FindRecord(top);
+    if (record == nullptr || record->formState() != Corvel::Forms::GUILayerFormState::Ready) return false;
+    if (const Engine::Ref<Corvel::GUIPopups> popups = Corvel::GUIPopups::instance()) {
+        for (const Engine::Ref<Corvel::Forms::GUIForm>& popup : popups->GetCurrentPopups()) {
+            if (popup) return false;
+        }
+    }
+    Corvel::Brolt::AppActionsManager* manager = Corvel::Brolt::AppActionsManager::instance();
+    if (manager == nullptr) return true;
+    for (const auto& [info, root] : manager->_actions) {
+        if (root && root->executing()) return false;
+    }
+    return true;
+}
+
+// The headless stand-in for the player at the screens: a second of game time after a form
+// has become the topmost Ready form, when it holds an enabled key button for Return, it
+// presses Return (down one frame, up the next), once per opening.
+class ScriptedPlayer {
+public:
+    static constexpr double kDelay = 1.0;
+
+    explicit ScriptedPlayer(std::shared_ptr<Engine::ScriptedInputBackend> input) : input_(std::move(input)) {}
+
+    // After every frame.
+    void Poll() {
+        const Engine::Ref<Corvel::Forms::GUIForm> top = TopReadyForm();
+        if (top.get() != form_.get()) {
+            form_ = top;
+            since_ = Engine::Time::timeAsDouble();
+            pressed_ = false;
+        }
+        if (!form_ || pressed_ || Engine::Time::timeAsDouble() - since_ < kDelay - 1e-6) return;
+        if (!HasReturnButton(*form_)) return;
+        pressed_ = true;
+        const int32_t next = input_->framesPumped();
+        input_->AddKey(next, Engine::KeyCode::Return, true);
+        input_->AddKey(next + 1, Engine::KeyCode::Return, false);
+    }
+
+private:
+    // The last Ready popup, else the top frame when it is Ready.
+    static Engine::Ref<Corvel::Forms::GUIForm> TopReadyForm() {
+        Engine::Ref<Corvel::Forms::GUIForm> top;
+        if (const Engine::Ref<Corvel::GUIPopups> popups = Corvel::GUIPopups::instance()) {
+            for (const Engine::Ref<Corvel::Forms::GUIForm>& popup : popups->GetCurrentPopups()) {
+                if (popup) top = popup;
+            }
+        }
+        if (top) return top;
+        const Engine::Ref<Corvel::GUIFrames> frames = Corvel::GUIFrames::instance();
+        if (!frames) return {};
+        const Engine::Ref<Corvel::Forms::IGUIFormInfo> info = frames->GetCurrentFrameInfo();
+        const Corvel::Forms::GUIFormRecordPtr record =
+            info ? Corvel::Forms::GUIFormManagerUtils::FindRecord(info) : Corvel::Forms::GUIFormRecordPtr();
+        if (record == nullptr || record->formState() != Corvel::Forms::GUILayerFormState::Ready) return {};
+        return record->formInstance();
+    }
+    static bool HasReturnButton(const Corvel::Forms::GUIForm& form) {
+        for (const auto* button : form.sceneNode().GetComponentsInChildren<Corvel::Widgets::GUIButtonInputKey>(false)) {
+            if (button->keyCode == Engine::KeyCode::Return && button->isActiveAndEnabled()) return true;
+        }
+        return false;
+    }
+
+    std::shared_ptr<Engine::ScriptedInputBackend> input_;
+    Engine::Ref<Corvel::Forms::GUIForm> form_;
+    double since_ = 0;
+    bool pressed_ = false;
+};
 
 // Races a ranked level against the server's bots and prints the result table: 0 once the
 // race has finished and the previous scene is ready again, 1 (with the reason) when the start
@@ -986,21 +1081,42 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
             std::fflush(stdout);
         }
     });
-    const auto onFinish = Ride::rideFinish.Add([&] {
+    const auto finish = [&] {
         if (finished) return;
         finished = true;
         if (held) context.input().ReleaseKey(*held);
         backToBack = false;
         // Online the others' finishes are still on their way: the table waits for them below.
         if (!options.online) PrintRaceResult(level->name(), scene, options.seed);
+    };
+    const auto onFinish = Ride::rideFinish.Add(finish);
+    // The local finish ends the race, and comes before the finish flow starts.
+    const auto onLocalFinish = Ride::playerFinished.Add([&](const Ride::PlayerPtr& racer) {
+        const Ride* ride = Ride::instance();
+        if (racer != nullptr && ride != nullptr && racer == ride->localPlayer()) finish();
     });
     const Unsubscribe unsubscribe{[&] {
         ServerMatchmaking::startRide.Remove(onRide);
         Ride::ridePreStart.Remove(onPreStart);
         Ride::rideStart.Remove(onStart);
         Ride::rideFinish.Remove(onFinish);
+        Ride::playerFinished.Remove(onLocalFinish);
     }};
 
+    // The player picks the race at the main menu: it starts once the menu is idle.
+    constexpr double kMenuTimeLimit = 120.0;
+    bool menuLoaded = false;
+    const auto onMenu = App::mainMenuLoaded.Add([&] { menuLoaded = true; });
+    const Unsubscribe unsubscribeMenu{[&] { App::mainMenuLoaded.Remove(onMenu); }};
+    const double menuWait = Engine::Time::timeAsDouble();
+    while (stopRequested == 0 && !MainMenuIdle()) {
+        if (!frame()) return closed();
+        if (window == nullptr && Engine::Time::timeAsDouble() - menuWait > kMenuTimeLimit) {
+            std::fprintf(stderr, "Race failed: the main menu did not open\n");
+            return 1;
+        }
+    }
+    if (stopRequested != 0) return 1;
     onlineRaceRunning = options.online;
     if (!matchmaking->StartRide(level, onStarted)) {
         std::fprintf(stderr, "Race start failed: %s\n", sink.lastError().c_str());
@@ -1058,13 +1174,21 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
     // The race's outcome is printed by now: a window closed on the way ends the run with it.
     if (!PrintLeaderboard(frame)) return rewards;
     PrintBattlePass();
-    // Back to the scene the race came from. The race's outcome is printed by now: a window
-    // closed on the way ends the run with it.
-    if (Ride* ride = Ride::instance()) ride->Exit();
+    // The finish flow leaves the race; back in the main scene the menu flow opens the menu, and
+    // the run ends with it. The race's outcome is printed by now: a window closed on the way
+    // ends the run with it.
+    const double leaving = Engine::Time::timeAsDouble();
     while (stopRequested == 0) {
-        if (!frame()) return rewards;
+        const Engine::Ref<AppActionRoot> menu = FlowRoot("BackToMenu");
         const Corvel::Scenes* scenes = Corvel::Scenes::instance();
-        if (Ride::instance() == nullptr && scenes != nullptr && !scenes->sceneLoading()) break;
+        if (menuLoaded && !(menu && menu->executing()) && Ride::instance() == nullptr && scenes != nullptr &&
+            !scenes->sceneLoading())
+            break;
+        if (!frame()) return rewards;
+        if (window == nullptr && Engine::Time::timeAsDouble() - leaving > kMenuTimeLimit) {
+            std::fprintf(stderr, "Race failed: the game did not return to the main menu\n");
+            return 1;
+        }
     }
     return stopRequested != 0 || rewards != 0 ? 1 : 0;
 }
@@ -1127,6 +1251,7 @@ public:
     FlowWatch& operator=(const FlowWatch&) = delete;
     ~FlowWatch() {
         if (auto* step = reconnect_.get()) step->actionStart.Remove(reconnectHandler_);
+        Detach();
     }
 
     // Before and after every frame.
@@ -1181,15 +1306,39 @@ private:
         Engine::Ref<Corvel::Brolt::AppActionRoot> root;
         bool running = false;
         double began = 0;
+        Engine::Event<>::Handler startHandler;
     };
+
+    // A flow whose run begins and ends inside one frame is still told, its start line at its
+    // start, before the lines of the screens it shows.
+    void Started(size_t index) {
+        if (index >= flows_.size() || flows_[index].running) return;
+        Followed& flow = flows_[index];
+        flow.running = true;
+        flow.began = Engine::Time::timeAsDouble();
+        progress_.Close();
+        std::printf("Flow started: %s\n", flow.name.c_str());
+        std::fflush(stdout);
+    }
+    void Detach() {
+        for (Followed& flow : flows_) {
+            const Corvel::Brolt::AppActionRoot* root = flow.root.get();
+            if (root != nullptr && root->_action) root->_action->actionStart.Remove(flow.startHandler);
+        }
+        flows_.clear();
+    }
 
     void Attach(Corvel::Brolt::AppActionsManager& manager) {
         manager_ = Engine::Ref<Corvel::Brolt::AppActionsManager>(&manager);
         if (options_.flowLog) manager._debugSettings.log = true;
-        flows_.clear();
+        Detach();
         for (const auto& [info, root] : manager._actions) {
             if (!info || !root) continue;
-            flows_.push_back({info->name(), root, false, 0});
+            flows_.push_back({info->name(), root, false, 0, {}});
+            if (root->_action) {
+                const size_t index = flows_.size() - 1;
+                flows_.back().startHandler = root->_action->actionStart.Add([this, index] { Started(index); });
+            }
             if (info->name() != kStartup) continue;
             startup_ = true;
             auto* step =
@@ -1310,6 +1459,13 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
     // In a window the game runs until the window is closed.
     const bool keepRunning = options.keepRunning || window != nullptr;
 
+    // Headless, the scripted player answers the screens that wait for the player.
+    std::shared_ptr<Engine::ScriptedInputBackend> playerInput;
+    std::optional<ScriptedPlayer> scriptedPlayer;
+    if (!window) {
+        playerInput = std::make_shared<Engine::ScriptedInputBackend>();
+        scriptedPlayer.emplace(playerInput);
+    }
     const ScreenLines screenLines(progress);
     const std::shared_ptr<Engine::SceneLoadOperation> load = Engine::SceneManager::LoadSceneAsync(kStartScene);
     Engine::Ref<AppEnterPoint> enterPoint;
@@ -1355,8 +1511,10 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
         lastBegan = seconds();
         if (clock != nullptr) clock->Step();
         if (script) script->Pump(context.input());
+        if (playerInput) playerInput->Pump(context.input());
         context.RunFrame();
         flows.Poll();
+        if (scriptedPlayer) scriptedPlayer->Poll();
         return true;
     };
     auto closed = [&progress] {

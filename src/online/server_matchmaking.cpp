@@ -60,7 +60,7 @@ Engine::Routine ServerMatchmaking::C_StartRide(std::shared_ptr<MatchmakingReques
         loading->localPlayer->bikeData_ = bikes->currentBikeData;
     request->loadingData = loading;
 
-    RideLoading::Show();
+    if (RideLoading* screen = RideLoading::instance()) screen->Show();
     LoadingDataChanged();
     if (playersPopup) {
         const Engine::Ref<Forms::IGUIFormInfo> popup(playersPopup);
@@ -139,8 +139,8 @@ Engine::Routine ServerMatchmaking::C_LoadScene(std::shared_ptr<MatchmakingReques
     race->matchmakingRequest = request;
     while (race && !race->isRideReady()) co_yield nullptr;
 
-    RideLoading::Hide();
-    RideLoading::Clear();
+    if (RideLoading* screen = RideLoading::instance()) screen->Hide();
+    if (RideLoading* screen = RideLoading::instance()) screen->Clear();
     if (playersPopup) {
         const Engine::Ref<Forms::IGUIFormInfo> popup(playersPopup);
         Forms::GUIFormManagerUtils::SimpleClose(popup, false);
@@ -180,8 +180,8 @@ void ServerMatchmaking::CloseRequest(bool result) {
 
 void ServerMatchmaking::StartFailure() {
     if (playersPopup) Forms::GUIFormManagerUtils::SimpleClose(Engine::Ref<Forms::IGUIFormInfo>(playersPopup), false);
-    RideLoading::Hide();
-    RideLoading::Clear();
+    if (RideLoading* screen = RideLoading::instance()) screen->Hide();
+    if (RideLoading* screen = RideLoading::instance()) screen->Clear();
     if (GameNetworkHelper* helper = GameNetworkHelper::instance()) helper->CheckDisconnection();
     CloseRequest(false);
     startRideFailed.Invoke();

@@ -464,7 +464,10 @@ void Ride::DescribeType(Engine::Reflect::Module& module) {
         .Field("unitInfo", &Ride::unitInfo_)
         .Field("itemsPerCheckpoint", &Ride::itemsPerCheckpoint)
         .Method("Exit", &Ride::Exit)
-        .Method("ResetCamera", &Ride::ResetCamera);
+        .Method("ResetCamera", &Ride::ResetCamera)
+        // Bound by the shipped flows.
+        .Event("ridePreStart", &Ride::ridePreStart)
+        .Event("localPlayerFinished", &Ride::localPlayerFinished);
 }
 
 }  // namespace Corvel::Brolt

@@ -9,6 +9,8 @@
 #include "screens/flow/app_action_trivial_steps.h"
 #include "screens/flow/app_actions_manager.h"
 #include "screens/flow/composite_steps.h"
+#include "screens/flow/race/race_check_steps.h"
+#include "screens/flow/screen_steps.h"
 #include "screens/flow/unlocks_queue.h"
 #include "screens/flow/wait_steps.h"
 #include "screens/garage/bike_hangar.h"
@@ -17,9 +19,11 @@
 #include "screens/garage/camera_modes.h"
 #include "screens/garage/customization_camera.h"
 #include "screens/gui/game_binding_components.h"
+#include "screens/gui/gui_frame_menu_element_info.h"
 #include "screens/gui/gui_game_views.h"
 #include "screens/gui/gui_message.h"
 #include "screens/gui/safe_area_handlers.h"
+#include "screens/ride_loading.h"
 
 namespace Corvel::Brolt {
 
@@ -97,6 +101,25 @@ void RegisterScreenTypes() {
         GUIItemViewBikePartType::DescribeType(brolt);
         GUIItemViewBikePartTypeMenuItem::DescribeType(brolt);
         GUIItemViewBikePartPageMenuItem::DescribeType(brolt);
+        GUIFrameMenuElementInfo::DescribeType(brolt);
+        RideLoading::DescribeType(brolt);
+        AppActionShowHelperBase::DescribeType(brolt);
+        Actions::AppActionShowGUIFrame::DescribeType(brolt);
+        Actions::AppActionShowPopup::DescribeType(brolt);
+        Actions::AppActionHidePopup::DescribeType(brolt);
+        Actions::AppActionShowMenuUnlock::DescribeType(brolt);
+        Actions::AppActionShowHelper::DescribeType(brolt);
+        Actions::AppActionLoadScene::DescribeType(brolt);
+        Actions::AppActionChangeSubSceneActive::DescribeType(brolt);
+        Actions::AppActionMessage::DescribeType(brolt);
+        Actions::AppActionSetSettingsItem::DescribeType(brolt);
+        Actions::AppActionResetRideInput::DescribeType(brolt);
+        Actions::AppActionShowInterstitialAds::DescribeType(brolt);
+        Actions::AppActionRateUs::DescribeType(brolt);
+        Actions::RideActionLoading::DescribeType(brolt);
+        Actions::RideActionWaitForRewards::DescribeType(brolt);
+        Actions::RideActionWaitLocalPlayerProgress::DescribeType(brolt);
+        Actions::RideActionCheckLevel::DescribeType(brolt);
     });
 }
 

@@ -68,7 +68,7 @@ protected:
     }
     static void Reset() { ShippedGUISupport::ResetScreens(); }
     // What start-up does for the screens: the GUI module (kept across scene loads) made and
-    // post-initialised, then the main scene, whose start frame opens the main menu.
+    // post-initialised, then the main scene, and the main menu opened as the start-up flow does.
     void StartScreens() {
         Corvel::DB::DBText::LoadLanguage(Engine::SystemLanguage::English);
         module = ShippedGUISupport::MakeModule();
@@ -78,6 +78,7 @@ protected:
         for (int i = 0; i < 100 && !load->isDone(); ++i) ASSERT_TRUE(Frame());
         ASSERT_TRUE(load->isDone());
         const Ref<Forms::IGUIFormInfo> menu = Corvel::DB::DBList::GetItem<Forms::GUIFormInfo>("MainMenu");
+        Forms::GUIFormManagerUtils::SimpleOpen(menu, false);
         for (int i = 0; i < 20 && !Brolt::GUIGame::IsPopupShowed(Forms::GUIFormManagerUtils::FindRecord(menu)); ++i)
             ASSERT_TRUE(Frame());
         ASSERT_EQ(Forms::GUIFormManagerUtils::FindRecord(menu)->formState(), Forms::GUILayerFormState::Ready);

@@ -448,7 +448,15 @@ TEST_F(ServerFinishFlowTest, TheGrantReachesTheProfileAndTheRankedModuleTakesBot
     EXPECT_TRUE(ranked.hasDeltaRating());
     EXPECT_FALSE(ranked.hasPositionChange());
 
-    // A second finish of the same race is refused and grants nothing.
+    // The same finish again, as after a reply lost on its way: the stored reply, and nothing
+    // granted twice.
+    reward_->hasReward = false;
+    ASSERT_TRUE(GetRewards());
+    EXPECT_TRUE(reward_->hasReward);
+    EXPECT_EQ(reward_->ratingDelta, 15);
+    EXPECT_EQ(ProfileRating(), 15);
+    // Another finish of the finished race is refused and grants nothing.
+    Finish(2, 21.0f);
     ASSERT_TRUE(GetRewards());
     EXPECT_FALSE(reward_->hasReward);
     EXPECT_EQ(ProfileRating(), 15);

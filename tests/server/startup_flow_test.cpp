@@ -13,10 +13,15 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_node.h"
 #include "engine/device/device.h"
+#include "forms/gui_form.h"
+#include "forms/gui_form_info.h"
+#include "forms/gui_form_manager_utils.h"
+#include "forms/gui_layer_form_state.h"
 #include "screens/flow/app_action_info.h"
 #include "screens/flow/app_action_root.h"
 #include "screens/flow/app_actions_manager.h"
 #include "screens/flow/wait_steps.h"
+#include "screens/gui/gui_game_views.h"
 #include "server/game_server.h"
 #include "server/game_server_command_info.h"
 #include "server/server_command.h"
@@ -57,6 +62,17 @@ protected:
     }
     // Starts the game and steps until the start-up flow has run and ended (or `limit`
     // without an end), noting "flow started", "logged in" and "flow ended" as they come.
+    // The player's part at the flow's terms popup: accepted and closed once it is Ready.
+    static void AcceptTerms() {
+        const Engine::Ref<Corvel::Forms::IGUIFormInfo> terms =
+            Corvel::DB::DBList::GetItem<Corvel::Forms::GUIFormInfo>("TermsOfUse");
+        const Corvel::Forms::GUIFormRecordPtr record = Corvel::Forms::GUIFormManagerUtils::FindRecord(terms);
+        if (record == nullptr || record->formState() != Corvel::Forms::GUILayerFormState::Ready) return;
+        if (Corvel::Forms::GUIForm* form = record->formInstance().get()) {
+            if (auto* view = form->GetComponent<Brolt::GUIViewTermsOfUse>()) view->AcceptTerms();
+        }
+        Corvel::Forms::GUIFormManagerUtils::SimpleClose(terms, true);
+    }
     bool RunStartup() {
         Brolt::ServerProfile::loggedIn.Add([] { Journal().push_back("logged in"); });
         bool running = false;
@@ -70,6 +86,7 @@ protected:
         EXPECT_NE(server, nullptr);
         watch();
         return StepUntil([&] {
+            AcceptTerms();
             watch();
             return !running && !Journal().empty() && Journal().back() == "flow ended";
         });

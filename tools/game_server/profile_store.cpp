@@ -145,6 +145,7 @@ bool ProfileStore::Open(const std::string& path, std::string& error) {
             Prepare("UPDATE rides SET finished = 'finished' WHERE id = ?1 AND profile_id = ?2 AND finished IS NULL");
         insertResult_ =
             Prepare("INSERT INTO ride_results(ride_id, profile_id, result, finished_at) VALUES(?1, ?2, ?3, ?4)");
+        updateResult_ = Prepare("UPDATE ride_results SET result = ?3 WHERE ride_id = ?1 AND profile_id = ?2");
         insertReport_ = Prepare(
             "INSERT OR IGNORE INTO reports(race_id, reporter_id, player_id, player_type, data, created_at)"
             " VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
@@ -179,7 +180,7 @@ void ProfileStore::Close() {
           &pruneFailures_, &countFailures_, &addFailure_,  &deleteTransfer_, &insertTransfer_, &findTransfer_,
           &useTransfer_,   &listParts_,     &findPart_,    &savePart_,       &deletePart_,     &abandonRides_,
           &insertRide_,    &listRides_,     &latestRide_,  &finishRide_,     &insertResult_,   &insertReport_,
-          &listReports_,   &roomRiders_,    &findReply_,   &insertReply_,    &pruneReplies_}) {
+          &listReports_,   &roomRiders_,    &findReply_,   &insertReply_,    &pruneReplies_,   &updateResult_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -474,6 +475,14 @@ bool ProfileStore::FinishRide(const std::string& rideId, const std::string& prof
     sqlite3_bind_int64(insertResult_, 4, finishedAt);
     if (sqlite3_step(insertResult_) != SQLITE_DONE) Fail("insert ride result");
     return true;
+}
+
+void ProfileStore::UpdateRideResult(const std::string& rideId, const std::string& profileId, const Json& result) {
+    Use use{updateResult_};
+    Bind(updateResult_, 1, rideId);
+    Bind(updateResult_, 2, profileId);
+    Bind(updateResult_, 3, result.dump());
+    if (sqlite3_step(updateResult_) != SQLITE_DONE) Fail("update ride result");
 }
 
 std::vector<ProfileStore::RoomRider> ProfileStore::RoomRiders(const std::string& rideId) {

@@ -96,6 +96,8 @@ public:
     // Marks an open race finished with its result; false (nothing written) when the race is
     // not open.
     bool FinishRide(const std::string& rideId, const std::string& profileId, const Json& result, int64_t finishedAt);
+    // Replaces a finished race's recorded result (its grant and the reply it was answered with).
+    void UpdateRideResult(const std::string& rideId, const std::string& profileId, const Json& result);
 
     // One human racer's row of a room, in the order the rows were written.
     struct RoomRider {
@@ -190,6 +192,7 @@ private:
     sqlite3_stmt* latestRide_ = nullptr;
     sqlite3_stmt* finishRide_ = nullptr;
     sqlite3_stmt* insertResult_ = nullptr;
+    sqlite3_stmt* updateResult_ = nullptr;
     sqlite3_stmt* insertReport_ = nullptr;
     sqlite3_stmt* listReports_ = nullptr;
     sqlite3_stmt* findReply_ = nullptr;

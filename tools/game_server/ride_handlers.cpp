@@ -119,6 +119,43 @@ constexpr int64_t kMaxCounterValue = 1'000'000;
 // The request keys that are not quest step counters (the protocol's own "messageGuid" too).
 constexpr const char* kFinishKeys[] = {"item", "position", "time", "crashPoints", "messageGuid"};
 
+// The same level, place and time (to the millisecond) as the recorded finish.
+bool SameFinish(const ProfileStore::RideRecord& ride, const Json& result, const Json& body) {
+    const auto item = body.find("item");
+    const auto position = body.find("position");
+    const auto time = body.find("time");
+    if (item == body.end() || !item->is_string() || item->get_ref<const std::string&>() != ride.level) return false;
+    if (position == body.end() || !position->is_number_integer() || !result.contains("position") ||
+        !result["position"].is_number_integer() || position->get<int64_t>() != result["position"].get<int64_t>())
+        return false;
+    if (time == body.end() || !time->is_number() || !result.contains("time") || !result["time"].is_number())
+        return false;
+    const double given = time->get<double>();
+    const double recorded = result["time"].get<double>();
+    if (!std::isfinite(given) || std::abs(given) > kMaxFinishTime + 1) return false;
+    return std::llround(given * 1000) == std::llround(recorded * 1000);
+}
+
+// Answers a repeat of the recorded finish with the recorded reply. The profile values it
+// changed are sent as they are now: the old values could undo what came after.
+bool ReplayFinish(Session& session, const ProfileStore::RideRecord& ride, const Json& body, Reply& reply) {
+    if (ride.finished != "finished" || !ride.result || !ride.result->is_object()) return false;
+    const Json& result = *ride.result;
+    const auto stored = result.find("reply");
+    if (stored == result.end() || !stored->is_object() || !SameFinish(ride, result, body)) return false;
+    const Json storedBody = stored->value("body", Json::object());
+    for (const auto& [key, value] : storedBody.items()) reply.body()[key] = value;
+    ProfileEdit edit(session, reply);
+    const Json changedKeys = stored->value("changedKeys", Json::array());
+    for (const Json& key : changedKeys) {
+        if (!key.is_string()) continue;
+        const auto current = edit.profile().find(key.get<std::string>());
+        if (current != edit.profile().end()) reply.Change(key.get<std::string>(), *current);
+    }
+    session.server().Log("profile " + session.profileId() + " repeated the finish of ride " + ride.id);
+    return true;
+}
+
 void FinishRide(Session& session, const Json& body, Reply& reply) {
     // A race finished after a new season began counts in the new season.
     ChangeSeasonFirst(session, reply);
@@ -128,6 +165,9 @@ void FinishRide(Session& session, const Json& body, Reply& reply) {
         reply.Fail(404, "No open ride");
         return;
     }
+    // A repeat of the finish whose reply was lost on its way gets that reply again, and
+    // nothing more.
+    if (ride->finished && ReplayFinish(session, *ride, body, reply)) return;
     if (ride->finished) {
         reply.Fail(409, "The ride is already finished");
         return;
@@ -344,6 +384,10 @@ void GrantFinish(Session& session, const ProfileStore::RideRecord& ride, const F
         hook(edit, race, reply);
         if (reply.failed()) return;
     }
+    Json changedKeys = Json::array();
+    for (const auto& [key, value] : reply.changes().items()) changedKeys.push_back(key);
+    result["reply"] = {{"body", reply.body()}, {"changedKeys", std::move(changedKeys)}};
+    server.store().UpdateRideResult(ride.id, session.profileId(), result);
     server.Log("profile " + session.profileId() + " finished ride " + ride.id);
 }
 

@@ -83,7 +83,7 @@ public:
     void FillAnalyticsData(Json::Hash& data);
     void FillCommonData(Json::Hash& data);
     // Reads the reply whatever its result flag; a missing reply gives the defaults.
-    void LoadReward(const Server::ServerCommand& command);
+    void LoadReward(const Corvel::Server::ServerCommand& command);
     // The reply's currency rewards that name a currency and a count above 0.
     static std::vector<CurrencyRewardData> GetCurrencies(Json::JsonView reply);
 

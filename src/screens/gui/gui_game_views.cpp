@@ -7,6 +7,7 @@
 #include "app/current_platform_helper.h"
 #include "app/db/db_text_utils.h"
 #include "app/settings/setting_info.h"
+#include "app/stores/registry.h"
 #include "engine/core/application.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
@@ -73,7 +74,10 @@ Engine::Routine GUIViewAdvices::C_Advices() {
 void GUIViewTermsOfUse::AcceptTerms() {
     App* app = App::instance();
     SettingInfo* setting = app != nullptr ? app->termsOfUseInfo.get() : nullptr;
-    if (setting != nullptr) setting->set_boolean(true);
+    if (setting == nullptr) return;
+    setting->set_boolean(true);
+    // Saved at once: a run that ends without the quit's save must not ask again.
+    Private::Registry::SaveAll();
 }
 
 void GUIViewContactWithUs::ContactWithUs() {

@@ -74,15 +74,15 @@ std::optional<int32_t> NumberAfter(const std::string& line, const std::string& k
     }
 }
 
-// The table: from the "Race " line to the rewards line, the local player's name blanked (each
-// new profile has a name of its own).
+// The table: from the "Race " line to the finish flow's start or the rewards line, the local
+// player's name blanked (each new profile has a name of its own).
 std::vector<std::string> Table(const RaceRun& run) {
     std::vector<std::string> table;
     bool in = false;
     for (const std::string& line : run.out) {
         in = in || line.rfind("Race ", 0) == 0;
         if (!in) continue;
-        if (line.rfind("Rewards: ", 0) == 0) break;
+        if (line.rfind("Rewards: ", 0) == 0 || line.rfind("Flow started: ", 0) == 0) break;
         const std::string you = " (you)";
         if (line.size() > you.size() && line.compare(line.size() - you.size(), you.size(), you) == 0) {
             const size_t second = line.find(' ', line.find(' ') + 1);
@@ -100,10 +100,11 @@ TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRa
     const std::vector<std::string> table = Table(first);
     ASSERT_EQ(table.size(), 5u) << first.err;
     EXPECT_EQ(table[0], "Race TestLevel on TestRace, seed 3");
-    // The main menu goes with the main scene and comes back with it after the race; the race's
-    // control frame shows while it runs.
+    // The terms, accepted; the main menu goes with the main scene, the race's control frame
+    // shows while it runs, and the menu flow opens the menu again after the race.
     EXPECT_EQ(first.screens,
-              (std::vector<std::string>{"Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu",
+              (std::vector<std::string>{"Screen shown: Popups/TermsOfUse", "Screen hidden: Popups/TermsOfUse",
+                                        "Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu",
                                         "Screen shown: Frames/RaceControls", "Screen hidden: Frames/RaceControls",
                                         "Screen shown: Frames/MainMenu"}));
     int32_t you = 0;
@@ -146,12 +147,13 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     const RaceRun first = Race("--seed 3", data);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     ASSERT_FALSE(first.out.empty());
-    // The rewards line comes right after the table.
+    // The race's finish flow starts after the table, and the rewards line comes next.
     const std::string rewards = LineStarting(first, "Rewards: ");
     ASSERT_EQ(rewards.rfind("Rewards: rating ", 0), 0u) << rewards << first.err;
     const size_t at = static_cast<size_t>(std::find(first.out.begin(), first.out.end(), rewards) - first.out.begin());
-    ASSERT_GE(at, Table(first).size());
-    EXPECT_EQ(first.out[at - Table(first).size()].rfind("Race TestLevel", 0), 0u);
+    ASSERT_GE(at, Table(first).size() + 1);
+    EXPECT_EQ(first.out[at - 1], "Flow started: RaceFinished");
+    EXPECT_EQ(first.out[at - 1 - Table(first).size()].rfind("Race TestLevel", 0), 0u);
     const std::optional<int32_t> delta = NumberAfter(rewards, "rating ");
     ASSERT_TRUE(delta.has_value()) << rewards;
     const std::optional<int32_t> startRating = NumberAfter(LineStarting(first, "Game server: logged in"), "rating ");
@@ -176,6 +178,12 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     EXPECT_EQ(first.out[at + 4], "Daily bonus: DailyBonus row 1, slot 1 of 7: Coins 50 (ready)");
     EXPECT_EQ(first.out[at + 6],
               "Leaderboard GlobalRating: place 1, " + std::to_string(*startRating + *delta) + " RatingPoints (1 rows)")
+        << first.err;
+    // The flow leaves the race; back in the main scene the menu flow opens the menu, and the run
+    // ends with it.
+    const std::vector<std::string> tail(first.out.end() - std::min<size_t>(first.out.size(), 3), first.out.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Flow ended: RaceFinished", "Flow started: BackToMenu",
+                                              "Flow ended: BackToMenu"}))
         << first.err;
 
     const RaceRun second = Race("--seed 3", data);
@@ -206,8 +214,9 @@ TEST(CorvelGameRace, AFinishTheServerRefusesPrintsNoRewardsAndExitsOne) {
     EXPECT_EQ(refused.exitCode, 1) << refused.err;
     EXPECT_EQ(Table(refused).size(), 5u) << refused.err;
     const std::string rewards = LineStarting(refused, "Rewards: ");
-    EXPECT_EQ(rewards.rfind("Rewards: none (", 0), 0u) << rewards;
-    EXPECT_NE(rewards.find("Finish refused (403)"), std::string::npos) << rewards;
+    // The finish flow tried five times and gave up; the game still goes back to the menu.
+    EXPECT_EQ(rewards, "Rewards: none (Could not take ride reward)") << refused.err;
+    EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), "Flow ended: BackToMenu"), 1) << refused.err;
 }
 
 }  // namespace CorvelGameRaceTests

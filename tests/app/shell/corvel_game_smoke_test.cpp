@@ -47,8 +47,11 @@ TEST(CorvelGame, StartsHeadlessOnTheShippedDataToTheFirstScene) {
     ASSERT_EQ(std::sscanf(run.out[n - 10].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 10];
     EXPECT_GE(steps, 5);
     EXPECT_EQ(run.out[n - 9], "First scene ready: Main");
-    // The main scene's start frame: the placeholder main menu, once.
-    EXPECT_EQ(run.screens, std::vector<std::string>{"Screen shown: Frames/MainMenu"});
+    // The start-up flow asks for the terms once (the scripted player accepts them), then opens
+    // the placeholder main menu.
+    EXPECT_EQ(run.screens,
+              (std::vector<std::string>{"Screen shown: Popups/TermsOfUse", "Screen hidden: Popups/TermsOfUse",
+                                        "Screen shown: Frames/MainMenu"}));
     // Then the start-up flow's one connect and login to the embedded local server with the
     // new profile's balances and shop, the desktop's one social platform, the games service's
     // stand-in, signed in at this first start, the flow's end, and the new profile's place on
@@ -167,11 +170,12 @@ TEST(CorvelGame, VisitsASceneAndQuitsOnSigtermWithItsStoresSaved) {
     const GameRun run =
         RunGame({"--visit", "Shop", "--keep-running"}, {"XDG_DATA_HOME=" + playerData.path().string()},
                 [&signalled](pid_t pid, const std::string& out) {
-                    // The screen lines come as the frames open, between the scene lines.
+                    // The screen and flow lines come as the frames open and the menu flow
+                    // runs, between the scene lines.
                     std::string scenes;
                     std::istringstream lines(out);
                     for (std::string line; std::getline(lines, line);) {
-                        if (line.rfind("Screen ", 0) != 0) scenes += line + "\n";
+                        if (line.rfind("Screen ", 0) != 0 && line.rfind("Flow ", 0) != 0) scenes += line + "\n";
                     }
                     if (signalled || scenes.find("Scene ready: Shop\nScene ready: Main\n") == std::string::npos) return;
                     signalled = true;
@@ -184,9 +188,13 @@ TEST(CorvelGame, VisitsASceneAndQuitsOnSigtermWithItsStoresSaved) {
     EXPECT_TRUE(std::any_of(run.out.begin(), run.out.end(), [](const std::string& line) {
         return line.rfind("Game server: logged in", 0) == 0;
     })) << run.err;
-    // The main menu goes with the main scene and comes back with it.
-    EXPECT_EQ(run.screens, (std::vector<std::string>{"Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu",
-                                                     "Screen shown: Frames/MainMenu"}));
+    // The terms, accepted; the main menu goes with the main scene and the menu flow opens it
+    // again when the player comes back.
+    EXPECT_EQ(run.screens,
+              (std::vector<std::string>{"Screen shown: Popups/TermsOfUse", "Screen hidden: Popups/TermsOfUse",
+                                        "Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu",
+                                        "Screen shown: Frames/MainMenu"}));
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), "Flow ended: BackToMenu"), 1) << run.err;
     size_t quits = 0;
     for (size_t at = run.err.find("Log: Quit\n"); at != std::string::npos; at = run.err.find("Log: Quit\n", at + 1))
         ++quits;
@@ -194,6 +202,20 @@ TEST(CorvelGame, VisitsASceneAndQuitsOnSigtermWithItsStoresSaved) {
     EXPECT_EQ(run.err.find("Error: "), std::string::npos) << run.err;
     Engine::PreferenceStore stored(playerData.path() / "corvel" / "preferences.db");
     EXPECT_TRUE(stored.HasKey("Settings"));
+}
+
+// In a window the player answers the start-up's terms: an input script that presses Return
+// (down one frame, up the next) every 20 frames, written into `folder`; its path.
+std::string PlayerPressesReturn(const TestSupport::TempFolder& folder) {
+    const std::filesystem::path path = folder.path() / "return.json";
+    std::ofstream file(path);
+    file << "[";
+    for (int frame = 10; frame < 6000; frame += 20) {
+        file << (frame == 10 ? "" : ",") << R"({"frame": )" << frame << R"(, "key": "Return", "down": true}, )"
+             << R"({"frame": )" << frame + 1 << R"(, "key": "Return", "down": false})";
+    }
+    file << "]";
+    return path.string();
 }
 
 TEST(CorvelGame, WithoutADisplayRunsHeadlessAndAWindowOnRequestFails) {
@@ -216,8 +238,9 @@ TEST(CorvelGame, InAWindowLogsInRunsItsFramesAndWritesTheScreenshot) {
     if (display == nullptr) GTEST_SKIP() << "no display: scripts/test starts Xvfb; or set DISPLAY";
     TestSupport::TempFolder folder;
     const std::filesystem::path shot = folder.path() / "out.png";
-    const GameRun run =
-        RunGame({"--window", "--frames", "120", "--screenshot", shot.string()}, {std::string("DISPLAY=") + display});
+    const GameRun run = RunGame(
+        {"--window", "--frames", "120", "--screenshot", shot.string(), "--input-script", PlayerPressesReturn(folder)},
+        {std::string("DISPLAY=") + display});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(std::any_of(run.out.begin(), run.out.end(),
                             [](const std::string& line) { return line.rfind("Window: 1280x720, OpenGL ", 0) == 0; }));
@@ -254,7 +277,8 @@ TEST(CorvelGame, TheDebugGuiSwitchShowsTheStartUpTimingsAtTheTopLeft) {
     auto shoot = [display](const std::vector<std::string>& extra, const std::string& variable) {
         TestSupport::TempFolder folder;
         const std::filesystem::path shot = folder.path() / "out.png";
-        std::vector<std::string> arguments = {"--window", "--frames", "30", "--screenshot", shot.string()};
+        std::vector<std::string> arguments = {
+            "--window", "--frames", "30", "--screenshot", shot.string(), "--input-script", PlayerPressesReturn(folder)};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         std::vector<std::string> environment = {std::string("DISPLAY=") + display};
         if (!variable.empty()) environment.push_back(variable);
@@ -301,7 +325,8 @@ TEST(CorvelGame, AScreenshotInTheFirstFramesShowsTheLoadingScreenAndItsCaption) 
     if (display == nullptr) GTEST_SKIP() << "no display: scripts/test starts Xvfb; or set DISPLAY";
     TestSupport::TempFolder folder;
     const std::filesystem::path shot = folder.path() / "start.png";
-    const GameRun run = RunGame({"--window", "--frames", "1", "--screenshot", shot.string(), "--screenshot-frame", "5"},
+    const GameRun run = RunGame({"--window", "--frames", "1", "--screenshot", shot.string(), "--screenshot-frame", "5",
+                                 "--input-script", PlayerPressesReturn(folder)},
                                 {std::string("DISPLAY=") + display});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::ifstream file(shot, std::ios::binary);
@@ -341,15 +366,17 @@ TEST(CorvelGame, ClosingTheWindowEndsTheRunBeforeOrAfterTheLogin) {
         int exitCode;
         const char* says;
     };
+    // Past the start-up flow, whose terms the player accepted.
     const Case cases[] = {
         {"Window: ", 1, "Window closed"},
-        {"Game server: logged in", 0, ""},
+        {"Flow ended: Startup", 0, ""},
     };
+    const TestSupport::TempFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.when);
         bool closed = false;
-        const GameRun run = RunGame({"--window", "--no-race"}, {std::string("DISPLAY=") + display},
-                                    [&](pid_t pid, const std::string& out) {
+        const GameRun run = RunGame({"--window", "--no-race", "--input-script", PlayerPressesReturn(folder)},
+                                    {std::string("DISPLAY=") + display}, [&](pid_t pid, const std::string& out) {
                                         if (!closed && out.find(std::string("\n") + c.when) != std::string::npos) {
                                             closed = TestSupport::CloseWindowOf(display, pid);
                                         }

@@ -14,6 +14,8 @@
 #include "screens/flow/app_action_root.h"
 #include "screens/flow/app_actions_manager.h"
 #include "screens/flow/composite_steps.h"
+#include "screens/flow/race/race_check_steps.h"
+#include "screens/flow/screen_steps.h"
 #include "screens/flow/wait_steps.h"
 #include "support/item_data_test.h"
 
@@ -66,7 +68,7 @@ TEST_F(ShippedFlowsTest, EveryFlowClonesAndEveryStepAndBindingResolves) {
 }
 
 // The start-up flow as shipped: started at the game's start, a queue of the reconnect, the
-// login wait, the settings wipe and the command wait, in that order.
+// login wait, the settings wipe, the command wait, the terms and the main menu, in that order.
 TEST_F(ShippedFlowsTest, StartupFlowRunsTheConnectStepsInOrder) {
     auto& manager = Engine::SceneNode::Create("Actions").AddComponent<Brolt::AppActionsManager>();
     const Engine::Ref<Brolt::AppActionInfo> startup = Corvel::DB::DBList::GetItem<Brolt::AppActionInfo>("Startup");
@@ -78,10 +80,57 @@ TEST_F(ShippedFlowsTest, StartupFlowRunsTheConnectStepsInOrder) {
     ASSERT_NE(queue, nullptr);
     std::vector<std::string> order;
     for (const Engine::Ref<Brolt::AppAction>& step : queue->_actions) order.push_back(step->path());
-    EXPECT_EQ(order, (std::vector<std::string>{"01_Reconnect", "02_WaitLogin", "03_ClearPrefs", "04_WaitCommands"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"01_Reconnect", "02_WaitLogin", "03_ClearPrefs", "04_WaitCommands",
+                                               "05_Terms", "06_MainMenu"}));
     const auto* emitter = root->sceneNode().GetComponent<Brolt::AppActionStaticEventEmitter>();
     ASSERT_NE(emitter, nullptr);
     EXPECT_EQ(emitter->eventDelagate.GetMemberName(), "gameStart");
+}
+
+// The flows around a race as shipped: each a queue of its steps in order, started by its event;
+// the steps that start another start the one under them.
+TEST_F(ShippedFlowsTest, RaceAndMenuFlowsRunTheirStepsInOrderFromTheirEvents) {
+    auto& manager = Engine::SceneNode::Create("Actions").AddComponent<Brolt::AppActionsManager>();
+    struct Case {
+        const char* flow;
+        const char* event;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {"BackToMenu", "mainMenuLoaded", {"01_MainMenu", "02_Ads", "03_RateUs"}},
+        {"RaceFinished", "localPlayerFinished", {"01_Rewards", "02_Level", "03_Pause", "04_Exit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flow);
+        const Engine::Ref<Brolt::AppActionRoot> root =
+            manager.GetAction(Corvel::DB::DBList::GetItem<Brolt::AppActionInfo>(c.flow).get());
+        ASSERT_TRUE(root);
+        auto* queue = root->sceneNode().GetComponent<Brolt::Actions::ActionsQueue>();
+        ASSERT_NE(queue, nullptr);
+        std::vector<std::string> order;
+        for (const Engine::Ref<Brolt::AppAction>& step : queue->_actions) order.push_back(step->path());
+        EXPECT_EQ(order, c.steps);
+        const auto* emitter = root->sceneNode().GetComponent<Brolt::AppActionStaticEventEmitter>();
+        ASSERT_NE(emitter, nullptr);
+        EXPECT_EQ(emitter->eventDelagate.GetMemberName(), c.event);
+    }
+    const Engine::Ref<Brolt::AppActionRoot> finished =
+        manager.GetAction(Corvel::DB::DBList::GetItem<Brolt::AppActionInfo>("RaceFinished").get());
+    auto* level = finished->sceneNode().GetComponentInChildren<Brolt::Actions::RideActionCheckLevel>(true);
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(level->targetAction);
+    EXPECT_EQ(level->targetAction->path(), "02_Level/LevelUp");
+    ASSERT_TRUE(level->counterInfo);
+    EXPECT_EQ(level->counterInfo->name(), "PlayerLevel");
+    auto* rewards = finished->sceneNode().GetComponentInChildren<Brolt::Actions::RideActionWaitForRewards>(true);
+    ASSERT_NE(rewards, nullptr);
+    EXPECT_EQ(rewards->maxAttempts, 5);
+    const Engine::Ref<Brolt::AppActionRoot> menu =
+        manager.GetAction(Corvel::DB::DBList::GetItem<Brolt::AppActionInfo>("BackToMenu").get());
+    auto* rate = menu->sceneNode().GetComponentInChildren<Brolt::Actions::AppActionRateUs>(true);
+    ASSERT_NE(rate, nullptr);
+    ASSERT_TRUE(rate->targetAcion);
+    EXPECT_EQ(rate->targetAcion->path(), "03_RateUs/RateUs");
 }
 
 }  // namespace ShippedFlowsTests

@@ -116,7 +116,8 @@ TEST_F(RideFinish, FinishChecksTheCallerTheRaceAndEveryFieldBeforeItGrantsAnythi
         {"banned", Setup::Banned, Json::object(), 403},
         {"no race started", Setup::NoRide, Json::object(), 404},
         {"the last race abandoned", Setup::Abandoned, Json::object(), 404},
-        {"a second finish", Setup::Finished, Json::object(), 409},
+        {"a second finish at another time", Setup::Finished, {{"time", 30.502}}, 409},
+        {"a second finish at another place", Setup::Finished, {{"position", 3}}, 409},
         {"another level", Setup::Open, {{"item", "Other"}}, 409},
         {"item missing", Setup::Open, {{"item", kRemove}}, 400},
         {"item a number", Setup::Open, {{"item", 4}}, 400},
@@ -278,8 +279,18 @@ TEST_F(RideFinish, TheServerGrantsByPlaceOnceAndTheChangesReachTheProfile) {
         for (const auto& [key, value] : c.profile.items()) EXPECT_EQ(stored[key], value) << key;
         EXPECT_EQ(Rides(id)[0].result->at("rewards").value("gameCase", Json()), c.gameCase);
 
-        // A second finish of the same race grants nothing more.
-        EXPECT_EQ(ErrorCode(client.Request(kFinishRide, body)), 409);
+        // The same finish again (within the millisecond), as after a lost reply: the same
+        // reply and nothing more granted.
+        Json first = *reply;
+        first.erase("messageGuid");
+        const double time = body["time"].get<double>();
+        auto again = client.Request(kFinishRide, With(body, {{"time", time < 0 ? time : time + 0.0004}}));
+        ASSERT_EQ(ErrorCode(again), 0);
+        again->erase("messageGuid");
+        EXPECT_EQ(*again, first);
+        EXPECT_EQ(Profile(token), stored);
+        // Another finish of the finished race is refused.
+        EXPECT_EQ(ErrorCode(client.Request(kFinishRide, With(body, {{"time", time < 0 ? 20 : time + 0.002}}))), 409);
         EXPECT_EQ(Profile(token), stored);
     }
 }

@@ -1,0 +1,365 @@
+// The flow steps around a race against the embedded local game server: the reward wait, the
+// progress wait, the level check and the loading screen step.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/app_modules.h"
+#include "app/db/db_item.h"
+#include "core/debug_settings.h"
+#include "core/i_debuggable.h"
+#include "economy/counters/game_counter_info.h"
+#include "economy/counters/game_counters.h"
+#include "economy/global_ranked_levels.h"
+#include "engine/core/log_entry.h"
+#include "engine/core/log_sink.h"
+#include "engine/core/object.h"
+#include "engine/core/scene_node.h"
+#include "engine/core/transform.h"
+#include "race/finish/ride_reward.h"
+#include "race/i_ride_player.h"
+#include "race/ride.h"
+#include "screens/app_action.h"
+#include "screens/flow/app_action_info.h"
+#include "screens/flow/race/race_check_steps.h"
+#include "screens/ride_loading.h"
+#include "server/server_profile.h"
+#include "server/support/game_start_test.h"
+#include "tools/game_server/game_server_host.h"
+#include "tools/game_server/session.h"
+
+namespace RaceCheckStepsTests {
+
+using Corvel::Brolt::AppModules;
+using Corvel::Brolt::IPlayableInfo;
+using Corvel::Brolt::IRidePlayer;
+using Corvel::Brolt::Ride;
+using Corvel::Brolt::RidePlayerStateData;
+using Corvel::Brolt::RidePlayerType;
+using Corvel::Brolt::RideReward;
+namespace Actions = Corvel::Brolt::Actions;
+using Json = Tools::GameServer::Json;
+using Tools::GameServer::Reply;
+using Tools::GameServer::Session;
+
+constexpr const char* kFinishRoute = "ride.rideHandler.finishRide";
+
+class Racer : public IRidePlayer {
+public:
+    Racer(std::string id, RidePlayerType type) : id(std::move(id)), type(type) {}
+    std::shared_ptr<Corvel::Brolt::RidePlayerData> playerData() const override { return nullptr; }
+    std::string playerId() const override { return id; }
+    bool isLocal() const override { return type == RidePlayerType::LocalPlayer; }
+    RidePlayerType playerType() const override { return type; }
+    Corvel::Brolt::RideUnit* unit() const override { return nullptr; }
+    void set_unit(Corvel::Brolt::RideUnit*) override {}
+    const RidePlayerStateData& stateData() const override { return state; }
+
+    std::string id;
+    RidePlayerType type;
+    RidePlayerStateData state;
+
+protected:
+    RidePlayerStateData& mutableStateData() override { return state; }
+};
+
+class CheckRide : public Ride {
+public:
+    PlayerList GetAllPlayers() override { return participants; }
+    void Initialize() override {}
+    const IPlayableInfo* levelInfo() const override { return level; }
+    void LocalPlayerDie(const PlayerPtr&) override {}
+    void LocalPlayerFinished(const PlayerPtr&) override {}
+
+    PlayerList participants;
+    const IPlayableInfo* level = nullptr;
+};
+
+// A step the checks start: once started, running while `busy` (set from `hold`).
+class Target : public Corvel::Brolt::AppAction {
+public:
+    bool hold = false;
+    bool busy = false;
+    int32_t starts = 0;
+    bool executing() const override { return busy; }
+
+protected:
+    void OnStartAction() override {
+        ++starts;
+        busy = hold;
+    }
+};
+
+// What the scripted finish route saw and answers.
+struct Script {
+    std::mutex mutex;
+    int32_t requests = 0;
+    Json changes = Json::object();
+    bool fail = false;
+};
+
+class RaceCheckStepsTest : public ServerTests::GameStartTest {
+protected:
+    void BeforeStart(Tools::GameServer::GameServerHost& host) override {
+        host.handlers().Add(kFinishRoute, [script = script_](Session&, const Json&, Reply& reply) {
+            std::lock_guard lock(script->mutex);
+            ++script->requests;
+            if (script->fail) {
+                reply.Fail(403, "Finish refused");
+                return;
+            }
+            reply.body()["ratingDelta"] = 3;
+            for (const auto& [key, value] : script->changes.items()) reply.Change(key, value);
+        });
+    }
+    void SetUp() override {
+        GameStartTest::SetUp();
+        Reset();
+        // The test drives the flows' steps itself.
+        for (const char* flow : {"Startup", "RaceFinished", "BackToMenu"}) {
+            const auto item = Corvel::DB::DBList::GetItem<Corvel::Brolt::AppActionInfo>(flow);
+            ASSERT_TRUE(item) << flow;
+            item->enabled = false;
+        }
+        StartGame();
+        ASSERT_TRUE(Reconnect());
+        ASSERT_TRUE(AppModules::GetInstance<Corvel::Brolt::ServerProfile>()->isLoggedIn());
+        auto* ranked = AppModules::GetInstance<Corvel::Brolt::GlobalRankedLevels>();
+        ASSERT_NE(ranked, nullptr);
+        ASSERT_FALSE(ranked->items().empty());
+        level_ = ranked->items().front().get();
+    }
+    void TearDown() override {
+        Reset();
+        GameStartTest::TearDown();
+    }
+    static void Reset() {
+        RideReward::ResetEvents();
+        Corvel::Brolt::RideLoading::ResetState();
+        Ride::clearState.Clear();
+        Ride::rideStart.Clear();
+    }
+    // The race of "me" and "bot-1" on the ranked level; with a reward module unless told.
+    CheckRide& MakeRide(bool withReward = true) {
+        Engine::SceneNode& node = Engine::SceneNode::Create("Ride");
+        node.SetActive(false);
+        CheckRide& ride = node.AddComponent<CheckRide>();
+        if (withReward) {
+            Engine::SceneNode& rewards = Engine::SceneNode::Create("Reward");
+            rewards.transform().SetParent(&node.transform(), false);
+            reward_ = &rewards.AddComponent<RideReward>();
+        }
+        node.SetActive(true);
+        ride.level = level_;
+        ride.participants = {me_, bot_};
+        ride.CreateUnits();
+        // A race of no kind: no module of the data, and the module search open.
+        ride.InitModules(true);
+        EXPECT_TRUE(ride.hasRideModules());
+        return ride;
+    }
+    template <typename T>
+    T& MakeStep() {
+        return Engine::SceneNode::Create("Step").AddComponent<T>();
+    }
+    Target& MakeTarget() { return Engine::SceneNode::Create("Target").AddComponent<Target>(); }
+    int32_t Requests() {
+        std::lock_guard lock(script_->mutex);
+        return script_->requests;
+    }
+    int32_t Logged(Engine::LogType type, const std::string& text) {
+        int32_t count = 0;
+        for (const Engine::LogEntry& entry : player.log().entries())
+            count += entry.type == type && entry.message == text ? 1 : 0;
+        return count;
+    }
+    void Finish() {
+        RidePlayerStateData& state = Ride::EditStateData(*me_);
+        state.finished = true;
+        state.rideResultPosition = 1;
+        state.set_rideTime(30.0f);
+    }
+    // Runs the reward module's finish command to its end.
+    bool GetRewards() {
+        const Engine::RoutineHandle routine = reward_->GetRewards();
+        return StepUntil([&] { return !routine.isRunning(); });
+    }
+
+    std::shared_ptr<Script> script_ = std::make_shared<Script>();
+    const IPlayableInfo* level_ = nullptr;
+    RideReward* reward_ = nullptr;
+    std::shared_ptr<Racer> me_ = std::make_shared<Racer>("me", RidePlayerType::LocalPlayer);
+    std::shared_ptr<Racer> bot_ = std::make_shared<Racer>("bot-1", RidePlayerType::Bot);
+};
+
+TEST_F(RaceCheckStepsTest, RewardWaitSendsAtMostItsAttemptsOneAfterAnother) {
+    struct Case {
+        const char* name;
+        bool rewardThere;
+        bool refuse;
+        int32_t maxAttempts;
+        int32_t requests;
+        bool error;
+    };
+    const Case cases[] = {
+        {"the reward already there", true, false, 5, 0, false},
+        {"every finish refused", false, true, 5, 5, true},
+        {"no attempts and no reward", false, false, 0, 0, true},
+        {"the first finish answered", false, false, 5, 1, false},
+    };
+    MakeRide();
+    Finish();
+    auto& step = MakeStep<Actions::RideActionWaitForRewards>();
+    EXPECT_EQ(step.maxAttempts, 5) << "the default";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reward_->hasReward = c.rewardThere;
+        {
+            std::lock_guard lock(script_->mutex);
+            script_->requests = 0;
+            script_->fail = c.refuse;
+        }
+        player.log().Clear();
+        step.maxAttempts = c.maxAttempts;
+        ASSERT_TRUE(step.StartAction());
+        ASSERT_TRUE(StepUntil([&] { return !step.executing(); }));
+        EXPECT_EQ(Requests(), c.requests);
+        EXPECT_EQ(Logged(Engine::LogType::Error, "Could not take ride reward"), c.error ? 1 : 0);
+        EXPECT_EQ(reward_->hasReward, !c.error);
+    }
+}
+
+TEST_F(RaceCheckStepsTest, RewardWaitEndsAtOnceWithoutARewardModule) {
+    MakeRide(false);
+    auto& step = MakeStep<Actions::RideActionWaitForRewards>();
+    ASSERT_TRUE(step.StartAction());
+    EXPECT_FALSE(step.executing());
+    EXPECT_EQ(Requests(), 0);
+    EXPECT_EQ(Logged(Engine::LogType::Error, "Could not take ride reward"), 0);
+}
+
+TEST_F(RaceCheckStepsTest, ProgressWaitStartsItsTargetAtTheProgressOrTheFinish) {
+    auto& step = MakeStep<Actions::RideActionWaitLocalPlayerProgress>();
+    Target& target = MakeTarget();
+    step.targetAction = Engine::Ref<Corvel::Brolt::AppAction>(&target);
+    step.target = 0.5f;
+    // Outside a race: nothing to wait for.
+    ASSERT_TRUE(step.StartAction());
+    EXPECT_FALSE(step.executing());
+    EXPECT_EQ(target.starts, 0);
+
+    enum class End { Progress, Finish, Quit };
+    for (const End end : {End::Progress, End::Finish, End::Quit}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        CheckRide& ride = MakeRide(false);
+        RidePlayerStateData& state = Ride::EditStateData(*me_);
+        state.finished = false;
+        state.rideProgress = 0.2f;
+        target.starts = 0;
+        ASSERT_TRUE(step.StartAction());
+        player.Frames(3);
+        EXPECT_TRUE(step.executing()) << "the race has not started";
+        ride.StartRide(ride.timer());
+        player.Frames(3);
+        EXPECT_TRUE(step.executing());
+        EXPECT_EQ(target.starts, 0);
+        state.rideProgress = 0.49f;
+        player.Step();
+        EXPECT_EQ(target.starts, 0) << "below the target";
+        if (end == End::Progress) state.rideProgress = 0.5f;
+        if (end == End::Finish) state.finished = true;
+        if (end == End::Quit) ride.set_isRideQuited(true);
+        target.hold = true;
+        player.Step();
+        EXPECT_EQ(target.starts, end == End::Quit ? 0 : 1);
+        EXPECT_EQ(step.executing(), end != End::Quit) << "running while the target runs";
+        target.busy = false;
+        player.Step();
+        EXPECT_FALSE(step.executing());
+        Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&ride.sceneNode()));
+    }
+}
+
+TEST_F(RaceCheckStepsTest, LevelCheckStartsItsTargetOnlyAfterARiseSinceTheCountdown) {
+    const auto level = Corvel::DB::DBList::GetItem<Corvel::Brolt::GameCounterInfo>("PlayerLevel");
+    ASSERT_TRUE(level);
+    auto& step = MakeStep<Actions::RideActionCheckLevel>();
+    Target& target = MakeTarget();
+    step.targetAction = Engine::Ref<Corvel::Brolt::AppAction>(&target);
+    step.counterInfo = level;
+    CheckRide& ride = MakeRide();
+    Finish();
+
+    // The counter at 4 before any countdown was seen: no earlier count to compare with.
+    script_->changes = {{"PlayerLevel@count", 4}};
+    ASSERT_TRUE(GetRewards());
+    ASSERT_EQ(Corvel::Brolt::GameCountersUtils::GetCount(level.get()), 4);
+    ASSERT_TRUE(step.StartAction());
+    EXPECT_FALSE(step.executing());
+    EXPECT_EQ(target.starts, 0);
+
+    struct Case {
+        const char* name;
+        int32_t after;
+        int32_t starts;
+    };
+    const Case cases[] = {{"4 to 5", 5, 1}, {"no rise", 5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ride.ClearRideState();
+        ride.StartRide(ride.timer());
+        reward_->hasReward = false;
+        script_->changes = {{"PlayerLevel@count", c.after}};
+        ASSERT_TRUE(GetRewards());
+        ASSERT_EQ(Corvel::Brolt::GameCountersUtils::GetCount(level.get()), c.after);
+        target.starts = 0;
+        target.hold = true;
+        ASSERT_TRUE(step.StartAction());
+        EXPECT_EQ(target.starts, c.starts);
+        EXPECT_EQ(step.executing(), c.starts == 1);
+        target.busy = false;
+        player.Step();
+        EXPECT_FALSE(step.executing());
+    }
+}
+
+TEST_F(RaceCheckStepsTest, LoadingStepShowsOrHidesTheModelUnderTheRace) {
+    auto& step = MakeStep<Actions::RideActionLoading>();
+    Corvel::DebugSettings all{true, true, true};
+    struct Gate : Corvel::IDebuggable {
+        Corvel::DebugSettings settings;
+        Corvel::DebugSettings debugSettings() const override { return settings; }
+    } gate;
+    gate.settings = all;
+    step.SetDebug(&gate);
+    CheckRide& ride = MakeRide(false);
+    ASSERT_TRUE(step.StartAction());
+    EXPECT_EQ(Logged(Engine::LogType::Warning, "No loading module"), 1);
+
+    Engine::SceneNode& node = Engine::SceneNode::Create("Loading");
+    node.transform().SetParent(&ride.transform(), false);
+    auto& loading = node.AddComponent<Corvel::Brolt::RideLoading>();
+    std::vector<std::string> events;
+    Corvel::Brolt::RideLoading::rideLoadingShowed.Add([&] { events.push_back("showed"); });
+    Corvel::Brolt::RideLoading::rideLoadingHided.Add([&] { events.push_back("hided"); });
+    struct Case {
+        bool show, hide;
+        bool showed;
+        const char* event;
+    };
+    const Case cases[] = {{true, false, true, "showed"}, {false, true, false, "hided"}, {true, true, true, "showed"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        events.clear();
+        step.show = c.show;
+        step.hide = c.hide;
+        ASSERT_TRUE(step.StartAction());
+        EXPECT_EQ(loading._showed, c.showed);
+        EXPECT_EQ(events, std::vector<std::string>{c.event});
+    }
+}
+
+}  // namespace RaceCheckStepsTests

@@ -152,6 +152,10 @@ bool ReplayFinish(Session& session, const ProfileStore::RideRecord& ride, const 
         const auto current = edit.profile().find(key.get<std::string>());
         if (current != edit.profile().end()) reply.Change(key.get<std::string>(), *current);
     }
+    // Custom changes are whole records of their own features (the battle pass's progress, granted
+    // parts): they go again as the finish made them.
+    const Json storedCustom = stored->value("customChanges", Json::object());
+    for (const auto& [key, value] : storedCustom.items()) reply.customChanges()[key] = value;
     session.server().Log("profile " + session.profileId() + " repeated the finish of ride " + ride.id);
     return true;
 }
@@ -386,7 +390,8 @@ void GrantFinish(Session& session, const ProfileStore::RideRecord& ride, const F
     }
     Json changedKeys = Json::array();
     for (const auto& [key, value] : reply.changes().items()) changedKeys.push_back(key);
-    result["reply"] = {{"body", reply.body()}, {"changedKeys", std::move(changedKeys)}};
+    result["reply"] = {
+        {"body", reply.body()}, {"changedKeys", std::move(changedKeys)}, {"customChanges", reply.customChanges()}};
     server.store().UpdateRideResult(ride.id, session.profileId(), result);
     server.Log("profile " + session.profileId() + " finished ride " + ride.id);
 }

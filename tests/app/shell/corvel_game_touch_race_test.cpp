@@ -46,6 +46,8 @@ struct TouchRace {
 
 // A finger on the throttle from the start for ever: it goes down for 36 frames of every 40, as
 // the button only takes a touch that begins on it and it shows once the race scene is ready.
+// Between the touches Return goes down and up, which accepts the start-up's terms (only popups
+// answer that key).
 std::string Script() {
     std::ostringstream script;
     script << R"([{"frame": 0, "acceleration": {"x": )" << kTilt << R"(, "y": 0, "z": 0}})";
@@ -54,6 +56,8 @@ std::string Script() {
                << ", \"y\": " << kThrottleY << "}";
         script << ",\n{\"frame\": " << k * 40 + 36 << R"(, "touch": 0, "phase": "ended", "x": )" << kThrottleX
                << ", \"y\": " << kThrottleY << "}";
+        script << ",\n{\"frame\": " << k * 40 + 37 << R"(, "key": "Return", "down": true})";
+        script << ",\n{\"frame\": " << k * 40 + 38 << R"(, "key": "Return", "down": false})";
     }
     script << "]";
     return script.str();
@@ -146,7 +150,7 @@ TEST_F(CorvelGameTouchRace, TheRaceFinishesAndPrintsItsTableAsWithTheKeyboard) {
     for (const std::string& line : run.out) {
         in = in || line.rfind("Race ", 0) == 0;
         if (!in) continue;
-        if (line.rfind("Rewards: ", 0) == 0) break;
+        if (line.rfind("Rewards: ", 0) == 0 || line.rfind("Flow started: ", 0) == 0) break;
         table.push_back(line);
     }
     ASSERT_EQ(table.size(), 5u) << run.err;

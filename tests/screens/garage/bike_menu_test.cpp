@@ -16,6 +16,7 @@
 #include "bike/support/assembly_fixture.h"
 #include "core/json/hash.h"
 #include "engine/core/log_entry.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_node.h"

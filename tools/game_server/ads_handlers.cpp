@@ -120,7 +120,7 @@ void ClaimAdsReward(Session& session, const Json& body, Reply& reply) {
     if (!AdViews::Consume(edit, body.value("adsViewToken", Json()), *target)) return;
     Ledger ledger(edit);
     if (!ledger.UseAttempt(ads->attempts)) return;
-    edit.Set(*target + "@lastUsage", FormatUtc(server.Now()));
+    edit.Set(*target + "@lastUsage", ledger.LastUsage(ads->attempts));
     const auto reward = server.config().adsRewards.find(*target);
     Json definitions = Json::array();
     if (reward != server.config().adsRewards.end()) definitions.push_back(*reward);

@@ -201,7 +201,7 @@ void SkipTimerByAds(ProfileEdit& edit, const SlotCall& call, Reply& reply) {
     if (!AdViews::Consume(edit, call.body->value("adsViewToken", Json()), target)) return;
     Ledger ledger(edit);
     if (!ledger.UseAttempt(ads->attempts)) return;
-    edit.Set(target + "@lastUsage", FormatUtc(server.Now()));
+    edit.Set(target + "@lastUsage", ledger.LastUsage(ads->attempts));
     OpenCase(edit, ledger, call.slot, call.gameCase);
 }
 

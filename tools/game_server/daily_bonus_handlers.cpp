@@ -140,7 +140,7 @@ void ClaimAdsBonus(Session& session, const Json& body, Reply& reply) {
     if (!AdViews::Consume(edit, body.value("adsViewToken", Json()), bonus->info->ads)) return;
     Ledger ledger(edit);
     if (!ledger.UseAttempt(ads->attempts)) return;
-    edit.Set(bonus->info->ads + "@lastUsage", FormatUtc(now));
+    edit.Set(bonus->info->ads + "@lastUsage", ledger.LastUsage(ads->attempts));
     const auto last = edit.profile().find(Key(bonus->name, "lastReward"));
     Json reward = last != edit.profile().end() && last->is_object() ? *last : Json{{"item", ""}, {"count", 0}};
     const auto count = reward.find("count");

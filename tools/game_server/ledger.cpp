@@ -134,6 +134,12 @@ bool Ledger::UseAttempt(const std::string& counter) {
     return true;
 }
 
+std::string Ledger::LastUsage(const std::string& counter) const {
+    const auto it = edit_.profile().find(counter + "@lastUsage");
+    return it != edit_.profile().end() && it->is_string() ? it->get<std::string>()
+                                                          : FormatUtc(edit_.session().server().Now());
+}
+
 int64_t Ledger::Attempts(const std::string& counter) const {
     ServerContext& server = edit_.session().server();
     const ItemCatalogue::Attempts* info = server.catalogue().FindAttempts(counter);

@@ -56,6 +56,9 @@ public:
     // Spends one attempt of a refreshable counter the catalogue knows; false with the reply
     // failed 409 "No attempts left" or "Cooldown" (500 for a counter it does not know).
     bool UseAttempt(const std::string& counter);
+    // The moment the last UseAttempt of `counter` recorded, for whatever else the same command
+    // stamps: one command, one reading of the clock.
+    std::string LastUsage(const std::string& counter) const;
     // The attempts a refreshable counter has now: its maximum once its refresh has come round,
     // else the stored count (0 for a counter the catalogue does not know).
     int64_t Attempts(const std::string& counter) const;

@@ -23,9 +23,8 @@ struct RigRun {
     std::string err;
 };
 
-// Runs the game with `arguments` on a fresh data folder; `display` empty: headless.
-RigRun RunGame(const std::string& arguments, const std::string& display = {}) {
-    const TestSupport::TempFolder data;
+// Runs the game with `arguments` on the data folder `data`; `display` empty: headless.
+RigRun RunGame(const std::string& arguments, const std::string& display, const TestSupport::TempFolder& data) {
     const std::string errPath = (data.path() / "stderr.txt").string();
     // env's options come before its assignments.
     const std::string screen = display.empty() ? "" : "DISPLAY=" + display + " ";
@@ -48,6 +47,12 @@ RigRun RunGame(const std::string& arguments, const std::string& display = {}) {
     std::ifstream err(errPath);
     run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
     return run;
+}
+
+// On a fresh data folder.
+RigRun RunGame(const std::string& arguments, const std::string& display = {}) {
+    const TestSupport::TempFolder data;
+    return RunGame(arguments, display, data);
 }
 
 float Speed(const std::string& line) {
@@ -77,9 +82,14 @@ TEST(PhysicsRigWindowTest, TheRigShowsItsRedSpeedLabelAndItsThrottleButtonSpeeds
     // (positions from the bottom left); held from the rig's 30th frame on.
     const std::filesystem::path script = folder.path() / "touch.json";
     std::ofstream(script) << R"([{"frame": 30, "touch": 0, "phase": "began", "x": 1180, "y": 110}])";
+    // The start-up asks a new player for the terms of use before the rig: a headless start on
+    // the same data folder answers them first (its scripted player accepts).
+    const TestSupport::TempFolder data;
+    const RigRun accepted = RunGame("--headless --no-race", {}, data);
+    ASSERT_EQ(accepted.exitCode, 0) << accepted.err;
     const RigRun run = RunGame(
         "--window --rig --debug-gui --frames 300 --screenshot " + shot.string() + " --input-script " + script.string(),
-        display);
+        display, data);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_GE(run.speeds.size(), 3u) << run.err;
     EXPECT_GT(Speed(run.speeds.back()), 2.0f) << run.speeds.back();

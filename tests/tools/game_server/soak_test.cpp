@@ -13,9 +13,10 @@ namespace SoakTests {
 // the io thread, and a loaded disk's fsync times would make it wait on other programs.
 class GameServerSoak : public ServerFixture {
 protected:
-    // The default heartbeat: with 5,000 commands queued on one io thread under the sanitizers,
-    // a one-second beat can be answered later than the client waits.
-    void Configure(GameServerConfig& config) override { config.heartbeatSeconds = 3; }
+    // A long heartbeat: with 5,000 commands queued on one io thread under the sanitizers, and
+    // each loading its whole profile, a beat can be answered later than the client waits, and a
+    // client that gives the server up drops its commands unanswered.
+    void Configure(GameServerConfig& config) override { config.heartbeatSeconds = 15; }
     std::filesystem::path DatabaseFolder() override {
         if (!std::filesystem::is_directory("/dev/shm")) return folder_.path();
         memoryFolder_ = std::make_unique<TempFolder>("/dev/shm");
@@ -58,7 +59,9 @@ TEST_F(GameServerSoak, FiftyClientsHundredCommandsEach) {
             }));
         }
     }
-    ASSERT_TRUE(WaitUntil([&] { return answered.load() == kClients * kCommands; }, 25000)) << answered.load();
+    // A bound for a hang, not a speed goal: every command loads its whole profile, and under the
+    // sanitizers with the other test binaries beside it the 5,000 take some 10 to 30 s.
+    ASSERT_TRUE(WaitUntil([&] { return answered.load() == kClients * kCommands; }, 90000)) << answered.load();
     EXPECT_EQ(failed.load(), 0);
     for (int i = 0; i < kClients; ++i) {
         const auto login = clients[i]->Login("soak-" + std::to_string(i), false);

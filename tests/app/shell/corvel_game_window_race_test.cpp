@@ -26,8 +26,6 @@ namespace CorvelGameWindowRaceTests {
 
 // X's key symbol of the W key, the race input's first throttle binding.
 constexpr unsigned long kThrottleKey = 0x77;
-// Return (X's keysym), which accepts the start-up's terms of use.
-constexpr unsigned long kReturnKey = 0xff0d;
 
 struct WindowRace {
     TestSupport::GameRun run;
@@ -48,42 +46,15 @@ std::vector<std::string> Table(const TestSupport::GameRun& run) {
     return table;
 }
 
-// The player's answer to the start-up's terms: Return every 200 ms from when the popup shows
-// until it has gone, since a key pressed during its show transition goes unanswered.
-class TermsAnswer {
-public:
-    explicit TermsAnswer(const char* display) : display_(display), thread_([this] { Run(); }) {}
-    ~TermsAnswer() {
-        done_ = true;
-        thread_.join();
-    }
-    TermsAnswer(const TermsAnswer&) = delete;
-    TermsAnswer& operator=(const TermsAnswer&) = delete;
-    // With the game's output so far.
-    void See(pid_t pid, const std::string& out) {
-        if (out.find("Screen hidden: Popups/TermsOfUse") != std::string::npos) {
-            pid_ = 0;
-        } else if (out.find("Screen shown: Popups/TermsOfUse") != std::string::npos) {
-            pid_ = pid;
-        }
-    }
-
-private:
-    void Run() {
-        while (!done_) {
-            if (const pid_t pid = pid_; pid != 0) {
-                TestSupport::SendKeyTo(display_, pid, kReturnKey, true);
-                TestSupport::SendKeyTo(display_, pid, kReturnKey, false);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-    }
-
-    const char* display_;
-    std::atomic<pid_t> pid_{0};
-    std::atomic<bool> done_{false};
-    std::thread thread_;
-};
+// A data folder whose player has accepted the start-up's terms of use: a headless start on it
+// answers them (its scripted player accepts), so the window runs below ask nothing. Keys sent
+// through X reach a window only while nothing else on the shared display takes them.
+std::string AcceptedTerms(const TestSupport::TempFolder& data) {
+    const std::string home = "XDG_DATA_HOME=" + data.path().string();
+    const TestSupport::GameRun run = TestSupport::RunGame({"--headless", "--no-race"}, {home});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return home;
+}
 
 // Races seed 3 in a window on `display`, writing the race trace to `trace`. The throttle key
 // goes down once the game has logged in and is pressed again every 200 ms, as a held key
@@ -101,11 +72,12 @@ WindowRace Race(const char* display, const std::filesystem::path& trace) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     });
-    TermsAnswer terms(display);
+    const TestSupport::TempFolder data;
+    const std::string home = AcceptedTerms(data);
     race.run = TestSupport::RunGame(
-        {"--window", "--no-sound", "--seed", "3", "--race-trace", trace.string()}, {std::string("DISPLAY=") + display},
+        {"--window", "--no-sound", "--seed", "3", "--race-trace", trace.string()},
+        {std::string("DISPLAY=") + display, home},
         [&](pid_t pid, const std::string& out) {
-            terms.See(pid, out);
             if (!race.pressed && out.find("\nGame server: logged in") != std::string::npos) {
                 race.pressed = TestSupport::SendKeyTo(display, pid, kThrottleKey, true);
                 if (race.pressed) game = pid;
@@ -212,13 +184,13 @@ TEST(CorvelGameWindowRace, AWindowClosedDuringTheRaceEndsTheGameWithExitCodeOne)
     if (display == nullptr) GTEST_SKIP() << "no display: scripts/test starts Xvfb; or set DISPLAY";
     const TestSupport::TempFolder folder;
     bool closed = false;
-    TermsAnswer terms(display);
+    const TestSupport::TempFolder data;
+    const std::string home = AcceptedTerms(data);
     // The race's first frame writes the start screenshot: the window is closed then.
     const TestSupport::GameRun run = TestSupport::RunGame(
         {"--window", "--no-sound", "--race-trace", (folder.path() / "trace").string()},
-        {std::string("DISPLAY=") + display},
+        {std::string("DISPLAY=") + display, home},
         [&](pid_t pid, const std::string& out) {
-            terms.See(pid, out);
             if (!closed && out.find("start.png") != std::string::npos)
                 closed = TestSupport::CloseWindowOf(display, pid);
         },

@@ -11,7 +11,6 @@
 
 #include "app/app_modules.h"
 #include "app/db/db_item.h"
-#include "core/jobs/i_async_job.h"
 #include "economy/battle_pass/battle_pass_feature.h"
 #include "economy/battle_pass/battle_pass_item_models.h"
 #include "economy/rewards/rewards.h"
@@ -20,6 +19,7 @@
 #include "server/game_server_command_info.h"
 #include "server/server_command.h"
 #include "server/support/game_start_test.h"
+#include "server/support/server_test_support.h"
 #include "tools/game_server/game_server_host.h"
 
 namespace BattlePassFlowTests {
@@ -29,25 +29,6 @@ using Corvel::Brolt::BattlePass::BattlePassFeature;
 using Corvel::Kalv::BattlePass::ItemModelBattlePassLevelReward;
 using Corvel::Kalv::BattlePass::ItemModelBattlePassSeason;
 using Corvel::Kalv::BattlePass::ItemModelBattlePassSeasonLevel;
-
-// Holds the reward queue on its first request, so that the claim's reward waits there.
-class HoldJob : public Corvel::Jobs::IAsyncJob {
-public:
-    Engine::Event<>& completed() override { return completed_; }
-    bool started() const override { return started_; }
-    bool done() const override { return done_; }
-    float progress() const override { return done_ ? 1.0f : 0.0f; }
-    bool Start() override {
-        if (started_) return false;
-        started_ = true;
-        return true;
-    }
-    bool done_ = false;
-
-private:
-    Engine::Event<> completed_;
-    bool started_ = false;
-};
 
 class BattlePassFlowTest : public ServerTests::GameStartTest {
 protected:
@@ -131,7 +112,7 @@ TEST_F(BattlePassFlowTest, RacesAdvanceTheSeasonAndACompletedLevelsFreeRewardIsC
     Corvel::Brolt::Rewards* rewards = AppModules::GetInstance<Corvel::Brolt::Rewards>();
     ASSERT_NE(rewards, nullptr);
     ASSERT_NE(rewards->queue(), nullptr);
-    auto hold = std::make_shared<HoldJob>();
+    auto hold = std::make_shared<ServerTests::HoldJob>();
     rewards->AddRewardToQueue(Corvel::Brolt::RewardShowRequest{nullptr, hold, nullptr});
     const uint64_t before = host_->requestsCount("battlePass.battlePassHandler.claimLevelReward");
     rewardModel.Claim();
@@ -145,7 +126,7 @@ TEST_F(BattlePassFlowTest, RacesAdvanceTheSeasonAndACompletedLevelsFreeRewardIsC
     ASSERT_EQ(shown->items.size(), 1u);
     EXPECT_EQ(shown->items[0]->count(), 50);
     EXPECT_FALSE(rewardModel.canClaim());
-    hold->done_ = true;
+    hold->Finish();
 }
 
 }  // namespace BattlePassFlowTests

@@ -13,13 +13,13 @@
 
 #include "app/app_modules.h"
 #include "app/db/db_item.h"
-#include "core/jobs/i_async_job.h"
 #include "economy/cases/game_cases.h"
 #include "economy/rewards/rewards.h"
 #include "server/game_server.h"
 #include "server/game_server_command_info.h"
 #include "server/server_profile.h"
 #include "server/support/game_start_test.h"
+#include "server/support/server_test_support.h"
 #include "tools/game_server/game_server_host.h"
 #include "tools/game_server/handler_registry.h"
 #include "tools/game_server/session.h"
@@ -31,26 +31,6 @@ using Corvel::Brolt::GameCases;
 using Corvel::Brolt::GameCaseSlotEntry;
 using Corvel::Brolt::GameCaseSlotInfo;
 using Json = Tools::GameServer::Json;
-
-// Holds the reward queue on its first request until released, so that what comes after stays
-// in the queue to be read.
-class HoldJob : public Corvel::Jobs::IAsyncJob {
-public:
-    Engine::Event<>& completed() override { return completed_; }
-    bool started() const override { return started_; }
-    bool done() const override { return done_; }
-    float progress() const override { return done_ ? 1.0f : 0.0f; }
-    bool Start() override {
-        if (started_) return false;
-        started_ = true;
-        return true;
-    }
-    bool done_ = false;
-
-private:
-    Engine::Event<> completed_;
-    bool started_ = false;
-};
 
 class CaseFlowTest : public ServerTests::GameStartTest {
 protected:
@@ -128,7 +108,7 @@ TEST_F(CaseFlowTest, AWonCaseIsUnlockedClaimedBoughtAndRefusedWhenTheSlotsAreFul
     Corvel::Brolt::Rewards* rewards = AppModules::GetInstance<Corvel::Brolt::Rewards>();
     ASSERT_NE(rewards, nullptr);
     ASSERT_NE(rewards->queue(), nullptr);
-    auto hold = std::make_shared<HoldJob>();
+    auto hold = std::make_shared<ServerTests::HoldJob>();
     rewards->AddRewardToQueue(Corvel::Brolt::RewardShowRequest{nullptr, hold, nullptr});
     ASSERT_TRUE(Run("claimSlot", "cases.casesHandler.claimSlot", [&] { cases_->ClaimCaseSlotReward(slot1); }));
     // WoodenCase always holds Coins: the case and its contents wait in the reward queue.
@@ -138,7 +118,7 @@ TEST_F(CaseFlowTest, AWonCaseIsUnlockedClaimedBoughtAndRefusedWhenTheSlotsAreFul
     ASSERT_TRUE(shown->gameCaseInfo);
     EXPECT_EQ(shown->gameCaseInfo->name(), "WoodenCase");
     EXPECT_FALSE(shown->items.empty());
-    hold->done_ = true;
+    hold->Finish();
     EXPECT_FALSE(first.hasCase());
 
     // A new profile's 20 Gems are below the price: raised by the test control.

@@ -19,6 +19,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
+#include "engine/lang/any.h"
 #include "race/finish/ride_reward.h"
 #include "race/i_ride_player.h"
 #include "race/ride.h"
@@ -26,8 +27,13 @@
 #include "screens/flow/app_action_info.h"
 #include "screens/flow/race/race_check_steps.h"
 #include "screens/ride_loading.h"
+#include "server/game_server.h"
+#include "server/game_server_command_info.h"
+#include "server/profile.h"
+#include "server/server_command.h"
 #include "server/server_profile.h"
 #include "server/support/game_start_test.h"
+#include "server/support/test_ride.h"
 #include "tools/game_server/game_server_host.h"
 #include "tools/game_server/session.h"
 
@@ -40,43 +46,14 @@ using Corvel::Brolt::Ride;
 using Corvel::Brolt::RidePlayerStateData;
 using Corvel::Brolt::RidePlayerType;
 using Corvel::Brolt::RideReward;
+using ServerTests::Racer;
+using ServerTests::TestRide;
 namespace Actions = Corvel::Brolt::Actions;
 using Json = Tools::GameServer::Json;
 using Tools::GameServer::Reply;
 using Tools::GameServer::Session;
 
 constexpr const char* kFinishRoute = "ride.rideHandler.finishRide";
-
-class Racer : public IRidePlayer {
-public:
-    Racer(std::string id, RidePlayerType type) : id(std::move(id)), type(type) {}
-    std::shared_ptr<Corvel::Brolt::RidePlayerData> playerData() const override { return nullptr; }
-    std::string playerId() const override { return id; }
-    bool isLocal() const override { return type == RidePlayerType::LocalPlayer; }
-    RidePlayerType playerType() const override { return type; }
-    Corvel::Brolt::RideUnit* unit() const override { return nullptr; }
-    void set_unit(Corvel::Brolt::RideUnit*) override {}
-    const RidePlayerStateData& stateData() const override { return state; }
-
-    std::string id;
-    RidePlayerType type;
-    RidePlayerStateData state;
-
-protected:
-    RidePlayerStateData& mutableStateData() override { return state; }
-};
-
-class CheckRide : public Ride {
-public:
-    PlayerList GetAllPlayers() override { return participants; }
-    void Initialize() override {}
-    const IPlayableInfo* levelInfo() const override { return level; }
-    void LocalPlayerDie(const PlayerPtr&) override {}
-    void LocalPlayerFinished(const PlayerPtr&) override {}
-
-    PlayerList participants;
-    const IPlayableInfo* level = nullptr;
-};
 
 // A step the checks start: once started, running while `busy` (set from `hold`).
 class Target : public Corvel::Brolt::AppAction {
@@ -104,6 +81,7 @@ struct Script {
 class RaceCheckStepsTest : public ServerTests::GameStartTest {
 protected:
     void BeforeStart(Tools::GameServer::GameServerHost& host) override {
+        if (!scripted_) return;
         host.handlers().Add(kFinishRoute, [script = script_](Session&, const Json&, Reply& reply) {
             std::lock_guard lock(script->mutex);
             ++script->requests;
@@ -143,10 +121,10 @@ protected:
         Ride::rideStart.Clear();
     }
     // The race of "me" and "bot-1" on the ranked level; with a reward module unless told.
-    CheckRide& MakeRide(bool withReward = true) {
+    TestRide& MakeRide(bool withReward = true) {
         Engine::SceneNode& node = Engine::SceneNode::Create("Ride");
         node.SetActive(false);
-        CheckRide& ride = node.AddComponent<CheckRide>();
+        TestRide& ride = node.AddComponent<TestRide>();
         if (withReward) {
             Engine::SceneNode& rewards = Engine::SceneNode::Create("Reward");
             rewards.transform().SetParent(&node.transform(), false);
@@ -188,6 +166,8 @@ protected:
         return StepUntil([&] { return !routine.isRunning(); });
     }
 
+    // Off: the server's own finish route answers.
+    bool scripted_ = true;
     std::shared_ptr<Script> script_ = std::make_shared<Script>();
     const IPlayableInfo* level_ = nullptr;
     RideReward* reward_ = nullptr;
@@ -241,6 +221,49 @@ TEST_F(RaceCheckStepsTest, RewardWaitEndsAtOnceWithoutARewardModule) {
     EXPECT_EQ(Logged(Engine::LogType::Error, "Could not take ride reward"), 0);
 }
 
+// The server's own finish route, which answers a repeat of a finish with the reply it stored.
+class ServerRewardWaitTest : public RaceCheckStepsTest {
+protected:
+    ServerRewardWaitTest() { scripted_ = false; }
+};
+
+// The session closes after the first finish is committed, before its reply; the reward wait's
+// next attempt waits for the login, which the test brings back as the login screen's button
+// does, and gets the stored reply.
+TEST_F(ServerRewardWaitTest, AFinishCommittedBeforeTheSessionClosedIsAnsweredAgainAfterTheReconnect) {
+    const auto start = Corvel::DB::DBList::GetItem<Corvel::Brolt::GameServerCommandInfo>("startRide");
+    ASSERT_TRUE(start);
+    const Corvel::Server::ServerCommandPtr started = Corvel::Brolt::GameServer::instance()->CreateCommand(*start);
+    started->data->SetValue("item", Engine::Any(std::string("TestLevel")));
+    started->start();
+    ASSERT_TRUE(StepUntil([&] { return started->finished; }));
+    MakeRide();
+    Finish();
+    auto* serverProfile = AppModules::GetInstance<Corvel::Brolt::ServerProfile>();
+    auto* profile = AppModules::GetInstance<Corvel::Brolt::Profile>();
+    const int32_t ratingBefore = profile->rating();
+
+    host_->SetCloseMode(kFinishRoute, Tools::GameServer::GameServerHost::CloseMode::AfterCommit);
+    auto& step = MakeStep<Actions::RideActionWaitForRewards>();
+    ASSERT_TRUE(step.StartAction());
+    ASSERT_TRUE(StepUntil([&] { return !serverProfile->isLoggedIn(); }));
+    host_->SetCloseMode(kFinishRoute, Tools::GameServer::GameServerHost::CloseMode::None);
+    player.Frames(5);
+    EXPECT_TRUE(step.executing()) << "the next attempt waits for the login";
+    EXPECT_EQ(host_->requestsCount(kFinishRoute), 1u);
+    EXPECT_FALSE(reward_->hasReward);
+
+    ASSERT_TRUE(Reconnect());
+    ASSERT_TRUE(serverProfile->isLoggedIn());
+    ASSERT_TRUE(StepUntil([&] { return !step.executing(); }));
+    EXPECT_EQ(host_->requestsCount(kFinishRoute), 2u);
+    EXPECT_TRUE(reward_->hasReward);
+    EXPECT_EQ(Logged(Engine::LogType::Error, "Could not take ride reward"), 0);
+    // The placeholder table's first place, granted once.
+    EXPECT_EQ(reward_->ratingDelta, 15);
+    EXPECT_EQ(profile->rating(), ratingBefore + 15);
+}
+
 TEST_F(RaceCheckStepsTest, ProgressWaitStartsItsTargetAtTheProgressOrTheFinish) {
     auto& step = MakeStep<Actions::RideActionWaitLocalPlayerProgress>();
     Target& target = MakeTarget();
@@ -254,7 +277,7 @@ TEST_F(RaceCheckStepsTest, ProgressWaitStartsItsTargetAtTheProgressOrTheFinish) 
     enum class End { Progress, Finish, Quit };
     for (const End end : {End::Progress, End::Finish, End::Quit}) {
         SCOPED_TRACE(static_cast<int>(end));
-        CheckRide& ride = MakeRide(false);
+        TestRide& ride = MakeRide(false);
         RidePlayerStateData& state = Ride::EditStateData(*me_);
         state.finished = false;
         state.rideProgress = 0.2f;
@@ -290,7 +313,7 @@ TEST_F(RaceCheckStepsTest, LevelCheckStartsItsTargetOnlyAfterARiseSinceTheCountd
     Target& target = MakeTarget();
     step.targetAction = Engine::Ref<Corvel::Brolt::AppAction>(&target);
     step.counterInfo = level;
-    CheckRide& ride = MakeRide();
+    TestRide& ride = MakeRide();
     Finish();
 
     // The counter at 4 before any countdown was seen: no earlier count to compare with.
@@ -335,7 +358,7 @@ TEST_F(RaceCheckStepsTest, LoadingStepShowsOrHidesTheModelUnderTheRace) {
     } gate;
     gate.settings = all;
     step.SetDebug(&gate);
-    CheckRide& ride = MakeRide(false);
+    TestRide& ride = MakeRide(false);
     ASSERT_TRUE(step.StartAction());
     EXPECT_EQ(Logged(Engine::LogType::Warning, "No loading module"), 1);
 

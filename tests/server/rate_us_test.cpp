@@ -10,20 +10,29 @@
 #include "app/db/db_resources.h"
 #include "app/stores/db_store.h"
 #include "app/stores/registry.h"
+#include "core/debug_settings.h"
+#include "core/i_debuggable.h"
 #include "core/json/json_values_utils.h"
 #include "engine/core/component_factory.h"
+#include "engine/core/log_entry.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene_node.h"
 #include "engine/device/device_services.h"
 #include "engine/device/preference_store.h"
 #include "engine/reflect/registry.h"
 #include "race/ride.h"
+#include "screens/flow/app_action_routine.h"
+#include "screens/flow/screen_steps.h"
 #include "server/profile_lockers.h"
 #include "server/server_profile_support.h"
 #include "server/server_rate_us_setting_loader.h"
+#include "services/ads/game_ads.h"
 
 namespace RateUsTests {
 
 using namespace Corvel::Brolt;
 using Corvel::DB::DBList;
+namespace Actions = Corvel::Brolt::Actions;
 using Corvel::Json::JsonValuesUtils;
 using ServerTests::LoginTest;
 
@@ -249,6 +258,106 @@ TEST_F(RateUsTest, MarksAreSavedAtOnceAndReadAfterARestart) {
     EXPECT_EQ(next.questionCount(), 1);
     EXPECT_TRUE(next.completed());
     EXPECT_EQ(next.sessionsFromLastQuestion(), profile->localSessionsCount() - 3);
+}
+
+// The rating prompt the flow step links to: started unless `startable` is off, running while
+// `hold` is set.
+class PromptStep : public Actions::AppActionRoutine {
+public:
+    bool startable = true;
+    bool hold = false;
+    int32_t starts = 0;
+    bool canStart() const override { return startable; }
+
+protected:
+    Engine::Routine C_Action() override {
+        ++starts;
+        while (hold) co_yield nullptr;
+    }
+};
+
+// A gate with every message switch on, so that the steps log.
+class Gate : public Corvel::IDebuggable {
+public:
+    Corvel::DebugSettings debugSettings() const override { return {true, true, true}; }
+};
+
+// The flow step asking for a store rating, over the module and the advert front's due flag.
+class RateUsStepTest : public RateUsTest {
+protected:
+    void SetUp() override {
+        RateUsTest::SetUp();
+        Corvel::Brolt::Ads::GameAds::ResetState();
+    }
+    void TearDown() override {
+        Corvel::Brolt::Ads::GameAds::ResetState();
+        RateUsTest::TearDown();
+    }
+    int32_t Logged(Engine::LogType type, const std::string& prefix) {
+        int32_t count = 0;
+        for (const Engine::LogEntry& entry : player.log().entries())
+            count += entry.type == type && entry.message.starts_with(prefix) ? 1 : 0;
+        return count;
+    }
+    int32_t StoredQuestions() const {
+        return JsonValuesUtils::GetInt32(
+            Corvel::DB::DBSettingsUtils::GetSettings(DBList::GetItem("RateUsModule").get()), "questionCount", 0);
+    }
+
+    Gate gate;
+};
+
+TEST_F(RateUsStepTest, OnlyAPromptThatRanCountsAQuestionAndARefusalLeavesTheInterstitialDue) {
+    StartWith(kOpen + "}");
+    ASSERT_TRUE(rateUs->canAskNow());
+    Corvel::Brolt::Ads::GameAds& ads = AddModule("Ads").AddComponent<Corvel::Brolt::Ads::GameAds>();
+    ASSERT_EQ(Corvel::Brolt::Ads::GameAds::instance(), &ads);
+    auto& step = Engine::SceneNode::Create("03_RateUs").AddComponent<Actions::AppActionRateUs>();
+    step.SetDebug(&gate);
+    auto& prompt = Engine::SceneNode::Create("RateUs").AddComponent<PromptStep>();
+    prompt.SetDebug(&gate);
+    step.targetAcion = Engine::Ref<Corvel::Brolt::AppAction>(&prompt);
+
+    struct Case {
+        const char* name;
+        bool rateLink;  // off: the module does not allow asking
+        bool promptStartable;
+        bool started;
+        int32_t promptStarts;
+        bool dueAfter;
+        int32_t questions;
+    };
+    // In this order: the prompt that ran uses up the one question the section allows.
+    const Case cases[] = {
+        {"asking not allowed", false, true, false, 0, true, 0},
+        {"the prompt cannot start", true, false, true, 0, false, 0},
+        {"the prompt runs", true, true, true, 1, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform->rateUsUrl = c.rateLink ? "https://store.example/rate" : "";
+        ASSERT_EQ(rateUs->canAskNow(), c.rateLink);
+        prompt.startable = c.promptStartable;
+        prompt.starts = 0;
+        prompt.hold = true;
+        ads.set_needInterstitialAds(true);
+        player.log().Clear();
+        EXPECT_EQ(step.StartAction(), c.started);
+        EXPECT_EQ(Logged(Engine::LogType::Log, "Cant start action"), c.started ? 0 : 1);
+        EXPECT_EQ(prompt.starts, c.promptStarts);
+        // Cleared when the link starts, before the prompt's own check.
+        EXPECT_EQ(ads.needInterstitialAds(), c.dueAfter);
+        Frames(3);
+        EXPECT_EQ(step.executing(), c.promptStarts == 1) << "running while the prompt runs";
+        EXPECT_EQ(rateUs->questionCount(), 0) << "nothing counted before the prompt ends";
+        prompt.hold = false;
+        Frames(3);
+        EXPECT_FALSE(step.executing());
+        EXPECT_EQ(rateUs->questionCount(), c.questions);
+        EXPECT_EQ(StoredQuestions(), c.questions) << "saved at once";
+    }
+    EXPECT_EQ(rateUs->sessionsFromLastQuestion(), 0);
+    EXPECT_FALSE(rateUs->canAskNow()) << "the section's one question is asked";
 }
 
 }  // namespace RateUsTests

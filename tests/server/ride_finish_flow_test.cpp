@@ -39,6 +39,7 @@
 #include "server/profile.h"
 #include "server/server_profile.h"
 #include "server/support/game_start_test.h"
+#include "server/support/test_ride.h"
 #include "services/analytics/data_consent_utils.h"
 #include "services/analytics/ride_analytics_manager.h"
 #include "tools/game_server/game_server_host.h"
@@ -57,45 +58,14 @@ using Corvel::Brolt::RidePlayerType;
 using Corvel::Brolt::RideQuestStepsHandlerUseNitro;
 using Corvel::Brolt::RideReportsModule;
 using Corvel::Brolt::RideReward;
+using ServerTests::Racer;
+using ServerTests::TestRide;
 using Json = Tools::GameServer::Json;
 using Tools::GameServer::Reply;
 using Tools::GameServer::Session;
 
 constexpr const char* kFinishRoute = "ride.rideHandler.finishRide";
 constexpr const char* kReportRoute = "ride.rideHandler.reportPlayer";
-
-// A racer whose kind and state the test sets.
-class Racer : public IRidePlayer {
-public:
-    Racer(std::string id, RidePlayerType type) : id(std::move(id)), type(type) {}
-    std::shared_ptr<Corvel::Brolt::RidePlayerData> playerData() const override { return nullptr; }
-    std::string playerId() const override { return id; }
-    bool isLocal() const override { return type == RidePlayerType::LocalPlayer; }
-    RidePlayerType playerType() const override { return type; }
-    Corvel::Brolt::RideUnit* unit() const override { return nullptr; }
-    void set_unit(Corvel::Brolt::RideUnit*) override {}
-    const RidePlayerStateData& stateData() const override { return state; }
-
-    std::string id;
-    RidePlayerType type;
-    RidePlayerStateData state;
-
-protected:
-    RidePlayerStateData& mutableStateData() override { return state; }
-};
-
-// A race of the test's racers on the test's level; nothing of its own set-up.
-class FlowRide : public Ride {
-public:
-    PlayerList GetAllPlayers() override { return participants; }
-    void Initialize() override {}
-    const IPlayableInfo* levelInfo() const override { return level; }
-    void LocalPlayerDie(const PlayerPtr&) override {}
-    void LocalPlayerFinished(const PlayerPtr&) override {}
-
-    PlayerList participants;
-    const IPlayableInfo* level = nullptr;
-};
 
 // What the scripted finish route saw and answers.
 struct Script {
@@ -156,7 +126,7 @@ protected:
 
     // A race on the ranked level with the local racer "me" and "bot-1", its reward module
     // (and whatever else `addModules` puts on the controller's node) under it.
-    template <typename TRide = FlowRide>
+    template <typename TRide = TestRide>
     TRide& MakeRide() {
         Engine::SceneNode& node = Engine::SceneNode::Create("Ride");
         node.SetActive(false);
@@ -169,8 +139,8 @@ protected:
         node.SetActive(true);
         return ride;
     }
-    FlowRide& MakeFlowRide() {
-        FlowRide& ride = MakeRide<FlowRide>();
+    TestRide& MakeTestRide() {
+        TestRide& ride = MakeRide<TestRide>();
         ride.level = level_;
         ride.participants = {me_, bot_};
         ride.CreateUnits();
@@ -224,7 +194,7 @@ protected:
 };
 
 TEST_F(FinishFlowTest, TheRequestCarriesTheCountersThenTheLevelPlaceAndTime) {
-    FlowRide& ride = MakeFlowRide();
+    TestRide& ride = MakeTestRide();
     // Two counters under one key: the last one's count; a third on the controller's node.
     Engine::SceneNode& counters = Engine::SceneNode::Create("Counters");
     counters.transform().SetParent(&ride.transform(), false);
@@ -270,7 +240,7 @@ public:
 };
 
 TEST_F(FinishFlowTest, CrashesWithoutABikeOrOnNoTrackPieceAddNothingToTheFinishData) {
-    MakeFlowRide();
+    MakeTestRide();
     Engine::SceneNode& node = Engine::SceneNode::Create("RideAnalytics");
     auto& analytics = node.AddComponent<Corvel::Brolt::Analytics::RideAnalyticsManager>();
     auto crashPoints = [&analytics] {
@@ -297,7 +267,7 @@ TEST_F(FinishFlowTest, CrashesWithoutABikeOrOnNoTrackPieceAddNothingToTheFinishD
 }
 
 TEST_F(FinishFlowTest, RepliesFillTheScoreLinesAndTheValuesWhateverTheResult) {
-    MakeFlowRide();
+    MakeTestRide();
     Finish(1, 20.0f);
     const auto coins = Corvel::DB::DBList::GetItem<Corvel::Brolt::GameCurrencyInfo>("Coins");
     const auto wooden = Corvel::DB::DBList::GetItem<Corvel::Brolt::GameCaseInfo>("WoodenCase");
@@ -379,7 +349,7 @@ protected:
 };
 
 TEST_F(LoginWaitFlowTest, TheRoutineWaitsForTheLoginRaisesBothEventsAndClearingStopsIt) {
-    MakeFlowRide();
+    MakeTestRide();
     Finish(1, 20.0f);
     std::vector<const IPlayableInfo*> finished;
     RideReward::finishRide.Add([&](const IPlayableInfo* level) { finished.push_back(level); });
@@ -431,7 +401,7 @@ protected:
 
 TEST_F(ServerFinishFlowTest, TheGrantReachesTheProfileAndTheRankedModuleTakesBothRatings) {
     ASSERT_TRUE(Command("startRide", {{"item", "TestLevel"}}));
-    FlowRide& ride = MakeFlowRide();
+    TestRide& ride = MakeTestRide();
     RideGlobalRankedLevelModule& ranked = ride.sceneNode().AddComponent<RideGlobalRankedLevelModule>();
     ASSERT_EQ(ProfileRating(), 0);
     player.Step();
@@ -504,7 +474,7 @@ TEST_F(CataloguedFinishFlowTest, TheLoginsAnalyticsKeysAndTheFinishsCoinsReachTh
     EXPECT_FALSE(Json::parse(lists.ToString())["analyticCurrencies"].empty());
 
     ASSERT_TRUE(Command("startRide", {{"item", "TestLevel"}}));
-    MakeFlowRide();
+    MakeTestRide();
     player.Step();
     Finish(1, 20.0f);
     ASSERT_TRUE(GetRewards());
@@ -515,7 +485,7 @@ TEST_F(CataloguedFinishFlowTest, TheLoginsAnalyticsKeysAndTheFinishsCoinsReachTh
 }
 
 TEST_F(FinishFlowTest, UntilTheRewardsAreReadTheRankedModuleShowsNoChange) {
-    FlowRide& ride = MakeFlowRide();
+    TestRide& ride = MakeTestRide();
     // A rating of 1,500 from an earlier finish's profile changes.
     script_->changes = {{"globalRating", 1500}};
     ASSERT_TRUE(GetRewards());
@@ -588,7 +558,7 @@ TEST_F(ReportsFlowTest, AReportSendsTheRacerAndRecordsOnlyASuccessAndTheNextStar
 }
 
 TEST_F(ReportsFlowTest, OutsideANetworkedRaceNothingIsSent) {
-    FlowRide& ride = MakeFlowRide();
+    TestRide& ride = MakeTestRide();
     RideReportsModule& reports = ride.sceneNode().AddComponent<RideReportsModule>();
     reports.reportCommand = Corvel::DB::DBList::GetItem<Corvel::Brolt::GameServerCommandInfo>("reportPlayer");
     reports.ReportPlayer(bot_);

@@ -20,7 +20,7 @@ constexpr const char* kBonus = "dailyBonus.dailyBonusHandler.claimAdsBonus";
 
 // AdsCoins over AdsAttempts (5, 30 s between uses, 3,600 s refill), CaseSkipAds for a case
 // slot, BonusAds for a daily bonus; views complete at once unless a test says otherwise.
-class AdsCommands : public ServerFixture {
+class AdsCommands : public ProfileSetFixture {
 protected:
     void Configure(GameServerConfig& config) override {
         folder_.Write("items/ads_items.json",
@@ -41,21 +41,8 @@ protected:
              "skipTimerAds": "CaseSkipAds",
              "rewards": [{"item": "Coins", "probability": 1, "minCount": 5, "maxCount": 5}]}]})");
     }
-    void Register(GameServerHost& host) override {
-        host.handlers().Add("test.set", [](Session&, const Json& body, Reply& reply) {
-            for (const auto& [key, value] : body.at("profile").items()) reply.Change(key, value);
-        });
-    }
     uint16_t port() { return host_->httpPort(); }
     std::string Token(const std::string& placement) { return AdNetwork::CompletedToken(port(), placement); }
-    Json Profile(const std::string& token) { return (*Connect().Login(token, false))["profileData"]; }
-    static Json Holdings(const Json& profile) {
-        Json kept = Json::object();
-        for (const auto& [key, value] : profile.items()) {
-            if (key.find('@') != std::string::npos) kept[key] = value;
-        }
-        return kept;
-    }
     std::string Ago(int seconds) {
         return Tools::GameServer::FormatUtc(std::chrono::system_clock::now() - std::chrono::seconds(seconds));
     }
@@ -114,26 +101,9 @@ TEST_F(AdsCommands, TheClaimRouteRefusesAsItsTableSaysAndARefusalChangesNothing)
     int row = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::string token = "refused-" + std::to_string(row++);
-        std::string id;
-        Client& client = c.login ? LoggedIn(token, &id) : Connect();
-        if (c.login) {
-            ASSERT_EQ(ErrorCode(client.Request("test.set", {{"profile", c.profile}})), 0);
-        }
-        if (c.banned) {
-            ASSERT_TRUE(host_->SetBanned(id, true));
-        }
-        const Json before = c.login ? Holdings(Profile(token)) : Json();
-        host_->SetClockOffset(std::chrono::seconds(c.clockOffset));
-        const auto reply = client.Request(kClaim, c.body);
-        host_->SetClockOffset(std::chrono::seconds(0));
-        EXPECT_EQ(ErrorCode(reply), c.code);
-        if (*c.error) {
-            EXPECT_EQ(reply->value("error", ""), c.error);
-        }
-        if (c.login) {
-            EXPECT_EQ(Holdings(Profile(token)), before);
-        }
+        ExpectRefused("refused-" + std::to_string(row++),
+                      {kClaim, c.body, c.code, c.error, c.profile, c.login, c.banned, c.clockOffset});
+        if (HasFatalFailure()) return;
     }
     // Every refusal above rolled back: the fresh token still buys its one grant.
     EXPECT_EQ(ErrorCode(LoggedIn("finally").Request(kClaim, {{"item", "AdsCoins"}, {"adsViewToken", fresh}})), 0);

@@ -26,7 +26,7 @@ constexpr const char* kSkip = "cases.casesHandler.skipTimerByAds";
 // Three slots whose files are not in index order; Box (100 s, 10 Gems, 5 Coins always, an
 // advert skip), Instant (no timer), Bare (no record), Unlucky (entries that never come out)
 // and Lucky (entries of chance, for the draws).
-class CaseCommands : public ServerFixture {
+class CaseCommands : public ProfileSetFixture {
 protected:
     void Configure(GameServerConfig& config) override {
         folder_.Write("items/case_items.json",
@@ -63,23 +63,12 @@ protected:
                          {"item": "Gems", "probability": 1, "minCount": 4, "maxCount": 2}]}]})");
     }
     void Register(GameServerHost& host) override {
-        host.handlers().Add("test.set", [](Session&, const Json& body, Reply& reply) {
-            for (const auto& [key, value] : body.at("profile").items()) reply.Change(key, value);
-        });
+        AddSetRoute(host);
         host.handlers().Add("test.grant", [](Session& session, const Json& body, Reply& reply) {
             ProfileEdit edit(session, reply);
             Ledger ledger(edit);
             reply.body()["items"] = Tools::GameServer::GrantRewards(edit, ledger, body.at("rewards"));
         });
-    }
-    Json Profile(const std::string& token) { return (*Connect().Login(token, false))["profileData"]; }
-    // What the routes change: balances, attempts and slots.
-    static Json Holdings(const Json& profile) {
-        Json kept = Json::object();
-        for (const auto& [key, value] : profile.items()) {
-            if (key.find('@') != std::string::npos) kept[key] = value;
-        }
-        return kept;
     }
     static Json Slot(const char* slot, const char* gameCase, bool unlocking = false) {
         return {{std::string(slot) + "@case", gameCase}, {std::string(slot) + "@unlocking", unlocking}};
@@ -152,24 +141,9 @@ TEST_F(CaseCommands, EveryRouteRefusesAsItsTableSaysAndARefusalChangesNothing) {
     int row = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.route) + ": " + c.label);
-        const std::string token = "refused-" + std::to_string(row++);
-        std::string id;
-        Client& client = c.login ? LoggedIn(token, &id) : Connect();
-        if (c.login) {
-            ASSERT_EQ(ErrorCode(client.Request("test.set", {{"profile", c.profile}})), 0);
-        }
-        if (c.banned) {
-            ASSERT_TRUE(host_->SetBanned(id, true));
-        }
-        const Json before = c.login ? Holdings(Profile(token)) : Json();
-        const auto reply = client.Request(c.route, c.body);
-        EXPECT_EQ(ErrorCode(reply), c.code);
-        if (*c.error) {
-            EXPECT_EQ(reply->value("error", ""), c.error);
-        }
-        if (c.login) {
-            EXPECT_EQ(Holdings(Profile(token)), before);
-        }
+        ExpectRefused("refused-" + std::to_string(row++),
+                      {c.route, c.body, c.code, c.error, c.profile, c.login, c.banned});
+        if (HasFatalFailure()) return;
     }
 }
 

@@ -21,7 +21,7 @@ constexpr const char* kAds = "dailyBonus.dailyBonusHandler.claimAdsBonus";
 // target of one attempt. Plain: two slots, no advert. Gated: open from 50 Gems. Kept: open
 // below 50 Gems (an inverse locker). Foreign: a condition of a kind this server does not
 // evaluate.
-class DailyBonusCommands : public ServerFixture {
+class DailyBonusCommands : public ProfileSetFixture {
 protected:
     void Configure(GameServerConfig& config) override {
         std::string slots = "[";
@@ -61,22 +61,9 @@ protected:
         withToken["adsViewToken"] = AdNetwork::CompletedToken(host_->httpPort(), "BonusAds");
         return withToken;
     }
-    void Register(GameServerHost& host) override {
-        host.handlers().Add("test.set", [](Session&, const Json& body, Reply& reply) {
-            for (const auto& [key, value] : body.at("profile").items()) reply.Change(key, value);
-        });
-    }
     void TearDown() override {
         host_->SetClockOffset(std::chrono::seconds(0));
-        ServerFixture::TearDown();
-    }
-    Json Profile(const std::string& token) { return (*Connect().Login(token, false))["profileData"]; }
-    static Json Holdings(const Json& profile) {
-        Json kept = Json::object();
-        for (const auto& [key, value] : profile.items()) {
-            if (key.find('@') != std::string::npos) kept[key] = value;
-        }
-        return kept;
+        ProfileSetFixture::TearDown();
     }
     static Json Coins(int64_t count) { return {{"item", "Coins"}, {"count", count}}; }
 };
@@ -179,24 +166,9 @@ TEST_F(DailyBonusCommands, BothRoutesRefuseAsDecidedAndARefusalChangesNothing) {
     int row = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.route) + ": " + c.label);
-        const std::string token = "refused-" + std::to_string(row++);
-        std::string id;
-        Client& client = c.login ? LoggedIn(token, &id) : Connect();
-        if (c.login) {
-            ASSERT_EQ(ErrorCode(client.Request("test.set", {{"profile", c.profile}})), 0);
-        }
-        if (c.banned) {
-            ASSERT_TRUE(host_->SetBanned(id, true));
-        }
-        const Json before = c.login ? Holdings(Profile(token)) : Json();
-        const auto reply = client.Request(c.route, c.body);
-        EXPECT_EQ(ErrorCode(reply), c.code);
-        if (*c.error) {
-            EXPECT_EQ(reply->value("error", ""), c.error);
-        }
-        if (c.login) {
-            EXPECT_EQ(Holdings(Profile(token)), before);
-        }
+        ExpectRefused("refused-" + std::to_string(row++),
+                      {c.route, c.body, c.code, c.error, c.profile, c.login, c.banned});
+        if (HasFatalFailure()) return;
     }
 }
 

@@ -19,6 +19,8 @@
 #include "engine/core/test_player.h"
 #include "engine/net/socket_client.h"
 #include "tools/game_server/game_server_host.h"
+#include "tools/game_server/handler_registry.h"
+#include "tools/game_server/session.h"
 
 namespace GameServerTest {
 
@@ -217,6 +219,66 @@ protected:
     GameServerConfig config_;
     std::unique_ptr<GameServerHost> host_;
     std::vector<std::unique_ptr<Client>> clients_;
+};
+
+// A server fixture with the test route "test.set", which writes the body's "profile" keys into
+// the caller's profile as they are, and what the command tests read back of a profile.
+class ProfileSetFixture : public ServerFixture {
+protected:
+    // A fixture that registers routes of its own adds this one too.
+    void Register(GameServerHost& host) override { AddSetRoute(host); }
+    static void AddSetRoute(GameServerHost& host) {
+        host.handlers().Add("test.set",
+                            [](Tools::GameServer::Session&, const Json& body, Tools::GameServer::Reply& reply) {
+                                for (const auto& [key, value] : body.at("profile").items()) reply.Change(key, value);
+                            });
+    }
+    // The stored profile of `token`, read through a login of a new client.
+    Json Profile(const std::string& token) { return (*Connect().Login(token, false))["profileData"]; }
+    // What the routes change: the profile's "<item>@<key>" values (balances, attempts, slots).
+    static Json Holdings(const Json& profile) {
+        Json kept = Json::object();
+        for (const auto& [key, value] : profile.items()) {
+            if (key.find('@') != std::string::npos) kept[key] = value;
+        }
+        return kept;
+    }
+
+    // One row of a refusal table: the request, the state it meets and the refusal expected.
+    struct Refusal {
+        std::string route;
+        Json body;
+        int32_t code = 0;
+        std::string error;  // empty: the error text is not checked
+        Json profile = Json::object();
+        bool login = true;
+        bool banned = false;
+        int clockOffset = 0;  // seconds the server's clock is moved for the request
+    };
+    // Sends the row's request from a new client (logged in as `token` with the row's profile
+    // written, banned when told) and checks its refusal; a refusal leaves the holdings as they
+    // were. Callers stop on HasFatalFailure().
+    void ExpectRefused(const std::string& token, const Refusal& row) {
+        std::string id;
+        Client& client = row.login ? LoggedIn(token, &id) : Connect();
+        if (row.login) {
+            ASSERT_EQ(ErrorCode(client.Request("test.set", {{"profile", row.profile}})), 0);
+        }
+        if (row.banned) {
+            ASSERT_TRUE(host_->SetBanned(id, true));
+        }
+        const Json before = row.login ? Holdings(Profile(token)) : Json();
+        if (row.clockOffset != 0) host_->SetClockOffset(std::chrono::seconds(row.clockOffset));
+        const auto reply = client.Request(row.route, row.body);
+        if (row.clockOffset != 0) host_->SetClockOffset(std::chrono::seconds(0));
+        EXPECT_EQ(ErrorCode(reply), row.code);
+        if (!row.error.empty()) {
+            EXPECT_EQ(reply->value("error", ""), row.error);
+        }
+        if (row.login) {
+            EXPECT_EQ(Holdings(Profile(token)), before);
+        }
+    }
 };
 
 }  // namespace GameServerTest

@@ -21,7 +21,7 @@ constexpr const char* kUpdate = "shop.shopHandler.updateShop";
 
 // The default shop, plus an invisible item, one that ends in 100 s, one with no price, one
 // whose case has nowhere to go and a pack limited to two. Two case slots.
-class ShopCommands : public ServerFixture {
+class ShopCommands : public ProfileSetFixture {
 protected:
     void Configure(GameServerConfig& config) override {
         folder_.Write("items/shop_items.json",
@@ -53,20 +53,6 @@ protected:
                          {"gamePriceData", gems(1)},
                          {"rewards", Json::array({{{"item", "Coins"}, {"count", 7}}})}});
         config.shop = {{"items", items}};
-    }
-    void Register(GameServerHost& host) override {
-        host.handlers().Add("test.set", [](Session&, const Json& body, Reply& reply) {
-            for (const auto& [key, value] : body.at("profile").items()) reply.Change(key, value);
-        });
-    }
-    Json Profile(const std::string& token) { return (*Connect().Login(token, false))["profileData"]; }
-    Json Holdings(const std::string& token) {
-        Json kept = Json::object();
-        const Json profile = Profile(token);
-        for (const auto& [key, value] : profile.items()) {
-            if (key.find('@') != std::string::npos) kept[key] = value;
-        }
-        return kept;
     }
     static std::vector<std::string> Ids(const Json& shopData) {
         std::vector<std::string> ids;
@@ -105,24 +91,9 @@ TEST_F(ShopCommands, TheBuyRouteRefusesAsItsTableSaysAndARefusalChangesNothing) 
     int row = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::string token = "refused-" + std::to_string(row++);
-        std::string id;
-        Client& client = c.login ? LoggedIn(token, &id) : Connect();
-        if (c.login) {
-            ASSERT_EQ(ErrorCode(client.Request("test.set", {{"profile", c.profile}})), 0);
-        }
-        if (c.banned) {
-            ASSERT_TRUE(host_->SetBanned(id, true));
-        }
-        const Json before = c.login ? Holdings(token) : Json();
-        const auto reply = client.Request(kBuy, c.body);
-        EXPECT_EQ(ErrorCode(reply), c.code);
-        if (*c.error) {
-            EXPECT_EQ(reply->value("error", ""), c.error);
-        }
-        if (c.login) {
-            EXPECT_EQ(Holdings(token), before);
-        }
+        ExpectRefused("refused-" + std::to_string(row++),
+                      {kBuy, c.body, c.code, c.error, c.profile, c.login, c.banned});
+        if (HasFatalFailure()) return;
     }
 }
 
@@ -179,11 +150,11 @@ TEST_F(ShopCommands, TheBundleSellsOnceAndThenLeavesTheCallersCatalogue) {
     const std::vector<std::string> without = {"coins_pack", "gems_pack", "wooden_case", "picture_offer",
                                               "soon_over",  "priceless", "twice"};
     EXPECT_EQ(Ids(shopData), without);
-    const Json before = Holdings("once");
+    const Json before = Holdings(Profile("once"));
     const auto again = client.Request(kBuy, {{"itemId", "starter_bundle"}});
     EXPECT_EQ(ErrorCode(again), 409);
     EXPECT_EQ(again->value("error", ""), "Limit reached");
-    EXPECT_EQ(Holdings("once"), before);
+    EXPECT_EQ(Holdings(Profile("once")), before);
     EXPECT_EQ(Ids((*client.Request(kUpdate))["customChanges"]["shopData"]), without);
     // A limit of two: the first purchase keeps it listed, the second does not.
     EXPECT_FALSE((*client.Request(kBuy, {{"itemId", "twice"}}))["customChanges"].contains("shopData"));
@@ -197,10 +168,10 @@ TEST_F(ShopCommands, AnItemEndsOnTheServersClock) {
     Client& client = LoggedIn("clock");
     EXPECT_EQ(ErrorCode(client.Request(kBuy, {{"itemId", "soon_over"}})), 0);
     host_->SetClockOffset(std::chrono::seconds(101));
-    const Json before = Holdings("clock");
+    const Json before = Holdings(Profile("clock"));
     const auto late = client.Request(kBuy, {{"itemId", "soon_over"}});
     EXPECT_EQ(ErrorCode(late), 410);
-    EXPECT_EQ(Holdings("clock"), before);
+    EXPECT_EQ(Holdings(Profile("clock")), before);
     const std::vector<std::string> ids = Ids((*client.Request(kUpdate))["customChanges"]["shopData"]);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), "soon_over"), 0);
     host_->SetClockOffset(std::chrono::seconds(0));
@@ -237,9 +208,9 @@ TEST_F(ShopCommands, EachRouteRepeatedWithItsMessageIdIsAppliedOnce) {
         const Json body = {{"itemId", "twice"}, {"messageGuid", std::string("repeat-") + route}};
         const auto first = client.Request(route, body);
         ASSERT_EQ(ErrorCode(first), 0);
-        const Json after = Holdings("repeat");
+        const Json after = Holdings(Profile("repeat"));
         EXPECT_EQ(*client.Request(route, body), *first);
-        EXPECT_EQ(Holdings("repeat"), after);
+        EXPECT_EQ(Holdings(Profile("repeat")), after);
     }
     // The repeat did not count against the limit of two.
     EXPECT_EQ(ErrorCode(client.Request(kBuy, {{"itemId", "twice"}})), 0);

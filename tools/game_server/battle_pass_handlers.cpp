@@ -1,13 +1,11 @@
 // The battle pass: the season on the config's schedule, each player's progress in it, the
 // points a checked race finish adds by place, the level-ups they buy and the level rewards,
 // each claimed once against the progress and the pass. The client only names a level.
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "tools/game_server/battle_pass.h"
@@ -77,36 +75,10 @@ bool BattlePassOk(const Json& value) {
            IsCount(value["pointsOtherFinish"]) && IsCount(value["pointsUnfinished"]);
 }
 
-// One statement for one call, bound parameters only; finalized when the scope ends.
-class Statement {
+// The battle pass table's statements, over the store's database.
+class Statement : public Sql::Statement {
 public:
-    Statement(ServerContext& server, const char* sql) : db_(server.store().database()) {
-        if (db_ == nullptr || sqlite3_prepare_v2(db_, sql, -1, &statement_, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("battle pass: ") + (db_ ? sqlite3_errmsg(db_) : "no database"));
-    }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& Bind(int index, const std::string& text) {
-        Sql::Bind(statement_, index, text);
-        return *this;
-    }
-    Statement& Bind(int index, int64_t value) {
-        sqlite3_bind_int64(statement_, index, value);
-        return *this;
-    }
-    bool Step() {
-        const int result = sqlite3_step(statement_);
-        if (result == SQLITE_ROW) return true;
-        if (result != SQLITE_DONE) throw std::runtime_error(std::string("battle pass: ") + sqlite3_errmsg(db_));
-        return false;
-    }
-    std::string Text(int column) { return Sql::Column(statement_, column); }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* statement_ = nullptr;
+    Statement(ServerContext& server, const char* sql) : Sql::Statement(server.store().database(), sql, "battle pass") {}
 };
 
 void EnsureTable(ServerContext& server) { Statement(server, kSchema).Step(); }

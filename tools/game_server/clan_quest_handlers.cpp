@@ -1,12 +1,10 @@
 // Clan quests: started from the config's templates, advanced by the finish route's hook from
 // races it has checked, finished here, and their rewards claimed once by the member they
 // belong to. Upkeep runs in the transaction of whichever command reads or changes the clan.
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,39 +38,10 @@ bool IsRecordId(const std::string& text) {
                                             [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-// One statement, prepared for its call with bound parameters only; finalized at the end.
-class Statement {
+// The clan quest tables' statements, over the store's database.
+class Statement : public Sql::Statement {
 public:
-    Statement(ServerContext& server, const char* sql) : db_(server.store().database()) {
-        if (sqlite3_prepare_v2(db_, sql, -1, &statement_, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("clan quests: ") + sqlite3_errmsg(db_));
-    }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& Bind(int index, const std::string& text) {
-        Sql::Bind(statement_, index, text);
-        return *this;
-    }
-    Statement& Bind(int index, int64_t value) {
-        sqlite3_bind_int64(statement_, index, value);
-        return *this;
-    }
-    // True while a row is read.
-    bool Step() {
-        const int result = sqlite3_step(statement_);
-        if (result == SQLITE_ROW) return true;
-        if (result != SQLITE_DONE) throw std::runtime_error(std::string("clan quests: ") + sqlite3_errmsg(db_));
-        return false;
-    }
-    void Run() { Step(); }
-    std::string Text(int column) { return Sql::Column(statement_, column); }
-    int64_t Int(int column) { return sqlite3_column_int64(statement_, column); }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* statement_ = nullptr;
+    Statement(ServerContext& server, const char* sql) : Sql::Statement(server.store().database(), sql, "clan quests") {}
 };
 
 struct Quest {
@@ -95,8 +64,8 @@ constexpr const char* kQuestColumns =
     " started_at, finished_at";
 
 Quest ReadQuest(Statement& row) {
-    return {row.Text(0), row.Text(1), row.Int(2),  row.Text(3), row.Text(4), row.Int(5),
-            row.Int(6),  row.Int(7),  row.Text(8), row.Int(9),  row.Int(10), row.Int(11)};
+    return {row.Text(0),    row.Text(1),    row.Integer(2), row.Text(3),    row.Text(4),     row.Integer(5),
+            row.Integer(6), row.Integer(7), row.Text(8),    row.Integer(9), row.Integer(10), row.Integer(11)};
 }
 
 std::vector<Quest> QuestsOf(ServerContext& server, const std::string& clanId) {
@@ -113,7 +82,7 @@ std::vector<Quest> QuestsOf(ServerContext& server, const std::string& clanId) {
 int64_t NewestTemplate(ServerContext& server, const std::string& clanId) {
     Statement select(server, "SELECT template FROM clan_quests WHERE clan_id = ?1 ORDER BY rowid DESC LIMIT 1");
     select.Bind(1, clanId);
-    return select.Step() ? select.Int(0) : -1;
+    return select.Step() ? select.Integer(0) : -1;
 }
 
 // Fills the free slots from the template after `last`, cyclically.
@@ -123,7 +92,7 @@ void FillSlots(ServerContext& server, const std::string& clanId, int64_t last) {
     if (!templates.is_array() || templates.empty()) return;
     Statement count(server, "SELECT COUNT(*) FROM clan_quests WHERE clan_id = ?1");
     count.Bind(1, clanId);
-    int64_t running = count.Step() ? count.Int(0) : 0;
+    int64_t running = count.Step() ? count.Integer(0) : 0;
     const int64_t size = static_cast<int64_t>(templates.size());
     const int64_t now = NowMs(server);
     for (; running < config.clanQuestSlots; ++running) {
@@ -226,7 +195,7 @@ void ClaimQuestReward(Session& session, const Json& body, Reply& reply) {
         reply.Fail(403, "Another player's reward");
         return;
     }
-    if (select.Int(2) != 0) {
+    if (select.Integer(2) != 0) {
         reply.Fail(409, "The reward is already claimed");
         return;
     }
@@ -269,9 +238,9 @@ void AddClanQuestRecords(ServerContext& server, const std::string& clanId, const
     Json rewards = Json::array();
     while (select.Step()) {
         rewards.push_back({{"_id", select.Text(0)},
-                           {"createdAt", DateOf(select.Int(4))},
+                           {"createdAt", DateOf(select.Integer(4))},
                            {"questType", select.Text(1)},
-                           {"totalSteps", select.Int(2)},
+                           {"totalSteps", select.Integer(2)},
                            {"reward", RewardJson(select.Text(3))}});
     }
     record["quests"] = std::move(quests);
@@ -315,8 +284,8 @@ Json ClanQuestTables(ServerContext& server) {
                       " FROM clan_quest_rewards ORDER BY id");
     Json& rewardRows = tables["clan_quest_rewards"] = Json::array();
     while (rewards.Step()) {
-        rewardRows.push_back({rewards.Text(0), rewards.Text(1), rewards.Text(2), rewards.Text(3), rewards.Int(4),
-                              rewards.Text(5), rewards.Int(6), rewards.Int(7)});
+        rewardRows.push_back({rewards.Text(0), rewards.Text(1), rewards.Text(2), rewards.Text(3), rewards.Integer(4),
+                              rewards.Text(5), rewards.Integer(6), rewards.Integer(7)});
     }
     return tables;
 }

@@ -30,28 +30,39 @@ inline std::string Column(sqlite3_stmt* statement, int index) {
 // `what` names the statements' owner in the errors it throws.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql, const char* what) : what_(what) {
+    Statement(sqlite3* db, const char* sql, const char* what) : db_(db), what_(what) {
         if (db == nullptr || sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string(what_) + " statement cannot be prepared");
+            throw std::runtime_error(std::string(what_) + " statement cannot be prepared: " + Error());
     }
     ~Statement() { sqlite3_finalize(statement_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    void Bind(int index, const std::string& text) { Sql::Bind(statement_, index, text); }
-    void Bind(int index, int64_t value) { sqlite3_bind_int64(statement_, index, value); }
+    Statement& Bind(int index, const std::string& text) {
+        Sql::Bind(statement_, index, text);
+        return *this;
+    }
+    Statement& Bind(int index, int64_t value) {
+        sqlite3_bind_int64(statement_, index, value);
+        return *this;
+    }
     // True on a row, false when done; throws on an error.
     bool Step() {
         const int code = sqlite3_step(statement_);
         if (code == SQLITE_ROW) return true;
         if (code == SQLITE_DONE) return false;
-        throw std::runtime_error(std::string(what_) + " statement failed");
+        throw std::runtime_error(std::string(what_) + " statement failed: " + Error());
     }
+    // A statement that returns no rows.
+    void Run() { Step(); }
     std::string Text(int column) { return Sql::Column(statement_, column); }
     int64_t Integer(int column) { return sqlite3_column_int64(statement_, column); }
     bool IsNull(int column) { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
 private:
+    std::string Error() const { return db_ != nullptr ? sqlite3_errmsg(db_) : "no database"; }
+
+    sqlite3* db_;
     const char* what_;
     sqlite3_stmt* statement_ = nullptr;
 };

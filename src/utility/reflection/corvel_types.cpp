@@ -67,6 +67,7 @@
 #include "economy/seasons/ranked_seasons.h"
 #include "economy/shop/game_shop.h"
 #include "services/notifications/notifications_types.h"
+#include "social/clans/clan_quests.h"
 
 namespace Corvel {
 
@@ -163,6 +164,8 @@ void RegisterCorvelTypes() {
     Brolt::Ads::RegisterAdsTypes();
     // The shop catalogue, its new-offer marks and its view.
     Brolt::RegisterShopTypes();
+    // The clan quests: their records, the slot list's entries and the module.
+    Brolt::RegisterClanQuestTypes();
 }
 
 }  // namespace Corvel

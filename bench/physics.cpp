@@ -29,6 +29,7 @@
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -38,6 +39,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "bench/support/allocation_counter.h"
@@ -264,9 +266,47 @@ BENCHMARK(BM_PhysicsStep_Ours)->Unit(benchmark::kMicrosecond);
 void BM_PhysicsStepReports_Ours(benchmark::State& state) { RunOurs(state, true); }
 BENCHMARK(BM_PhysicsStepReports_Ours)->Unit(benchmark::kMicrosecond);
 
-bool SmoothMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int, int,
+// The engine's edge rule: a contact near an internal edge takes the face normal, and its
+// witness moves to the other shape's support point along it (the mesh on either side).
+bool IsTriangleMesh(const btCollisionObjectWrapper* wrap) {
+    return wrap->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE &&
+           wrap->getCollisionObject()->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+}
+
+void TurnRound(btManifoldPoint& cp) {
+    std::swap(cp.m_positionWorldOnA, cp.m_positionWorldOnB);
+    std::swap(cp.m_localPointA, cp.m_localPointB);
+    cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
+}
+
+void SmoothEdge(btManifoldPoint& cp, const btCollisionObjectWrapper* mesh, const btCollisionObjectWrapper* other,
+                int partId, int index) {
+    const btVector3 before = cp.m_normalWorldOnB;
+    btAdjustInternalEdgeContacts(cp, mesh, other, partId, index);
+    if (cp.m_normalWorldOnB == before || !other->getCollisionShape()->isConvex()) return;
+    const auto* convex = static_cast<const btConvexShape*>(other->getCollisionShape());
+    const btTransform& at = other->getWorldTransform();
+    const btVector3& n = cp.m_normalWorldOnB;
+    const btVector3 onA = at * convex->localGetSupportingVertex(at.getBasis().transpose() * -n);
+    const auto* triangle = static_cast<const btTriangleShape*>(mesh->getCollisionShape());
+    const btScalar distance = (onA - mesh->getWorldTransform() * triangle->m_vertices1[0]).dot(n);
+    const btVector3 onB = onA - n * distance;
+    cp.m_positionWorldOnA = onA;
+    cp.m_positionWorldOnB = onB;
+    cp.m_distance1 = distance;
+    cp.m_localPointA = other->getCollisionObject()->getWorldTransform().invXform(onA);
+    cp.m_localPointB = mesh->getCollisionObject()->getWorldTransform().invXform(onB);
+}
+
+bool SmoothMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int partId0, int index0,
                      const btCollisionObjectWrapper* wrap1, int partId1, int index1) {
-    btAdjustInternalEdgeContacts(cp, wrap1, wrap0, partId1, index1);
+    if (IsTriangleMesh(wrap1)) {
+        SmoothEdge(cp, wrap1, wrap0, partId1, index1);
+    } else if (IsTriangleMesh(wrap0)) {
+        TurnRound(cp);
+        SmoothEdge(cp, wrap0, wrap1, partId0, index0);
+        TurnRound(cp);
+    }
     return true;
 }
 
@@ -1061,16 +1101,19 @@ constexpr RagdollPart kRagdoll[11] = {
 constexpr float kPartMass = 6.0f;
 constexpr int kDropEvery = 150;                                                            // steps between two drops
 constexpr float kLowTwist = -20.0f, kHighTwist = 40.0f, kSwing1 = 30.0f, kSwing2 = 25.0f;  // degrees
-Vector3 RagdollOrigin(int k) { return {(k % 4) * 4.0f - 6.0f, 2.0f + 0.5f * (k / 4), k < 4 ? -8.0f : 4.0f}; }
+// `shift` moves the whole drop along x (the rest-height check's samples).
+Vector3 RagdollOrigin(int k, float shift) {
+    return {(k % 4) * 4.0f - 6.0f + shift, 2.0f + 0.5f * (k / 4), k < 4 ? -8.0f : 4.0f};
+}
 
 struct OurRagdolls {
-    OurRagdolls() {
+    explicit OurRagdolls(float shift = 0.0f) : shift(shift) {
         BuildOurTrack();
         for (int k = 0; k < kRagdolls; ++k) {
             Engine::Rigidbody* parts[11] = {};
             for (int p = 0; p < 11; ++p) {
                 const RagdollPart& part = kRagdoll[p];
-                Engine::SceneNode& node = OurPart("part", RagdollOrigin(k) + part.position, kPartMass, parts[p]);
+                Engine::SceneNode& node = OurPart("part", RagdollOrigin(k, shift) + part.position, kPartMass, parts[p]);
                 auto& capsule = node.AddComponent<Engine::CapsuleCollider>();
                 capsule.set_radius(part.radius);
                 capsule.set_height(part.height);
@@ -1093,7 +1136,8 @@ struct OurRagdolls {
         if (step > 0 && step % kDropEvery == 0) {
             for (size_t i = 0; i < parts.size(); ++i) {
                 parts[i]->transform().SetPositionAndRotation(
-                    RagdollOrigin(static_cast<int>(i / 11)) + kRagdoll[i % 11].position, Engine::Quaternion::identity);
+                    RagdollOrigin(static_cast<int>(i / 11), shift) + kRagdoll[i % 11].position,
+                    Engine::Quaternion::identity);
                 parts[i]->set_velocity(Vector3::zero);
                 parts[i]->set_angularVelocity(Vector3::zero);
             }
@@ -1102,6 +1146,7 @@ struct OurRagdolls {
         ++step;
     }
 
+    float shift;
     Engine::TestPlayer player;
     Engine::PhysicsWorld& world = Engine::PhysicsWorld::Of(player.context());
     std::vector<Engine::Rigidbody*> parts;
@@ -1109,7 +1154,7 @@ struct OurRagdolls {
 };
 
 struct BareRagdolls : BareWorld {
-    BareRagdolls() {
+    explicit BareRagdolls(float shift = 0.0f) : shift(shift) {
         constexpr float kDeg = 0.017453292f;
         for (int k = 0; k < kRagdolls; ++k) {
             btRigidBody* parts[11] = {};
@@ -1121,7 +1166,7 @@ struct BareRagdolls : BareWorld {
                 } else {
                     shapes.push_back(std::make_unique<btCapsuleShape>(part.radius, 2.0f * half));
                 }
-                parts[p] = BareBody(shapes.back().get(), RagdollOrigin(k) + part.position, kPartMass).release();
+                parts[p] = BareBody(shapes.back().get(), RagdollOrigin(k, shift) + part.position, kPartMass).release();
                 bodies.emplace_back(parts[p]);
                 world.addRigidBody(parts[p]);
                 if (part.parent < 0) continue;
@@ -1141,7 +1186,7 @@ struct BareRagdolls : BareWorld {
     void Step() {
         if (step > 0 && step % kDropEvery == 0) {
             for (size_t i = 0; i < parts.size(); ++i) {
-                const Vector3 p = RagdollOrigin(static_cast<int>(i / 11)) + kRagdoll[i % 11].position;
+                const Vector3 p = RagdollOrigin(static_cast<int>(i / 11), shift) + kRagdoll[i % 11].position;
                 const btTransform pose(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
                 parts[i]->setWorldTransform(pose);
                 parts[i]->setInterpolationWorldTransform(pose);
@@ -1157,6 +1202,7 @@ struct BareRagdolls : BareWorld {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> constraints;
     std::vector<btRigidBody*> parts;
+    float shift;
     int64_t step = 0;
 };
 
@@ -1166,11 +1212,13 @@ struct BareRagdolls : BareWorld {
 // Twice dropped: the storage has grown.
 constexpr int kRagdollSettleSteps = 2 * kDropEvery + 1;
 
-// Both sides' ragdolls come to rest at the same height: the parts' mean at the end of each
-// of the first eight falls, just before the next drop. How a ragdoll lands is chaotic (one
-// rests between 0.14 and 0.37 m on either side), so the mean of 64 rests still spreads by
-// about 0.006 m; a ragdoll kept standing or sunk into the track moves it by far more.
-constexpr int kCheckedFalls = 8;
+// Both sides' ragdolls come to rest at the same height: the parts' mean at the end of the
+// first fall, over 16 drops moved by 0 to 15 cm along x. Contacts go in id order, so a
+// scene's later drops land as its first did and add no sample. How a ragdoll lands is
+// chaotic: one drop's mean over its eight ragdolls lies between about 0.18 and 0.29 m on
+// either side, so the mean of 16 drops still spreads by about 0.005 m. A ragdoll kept
+// standing or sunk into the track moves it by far more.
+constexpr int kCheckedDrops = 16;
 
 double PartsHeight(const OurRagdolls& scene) {
     double height = 0.0;
@@ -1187,11 +1235,11 @@ double PartsHeight(const BareRagdolls& scene) {
 
 template <typename Ragdolls>
 double RestHeight() {
-    Ragdolls scene;
     double height = 0.0;
-    for (int i = 1; i <= kCheckedFalls * kDropEvery; ++i) {
-        scene.Step();
-        if (i % kDropEvery == 0) height += PartsHeight(scene) / kCheckedFalls;
+    for (int d = 0; d < kCheckedDrops; ++d) {
+        Ragdolls scene(0.01f * static_cast<float>(d));
+        for (int i = 0; i < kDropEvery; ++i) scene.Step();
+        height += PartsHeight(scene) / kCheckedDrops;
     }
     return height;
 }

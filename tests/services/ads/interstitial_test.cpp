@@ -517,6 +517,18 @@ TEST_F(InterstitialTest, AReturnAfterTheCooldownStartsTheActionOnce) {
     EXPECT_EQ(CountingStep::starts, 1);
 }
 
+// No conditions is open even where the game has no lockers module; a condition then is shut.
+TEST_F(InterstitialTest, AnEmptyLockIsOpenWithoutTheLockersModule) {
+    Corvel::Brolt::LockData none;
+    none.Decode(Hash::FromString(R"({"lockItems": []})"));
+    Corvel::Brolt::LockData one;
+    one.Decode(Hash::FromString(kUnmetLock));
+    ASSERT_EQ(one.lockItems().size(), 1u);
+    EXPECT_TRUE(Ads::ServerAdsSettingLoader::IsUnlocked(none));
+    EXPECT_FALSE(Ads::ServerAdsSettingLoader::IsUnlocked(one));
+    EXPECT_FALSE(Corvel::Brolt::LocakableUtils::IsUnlocked(&none)) << "the shared answer without the module";
+}
+
 // The advert target view over the same modules.
 class AdsTargetViewTest : public InterstitialTest {
 protected:

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -89,12 +90,15 @@
 #include "screens/flow/app_actions_manager.h"
 #include "screens/flow/race/race_check_steps.h"
 #include "screens/flow/wait_steps.h"
+#include "screens/views/ads/gui_item_view_ads_target_info.h"
 #include "server/country_detection.h"
 #include "server/game_server.h"
 #include "server/profile.h"
 #include "server/server_command.h"
 #include "server/server_command_utils.h"
 #include "server/server_profile.h"
+#include "services/ads/ads_types.h"
+#include "services/ads/game_ads.h"
 #include "services/devtools/rig/moto_dynamics_custom.h"
 #include "services/devtools/rig/rig_drive.h"
 #include "services/service_keys.h"
@@ -179,6 +183,8 @@ struct Options {
     bool flowLog = false;
     // After the login, buy this shop item (empty: none).
     std::string buy;
+    // After the login, watch one rewarded advert of this target (empty: none).
+    std::string watchAdvert;
 };
 
 // The level --online races unless --level names another.
@@ -193,48 +199,50 @@ struct GateAddress {
 };
 
 void PrintUsage(std::FILE* to) {
-    std::fprintf(to,
-                 "usage: corvel_game [--keep-running] [--startup-stats] [--server HOST:PORT] [--visit SCENE]\n"
-                 "                   [--no-race] [--flow-log] [--level NAME] [--seed N] [--buy ITEMID]\n"
-                 "                   [--online] [--room-server HOST:PORT] [--room-ticket-key-file FILE]\n"
-                 "                   [--throttle-delay SECONDS] [--rig [--rig-seconds N]]\n"
-                 "                   [--sound] [--no-sound] [--debug-gui]\n"
-                 "                   [--window | --headless] [--frames N] [--screenshot FILE] [--input-script FILE]\n"
-                 "  --keep-running      go on running frames after the first scene is ready, or after the race\n"
-                 "                      (until interrupted)\n"
-                 "  --no-race           after the login, do not race (start-up and login only)\n"
-                 "  --flow-log          log every flow step's start and end\n"
-                 "  --buy ITEMID        after the login, buy the shop item ITEMID with game currency\n"
-                 "  --level NAME        race the ranked level NAME instead of the first one\n"
-                 "  --seed N            seed the race's random source with N (default 1)\n"
-                 "  --online            race the online level OnlineTestLevel in a room of the server's making,\n"
-                 "                      paced to the wall clock (--level still picks another)\n"
-                 "  --room-server HOST:PORT  the room server of the one region \"local\"\n"
-                 "  --room-ticket-key-file FILE  the embedded game server signs room tickets with this key\n"
-                 "  --throttle-delay SECONDS  hold the throttle only this long after the start\n"
-                 "  --rig               after the login, load the physics test rig instead of racing: in a\n"
-                 "                      window the keyboard and its buttons drive it until the window is\n"
-                 "                      closed; headless a built-in drive (or --input-script) runs it,\n"
-                 "                      printing its speed once a second\n"
-                 "  --rig-seconds N     headless, run the rig N seconds of game time (default 5); in a window\n"
-                 "                      --frames N closes it after N frames\n"
-                 "  --window            require a window (exit 1 when no display answers); by default a window\n"
-                 "                      opens when one does, and the game then runs until it is closed\n"
-                 "  --headless          never open a window\n"
-                 "  --frames N          after the login, run N frames and exit (smoke runs)\n"
-                 "  --screenshot FILE   write the window's last drawn frame to FILE as a PNG before exiting\n"
-                 "  --screenshot-frame N  write it after the window's N-th frame instead (start-up screens)\n"
-                 "  --input-script FILE play the input events of FILE (a JSON array) instead of the window's\n"
-                 "  --startup-stats     print the start-up's wall time and the peak memory at the end\n"
-                 "  --server HOST:PORT  log in to the game server whose gate is there instead of starting the\n"
-                 "                      embedded local server\n"
-                 "  --visit SCENE       then load the scene SCENE through the scene loader and go back\n"
-                 "  --sound             play sound headless too (a window plays it unless --no-sound), on the\n"
-                 "                      device CORVEL_AUDIO_DEVICE names (the default one when unset);\n"
-                 "                      without a device the run goes on silent\n"
-                 "  --no-sound          stay silent\n"
-                 "  --debug-gui         draw the developers' debug GUI (the start-up timings); so does\n"
-                 "                      CORVEL_DEBUG_GUI=1\n");
+    std::fprintf(
+        to,
+        "usage: corvel_game [--keep-running] [--startup-stats] [--server HOST:PORT] [--visit SCENE]\n"
+        "                   [--no-race] [--flow-log] [--level NAME] [--seed N] [--buy ITEMID] [--watch-advert TARGET]\n"
+        "                   [--online] [--room-server HOST:PORT] [--room-ticket-key-file FILE]\n"
+        "                   [--throttle-delay SECONDS] [--rig [--rig-seconds N]]\n"
+        "                   [--sound] [--no-sound] [--debug-gui]\n"
+        "                   [--window | --headless] [--frames N] [--screenshot FILE] [--input-script FILE]\n"
+        "  --keep-running      go on running frames after the first scene is ready, or after the race\n"
+        "                      (until interrupted)\n"
+        "  --no-race           after the login, do not race (start-up and login only)\n"
+        "  --flow-log          log every flow step's start and end\n"
+        "  --buy ITEMID        after the login, buy the shop item ITEMID with game currency\n"
+        "  --watch-advert TARGET  after the login, watch one rewarded advert of TARGET and print its reward\n"
+        "  --level NAME        race the ranked level NAME instead of the first one\n"
+        "  --seed N            seed the race's random source with N (default 1)\n"
+        "  --online            race the online level OnlineTestLevel in a room of the server's making,\n"
+        "                      paced to the wall clock (--level still picks another)\n"
+        "  --room-server HOST:PORT  the room server of the one region \"local\"\n"
+        "  --room-ticket-key-file FILE  the embedded game server signs room tickets with this key\n"
+        "  --throttle-delay SECONDS  hold the throttle only this long after the start\n"
+        "  --rig               after the login, load the physics test rig instead of racing: in a\n"
+        "                      window the keyboard and its buttons drive it until the window is\n"
+        "                      closed; headless a built-in drive (or --input-script) runs it,\n"
+        "                      printing its speed once a second\n"
+        "  --rig-seconds N     headless, run the rig N seconds of game time (default 5); in a window\n"
+        "                      --frames N closes it after N frames\n"
+        "  --window            require a window (exit 1 when no display answers); by default a window\n"
+        "                      opens when one does, and the game then runs until it is closed\n"
+        "  --headless          never open a window\n"
+        "  --frames N          after the login, run N frames and exit (smoke runs)\n"
+        "  --screenshot FILE   write the window's last drawn frame to FILE as a PNG before exiting\n"
+        "  --screenshot-frame N  write it after the window's N-th frame instead (start-up screens)\n"
+        "  --input-script FILE play the input events of FILE (a JSON array) instead of the window's\n"
+        "  --startup-stats     print the start-up's wall time and the peak memory at the end\n"
+        "  --server HOST:PORT  log in to the game server whose gate is there instead of starting the\n"
+        "                      embedded local server\n"
+        "  --visit SCENE       then load the scene SCENE through the scene loader and go back\n"
+        "  --sound             play sound headless too (a window plays it unless --no-sound), on the\n"
+        "                      device CORVEL_AUDIO_DEVICE names (the default one when unset);\n"
+        "                      without a device the run goes on silent\n"
+        "  --no-sound          stay silent\n"
+        "  --debug-gui         draw the developers' debug GUI (the start-up timings); so does\n"
+        "                      CORVEL_DEBUG_GUI=1\n");
 }
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
@@ -801,6 +809,31 @@ void PrintBattlePass() {
     std::fflush(stdout);
 }
 
+// What a command's reply granted, as "<item> <count>, ..." (a case as "case <item> <count>",
+// a part as "part <type>"); empty when it granted nothing.
+std::string GrantedText(const Corvel::Server::ServerCommand& command) {
+    std::string granted;
+    const auto reward =
+        command.result ? Corvel::Json::JsonValuesUtils::GetChild<Corvel::Json::JsonObjectPtr>(command.result, "reward")
+                       : nullptr;
+    for (const Corvel::Json::JsonObjectPtr& item :
+         Corvel::Json::JsonValuesUtils::GetChildren<Corvel::Json::JsonObjectPtr>(reward, "rewardItems")) {
+        if (!item) continue;
+        const std::string type = Corvel::Json::JsonValuesUtils::GetString(item, "type");
+        std::string text;
+        if (type == "BikePart") {
+            const auto part = Corvel::Json::JsonValuesUtils::GetChild<Corvel::Json::JsonObjectPtr>(item, "bikePart");
+            text = "part " + Corvel::Json::JsonValuesUtils::GetString(part, "partType");
+        } else {
+            text = Engine::Format("{0}{1} {2}", type == "Crate" ? "case " : "",
+                                  Corvel::Json::JsonValuesUtils::GetString(item, "item"),
+                                  Corvel::Json::JsonValuesUtils::GetInt32(item, "count"));
+        }
+        granted += (granted.empty() ? "" : ", ") + text;
+    }
+    return granted;
+}
+
 // Buys the shop item with game currency and prints what the server granted, then the
 // balance; false, after the failure line with the server's reason, when it refused. The id
 // goes to the server as given: only the server knows what is on sale.
@@ -830,28 +863,63 @@ bool BuyShopItemOnce(const std::string& itemId, Frame& frame) {
             command->result ? Corvel::Json::JsonValuesUtils::GetString(command->result, "error") : std::string();
         return fail(error.empty() ? std::string("refused") : error);
     }
-    std::string granted;
-    const auto reward = command->result ? Corvel::Json::JsonValuesUtils::GetChild<Corvel::Json::JsonObjectPtr>(
-                                              command->result, "reward")
-                                        : nullptr;
-    for (const Corvel::Json::JsonObjectPtr& item :
-         Corvel::Json::JsonValuesUtils::GetChildren<Corvel::Json::JsonObjectPtr>(reward, "rewardItems")) {
-        if (!item) continue;
-        const std::string type = Corvel::Json::JsonValuesUtils::GetString(item, "type");
-        std::string text;
-        if (type == "BikePart") {
-            const auto part = Corvel::Json::JsonValuesUtils::GetChild<Corvel::Json::JsonObjectPtr>(item, "bikePart");
-            text = "part " + Corvel::Json::JsonValuesUtils::GetString(part, "partType");
-        } else {
-            text = Engine::Format("{0}{1} {2}", type == "Crate" ? "case " : "",
-                                  Corvel::Json::JsonValuesUtils::GetString(item, "item"),
-                                  Corvel::Json::JsonValuesUtils::GetInt32(item, "count"));
-        }
-        granted += (granted.empty() ? "" : ", ") + text;
-    }
+    const std::string granted = GrantedText(*command);
     std::printf("Bought %s: %s\n", itemId.c_str(), granted.empty() ? "nothing" : granted.c_str());
     PrintBalance();
     return true;
+}
+
+// Watches one rewarded advert of `targetName` as a screen's advert button would (the target
+// view's ShowAds) and prints what the reply granted, or why nothing was, then the balance.
+template <typename Frame>
+void WatchAdvertOnce(const std::string& targetName, ConsoleSinkAfterProgress& sink, Frame& frame) {
+    using namespace Corvel::Brolt;
+    const auto done = [&targetName](const std::string& outcome) {
+        std::printf("Advert %s: %s\n", targetName.c_str(), outcome.c_str());
+        PrintBalance();
+    };
+    const Engine::Ref<Ads::AdsTargetInfo> target = Corvel::DB::DBList::GetItem<Ads::AdsTargetInfo>(targetName);
+    Ads::GameAds* ads = Ads::GameAds::instance();
+    GameServer* server = GameServer::instance();
+    if (!target || ads == nullptr || server == nullptr)
+        return done(!target ? "not watched (no such advert target)" : "not watched (no advert module)");
+    Engine::SceneNode& node = Engine::SceneNode::Create("WatchAdvert");
+    auto& view = node.AddComponent<Views::GUIItemViewAdsTargetInfo>();
+    view.set_item(Engine::Any(target));
+    bool claimed = false;
+    const auto onClaimed = Ads::GameAds::adsRewardClaimed.Add(
+        [&claimed, &target](Engine::Ref<Ads::AdsTargetInfo> shown) { claimed = claimed || shown == target; });
+    sink.ClearLastError();
+    view.ShowAds();
+    Corvel::Server::ServerCommandPtr command;
+    std::string outcome;
+    if (!ads->showing()) {
+        outcome = "not watched (" + sink.lastError() + ")";
+    } else {
+        // Bounded: the advert is player-paced, but ends within its placeholder time and the
+        // command time-out.
+        for (int32_t frames = 0; frames < 6000 && stopRequested == 0 && !claimed && frame(); ++frames) {
+            for (const Corvel::Server::ServerCommandPtr& running : server->executedCommands()) {
+                if (running && Corvel::Json::JsonValuesUtils::GetString(running->options, "adsTarget") == targetName)
+                    command = running;
+            }
+        }
+        if (!claimed) {
+            outcome = "not watched (no end)";
+        } else if (command == nullptr) {
+            outcome = "not watched (canceled)";
+        } else if (!ServerCommandUtils::GetResultFlag(*command)) {
+            const std::string error =
+                command->result ? Corvel::Json::JsonValuesUtils::GetString(command->result, "error") : std::string();
+            outcome = "not watched (" + (error.empty() ? std::string("refused") : error) + ")";
+        } else {
+            const std::string granted = GrantedText(*command);
+            outcome = "watched, reward " + (granted.empty() ? std::string("nothing") : granted);
+        }
+    }
+    Ads::GameAds::adsRewardClaimed.Remove(onClaimed);
+    Engine::Object::Destroy(Engine::Ref<Engine::Object>(&node));
+    done(outcome);
 }
 
 // Sends the race's finish command and prints its line: 0 when the rewards came, 1 when the
@@ -1581,6 +1649,7 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
         return 1;
     }
     if (!options.buy.empty() && !BuyShopItemOnce(options.buy, frame)) return 1;
+    if (!options.watchAdvert.empty()) WatchAdvertOnce(options.watchAdvert, *sink, frame);
     if (!options.race && !options.rig && !PrintLeaderboard(frame)) return 0;
     if (options.startupStats) {
         std::printf("Start-up wall time: %.3f s\n", wall);
@@ -1680,6 +1749,8 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--buy" && i + 1 < argc) {
             options.buy = argv[++i];
+        } else if (arg == "--watch-advert" && i + 1 < argc) {
+            options.watchAdvert = argv[++i];
         } else if (arg == "--no-race") {
             options.race = false;
         } else if (arg == "--flow-log") {
@@ -1787,6 +1858,10 @@ int main(int argc, char** argv) {
             config.picturesPath = (Engine::ResourceStore::DefaultDataRoot() / "Pictures").string();
             // Seeded runs repeat the server's reward draws too.
             config.randomSeed = static_cast<uint32_t>(options.seed);
+            // Headless the placeholder advert is instant: its views complete at once.
+            const bool displayNamed = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+            if (options.window == WindowChoice::Never || (options.window == WindowChoice::Auto && !displayNamed))
+                config.adsMinViewSeconds = 0;
             embedded =
                 std::make_unique<Tools::GameServer::GameServerHost>(config, [&progress](const std::string& line) {
                     progress.Close();

@@ -80,6 +80,8 @@ public:
     const Engine::Ref<SmilePackInfo>& smilesPackInfo() const { return _smilesPackInfo; }
     int32_t serverSessionsCount() const { return _serverSessionsCount; }
     int32_t localSessionsCount() const { return _localSessionsCount; }
+    // Tests; the count is otherwise the stored one plus this start.
+    void set_localSessionsCount(int32_t value) { _localSessionsCount = value; }
     const Engine::Ref<CountryInfo>& country() const { return _countryInfo; }
     const std::optional<std::string>& regionCode() const { return _regionCode; }
     int32_t rating() const { return _rating; }

@@ -127,6 +127,14 @@ void ClaimAdsReward(Session& session, const Json& body, Reply& reply) {
     reply.body()["reward"] = {{"rewardItems", GrantRewards(edit, ledger, definitions)}};
 }
 
+// One more interstitial seen; the count is the whole of the command here.
+void InterstitialShowed(Session& session, const Json&, Reply& reply) {
+    ProfileEdit edit(session, reply);
+    const Json& shown = edit.profile().value("interstitialsShown", Json());
+    const int64_t count = shown.is_number_integer() ? shown.get<int64_t>() : 0;
+    edit.Set("interstitialsShown", count + 1);
+}
+
 }  // namespace
 
 bool AdViews::IsPlacement(const std::string& name) {
@@ -203,8 +211,12 @@ bool AdViews::Consume(ProfileEdit& edit, const Json& token, const std::string& p
     return true;
 }
 
-void RegisterAdsHandlers(HandlerRegistry& registry) {
+void RegisterAdsHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections) {
     registry.Add("ads.adsHandler.claimAdsReward", ClaimAdsReward, {.once = true});
+    registry.Add("ads.adsHandler.interstitialShowed", InterstitialShowed, {.once = true});
+    loginSections.Add("adsSettings", [](Session& session, const Json&) -> std::optional<Json> {
+        return session.server().config().adsSettings;
+    });
 }
 
 }  // namespace Tools::GameServer

@@ -370,6 +370,9 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
                            r.value("count", Json()).is_number_integer();
                 });
             if (ok) config.adsRewards = value;
+        } else if (key == "adsSettings") {
+            ok = value.is_object();
+            if (ok) config.adsSettings = value;
         } else if (key == "analyticsLogin") {
             ok = value.is_object() && AnalyticsLoginValid(value);
             if (ok) config.analyticsLogin = value;

@@ -156,6 +156,10 @@ struct GameServerConfig {
     int64_t adsMinViewSeconds = 5;
     // What a rewarded advert grants per advert target (placeholders): {target: {"item", "count"}}.
     Json adsRewards = {{"AdsCoins", {{"item", "Coins"}, {"count", 50}}}};
+    // The login reply's "adsSettings", sent as it stands (placeholders): interstitials on, no
+    // conditions, 3 races before the first and 2 before each later one.
+    Json adsSettings = Json::parse(R"({"interstitialAdsEnabled": true, "interstitialAdsLock": {"lockItems": []},
+        "adsRaceSessions": [{"session": 0, "races": [3, 2]}], "raceAdsLock": {"lockItems": []}})");
     // Copied into every login reply for the client's analytics sinks: the currencies and
     // event names the product service accepts, and its custom dimension.
     Json analyticsLogin = {{"analyticCurrencies", Json::array()},

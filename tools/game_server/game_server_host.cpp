@@ -142,7 +142,7 @@ public:
         RegisterBattlePassHandlers(handlers_, loginSections_, finishHooks_);
         RegisterClanQuestHandlers(handlers_, finishHooks_);
         RegisterDailyBonusHandlers(handlers_, loginRefreshers_);
-        RegisterAdsHandlers(handlers_);
+        RegisterAdsHandlers(handlers_, loginSections_);
         http_.SetExtraRoute(
             [this](const HttpFace::Request& request) { return AdViews::Route(store_, config_, Now(), request); });
         RegisterShopHandlers(handlers_, loginSections_);

@@ -174,7 +174,7 @@ void RegisterBattlePassHandlers(HandlerRegistry& registry, LoginSectionRegistry&
 // The daily bonuses: the two routes and the login refresher that gives a bonus its first row.
 void RegisterDailyBonusHandlers(HandlerRegistry& registry, LoginRefresherRegistry& loginRefreshers);
 // The rewarded-advert grant (tools/game_server/ad_views.h checks its token).
-void RegisterAdsHandlers(HandlerRegistry& registry);
+void RegisterAdsHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections);
 // The shop: its two routes and the login's "shopData".
 void RegisterShopHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections);
 

@@ -20,6 +20,8 @@
 #include "server/game_server.h"
 #include "server/game_server_command_info.h"
 #include "server/server_command.h"
+#include "services/ads/ads_types.h"
+#include "services/ads/game_ads.h"
 
 namespace Corvel::Brolt {
 
@@ -35,6 +37,13 @@ void GameCaseRewardData::Decode(Json::JsonView json) {
 void GameCaseData::Decode(Json::JsonView json) {
     info = DB::JsonDBItemUtils::GetDBItem<GameCaseInfo>(json, "name");
     freeUnlockTimer = Json::JsonValuesUtils::GetSingle(json, "freeUnlockTimer", 0);
+    skipTimerAds = DB::JsonDBItemUtils::GetDBItem<Ads::AdsTargetInfo>(json, "skipTimerAds");
+    if (!skipTimerAds) {
+        const std::string named = Json::JsonValuesUtils::GetString(json, "skipTimerAds", "");
+        if (!named.empty())
+            Engine::Log::Warning(Engine::Format("No advert target \"{0}\" for the case {1}", named,
+                                                info ? info->name() : std::string("(none)")));
+    }
     unlockFullPrice.reset();
     if (const Json::JsonObjectPtr price =
             Json::JsonValuesUtils::GetChild<Json::JsonObjectPtr>(json, "unlockFullPrice")) {
@@ -166,15 +175,44 @@ Engine::RoutineHandle GameCases::Send(const Engine::Ref<GameServerCommandInfo>& 
     }
     const Server::ServerCommandPtr command = server->CreateCommand(*commandInfo);
     command->data->SetValue("item", Engine::Any(slot->name()));
-    if (showRewards) {
-        std::weak_ptr<Server::ServerCommand> weak = command;
-        command->callback = [weak] {
-            const Server::ServerCommandPtr finished = weak.lock();
-            Rewards* rewards = Rewards::instance();
-            if (finished != nullptr && rewards != nullptr) rewards->ShowRewardDataFromCommand(finished);
-        };
-    }
+    if (showRewards) ShowRewardsOnFinish(command);
     return command->start();
+}
+
+void GameCases::ShowRewardsOnFinish(const Server::ServerCommandPtr& command) {
+    std::weak_ptr<Server::ServerCommand> weak = command;
+    command->callback = [weak] {
+        const Server::ServerCommandPtr finished = weak.lock();
+        Rewards* rewards = Rewards::instance();
+        if (finished != nullptr && rewards != nullptr) rewards->ShowRewardDataFromCommand(finished);
+    };
+}
+
+void GameCases::UseSkipTimerAds(const Engine::Ref<GameCaseSlotInfo>& slot) {
+    const GameCaseSlotEntry* entry = GetSlotEntry(slot.get());
+    if (entry == nullptr || !entry->hasCase()) {
+        Engine::Log::Error("No case in slot");
+        return;
+    }
+    const std::shared_ptr<const GameCaseData> data = entry->GetCaseData();
+    const Engine::Ref<Ads::AdsTargetInfo> target =
+        data != nullptr ? data->skipTimerAds : Engine::Ref<Ads::AdsTargetInfo>();
+    if (!target) {
+        Engine::Log::Error("No skip timer ads in case");
+        return;
+    }
+    GameServer* server = GameServer::instance();
+    Ads::GameAds* ads = Ads::GameAds::instance();
+    if (server == nullptr || ads == nullptr || !target->commandInfo) {
+        Engine::Log::Error(server == nullptr ? "No game server for the case command"
+                           : ads == nullptr  ? "No ads front for the skip timer ads"
+                                             : "No command item for " + target->name());
+        return;
+    }
+    const Server::ServerCommandPtr command = server->CreateCommand(*target->commandInfo);
+    command->data->SetValue("item", Engine::Any(slot->name()));
+    ShowRewardsOnFinish(command);
+    ads->ShowAds(target, command);
 }
 
 std::shared_ptr<const GameCaseData> GameCases::GetCaseData(const GameCaseInfo* info) {

@@ -25,10 +25,17 @@ namespace Engine::Reflect {
 class Module;
 }
 
+namespace Corvel::Server {
+class ServerCommand;
+}
+
 namespace Corvel::Brolt {
 
 class GameServerCommandInfo;
 class ItemRarityInfo;
+namespace Ads {
+class AdsTargetInfo;
+}
 
 // Data item of one case slot; the slots are the items of this kind.
 class GameCaseSlotInfo : public DB::DBItem {
@@ -95,6 +102,9 @@ public:
     float freeUnlockTimer = 0;
     // None when the record has no price.
     std::shared_ptr<PaymentData> unlockFullPrice;
+    // The rewarded advert that skips the timer; none when the case has none ("skipTimerAds"
+    // naming no advert target is none too, with a warning naming the case).
+    Engine::Ref<Ads::AdsTargetInfo> skipTimerAds;
     std::vector<std::shared_ptr<GameCaseRewardData>> rewards;
 
     void Decode(Json::JsonView json) override;
@@ -162,6 +172,10 @@ public:
     // The server charges its own price; the reply's rewards are queued.
     Engine::RoutineHandle PayAndUnlockSlot(const Engine::Ref<GameCaseSlotInfo>& slot);
     Engine::RoutineHandle ClaimCaseSlotReward(const Engine::Ref<GameCaseSlotInfo>& slot);
+    // Hands the case's skip-timer advert target and its command ({"item": slot}, rewards
+    // queued) to the advert front, which sends the command after a watched advert only.
+    // "No case in slot" or "No skip timer ads in case" (errors) send nothing.
+    void UseSkipTimerAds(const Engine::Ref<GameCaseSlotInfo>& slot);
 
     // The first balance record of the case, memoised; none (with the warning "No case balance
     // for {0}", once per case and balance) when it has none.
@@ -184,6 +198,8 @@ protected:
 private:
     Engine::RoutineHandle Send(const Engine::Ref<GameServerCommandInfo>& commandInfo,
                                const Engine::Ref<GameCaseSlotInfo>& slot, bool showRewards);
+    // The command's callback queues the rewards of its reply.
+    static void ShowRewardsOnFinish(const std::shared_ptr<Server::ServerCommand>& command);
 
     static inline std::vector<std::shared_ptr<GameCaseData>> caseBalanceDataList_;
     static inline CachedQueries queries_;

@@ -16,6 +16,8 @@
 #include "server/game_server_command_info.h"
 #include "server/server_command.h"
 #include "server/server_command_utils.h"
+#include "services/ads/ads_types.h"
+#include "services/ads/game_ads.h"
 
 namespace Corvel::Brolt {
 
@@ -104,6 +106,22 @@ Engine::RoutineHandle DailyBonus::ClaimDailyBonus(const Engine::Ref<DailyBonusIn
     return command->start();
 }
 
+void DailyBonus::UseAdsBonus(const Engine::Ref<DailyBonusInfo>& item) {
+    const Engine::Ref<Ads::AdsTargetInfo> target = item ? item->bonusAds : Engine::Ref<Ads::AdsTargetInfo>();
+    GameServer* server = GameServer::instance();
+    Ads::GameAds* ads = Ads::GameAds::instance();
+    if (!target || !target->commandInfo || server == nullptr || ads == nullptr) {
+        Engine::Log::Error(!target                ? "No advert bonus in the daily bonus"
+                           : !target->commandInfo ? "No command item for " + target->name()
+                           : server == nullptr    ? "No game server for the advert bonus"
+                                                  : "No ads front for the advert bonus");
+        return;
+    }
+    const Server::ServerCommandPtr command = server->CreateCommand(*target->commandInfo);
+    command->data->SetValue("item", Engine::Any(item->name()));
+    ads->ShowAds(target, command);
+}
+
 void DailyBonus::Reload(bool, const ServerProfileData& data) {
     // Entries only read the profile: nothing here calls out.
     for (const std::unique_ptr<DailyBonusEntry>& entry : entries_) entry->Reload(data);
@@ -125,6 +143,7 @@ void DailyBonusInfo::DescribeType(Reflect::Module& module) {
         .Base<DB::DBItem>()
         .Field("bonusCooldown", &DailyBonusInfo::bonusCooldown)
         .Field("slots", &DailyBonusInfo::slots)
+        .Field("bonusAds", &DailyBonusInfo::bonusAds)
         .Field("lockItems", &DailyBonusInfo::_lockItems);
 }
 

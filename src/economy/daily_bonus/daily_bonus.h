@@ -23,6 +23,9 @@ class Module;
 namespace Corvel::Brolt {
 
 class GameServerCommandInfo;
+namespace Ads {
+class AdsTargetInfo;
+}
 
 // A configured reward of a slot: an item, its count and how much it grows per row. Only the
 // server reads it: the rewards a player gets come from the profile.
@@ -47,6 +50,8 @@ class DailyBonusInfo : public DB::DBItem, public ILockable {
 public:
     float bonusCooldown = 0;
     std::vector<DailyBonusSlotInfo> slots;
+    // The rewarded advert of the advert bonus; none: the bonus has none.
+    Engine::Ref<Ads::AdsTargetInfo> bonusAds;
     std::vector<ItemLockData> _lockItems;
 
     const std::vector<ItemLockData>& lockItems() const override { return _lockItems; }
@@ -126,6 +131,9 @@ public:
     // Sends {"item": the bonus's name}; the reply's rewards are queued, then on a true result
     // rewardClaimed is raised. None when no server or command is there.
     Engine::RoutineHandle ClaimDailyBonus(const Engine::Ref<DailyBonusInfo>& item);
+    // The advert bonus: hands `bonusAds` and a command of its command item with {"item": the
+    // bonus's name} (no callback) to the advert front, which sends it after a watched advert.
+    void UseAdsBonus(const Engine::Ref<DailyBonusInfo>& item);
 
     void Reload(bool reset, const ServerProfileData& data) override;
 

@@ -8,11 +8,15 @@
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
 #include "engine/resources/data_asset.h"
+#include "screens/views/ads/gui_item_view_ads_target_info.h"
 #include "server/game_server_command_info.h"
 #include "services/ads/ads_manager.h"
 #include "services/ads/ads_module.h"
 #include "services/ads/ads_module_mediation.h"
 #include "services/ads/game_ads.h"
+#include "services/ads/race_ads_trigger.h"
+#include "services/ads/server_ads_setting_loader.h"
+#include "services/ads/show_context_ads_on_focus.h"
 
 namespace Corvel::Brolt::Ads {
 
@@ -89,6 +93,11 @@ void RegisterAdsTypes() {
         AdsModuleMediation::DescribeType(brolt);
         AdsManager::DescribeType(brolt);
         GameAds::DescribeType(brolt);
+        ServerAdsSettingLoader::SessionsData::DescribeType(brolt);
+        ServerAdsSettingLoader::DescribeType(brolt);
+        RaceAdsTrigger::DescribeType(brolt);
+        ShowContextAdsOnFocus::DescribeType(brolt);
+        Views::GUIItemViewAdsTargetInfo::DescribeType(brolt);
     });
 }
 

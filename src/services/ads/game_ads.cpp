@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/app_modules.h"
 #include "app/audio/music.h"
 #include "core/extra/game_extra_utils.h"
 #include "core/json/hash.h"
@@ -12,9 +13,13 @@
 #include "engine/reflect/module.h"
 #include "forms/gui_form_manager_utils.h"
 #include "forms/gui_popup_info.h"
+#include "server/game_server.h"
 #include "server/game_server_command_info.h"
+#include "server/profile_lockers.h"
+#include "server/server_profile.h"
 #include "services/ads/ads_manager.h"
 #include "services/ads/ads_module.h"
+#include "services/ads/server_ads_setting_loader.h"
 
 namespace Corvel::Brolt::Ads {
 
@@ -29,11 +34,46 @@ void GameAds::Awake() {
     if (!GameExtraUtils::CheckGlobalInstance(this, _instance)) return;
     _accepted = true;
     _adsManager = Engine::Ref<AdsManager>(GetComponent<AdsManager>());
+    settings();
 }
 
-void GameAds::OnEnable() { AdsModule::adsShowed.Add(this, &GameAds::OnAdsShowed); }
+void GameAds::OnEnable() {
+    AdsModule::adsShowed.Add(this, &GameAds::OnAdsShowed);
+    ServerProfile::profileChanged.Add(this, &GameAds::OnProfileChanged);
+}
 
-void GameAds::OnDisable() { AdsModule::adsShowed.Remove(this, &GameAds::OnAdsShowed); }
+void GameAds::OnDisable() {
+    AdsModule::adsShowed.Remove(this, &GameAds::OnAdsShowed);
+    ServerProfile::profileChanged.Remove(this, &GameAds::OnProfileChanged);
+}
+
+// A player who has bought anything sees no interstitials.
+void GameAds::OnProfileChanged() {
+    const ServerProfile* profile = AppModules::GetInstance<ServerProfile>();
+    if (profile != nullptr && profile->hasData) ReadProfile(profile->profileData());
+}
+
+void GameAds::ReadProfile(const ServerProfileData& data) {
+    _hasData = true;
+    _profileInterstitialAdsEnabled = data.GetInt32("iapCount", 0) <= 0;
+}
+
+ServerAdsSettingLoader* GameAds::settings() const {
+    // Without the modules (a bare front in tests) there is nothing to find.
+    if (!_settings && AppModules::instance() != nullptr)
+        _settings = Engine::Ref<ServerAdsSettingLoader>(AppModules::GetInstance<ServerAdsSettingLoader>());
+    return _settings.get();
+}
+
+bool GameAds::interstitialAdsEnabled() const {
+    if (_interstitialAdsEnabledOverride) return *_interstitialAdsEnabledOverride;
+    const ServerAdsSettingLoader* loader = settings();
+    if (loader == nullptr || !loader->hasSettings || !loader->interstitialAdsEnabled) return false;
+    if (!ServerAdsSettingLoader::IsUnlocked(loader->interstitialAdsLock)) return false;
+    if (!_hasData || !_profileInterstitialAdsEnabled) return false;
+    const AdsManager* manager = _adsManager.get();
+    return manager != nullptr && manager->hasInterstitialAdsModule();
+}
 
 void GameAds::OnDestroy() {
     if (_instance.get() == this) _instance = {};
@@ -112,7 +152,49 @@ Engine::Routine GameAds::C_ShowAds(Engine::Ref<AdsTargetInfo> target, Server::Se
 
 bool GameAds::ShowInterstitialAds(Engine::RoutineHandle& routine) {
     routine = {};
-    return false;
+    if (_showing) {
+        Engine::Log::Warning("Already showing");
+        return false;
+    }
+    routine = StartRoutine(C_ShowInterstitialAds());
+    return true;
+}
+
+Engine::Routine GameAds::C_ShowInterstitialAds() {
+    const Engine::Ref<GameAds> self(this);
+    Engine::Ref<AdsModule> provider;
+    if (AdsManager* manager = _adsManager.get()) {
+        for (const Engine::Ref<AdsModule>& candidate : manager->modules()) {
+            if (candidate && candidate->canShowInterstitialAds()) {
+                provider = candidate;
+                break;
+            }
+        }
+    }
+    if (!provider) {
+        Engine::Log::Warning("No ads module for interstitial ads");
+        co_return;
+    }
+    _showing = true;
+    const Engine::Ref<Forms::IGUIFormInfo> popup(loadingPopup.get());
+    if (popup) Forms::GUIFormManagerUtils::SimpleOpen(popup, false);
+    MusicUtils::MuteMusic();
+    co_yield provider->ShowInterstitialAds();
+    MusicUtils::UnmuteMusic();
+    if (!self) co_return;
+    GameServer* server = GameServer::instance();
+    if (server != nullptr && interstitialAdsShowedCommand) {
+        // A failure is the pipeline's to report; the advert ends either way.
+        const Server::ServerCommandPtr command = server->CreateCommand(*interstitialAdsShowedCommand);
+        if (command->start) co_yield command->start();
+    } else {
+        Engine::Log::Error(server == nullptr ? "No game server for the interstitial command"
+                                             : "No interstitial command item");
+    }
+    if (!self) co_return;
+    if (popup) Forms::GUIFormManagerUtils::SimpleClose(popup, false);
+    _showing = false;
+    interstitialAdsShowed.Invoke();
 }
 
 void GameAds::DescribeType(Engine::Reflect::Module& module) {

@@ -8,6 +8,7 @@
 #include "engine/core/routine_handle.h"
 #include "engine/lang/delegate.h"
 #include "engine/lang/event.h"
+#include "server/profile_data.h"
 #include "server/server_command.h"
 #include "services/ads/ads_types.h"
 
@@ -26,6 +27,7 @@ class GameServerCommandInfo;
 namespace Corvel::Brolt::Ads {
 
 class AdsManager;
+class ServerAdsSettingLoader;
 
 // The front the game calls for adverts: it runs a rewarded advert for a target (loading
 // popup, music muted, the provider's show) and, after a watched advert only, the target's
@@ -63,14 +65,20 @@ public:
     bool showing() const { return _showing; }
     AdsManager* adsManager() const { return _adsManager.get(); }
 
-    // Interstitials are on for this player. Off for now; a test may switch it.
-    bool interstitialAdsEnabled() const { return _interstitialAdsEnabled; }
-    void set_interstitialAdsEnabled(bool value) { _interstitialAdsEnabled = value; }
+    // Interstitials are on for this player: the server's settings switch them on and their
+    // conditions are met, a profile has come that bought nothing, and a provider serves them.
+    bool interstitialAdsEnabled() const;
+    // Forces the answer (flow tests that need no settings); none computes it again.
+    void set_interstitialAdsEnabled(std::optional<bool> value) { _interstitialAdsEnabledOverride = value; }
     // An interstitial is due.
     bool needInterstitialAds() const { return _needInterstitialAds; }
     void set_needInterstitialAds(bool value) { _needInterstitialAds = value; }
-    // Shows an interstitial and hands out its routine. Refused for now (false, no routine).
+    // Refused with "Already showing" (false, no routine) while an advert runs; otherwise starts
+    // the interstitial routine and hands it out. Whether one is enabled or due is the caller's.
     bool ShowInterstitialAds(Engine::RoutineHandle& routine);
+    // The profile switch, run on each profile change: a profile has come, and interstitials
+    // are for it only while its "iapCount" (purchases made) is 0 or less.
+    void ReadProfile(const ServerProfileData& data);
 
     static void DescribeType(Engine::Reflect::Module& module);
 
@@ -84,17 +92,20 @@ private:
     Engine::Routine C_ShowAds(Engine::Ref<AdsTargetInfo> target, Server::ServerCommandPtr command,
                               Engine::Action<> adsFailed);
     void OnAdsShowed(const AdsResult& result);
+    Engine::Routine C_ShowInterstitialAds();
+    void OnProfileChanged();
+    ServerAdsSettingLoader* settings() const;
 
     static inline Engine::Ref<GameAds> _instance;
     Engine::Ref<AdsManager> _adsManager;
-    // The advert settings module, which comes with the interstitials.
-    Engine::Ref<Engine::Behaviour> _settings;
+    // The advert settings module; looked up again while there is none.
+    mutable Engine::Ref<ServerAdsSettingLoader> _settings;
     std::optional<AdsResult> _currentResult;
     bool _showing = false;
     bool _profileInterstitialAdsEnabled = false;
     bool _hasData = false;
     bool _needInterstitialAds = false;
-    bool _interstitialAdsEnabled = false;
+    std::optional<bool> _interstitialAdsEnabledOverride;
     bool _accepted = false;
 };
 

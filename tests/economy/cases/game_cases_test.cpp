@@ -22,6 +22,7 @@
 #include "server/profile_data.h"
 #include "server/server_command.h"
 #include "server/support/scripted_game_server.h"
+#include "services/ads/ads_types.h"
 #include "support/item_data_test.h"
 
 namespace GameCasesTests {
@@ -244,6 +245,41 @@ TEST_F(GameCasesTest, TheHangarSlotIsEnabledOnlyWithASlotAndSettingOneNotifiesIt
     EXPECT_GT(receiver.updates, before);
     source.set_slotInfo({});
     EXPECT_FALSE(source.sourceEnabled());
+}
+
+TEST_F(GameCasesTest, ASkipTimerAdvertThatNamesNoAdvertTargetReadsAsNoneWithOneWarning) {
+    struct Case {
+        const char* label;
+        const char* record;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"no advert", R"({"name": "Box"})", 0},
+        {"an unknown name", R"({"name": "Box", "skipTimerAds": "Nothing"})", 1},
+        {"an item of another kind", R"({"name": "Box", "skipTimerAds": "Gems"})", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        player.log().Clear();
+        Corvel::Brolt::GameCaseData data;
+        data.Decode(Hash::FromString(c.record));
+        EXPECT_FALSE(data.skipTimerAds);
+        int warnings = 0;
+        for (const char* named : {"Nothing", "Gems"})
+            warnings +=
+                Count(Engine::LogType::Warning, std::string("No advert target \"") + named + "\" for the case Box");
+        EXPECT_EQ(warnings, c.warnings);
+    }
+}
+
+// The slot's skip-timer advert refuses a slot without a case, and a case without an advert.
+TEST_F(GameCasesTest, TheSkipTimerAdvertNeedsACaseWithAnAdvert) {
+    cases_->Reload(false, Profile(R"({"S2@case": "Box"})"));
+    cases_->UseSkipTimerAds(Item<GameCaseSlotInfo>("S1"));
+    EXPECT_EQ(Count(Engine::LogType::Error, "No case in slot"), 1);
+    cases_->UseSkipTimerAds(Item<GameCaseSlotInfo>("S2"));
+    EXPECT_EQ(Count(Engine::LogType::Error, "No skip timer ads in case"), 1);
+    EXPECT_TRUE(server_->sent().empty());
 }
 
 }  // namespace GameCasesTests

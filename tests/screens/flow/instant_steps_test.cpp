@@ -121,22 +121,21 @@ TEST_F(InstantStepsTest, MessageInvokesItsReferencesInOrderAndStopsWhenItIsDestr
     EXPECT_EQ(Journal(), Strings({"first"}));
 }
 
-// An advert front that is not the live one, for the "no front" row.
+// Off or not due, the step shows nothing and leaves the due flag; the shown and refused rows
+// need a provider and live with the interstitial tests.
 TEST_F(InstantStepsTest, InterstitialStepShowsNothingUnlessOnDueAndAccepted) {
     GameAds& ads = Engine::SceneNode::Create("Ads").AddComponent<GameAds>();
     ASSERT_EQ(GameAds::instance(), &ads);
-    EXPECT_FALSE(ads.interstitialAdsEnabled()) << "off until interstitials exist";
+    EXPECT_FALSE(ads.interstitialAdsEnabled()) << "off without the server's settings";
     struct Case {
         const char* name;
         bool enabled;
         bool due;
     };
-    // The front refuses every show yet: each row ends at once and leaves the due flag.
     const Case cases[] = {
         {"off", false, true},
         {"off, not due", false, false},
         {"not due", true, false},
-        {"due, show refused", true, true},
     };
     auto& step = MakeStep<Actions::AppActionShowInterstitialAds>();
     for (const Case& c : cases) {
@@ -149,9 +148,6 @@ TEST_F(InstantStepsTest, InterstitialStepShowsNothingUnlessOnDueAndAccepted) {
         EXPECT_EQ(ads.needInterstitialAds(), c.due);
         EXPECT_EQ(Count(Engine::LogType::Log, "Show context ads"), 0);
     }
-    Engine::RoutineHandle routine;
-    EXPECT_FALSE(ads.ShowInterstitialAds(routine));
-    EXPECT_FALSE(routine);
 
     // Without a front: nothing to show.
     GameAds::ResetState();

@@ -207,20 +207,47 @@ void DataEventReceivers::Insert(Record&& record, int32_t priority) {
         --at;
     }
     DataReceiver* member = record.member;
-    _records.insert(_records.begin() + static_cast<std::ptrdiff_t>(at), std::move(record));
+    _records.insert(at, std::move(record));
     if (member != nullptr) {
         if (auto* membership = FirstMembership(member->_passLists, this)) membership->hint = at;
     }
 }
 
 bool DataEventReceivers::Erase(int32_t id) {
-    for (auto it = _records.begin(); it != _records.end(); ++it) {
-        if (it->id != id) continue;
-        if (it->member != nullptr) DropMembership(it->member->_passLists, this);
-        _records.erase(it);
+    for (size_t i = 0; i < _records.size(); ++i) {
+        Record& record = _records[i];
+        if (record.id != id) continue;
+        if (record.member != nullptr) DropMembership(record.member->_passLists, this);
+        _records.erase(i);
         return true;
     }
     return false;
+}
+
+void DataEventReceivers::RecordArray::insert(size_t at, Record&& record) {
+    if (_size == 0) {
+        _one = std::move(record);
+    } else {
+        if (_size == 1) {
+            _more.push_back(std::move(_one));
+            _one = Record{};
+        }
+        _more.insert(_more.begin() + static_cast<std::ptrdiff_t>(at), std::move(record));
+    }
+    ++_size;
+}
+
+void DataEventReceivers::RecordArray::erase(size_t at) {
+    if (_size == 1) {
+        _one = Record{};
+    } else if (_size == 2) {
+        // Back to the record of the list itself; the array keeps its storage.
+        _one = std::move(_more[1 - at]);
+        _more.clear();
+    } else {
+        _more.erase(_more.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    --_size;
 }
 
 bool DataEventReceivers::Holds(int32_t id) const {

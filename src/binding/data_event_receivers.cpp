@@ -56,6 +56,7 @@ void DataEventReceivers::AddReceiver(const Engine::Ref<IDataReceiver>& receiver)
     ++_count;
     if (_chain.invoking) {
         _changes.push_back(Change{true, 0, priority, std::move(record)});
+        _pending = true;
         return;
     }
     Insert(std::move(record), priority);
@@ -68,6 +69,7 @@ void DataEventReceivers::RemoverReceiver(const Engine::Ref<IDataReceiver>& recei
         if (!Holds(id)) return;
         --_count;
         _changes.push_back(Change{false, id, 0, Record{}});
+        _pending = true;
         return;
     }
     if (Erase(id)) --_count;
@@ -92,7 +94,7 @@ void DataEventReceivers::RunPass(const CallWatch& watch) {
         ~PassEnd() {
             if (watch.destroyed()) return;
             list._chain.invoking = false;
-            list.ApplyChanges();
+            if (list._pending) list.ApplyChanges();
         }
     } end{*this, watch};
     _chain.invoking = true;
@@ -130,6 +132,7 @@ void DataEventReceivers::RunPass(const CallWatch& watch) {
 
 void DataEventReceivers::ApplyChanges() {
     _released.clear();
+    _pending = false;
     if (_changes.empty()) return;
     // Taken out first, so the walk below never runs over an array that grows under it.
     std::vector<Change> changes = std::move(_changes);
@@ -144,6 +147,7 @@ void DataEventReceivers::ApplyChanges() {
     // Keep the storage for the next pass.
     changes.clear();
     if (_changes.empty()) _changes = std::move(changes);
+    _pending = !_changes.empty() || !_released.empty();
 }
 
 DataEventReceivers::Record DataEventReceivers::MakeRecord(const Engine::Ref<IDataReceiver>& receiver) {
@@ -166,6 +170,7 @@ void DataEventReceivers::Fill(Record& record) {
         // A copy running now may still be reading through these.
         if (record.link.readHold) _released.push_back(std::move(record.link.readHold));
         if (record.link.writeHold) _released.push_back(std::move(record.link.writeHold));
+        _pending = _pending || !_released.empty();
     }
     LinkPass pass;
     // The record runs the copy only while the link's sources are what it checks: collected,

@@ -155,6 +155,9 @@ private:
     // What a pass reads first comes first: the count, the chain, then the records.
     int32_t _count = 0;
     Detail::PassChain _chain;
+    // Set while `_changes` or `_released` holds something, so that the end of a pass reads
+    // only this line of the list.
+    bool _pending = false;
     // The running chain of passes, told when the list is destroyed under it.
     CallWatch* _running = nullptr;
     RecordArray _records;

@@ -56,6 +56,7 @@ void DataEventReceivers::AddReceiver(const Engine::Ref<IDataReceiver>& receiver)
     ++_count;
     if (_chain.invoking) {
         _changes.push_back(Change{true, 0, priority, std::move(record)});
+        _pending = true;
         return;
     }
     Insert(std::move(record), priority);
@@ -68,6 +69,7 @@ void DataEventReceivers::RemoverReceiver(const Engine::Ref<IDataReceiver>& recei
         if (!Holds(id)) return;
         --_count;
         _changes.push_back(Change{false, id, 0, Record{}});
+        _pending = true;
         return;
     }
     if (Erase(id)) --_count;
@@ -92,7 +94,7 @@ void DataEventReceivers::RunPass(const CallWatch& watch) {
         ~PassEnd() {
             if (watch.destroyed()) return;
             list._chain.invoking = false;
-            list.ApplyChanges();
+            if (list._pending) list.ApplyChanges();
         }
     } end{*this, watch};
     _chain.invoking = true;
@@ -130,6 +132,7 @@ void DataEventReceivers::RunPass(const CallWatch& watch) {
 
 void DataEventReceivers::ApplyChanges() {
     _released.clear();
+    _pending = false;
     if (_changes.empty()) return;
     // Taken out first, so the walk below never runs over an array that grows under it.
     std::vector<Change> changes = std::move(_changes);
@@ -144,6 +147,7 @@ void DataEventReceivers::ApplyChanges() {
     // Keep the storage for the next pass.
     changes.clear();
     if (_changes.empty()) _changes = std::move(changes);
+    _pending = !_changes.empty() || !_released.empty();
 }
 
 DataEventReceivers::Record DataEventReceivers::MakeRecord(const Engine::Ref<IDataReceiver>& receiver) {
@@ -166,6 +170,7 @@ void DataEventReceivers::Fill(Record& record) {
         // A copy running now may still be reading through these.
         if (record.link.readHold) _released.push_back(std::move(record.link.readHold));
         if (record.link.writeHold) _released.push_back(std::move(record.link.writeHold));
+        _pending = _pending || !_released.empty();
     }
     LinkPass pass;
     // The record runs the copy only while the link's sources are what it checks: collected,
@@ -207,20 +212,47 @@ void DataEventReceivers::Insert(Record&& record, int32_t priority) {
         --at;
     }
     DataReceiver* member = record.member;
-    _records.insert(_records.begin() + static_cast<std::ptrdiff_t>(at), std::move(record));
+    _records.insert(at, std::move(record));
     if (member != nullptr) {
         if (auto* membership = FirstMembership(member->_passLists, this)) membership->hint = at;
     }
 }
 
 bool DataEventReceivers::Erase(int32_t id) {
-    for (auto it = _records.begin(); it != _records.end(); ++it) {
-        if (it->id != id) continue;
-        if (it->member != nullptr) DropMembership(it->member->_passLists, this);
-        _records.erase(it);
+    for (size_t i = 0; i < _records.size(); ++i) {
+        Record& record = _records[i];
+        if (record.id != id) continue;
+        if (record.member != nullptr) DropMembership(record.member->_passLists, this);
+        _records.erase(i);
         return true;
     }
     return false;
+}
+
+void DataEventReceivers::RecordArray::insert(size_t at, Record&& record) {
+    if (_size == 0) {
+        _one = std::move(record);
+    } else {
+        if (_size == 1) {
+            _more.push_back(std::move(_one));
+            _one = Record{};
+        }
+        _more.insert(_more.begin() + static_cast<std::ptrdiff_t>(at), std::move(record));
+    }
+    ++_size;
+}
+
+void DataEventReceivers::RecordArray::erase(size_t at) {
+    if (_size == 1) {
+        _one = Record{};
+    } else if (_size == 2) {
+        // Back to the record of the list itself; the array keeps its storage.
+        _one = std::move(_more[1 - at]);
+        _more.clear();
+    } else {
+        _more.erase(_more.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    --_size;
 }
 
 bool DataEventReceivers::Holds(int32_t id) const {

@@ -106,8 +106,30 @@ private:
         Run run = Run::Receiver;
         int32_t id = 0;
         DataReceiver* member = nullptr;
-        LinkPass link;
+        // Next to `run`, so that a pass through the receiver reads one cache line of the record.
         Engine::Ref<IDataReceiver> receiver;
+        LinkPass link;
+    };
+    // The records in list order. Most sources have one receiver: its record then lives in
+    // the list itself, next to what a pass reads first, with no array of its own to reach.
+    // Two or more live in the array. Pointers hold until the next insert or erase.
+    class RecordArray {
+    public:
+        size_t size() const { return _size; }
+        Record* data() { return _size <= 1 ? &_one : _more.data(); }
+        const Record* data() const { return _size <= 1 ? &_one : _more.data(); }
+        Record* begin() { return data(); }
+        Record* end() { return data() + _size; }
+        const Record* begin() const { return data(); }
+        const Record* end() const { return data() + _size; }
+        Record& operator[](size_t i) { return data()[i]; }
+        void insert(size_t at, Record&& record);
+        void erase(size_t at);
+
+    private:
+        Record _one;
+        size_t _size = 0;
+        std::vector<Record> _more;
     };
     // An addition or removal asked for during a pass, applied when it ends.
     struct Change {
@@ -130,14 +152,18 @@ private:
     void RefreshMember(DataReceiver& member);
     void ForgetMember(DataReceiver& member);
 
-    std::vector<Record> _records;
+    // What a pass reads first comes first: the count, the chain, then the records.
+    int32_t _count = 0;
+    Detail::PassChain _chain;
+    // Set while `_changes` or `_released` holds something, so that the end of a pass reads
+    // only this line of the list.
+    bool _pending = false;
+    // The running chain of passes, told when the list is destroyed under it.
+    CallWatch* _running = nullptr;
+    RecordArray _records;
     std::vector<Change> _changes;
     // Holds a refresh dropped while a pass ran: a copy running then may still use them.
     std::vector<std::shared_ptr<const void>> _released;
-    // The running chain of passes, told when the list is destroyed under it.
-    CallWatch* _running = nullptr;
-    Detail::PassChain _chain;
-    int32_t _count = 0;
 };
 
 }  // namespace Corvel::Binding

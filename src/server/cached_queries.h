@@ -29,8 +29,14 @@ public:
     auto Query(F query) -> std::decay_t<std::invoke_result_t<F&>> {
         return Lookup(std::string("Static"), IdentityOf(query), [&query] { return query(); });
     }
-    void Clear() { _cache.clear(); }
+    void Clear() {
+        _cache.clear();
+        ++_clears;
+    }
     size_t count() const { return _cache.size(); }
+    // How many times the table was cleared: an owner that keeps answers of its own next to
+    // the table knows them stale once this moves.
+    uint64_t clears() const { return _clears; }
 
 private:
     struct KeyBase {
@@ -96,6 +102,7 @@ private:
     }
 
     std::unordered_multimap<int32_t, Entry> _cache;
+    uint64_t _clears = 0;
 };
 
 }  // namespace Corvel::Brolt

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -168,6 +169,42 @@ TEST(EventReceivers, AReceiverAddedTwiceRunsTwiceAndOneRemovalLeavesOne) {
     list.RemoverReceiver(*chain.receivers[0]);
     list.RemoverReceiver(*chain.receivers[0]);
     EXPECT_EQ(list.count(), 0);
+}
+
+TEST(EventReceivers, OrderHoldsAsTheListGrowsPastOneRecordAndShrinksBackToOne) {
+    Chain chain({{0, "A"}, {5, "B"}, {1, "C"}, {9, "D"}});
+    auto& list = chain.source->receivers();
+    TestReceiver& a = *chain.receivers[0];
+    TestReceiver& b = *chain.receivers[1];
+    TestReceiver& c = *chain.receivers[2];
+    TestReceiver& d = *chain.receivers[3];
+    list.RemoverReceiver(c);
+    list.RemoverReceiver(d);
+    struct Step {
+        TestReceiver* receiver;
+        bool add;
+        Strings pass;
+    };
+    const Step steps[] = {
+        {&a, false, {"B"}},           // two to one: the later record stays
+        {&c, true, {"C", "B"}},       // one to two, the new one first
+        {&d, true, {"C", "B", "D"}},  // two to three, at the back
+        {&b, false, {"C", "D"}},      // three to two, from the middle
+        {&c, false, {"D"}},           // two to one: the later record stays
+        {&d, false, {}},              // one to none
+        {&a, true, {"A"}},            // none to one
+    };
+    for (const Step& step : steps) {
+        if (step.add) {
+            list.AddReceiver(*step.receiver);
+        } else {
+            list.RemoverReceiver(*step.receiver);
+        }
+        chain.trace.clear();
+        chain.source->MarkAsChanged();
+        EXPECT_EQ(chain.trace, step.pass) << step.receiver->label << (step.add ? " added" : " removed");
+        EXPECT_EQ(list.count(), static_cast<int32_t>(step.pass.size()));
+    }
 }
 
 TEST(EventReceivers, AThrowingReceiverIsLoggedAndThePassGoesOn) {

@@ -39,19 +39,40 @@ const Json::JsonList& ListOf(const Json::JsonObject&& json, std::string_view key
 
 // The memo's keys are numbers: a frame reads the lists several times, and a number's hash is
 // cheaper than a text's. The whole-catalogue lists use the key 0 (each query function keeps
-// its own entries), a category its instance id.
+// its own entries), a category its instance id. Answers found are also kept in the front
+// memo, which a frame's reads hit without a lookup.
+GameShop::FrontMemo& GameShop::Front() {
+    if (_front.clears != queries.clears()) {
+        _front.clears = queries.clears();
+        _front.activeShopItems.reset();
+        _front.activeCategories.reset();
+        _front.categoryItems.clear();
+    }
+    return _front;
+}
+
+void GameShop::ClearMemo() {
+    queries.Clear();
+    // The old lists go now, not at the next read.
+    Front();
+}
+
 std::shared_ptr<const ShopItemList> GameShop::activeShopItems() {
-    return queries.Query(int32_t{0}, [this](int32_t) -> std::shared_ptr<const ShopItemList> {
+    if (const auto& kept = Front().activeShopItems) return kept;
+    auto answer = queries.Query(int32_t{0}, [this](int32_t) -> std::shared_ptr<const ShopItemList> {
         auto active = std::make_shared<ShopItemList>();
         for (const std::shared_ptr<ShopItem>& item : shopItems) {
             if (item->isActive()) active->push_back(item);
         }
         return active;
     });
+    Front().activeShopItems = answer;
+    return answer;
 }
 
 std::shared_ptr<const ShopCategoryList> GameShop::activeCategories() {
-    return queries.Query(int32_t{0}, [this](int32_t) -> std::shared_ptr<const ShopCategoryList> {
+    if (const auto& kept = Front().activeCategories) return kept;
+    auto answer = queries.Query(int32_t{0}, [this](int32_t) -> std::shared_ptr<const ShopCategoryList> {
         auto categories = std::make_shared<ShopCategoryList>();
         for (const std::shared_ptr<ShopItem>& item : *activeShopItems()) {
             if (!item->category) continue;
@@ -62,18 +83,29 @@ std::shared_ptr<const ShopCategoryList> GameShop::activeCategories() {
         }
         return categories;
     });
+    Front().activeCategories = answer;
+    return answer;
 }
 
 std::shared_ptr<const ShopItemList> GameShop::GetActiveShopItems(const ShopCategoryInfo* category) {
     static const std::shared_ptr<const ShopItemList> none = std::make_shared<ShopItemList>();
     if (category == nullptr) return none;
-    return queries.Query(category->GetInstanceID(), [this, category](int32_t) -> std::shared_ptr<const ShopItemList> {
+    const int32_t id = category->GetInstanceID();
+    for (const auto& [keptId, kept] : Front().categoryItems) {
+        if (keptId == id) return kept;
+    }
+    auto answer = queries.Query(id, [this, category](int32_t) -> std::shared_ptr<const ShopItemList> {
         auto items = std::make_shared<ShopItemList>();
         for (const std::shared_ptr<ShopItem>& item : *activeShopItems()) {
             if (item->category.get() == category) items->push_back(item);
         }
         return items;
     });
+    // A shop has a handful of categories; past that the table alone answers.
+    constexpr size_t kFrontCategories = 16;
+    FrontMemo& front = Front();
+    if (front.categoryItems.size() < kFrontCategories) front.categoryItems.emplace_back(id, answer);
+    return answer;
 }
 
 void GameShop::LoadLoginResult(const Json::JsonObject& data) {
@@ -105,7 +137,7 @@ void GameShop::LoadShopData(const Json::JsonObjectPtr& shopData) {
     ServerItems::SetItems<ShopItem>(rows);
     if (!alive) return;
     shopItems = ServerItems::GetItems<ShopItem>();
-    queries.Clear();
+    ClearMemo();
     shopItemsChanged.Invoke();
     if (!alive) return;
     Utils::BehaviourUtils::RestartRoutine(*this, &GameShop::C_CheckActive);
@@ -122,7 +154,7 @@ Engine::Routine GameShop::C_CheckActive() {
                      [](const auto& a, const auto& b) { return a->endAt.Ticks() < b->endAt.Ticks(); });
     for (const std::shared_ptr<ShopItem>& item : watched) {
         while (item->isActive()) co_yield nullptr;
-        queries.Clear();
+        ClearMemo();
         shopItemsChanged.Invoke();
         if (!alive) co_return;
     }

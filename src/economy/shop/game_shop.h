@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "economy/shop/shop_item.h"
@@ -63,6 +65,21 @@ public:
     Engine::Routine C_CheckActive();
 
     static void DescribeType(Engine::Reflect::Module& module);
+
+private:
+    // The memo's answers of the lists a frame reads, kept beside `queries` so that a read
+    // costs no table lookup; stale, and dropped, once `queries` has been cleared since.
+    struct FrontMemo {
+        uint64_t clears = 0;
+        std::shared_ptr<const ShopItemList> activeShopItems;
+        std::shared_ptr<const ShopCategoryList> activeCategories;
+        // By category instance id, in first-read order; the storage is kept across drops.
+        std::vector<std::pair<int32_t, std::shared_ptr<const ShopItemList>>> categoryItems;
+    };
+    FrontMemo& Front();
+    void ClearMemo();
+
+    FrontMemo _front;
 };
 
 // Registers the shop's types (a second call does nothing).

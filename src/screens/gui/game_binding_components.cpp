@@ -375,7 +375,8 @@ void DataTranslatorTimerText::PrepareData(bool& changed) {
         Format(*module, PropertyDelegateUtils::Get<float>(_sourceProperty), _scratch);
     }
     if (_scratch != _text) {
-        _text.swap(_scratch);
+        // A copy within the text's storage: a short text's swap moves three buffers.
+        _text.assign(_scratch);
         changed = true;
     }
 }

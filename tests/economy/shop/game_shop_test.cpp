@@ -281,6 +281,13 @@ TEST_F(GameShopTest, CategoryListsAreMemoisedUntilTheCatalogueChanges) {
     EXPECT_EQ(shop_->activeCategories(), categories);
     const auto cat1 = shop_->GetActiveShopItems(Item<ShopCategoryInfo>("Cat1").get());
     EXPECT_EQ(shop_->GetActiveShopItems(Item<ShopCategoryInfo>("Cat1").get()), cat1);
+    // Clearing the memo from outside drops the lists the shop keeps for its reads too.
+    shop_->queries.Clear();
+    EXPECT_NE(shop_->activeCategories(), categories);
+    EXPECT_EQ(shop_->activeCategories()->size(), 2u);
+    const auto cat1Again = shop_->GetActiveShopItems(Item<ShopCategoryInfo>("Cat1").get());
+    EXPECT_NE(cat1Again, cat1);
+    EXPECT_EQ(Ids(*cat1Again), (std::vector<std::string>{"b"}));
     Load(Offer("b", "Currency", R"(, "category": "Cat2")"));
     EXPECT_TRUE(shop_->GetActiveShopItems(Item<ShopCategoryInfo>("Cat1").get())->empty());
     EXPECT_EQ(shop_->activeCategories()->size(), 1u);

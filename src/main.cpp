@@ -90,6 +90,7 @@
 #include "screens/flow/app_actions_manager.h"
 #include "screens/flow/race/race_check_steps.h"
 #include "screens/flow/wait_steps.h"
+#include "screens/startup/app_init_views.h"
 #include "screens/views/ads/gui_item_view_ads_target_info.h"
 #include "server/country_detection.h"
 #include "server/game_server.h"
@@ -369,6 +370,32 @@ private:
     Corvel::Brolt::GUIEvents::FormEvent::Handler shown_;
     Corvel::Brolt::GUIEvents::FormEvent::Handler hidden_;
     Engine::Event<>::Handler cleared_;
+};
+
+// "Start-up text: <text>" each time the loading screen's hint changes to a new text.
+class StartupTextLines {
+public:
+    explicit StartupTextLines(ProgressLine& progress) : progress_(progress) {}
+
+    // Once a frame during start-up.
+    void Poll() {
+        if (!view_) {
+            auto* found = Engine::SceneManager::FindObjectOfType<Corvel::Brolt::GUIViewAppInitText>();
+            if (found == nullptr) return;
+            view_ = Engine::Ref<Corvel::Brolt::GUIViewAppInitText>(found);
+        }
+        const Corvel::Brolt::GUIViewAppInitText* view = view_.get();
+        if (view == nullptr || view->currentText().empty() || view->currentText() == last_) return;
+        last_ = view->currentText();
+        progress_.Close();
+        std::printf("Start-up text: %s\n", last_.c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    ProgressLine& progress_;
+    Engine::Ref<Corvel::Brolt::GUIViewAppInitText> view_;
+    std::string last_;
 };
 
 // Every currency in registry order with its count, as the counters read the profile.
@@ -1591,8 +1618,10 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
         std::fprintf(stderr, "Window closed\n");
         return 1;
     };
+    StartupTextLines startupTexts(progress);
     while (stopRequested == 0) {
         if (!frame()) return closed();
+        if (!window) startupTexts.Poll();
 
         if (load->failed()) return Fail(progress, load->error());
         if (!load->isDone()) continue;

@@ -24,6 +24,9 @@
 #include "screens/gui/gui_message.h"
 #include "screens/gui/safe_area_handlers.h"
 #include "screens/ride_loading.h"
+#include "screens/startup/app_init_views.h"
+#include "screens/startup/login_popup_manager.h"
+#include "screens/startup/server_views.h"
 
 namespace Corvel::Brolt {
 
@@ -120,6 +123,17 @@ void RegisterScreenTypes() {
         Actions::RideActionWaitForRewards::DescribeType(brolt);
         Actions::RideActionWaitLocalPlayerProgress::DescribeType(brolt);
         Actions::RideActionCheckLevel::DescribeType(brolt);
+        GUIViewAppInit::DescribeType(brolt);
+        GUIViewAppInitText::DescribeType(brolt);
+        GUIViewAppInitText::LanguageText::DescribeType(brolt);
+        GUIViewCloudsEffect::DescribeType(brolt);
+        GUIViewGameServerConnectSteps::DescribeType(brolt);
+        GUIViewGameServerActivity::DescribeType(brolt);
+        GUIItemViewServerCommand::DescribeType(brolt);
+        GUIViewLoginMenu::DescribeType(brolt);
+        ServerNotification::DescribeType(brolt);
+        GUIItemViewServerNotification::DescribeType(brolt);
+        LoginPopupManager::DescribeType(brolt);
     });
 }
 

@@ -43,8 +43,8 @@ namespace Brolt = Corvel::Brolt;
 using Engine::Ref;
 
 // Every popup and frame of the GUI module, by item name.
-const char* const kForms[] = {"Helper",  "Confirm",    "Warning", "Locks",  "Convert",
-                              "Loading", "TermsOfUse", "LevelUp", "RateUs", "MainMenu"};
+const char* const kForms[] = {"Helper",     "Confirm", "Warning", "Locks",    "Convert", "Loading",
+                              "TermsOfUse", "LevelUp", "RateUs",  "MainMenu", "Login",   "ServerError"};
 
 // The module made from its template as the start-up makes it, its layers registered.
 class ShippedGUITest : public ::testing::Test {

@@ -100,10 +100,12 @@ TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRa
     const std::vector<std::string> table = Table(first);
     ASSERT_EQ(table.size(), 5u) << first.err;
     EXPECT_EQ(table[0], "Race TestLevel on TestRace, seed 3");
-    // The terms, accepted; the main menu goes with the main scene, the race's control frame
-    // shows while it runs, and the menu flow opens the menu again after the race.
+    // The login popup until the login; the terms, accepted; the main menu goes with the main
+    // scene, the race's control frame shows while it runs, and the menu flow opens the menu
+    // again after the race.
     EXPECT_EQ(first.screens,
-              (std::vector<std::string>{"Screen shown: Popups/TermsOfUse", "Screen hidden: Popups/TermsOfUse",
+              (std::vector<std::string>{"Screen shown: Overlay/Login", "Screen hidden: Overlay/Login",
+                                        "Screen shown: Popups/TermsOfUse", "Screen hidden: Popups/TermsOfUse",
                                         "Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu",
                                         "Screen shown: Frames/RaceControls", "Screen hidden: Frames/RaceControls",
                                         "Screen shown: Frames/MainMenu"}));

@@ -47,10 +47,11 @@ TEST(CorvelGame, StartsHeadlessOnTheShippedDataToTheFirstScene) {
     ASSERT_EQ(std::sscanf(run.out[n - 10].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 10];
     EXPECT_GE(steps, 5);
     EXPECT_EQ(run.out[n - 9], "First scene ready: Main");
-    // The start-up flow asks for the terms once (the scripted player accepts them), then opens
-    // the placeholder main menu.
+    // The login popup covers the connection until the login; the start-up flow asks for the
+    // terms once (the scripted player accepts them), then opens the placeholder main menu.
     EXPECT_EQ(run.screens,
-              (std::vector<std::string>{"Screen shown: Popups/TermsOfUse", "Screen hidden: Popups/TermsOfUse",
+              (std::vector<std::string>{"Screen shown: Overlay/Login", "Screen hidden: Overlay/Login",
+                                        "Screen shown: Popups/TermsOfUse", "Screen hidden: Popups/TermsOfUse",
                                         "Screen shown: Frames/MainMenu"}));
     // Then the start-up flow's one connect and login to the embedded local server with the
     // new profile's balances and shop, the desktop's one social platform, the games service's
@@ -188,10 +189,11 @@ TEST(CorvelGame, VisitsASceneAndQuitsOnSigtermWithItsStoresSaved) {
     EXPECT_TRUE(std::any_of(run.out.begin(), run.out.end(), [](const std::string& line) {
         return line.rfind("Game server: logged in", 0) == 0;
     })) << run.err;
-    // The terms, accepted; the main menu goes with the main scene and the menu flow opens it
-    // again when the player comes back.
+    // The login popup until the login; the terms, accepted; the main menu goes with the main
+    // scene and the menu flow opens it again when the player comes back.
     EXPECT_EQ(run.screens,
-              (std::vector<std::string>{"Screen shown: Popups/TermsOfUse", "Screen hidden: Popups/TermsOfUse",
+              (std::vector<std::string>{"Screen shown: Overlay/Login", "Screen hidden: Overlay/Login",
+                                        "Screen shown: Popups/TermsOfUse", "Screen hidden: Popups/TermsOfUse",
                                         "Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu",
                                         "Screen shown: Frames/MainMenu"}));
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), "Flow ended: BackToMenu"), 1) << run.err;

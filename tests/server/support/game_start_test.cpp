@@ -11,19 +11,41 @@
 #include "app/db/db_text.h"
 #include "app/stores/registry.h"
 #include "core/security/sync_time.h"
+#include "engine/core/behaviour.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/scene_node.h"
 #include "engine/device/device_services.h"
 #include "engine/device/persistent_data_folder.h"
 #include "engine/device/preference_store.h"
 #include "engine/resources/resource_store.h"
 #include "engine/resources/scene_load_operation.h"
+#include "forms/gui_form_info.h"
+#include "forms/gui_form_manager_utils.h"
+#include "forms/gui_layer_form_state.h"
 #include "online/game_network_helper.h"
 #include "online/realtime_events.h"
 #include "online/realtime_game_network.h"
+#include "screens/gui_game.h"
 #include "server/profile.h"
 #include "support/room_server_process.h"
 
 namespace ServerTests {
+
+namespace GameStartSupport {
+
+// The player's part at the error popup of a refused command: closed once it is Ready, as the
+// headless game's scripted player does, so that the command's callback comes.
+class ErrorPopupCloser : public Engine::Behaviour {
+protected:
+    void Update() override {
+        const auto info = Corvel::DB::DBList::GetItem<Corvel::Forms::GUIFormInfo>("ServerError");
+        const Corvel::Forms::GUIFormRecordPtr record = Corvel::Forms::GUIFormManagerUtils::FindRecord(info);
+        if (record != nullptr && record->formState() == Corvel::Forms::GUILayerFormState::Ready)
+            Corvel::Forms::GUIFormManagerUtils::SimpleClose(info, true);
+    }
+};
+
+}  // namespace GameStartSupport
 
 void GameStartTest::SetUp() {
     LocalServerTest::SetUp();
@@ -80,6 +102,10 @@ Corvel::Brolt::GameServer* GameStartTest::StartGame() {
     EXPECT_FALSE(Corvel::Brolt::AppEnterPoint::initFailure().has_value())
         << Corvel::Brolt::AppEnterPoint::initFailure()->reason;
     PointAtGate();
+    if (Corvel::Brolt::GUIGame* game = Corvel::Brolt::GUIGame::instance().get()) {
+        if (game->GetComponent<GameStartSupport::ErrorPopupCloser>() == nullptr)
+            game->sceneNode().AddComponent<GameStartSupport::ErrorPopupCloser>();
+    }
     return Corvel::Brolt::GameServer::instance();
 }
 

@@ -22,6 +22,7 @@
 #include "engine/resources/resource_store.h"
 #include "engine/resources/resources.h"
 #include "engine/widgets/widget_label.h"
+#include "forms/extended/gui_back_component.h"
 #include "forms/gui_form.h"
 #include "forms/gui_form_info.h"
 #include "forms/gui_form_manager.h"
@@ -192,6 +193,38 @@ TEST_F(ShippedGUITest, EveryTextKeyOfTheFormsIsInBothTables) {
         EXPECT_TRUE(table.missing.empty()) << "missing in " << static_cast<int>(table.language) << ":" << missing;
     }
     EXPECT_GT(checked, 0);
+}
+
+// Every close component of a popup finds the popup: it walks from its node's parent up, so
+// one on the popup's root node would find nothing to close.
+TEST_F(ShippedGUITest, EveryCloseComponentOfThePopupsClosesItsPopup) {
+    int32_t closers = 0;
+    for (const char* name : kForms) {
+        SCOPED_TRACE(name);
+        const Ref<Forms::IGUIFormInfo> info = Info(name);
+        ASSERT_TRUE(info);
+        // Opens the popup and hands out its close components, in hierarchy order.
+        const auto open = [&] {
+            Forms::GUIFormManagerUtils::SimpleOpen(info);
+            for (int i = 0; i < 10 && State(name) != Forms::GUILayerFormState::Ready; ++i) player.Step();
+            const Ref<Forms::GUIForm> form = Forms::GUIFormManagerUtils::FindFormInstance(info);
+            return form ? form->sceneNode().GetComponentsInChildren<Corvel::Extended::GUICloseRootFormButton>(true)
+                        : std::vector<Corvel::Extended::GUICloseRootFormButton*>{};
+        };
+        for (size_t k = 0;; ++k) {
+            const std::vector<Corvel::Extended::GUICloseRootFormButton*> closes = open();
+            ASSERT_EQ(State(name), Forms::GUILayerFormState::Ready) << Logged();
+            if (k == closes.size()) break;
+            closes[k]->Back();
+            for (int i = 0; i < 10 && State(name) != Forms::GUILayerFormState::None; ++i) player.Step();
+            EXPECT_EQ(State(name), Forms::GUILayerFormState::None) << "close component " << k;
+            ++closers;
+        }
+        Forms::GUIFormManagerUtils::SimpleClose(info);
+        for (int i = 0; i < 10 && State(name) != Forms::GUILayerFormState::None; ++i) player.Step();
+    }
+    EXPECT_GT(closers, 0);
+    EXPECT_TRUE(Problems().empty()) << Logged();
 }
 
 }  // namespace ShippedGUITests

@@ -66,6 +66,7 @@
 #include "economy/ranks/player_rank_utils.h"
 #include "economy/seasons/ranked_seasons.h"
 #include "economy/shop/game_shop.h"
+#include "screens/flow/tutorial/tutorial_steps.h"
 #include "services/notifications/notifications_types.h"
 
 namespace Corvel {
@@ -163,6 +164,8 @@ void RegisterCorvelTypes() {
     Brolt::Ads::RegisterAdsTypes();
     // The shop catalogue, its new-offer marks and its view.
     Brolt::RegisterShopTypes();
+    // The tutorial: its levels, hint counts, the highlight, its views and steps.
+    Brolt::RegisterTutorialTypes();
 }
 
 }  // namespace Corvel

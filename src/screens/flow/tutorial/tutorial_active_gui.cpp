@@ -301,13 +301,14 @@ void GUIViewTutorialState::DescribeType(Engine::Reflect::Module& module) {
 
 // ---- the levels for the menu
 
+// The live module, also where screens are shown without the module registry.
 bool GUIViewTutorial::allLevelsCompleted() const {
-    const Tutorial* tutorial = AppModules::GetInstance<Tutorial>();
+    const Tutorial* tutorial = Tutorial::instance();
     return tutorial == nullptr || tutorial->allLevelsCompleted();
 }
 
 void GUIViewTutorial::StartNextLevel() {
-    if (Tutorial* tutorial = AppModules::GetInstance<Tutorial>()) tutorial->StartNextTutorialLevel();
+    if (Tutorial* tutorial = Tutorial::instance()) tutorial->StartNextTutorialLevel();
 }
 
 void GUIViewTutorial::DescribeType(Engine::Reflect::Module& module) {
@@ -332,7 +333,7 @@ bool TutorialDataStates::termsOfUseAccepted() const {
 }
 
 bool TutorialDataStates::hasUncompletedTutorialLevels() const {
-    const Tutorial* tutorial = AppModules::GetInstance<Tutorial>();
+    const Tutorial* tutorial = Tutorial::instance();
     return tutorial != nullptr && tutorial->currentTutorialLevel() != nullptr;
 }
 

@@ -177,7 +177,7 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     EXPECT_EQ(first.out[at - 1 - Table(first).size()].rfind("Race TestLevel", 0), 0u);
     const std::optional<int32_t> delta = NumberAfter(rewards, "rating ");
     ASSERT_TRUE(delta.has_value()) << rewards;
-    const std::optional<int32_t> startRating = NumberAfter(LineStarting(first, "Game server: logged in"), "rating ");
+    const std::optional<int32_t> startRating = NumberAfter(LineStarting(whole, "Game server: logged in"), "rating ");
     ASSERT_TRUE(startRating.has_value());
     EXPECT_NE(rewards.find(", Coins "), std::string::npos) << rewards;
 
@@ -243,9 +243,11 @@ TEST(CorvelGameRace, AFinishTheServerRefusesPrintsNoRewardsAndExitsOne) {
     EXPECT_EQ(Table(refused, "Tutorial1").size(), 4u) << refused.err;
     EXPECT_TRUE(Table(refused).empty()) << refused.err;
     const std::string rewards = LineStarting(refused, "Rewards: ");
-    // The finish flow tried five times and gave up; the game still goes back to the menu.
+    // The finish flow tried five times and gave up; the level still pending, the race's exit
+    // starts it again instead of going back to the menu.
     EXPECT_EQ(rewards, "Rewards: none (Could not take ride reward)") << refused.err;
-    EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), "Flow ended: BackToMenu"), 1) << refused.err;
+    EXPECT_NE(refused.err.find("Play level: Tutorial1"), std::string::npos) << refused.err;
+    EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), "Flow ended: BackToMenu"), 0) << refused.err;
 }
 
 }  // namespace CorvelGameRaceTests

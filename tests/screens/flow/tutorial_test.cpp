@@ -6,7 +6,10 @@
 
 #include "app/app.h"
 #include "app/app_modules.h"
+#include "app/build_info.h"
 #include "app/db/db_item.h"
+#include "app/settings/app_setting.h"
+#include "app/settings/setting_info.h"
 #include "app/stores/db_store.h"
 #include "app/stores/registry.h"
 #include "core/json/hash.h"
@@ -366,6 +369,52 @@ TEST_F(TutorialTest, TheDataStatesNotifyFromTheirFirstFrameAndReadTheTermsSettin
     player.Step();
     EXPECT_TRUE(states.sourceEnabled());
     EXPECT_FALSE(states.termsOfUseAccepted());
+}
+
+// The ride-input hint: the action of the current ride input mode, through the link executer.
+TEST_F(TutorialTest, TheRideInputHintRunsTheActionOfTheCurrentInputMode) {
+    AddItem("Keys", "Corvel.Brolt.RideInputModeInfo,Corvel.Brolt");
+    AddItem("Touch", "Corvel.Brolt.RideInputModeInfo,Corvel.Brolt");
+    AddItem("Pad", "Corvel.Brolt.RideInputModeInfo,Corvel.Brolt");
+    AddItem("Settings", "Corvel.DB.DBStore,Corvel.Brolt", R"({"_isDefault": true})");
+    AddItem("RideInput", "Corvel.Brolt.AppSettingInfo,Corvel.Brolt");
+    AddItem("Modes", "Corvel.Brolt.PlatformInputModeInfo,Corvel.Brolt",
+            R"({"defaultRideInput": "Items/Keys", "rideInputModes": ["Items/Keys", "Items/Touch", "Items/Pad"]})");
+    AddItem("Build", "Corvel.Brolt.BuildInfo,Corvel.Brolt", R"({"inputMode": "Items/Modes"})");
+    AddFlow("S", {},
+            {Node("input",
+                  {Component("Corvel.Brolt.Actions.AppActionRideInputTutorial,Corvel.Brolt",
+                             R"({"modeActions": [{"inputMode": "Items/Touch", "action": {"node": "input/touch"}},
+                                                          {"inputMode": "Items/Keys", "action": {"node": "input/keys"}}]})")},
+                  {Node("touch", {Component(kProbe, R"({"tag": "touch"})")}),
+                   Node("keys", {Component(kProbe, R"({"tag": "keys"})")})}),
+             Node("setting", {Component("Corvel.DB.DBResource,Corvel.Brolt",
+                                        R"({"_itemReference": {"itemName": "RideInput", "itemGuid": ""}})"),
+                              Component("Corvel.Brolt.AppRideInputSetting,Corvel.Brolt")})});
+    CreateManager();
+    Install();
+    auto* step = StepAt<Brolt::Actions::AppActionRideInputTutorial>("S", "input");
+    const auto setting = Item<Brolt::AppSettingInfo>("RideInput");
+    ASSERT_TRUE(step && setting);
+    // The build whose modes the setting keeps.
+    auto* input = StepAt<Brolt::AppRideInputSetting>("S", "setting");
+    ASSERT_NE(input, nullptr);
+    input->_buildInfo = Item<Brolt::BuildInfo>("Build");
+    // Found as a module, under the registry's root.
+    input->transform().SetParent(&tutorial_->transform().parent()->sceneNode().transform());
+    struct Case {
+        const char* mode;
+        std::vector<std::string> journal;
+    };
+    for (const Case& c : {Case{"Keys", {"work keys"}}, Case{"Touch", {"work keys", "work touch"}},
+                          Case{"Pad", {"work keys", "work touch"}}}) {
+        SCOPED_TRACE(c.mode);
+        setting->set_item(Item<Corvel::DB::DBItem>(c.mode));
+        step->StartAction();
+        EXPECT_EQ(FlowTestSupport::Journal(), c.journal);
+    }
+    EXPECT_EQ(Count(Engine::LogType::Log, "No action link"), 1)
+        << ::testing::PrintToString(Messages(Engine::LogType::Log));
 }
 
 }  // namespace TutorialTests

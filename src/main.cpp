@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -1060,6 +1061,10 @@ private:
 // `starts` records at `startIndex` (a tutorial race, started by a flow or the race's exit).
 // Headless, frames run back to back from the start's success to the finish and the local
 // racer holds the throttle; in a window the race keeps to the wall clock and the player drives.
+// RunRace's answer when the window was closed once the race's outcome was printed: the run
+// ends there, successfully.
+constexpr int32_t kClosedAfterTheRace = -2;
+
 template <typename Frame>
 int32_t RunRace(const Options& options, Engine::PlayerContext& context, ConsoleSinkAfterProgress& sink,
                 bool& backToBack, Engine::WindowPlayer* window, Frame frame, const RaceStarts& starts,
@@ -1207,7 +1212,7 @@ int32_t RunRace(const Options& options, Engine::PlayerContext& context, ConsoleS
     if (rewards == -2) return closed();
     if (rewards < 0) return 1;
     // The race's outcome is printed by now: a window closed on the way ends the run with it.
-    if (!PrintLeaderboard(frame)) return rewards;
+    if (!PrintLeaderboard(frame)) return rewards != 0 ? rewards : kClosedAfterTheRace;
     PrintBattlePass();
     // The finish flow leaves the race; back in the main scene the menu flow opens the menu, and
     // the run ends with it. The race's outcome is printed by now: a window closed on the way
@@ -1221,7 +1226,7 @@ int32_t RunRace(const Options& options, Engine::PlayerContext& context, ConsoleS
             break;
         // The race's exit started the next tutorial race instead of going back to the menu.
         if (starts.count() > startIndex + 1) break;
-        if (!frame()) return rewards;
+        if (!frame()) return rewards != 0 ? rewards : kClosedAfterTheRace;
         if (window == nullptr && Engine::Time::timeAsDouble() - leaving > kMenuTimeLimit) {
             std::fprintf(stderr, "Race failed: the game did not return to the main menu\n");
             return 1;
@@ -1234,7 +1239,8 @@ int32_t RunRace(const Options& options, Engine::PlayerContext& context, ConsoleS
 // race's exit the next), then the ranked level against the server's bots.
 template <typename Frame>
 int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, ConsoleSinkAfterProgress& sink,
-                  bool& backToBack, Engine::WindowPlayer* window, Frame frame, const RaceStarts& starts) {
+                  bool& backToBack, Engine::WindowPlayer* window, Frame frame, const RaceStarts& starts,
+                  const std::function<void()>& catchUpWithWallClock) {
     using namespace Corvel::Brolt;
     auto* ranked = AppModules::GetInstance<GlobalRankedLevels>();
     if (ranked == nullptr) {
@@ -1258,11 +1264,16 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
     size_t next = 0;
     while (RacesTutorial(options) && TutorialPending() && stopRequested == 0) {
         const int32_t raced = RunRace(options, context, sink, backToBack, window, frame, starts, next, nullptr);
+        if (raced == kClosedAfterTheRace) return 0;
         if (raced != 0) return raced;
         ++next;
     }
     if (stopRequested != 0) return 1;
-    return RunRace(options, context, sink, backToBack, window, frame, starts, next, level);
+    // A tutorial race ran back to back: the server's answers to the next start, dated on its
+    // clock, must not look late to a clock that ran ahead.
+    if (next > 0) catchUpWithWallClock();
+    const int32_t raced = RunRace(options, context, sink, backToBack, window, frame, starts, next, level);
+    return raced == kClosedAfterTheRace ? 0 : raced;
 }
 
 // Loads the physics test rig through the scene loader and runs it with a speed line each
@@ -1693,7 +1704,16 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
         return RunRig(options, window != nullptr, std::move(rigScript), backToBack, frame, play);
     }
     if (options.race && options.visitScene.empty() && options.frames == 0) {
-        const int32_t raced = RaceLevel(options, context, *sink, backToBack, windowPlayer.get(), frame, starts);
+        const int32_t raced =
+            RaceLevel(options, context, *sink, backToBack, windowPlayer.get(), frame, starts, [&clock] {
+                if (clock == nullptr) return;
+                // Headless, frames ran back to back: wait until the machine's clock has caught up.
+                while (stopRequested == 0) {
+                    const int64_t ahead = clock->UtcTicks() - Engine::SystemTimeSource().UtcTicks();
+                    if (ahead <= 0) break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(ahead / 10000 + 1, 100)));
+                }
+            });
         if (raced != 0) return raced;
     } else if (options.frames > 0) {
         for (int32_t i = 0; i < options.frames && stopRequested == 0; ++i) {

@@ -53,7 +53,7 @@
 #include "race/ride_info.h"
 #include "race/ride_player_data.h"
 #include "race/ride_unit.h"
-#include "screens/tutorial.h"
+#include "screens/flow/tutorial/tutorial.h"
 #include "utility/reflection/corvel_types.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,6 +90,8 @@
 #include "screens/flow/app_action_root.h"
 #include "screens/flow/app_actions_manager.h"
 #include "screens/flow/race/race_check_steps.h"
+#include "screens/flow/tutorial/tutorial.h"
+#include "screens/flow/tutorial/tutorial_steps.h"
 #include "screens/flow/wait_steps.h"
 #include "screens/startup/app_init_views.h"
 #include "screens/views/ads/gui_item_view_ads_target_info.h"
@@ -1020,6 +1023,54 @@ Engine::Ref<Corvel::Brolt::AppActionRoot> FlowRoot(std::string_view name) {
     return {};
 }
 
+// The offline ranked race of a plain run; the tutorial's races come first while one is pending.
+bool RacesTutorial(const Options& options) {
+    return options.race && !options.rig && !options.online && options.visitScene.empty() && options.frames == 0;
+}
+
+// A tutorial level is still to be raced.
+bool TutorialPending() {
+    const Corvel::Brolt::Tutorial* tutorial = Corvel::Brolt::AppModules::GetInstance<Corvel::Brolt::Tutorial>();
+    return tutorial != nullptr && tutorial->currentTutorialLevel() != nullptr;
+}
+
+// Every race start, whoever asked for it (the run itself, or a flow and the race's exit for the
+// tutorial's races): its level and scene, in order.
+class RaceStarts {
+public:
+    struct Start {
+        std::string level;
+        std::string scene;
+    };
+
+    RaceStarts() {
+        handler_ = Corvel::Brolt::ServerMatchmaking::startRide.Add([this](const Corvel::Brolt::IPlayableInfo* level) {
+            Start start{level != nullptr ? level->name() : std::string(), {}};
+            const auto* matchmaking = Corvel::Brolt::AppModules::GetInstance<Corvel::Brolt::ServerMatchmaking>();
+            if (matchmaking != nullptr) {
+                if (const auto& request = matchmaking->request();
+                    request && request->roomData && request->roomData->sceneInfo)
+                    start.scene = request->roomData->sceneInfo->name();
+            }
+            starts_.push_back(std::move(start));
+            if (onStart) onStart();
+        });
+    }
+    RaceStarts(const RaceStarts&) = delete;
+    RaceStarts& operator=(const RaceStarts&) = delete;
+    ~RaceStarts() { Corvel::Brolt::ServerMatchmaking::startRide.Remove(handler_); }
+
+    size_t count() const { return starts_.size(); }
+    const Start& at(size_t index) const { return starts_[index]; }
+
+    // Run at every start, after it is recorded.
+    std::function<void()> onStart;
+
+private:
+    std::vector<Start> starts_;
+    Engine::Event<const Corvel::Brolt::IPlayableInfo*>::Handler handler_;
+};
+
 // The main menu is the top frame and Ready, no popup is Ready and no flow runs: the player
 // may start a race.
 bool MainMenuIdle() {
@@ -1098,14 +1149,21 @@ private:
     bool pressed_ = false;
 };
 
-// Races a ranked level against the server's bots and prints the result table: 0 once the
-// race has finished and the previous scene is ready again, 1 (with the reason) when the start
-// was refused or failed, the race did not finish in time or the window was closed. Headless,
-// frames run back to back from the start's success to the finish and the local racer holds the
-// throttle; in a window the race keeps to the wall clock and the player drives.
+// Races a level against the server's bots and prints the result table: 0 once the race has
+// finished and the previous scene is ready again, 1 (with the reason) when the start was
+// refused or failed, the race did not finish in time or the window was closed. With a level
+// the run starts its race once the main menu is idle; without one it follows the race that
+// `starts` records at `startIndex` (a tutorial race, started by a flow or the race's exit).
+// Headless, frames run back to back from the start's success to the finish and the local
+// racer holds the throttle; in a window the race keeps to the wall clock and the player drives.
+// RunRace's answer when the window was closed once the race's outcome was printed: the run
+// ends there, successfully.
+constexpr int32_t kClosedAfterTheRace = -2;
+
 template <typename Frame>
-int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, ConsoleSinkAfterProgress& sink,
-                  bool& backToBack, Engine::WindowPlayer* window, Frame frame) {
+int32_t RunRace(const Options& options, Engine::PlayerContext& context, ConsoleSinkAfterProgress& sink,
+                bool& backToBack, Engine::WindowPlayer* window, Frame frame, const RaceStarts& starts,
+                size_t startIndex, const Corvel::Brolt::IPlayableInfo* level) {
     using namespace Corvel::Brolt;
     const auto closed = [] {
         std::fflush(stdout);
@@ -1113,45 +1171,19 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
         return 1;
     };
     constexpr double kRaceTimeLimit = 600.0;
-    auto* ranked = AppModules::GetInstance<GlobalRankedLevels>();
     auto* matchmaking = AppModules::GetInstance<ServerMatchmaking>();
-    if (ranked == nullptr || matchmaking == nullptr) {
-        std::fprintf(stderr, "Race failed: the game has no ranked levels or no matchmaking module\n");
+    if (matchmaking == nullptr) {
+        std::fprintf(stderr, "Race failed: the game has no matchmaking module\n");
         return 1;
     }
-    const NamedLevel named(options.level, ranked);
-    const IPlayableInfo* level = nullptr;
-    if (!options.level.empty()) {
-        level = &named;
-    } else if (!ranked->items().empty()) {
-        level = ranked->items().front().get();
-    }
-    for (const Engine::Ref<GlobalRankedLevelInfo>& item : ranked->items()) {
-        if (!options.level.empty() && item && item->name() == options.level) level = item.get();
-    }
-    if (level == nullptr) {
-        std::fprintf(stderr, "Race failed: no ranked level to race\n");
-        return 1;
-    }
-
+    (void)context;
     std::optional<bool> started;
+    // The level and scene of the race followed, known at its start.
+    std::string levelName = level != nullptr ? level->name() : std::string();
     std::string scene;
     sink.ClearLastError();
-    const auto onStarted = [&](bool result) {
-        started = result;
-        if (!result) return;
-        // From here on the run depends on nothing but the seed.
-        context.random().InitState(options.seed);
-        // Offline and headless the race runs as fast as it can; online the other clients and
-        // the room keep real time, and in a window the player does.
-        backToBack = !options.online && window == nullptr;
-    };
-    // The request is cleared before its callback runs: its room is read at the start-ride
-    // event, which comes first.
-    const auto onRide = ServerMatchmaking::startRide.Add([&](const IPlayableInfo*) {
-        if (const auto& request = matchmaking->request(); request && request->roomData && request->roomData->sceneInfo)
-            scene = request->roomData->sceneInfo->name();
-    });
+    // The seed and the pace are set at the start event (RaceStarts' handler).
+    const auto onStarted = [&](bool result) { started = result; };
     struct Unsubscribe {
         std::function<void()> run;
         ~Unsubscribe() { run(); }
@@ -1182,7 +1214,7 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
         if (held) context.input().ReleaseKey(*held);
         backToBack = false;
         // Online the others' finishes are still on their way: the table waits for them below.
-        if (!options.online) PrintRaceResult(level->name(), scene, options.seed);
+        if (!options.online) PrintRaceResult(levelName, scene, options.seed);
     };
     const auto onFinish = Ride::rideFinish.Add(finish);
     // The local finish ends the race, and comes before the finish flow starts.
@@ -1191,7 +1223,6 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
         if (racer != nullptr && ride != nullptr && racer == ride->localPlayer()) finish();
     });
     const Unsubscribe unsubscribe{[&] {
-        ServerMatchmaking::startRide.Remove(onRide);
         Ride::ridePreStart.Remove(onPreStart);
         Ride::rideStart.Remove(onStart);
         Ride::rideFinish.Remove(onFinish);
@@ -1204,27 +1235,36 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
     const auto onMenu = App::mainMenuLoaded.Add([&] { menuLoaded = true; });
     const Unsubscribe unsubscribeMenu{[&] { App::mainMenuLoaded.Remove(onMenu); }};
     const double menuWait = Engine::Time::timeAsDouble();
-    while (stopRequested == 0 && !MainMenuIdle()) {
-        if (!frame()) return closed();
-        if (window == nullptr && Engine::Time::timeAsDouble() - menuWait > kMenuTimeLimit) {
-            std::fprintf(stderr, "Race failed: the main menu did not open\n");
+    if (level != nullptr) {
+        while (stopRequested == 0 && !MainMenuIdle()) {
+            if (!frame()) return closed();
+            if (window == nullptr && Engine::Time::timeAsDouble() - menuWait > kMenuTimeLimit) {
+                std::fprintf(stderr, "Race failed: the main menu did not open\n");
+                return 1;
+            }
+        }
+        if (stopRequested != 0) return 1;
+        onlineRaceRunning = options.online;
+        startIndex = starts.count();
+        if (!matchmaking->StartRide(level, onStarted)) {
+            std::fprintf(stderr, "Race start failed: %s\n", sink.lastError().c_str());
+            return 1;
+        }
+        while (stopRequested == 0 && !started) {
+            if (!frame()) return closed();
+        }
+        if (!started || !*started) {
+            const std::string reason = sink.lastError().empty() ? std::string("no answer") : sink.lastError();
+            std::fprintf(stderr, "Race start failed: %s\n", reason.c_str());
             return 1;
         }
     }
-    if (stopRequested != 0) return 1;
-    onlineRaceRunning = options.online;
-    if (!matchmaking->StartRide(level, onStarted)) {
-        std::fprintf(stderr, "Race start failed: %s\n", sink.lastError().c_str());
+    if (starts.count() <= startIndex) {
+        std::fprintf(stderr, "Race failed: the tutorial race did not start\n");
         return 1;
     }
-    while (stopRequested == 0 && !started) {
-        if (!frame()) return closed();
-    }
-    if (!started || !*started) {
-        const std::string reason = sink.lastError().empty() ? std::string("no answer") : sink.lastError();
-        std::fprintf(stderr, "Race start failed: %s\n", reason.c_str());
-        return 1;
-    }
+    levelName = starts.at(startIndex).level;
+    scene = starts.at(startIndex).scene;
     onlineRaceRunning = options.online;
     struct EndOnline {
         ~EndOnline() { onlineRaceRunning = false; }
@@ -1260,14 +1300,14 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
             if (!frame()) return closed();
         }
         if (stopRequested != 0) return 1;
-        PrintRaceResult(level->name(), scene, options.seed);
+        PrintRaceResult(levelName, scene, options.seed);
     }
     // The post-race flow's reward step: the finish command and its one line.
     const int32_t rewards = GetRewards(sink, frame);
     if (rewards == -2) return closed();
     if (rewards < 0) return 1;
     // The race's outcome is printed by now: a window closed on the way ends the run with it.
-    if (!PrintLeaderboard(frame)) return rewards;
+    if (!PrintLeaderboard(frame)) return rewards != 0 ? rewards : kClosedAfterTheRace;
     PrintBattlePass();
     // The finish flow leaves the race; back in the main scene the menu flow opens the menu, and
     // the run ends with it. The race's outcome is printed by now: a window closed on the way
@@ -1279,13 +1319,56 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
         if (menuLoaded && !(menu && menu->executing()) && Ride::instance() == nullptr && scenes != nullptr &&
             !scenes->sceneLoading())
             break;
-        if (!frame()) return rewards;
+        // The race's exit started the next tutorial race instead of going back to the menu.
+        if (starts.count() > startIndex + 1) break;
+        if (!frame()) return rewards != 0 ? rewards : kClosedAfterTheRace;
         if (window == nullptr && Engine::Time::timeAsDouble() - leaving > kMenuTimeLimit) {
             std::fprintf(stderr, "Race failed: the game did not return to the main menu\n");
             return 1;
         }
     }
     return stopRequested != 0 || rewards != 0 ? 1 : 0;
+}
+
+// The run's races: the pending tutorial races first (the start-up flow starts the first, each
+// race's exit the next), then the ranked level against the server's bots.
+template <typename Frame>
+int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, ConsoleSinkAfterProgress& sink,
+                  bool& backToBack, Engine::WindowPlayer* window, Frame frame, const RaceStarts& starts,
+                  const std::function<void()>& catchUpWithWallClock) {
+    using namespace Corvel::Brolt;
+    auto* ranked = AppModules::GetInstance<GlobalRankedLevels>();
+    if (ranked == nullptr) {
+        std::fprintf(stderr, "Race failed: the game has no ranked levels or no matchmaking module\n");
+        return 1;
+    }
+    const NamedLevel named(options.level, ranked);
+    const IPlayableInfo* level = nullptr;
+    if (!options.level.empty()) {
+        level = &named;
+    } else if (!ranked->items().empty()) {
+        level = ranked->items().front().get();
+    }
+    for (const Engine::Ref<GlobalRankedLevelInfo>& item : ranked->items()) {
+        if (!options.level.empty() && item && item->name() == options.level) level = item.get();
+    }
+    if (level == nullptr) {
+        std::fprintf(stderr, "Race failed: no ranked level to race\n");
+        return 1;
+    }
+    size_t next = 0;
+    while (RacesTutorial(options) && TutorialPending() && stopRequested == 0) {
+        const int32_t raced = RunRace(options, context, sink, backToBack, window, frame, starts, next, nullptr);
+        if (raced == kClosedAfterTheRace) return 0;
+        if (raced != 0) return raced;
+        ++next;
+    }
+    if (stopRequested != 0) return 1;
+    // A tutorial race ran back to back: the server's answers to the next start, dated on its
+    // clock, must not look late to a clock that ran ahead.
+    if (next > 0) catchUpWithWallClock();
+    const int32_t raced = RunRace(options, context, sink, backToBack, window, frame, starts, next, level);
+    return raced == kClosedAfterTheRace ? 0 : raced;
 }
 
 // Loads the physics test rig through the scene loader and runs it with a speed line each
@@ -1434,6 +1517,13 @@ private:
                 const size_t index = flows_.size() - 1;
                 flows_.back().startHandler = root->_action->actionStart.Add([this, index] { Started(index); });
             }
+            // A run that races nothing, or only online, leaves the tutorial's races out.
+            if (!RacesTutorial(options_)) {
+                for (auto* step :
+                     root->sceneNode().GetComponentsInChildren<Corvel::Brolt::Actions::TutorialActionStartNextLevel>(
+                         true))
+                    step->sceneNode().SetActive(false);
+            }
             if (info->name() != kStartup) continue;
             startup_ = true;
             auto* step =
@@ -1573,6 +1663,15 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
     bool firstFrame = true;
     // While the race runs, headless frames run back to back; otherwise they are paced.
     bool backToBack = false;
+    // Races start from the run or from the flows (the tutorial's, inside the start-up flow).
+    RaceStarts starts;
+    starts.onStart = [&context, &options, &backToBack, &windowPlayer] {
+        // From here on the run depends on nothing but the seed.
+        context.random().InitState(options.seed);
+        // Offline and headless the race runs as fast as it can; online the other clients and
+        // the room keep real time, and in a window the player does.
+        backToBack = !options.online && windowPlayer == nullptr;
+    };
     constexpr double kLateFrameSeconds = 0.1;
     bool lateWarned = false;
     // One frame; false once the window was closed (or the game asked to quit).
@@ -1703,7 +1802,16 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
         return RunRig(options, window != nullptr, std::move(rigScript), backToBack, frame, play);
     }
     if (options.race && options.visitScene.empty() && options.frames == 0) {
-        const int32_t raced = RaceLevel(options, context, *sink, backToBack, windowPlayer.get(), frame);
+        const int32_t raced =
+            RaceLevel(options, context, *sink, backToBack, windowPlayer.get(), frame, starts, [&clock] {
+                if (clock == nullptr) return;
+                // Headless, frames ran back to back: wait until the machine's clock has caught up.
+                while (stopRequested == 0) {
+                    const int64_t ahead = clock->UtcTicks() - Engine::SystemTimeSource().UtcTicks();
+                    if (ahead <= 0) break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(ahead / 10000 + 1, 100)));
+                }
+            });
         if (raced != 0) return raced;
     } else if (options.frames > 0) {
         for (int32_t i = 0; i < options.frames && stopRequested == 0; ++i) {

@@ -22,7 +22,7 @@
 #include "race/ride_custom_params.h"
 #include "race/ride_player_data.h"
 #include "race/ride_player_utils.h"
-#include "screens/tutorial.h"
+#include "screens/flow/tutorial/tutorial.h"
 #include "social/users/local_player_data.h"
 
 namespace Corvel::Brolt {

@@ -467,7 +467,8 @@ void Ride::DescribeType(Engine::Reflect::Module& module) {
         .Method("ResetCamera", &Ride::ResetCamera)
         // Bound by the shipped flows.
         .Event("ridePreStart", &Ride::ridePreStart)
-        .Event("localPlayerFinished", &Ride::localPlayerFinished);
+        .Event("localPlayerFinished", &Ride::localPlayerFinished)
+        .Event("rideStart", &Ride::rideStart);
 }
 
 }  // namespace Corvel::Brolt

@@ -61,8 +61,10 @@ Json FixtureParts(const std::string& style) {
     return {{"parts", parts}};
 }
 
+bool RewardsTableOk(const Json& rewards);
+
 // Every level names a scene, a room kind and a track, and asks for no more bots than the
-// roster holds.
+// roster holds; a level's own rewards table is shaped as the config's.
 bool CheckRideLevels(const GameServerConfig& config, std::string& error) {
     for (const Json& bot : config.rideBots) {
         if (!bot.is_object() || !bot.value("name", Json()).is_string()) {
@@ -88,6 +90,11 @@ bool CheckRideLevels(const GameServerConfig& config, std::string& error) {
             return false;
         }
         if (!CheckOnlineLevel(config, name, level, error)) return false;
+        if (!level.value("tutorial", Json(false)).is_boolean() ||
+            (level.contains("rewards") && !RewardsTableOk(level["rewards"]))) {
+            error = "rideLevels: level \"" + name + "\" has a malformed tutorial flag or rewards table";
+            return false;
+        }
     }
     return true;
 }
@@ -116,12 +123,14 @@ bool RewardsRowOk(const Json& row) {
     return true;
 }
 
+bool RewardsTableOk(const Json& rewards) {
+    return rewards.is_object() && rewards.size() == 2 && rewards.contains("places") && rewards["places"].is_array() &&
+           !rewards["places"].empty() && rewards.contains("unfinished") && RewardsRowOk(rewards["unfinished"]) &&
+           std::all_of(rewards["places"].begin(), rewards["places"].end(), RewardsRowOk);
+}
+
 bool CheckRideRewards(const GameServerConfig& config, std::string& error) {
-    const Json& rewards = config.rideRewards;
-    const bool ok = rewards.is_object() && rewards.size() == 2 && rewards.contains("places") &&
-                    rewards["places"].is_array() && !rewards["places"].empty() && rewards.contains("unfinished") &&
-                    RewardsRowOk(rewards["unfinished"]) &&
-                    std::all_of(rewards["places"].begin(), rewards["places"].end(), RewardsRowOk);
+    const bool ok = RewardsTableOk(config.rideRewards);
     if (!ok) error = "rideRewards: wants \"places\" (at least one row) and \"unfinished\" rows";
     return ok;
 }
@@ -155,24 +164,40 @@ Json DefaultRideRewards() {
 }
 
 Json DefaultRideLevels() {
-    return {{"TestLevel",
-             {{"scene", "TestRace"},
-              {"roomType", "Offline"},
-              {"track", "Start|Flat|Ramp|Bumps|Hill|Finish"},
-              {"minTime", 5},
-              {"botsCount", 3},
-              {"botDifficults", {0.25, 0.5, 0.75}},
-              {"customParams", Json::object()}}},
-            {"OnlineTestLevel",
-             {{"scene", "TestRace"},
-              {"roomType", "Online"},
-              {"track", "Start|Flat|Ramp|Bumps|Hill|Finish"},
-              {"minTime", 5},
-              {"online", true},
-              {"maxPlayers", 4},
-              {"racers", 4},
-              {"botDifficults", {0.25, 0.5, 0.75}},
-              {"customParams", Json::object()}}}};
+    return {
+        {"TestLevel",
+         {{"scene", "TestRace"},
+          {"roomType", "Offline"},
+          {"track", "Start|Flat|Ramp|Bumps|Hill|Finish"},
+          {"minTime", 5},
+          {"botsCount", 3},
+          {"botDifficults", {0.25, 0.5, 0.75}},
+          {"customParams", Json::object()}}},
+        {"OnlineTestLevel",
+         {{"scene", "TestRace"},
+          {"roomType", "Online"},
+          {"track", "Start|Flat|Ramp|Bumps|Hill|Finish"},
+          {"minTime", 5},
+          {"online", true},
+          {"maxPlayers", 4},
+          {"racers", 4},
+          {"botDifficults", {0.25, 0.5, 0.75}},
+          {"customParams", Json::object()}}},
+        // The placeholder tutorial level: two slow bots and a small reward for any place.
+        {"Tutorial1",
+         {{"scene", "TestRace"},
+          {"roomType", "Offline"},
+          {"track", "Start|Flat|Ramp|Bumps|Hill|Finish"},
+          {"minTime", 5},
+          {"botsCount", 2},
+          {"botDifficults", {0.2, 0.2}},
+          {"customParams", Json::object()},
+          {"tutorial", true},
+          {"rewards",
+           {{"places", Json::array({{{"rewardCurrencies", Json::array({{{"gameResource", "Coins"}, {"count", 20}}})},
+                                     {"ratingDelta", 0},
+                                     {"placePoints", 0}}})},
+            {"unfinished", {{"rewardCurrencies", Json::array()}, {"ratingDelta", 0}, {"placePoints", 0}}}}}}}};
 }
 
 Json DefaultRideBots() {

@@ -52,6 +52,40 @@ void StartOnlineRide(Session& session, const std::string& levelName, Reply& repl
     });
 }
 
+// Tutorial levels are raced once each, in the table's order.
+bool IsTutorialLevel(const Json& level) { return level.is_object() && level.value("tutorial", false); }
+
+std::string CompletedKey(const std::string& levelName) { return levelName + "@isCompleted"; }
+
+bool Completed(const Json& profile, const std::string& levelName) {
+    const auto found = profile.find(CompletedKey(levelName));
+    return found != profile.end() && found->is_boolean() && found->get<bool>();
+}
+
+// Any level that is no tutorial level; a tutorial level while it is not completed and the
+// tutorial level before it in the table is.
+bool TutorialLevelAvailable(const GameServerConfig& config, const std::string& levelName, const Json& profile) {
+    const std::string* previous = nullptr;
+    for (const auto& [name, level] : config.rideLevels.items()) {
+        if (!IsTutorialLevel(level)) continue;
+        if (name == levelName)
+            return !Completed(profile, name) && (previous == nullptr || Completed(profile, *previous));
+        previous = &name;
+    }
+    return true;
+}
+
+// A level's own rewards table ("rewards", shaped as the config's), else the config's.
+const Json& RewardsForLevel(const GameServerConfig& config, const std::string& levelName, int64_t position) {
+    const auto level = config.rideLevels.find(levelName);
+    if (level == config.rideLevels.end() || !level->is_object() || !level->contains("rewards"))
+        return RewardsForPlace(config, position);
+    const Json& rewards = level->at("rewards");
+    const Json& places = rewards.at("places");
+    if (position < 1) return rewards.at("unfinished");
+    return places[std::min<size_t>(static_cast<size_t>(position), places.size()) - 1];
+}
+
 void StartRide(Session& session, const Json& body, Reply& reply) {
     const auto item = body.find("item");
     if (item == body.end() || !item->is_string() || item->get_ref<const std::string&>().size() > kMaxLevelNameLength) {
@@ -72,6 +106,10 @@ void StartRide(Session& session, const Json& body, Reply& reply) {
     }
     Json profile;
     server.store().LoadProfile(session.profileId(), profile);
+    if (!TutorialLevelAvailable(config, levelName, profile)) {
+        reply.Fail(409, "Tutorial level not available");
+        return;
+    }
 
     const auto now = server.Now();
     Json room = {{"roomId", NewProfileId()},
@@ -184,7 +222,7 @@ void FinishRide(Session& session, const Json& body, Reply& reply) {
         return;
     }
     // A race against bots alone: the racer's own place is the only one there is.
-    GrantFinish(session, *ride, request, RewardsForPlace(server.config(), request.position), reply);
+    GrantFinish(session, *ride, request, RewardsForLevel(server.config(), ride->level, request.position), reply);
 }
 
 // Bounds of a report.
@@ -382,6 +420,11 @@ void GrantFinish(Session& session, const ProfileStore::RideRecord& ride, const F
         return;
     }
     StoreCrashPoints(server.store(), ride.id, request.crashPoints);
+    // A tutorial level is done once it is finished at all; a race left before the finish
+    // completes nothing.
+    if (const auto level = server.config().rideLevels.find(ride.level);
+        level != server.config().rideLevels.end() && IsTutorialLevel(*level) && request.position >= 1)
+        edit.Set(CompletedKey(ride.level), true);
     for (const auto& [key, value] : granted.items()) reply.body()[key] = value;
     const FinishedRace race{ride.level, request.position, request.time, ride.participants, request.counters};
     for (const FinishHook& hook : server.finishHooks().hooks()) {

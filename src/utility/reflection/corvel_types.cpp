@@ -66,6 +66,7 @@
 #include "economy/ranks/player_rank_utils.h"
 #include "economy/seasons/ranked_seasons.h"
 #include "economy/shop/game_shop.h"
+#include "screens/flow/tutorial/tutorial_steps.h"
 #include "services/notifications/notifications_types.h"
 #include "social/clans/clan_quests.h"
 
@@ -166,6 +167,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterShopTypes();
     // The clan quests: their records, the slot list's entries and the module.
     Brolt::RegisterClanQuestTypes();
+    // The tutorial: its levels, hint counts, the highlight, its views and steps.
+    Brolt::RegisterTutorialTypes();
 }
 
 }  // namespace Corvel

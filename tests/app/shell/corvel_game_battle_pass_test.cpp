@@ -20,16 +20,20 @@ std::optional<std::string> BattlePassLine(std::string& log) {
         {"--headless", "--seed", "3"}, {"XDG_DATA_HOME=" + data.path().string()}, {}, std::chrono::minutes(10));
     log = run.err;
     EXPECT_EQ(run.exitCode, 0) << run.err;
+    // A new player races the tutorial level and then the ranked one: a line after each, the
+    // first one's.
     std::optional<std::string> found;
+    int lines = 0;
     bool afterBalance = false;
     for (const std::string& line : run.out) {
         if (line.rfind("Balance: ", 0) == 0) afterBalance = true;
         if (line.rfind("Battle pass: ", 0) == 0) {
             EXPECT_TRUE(afterBalance) << "printed before the race's balance";
-            EXPECT_FALSE(found.has_value()) << "printed twice";
-            found = line;
+            ++lines;
+            if (!found) found = line;
         }
     }
+    EXPECT_EQ(lines, 2);
     return found;
 }
 

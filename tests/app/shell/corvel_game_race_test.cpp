@@ -74,13 +74,22 @@ std::optional<int32_t> NumberAfter(const std::string& line, const std::string& k
     }
 }
 
-// The table: from the "Race " line to the finish flow's start or the rewards line, the local
-// player's name blanked (each new profile has a name of its own).
-std::vector<std::string> Table(const RaceRun& run) {
+// The lines from the race of `level` on: a new profile races the tutorial level first.
+RaceRun From(const RaceRun& run, const std::string& level = "TestLevel") {
+    RaceRun from = run;
+    const auto at = std::find_if(run.out.begin(), run.out.end(),
+                                 [&](const std::string& line) { return line.rfind("Race " + level + " ", 0) == 0; });
+    from.out.assign(at, run.out.end());
+    return from;
+}
+
+// The table of the race of `level`: from its "Race " line to the finish flow's start or the
+// rewards line, the local player's name blanked (each new profile has a name of its own).
+std::vector<std::string> Table(const RaceRun& run, const std::string& level = "TestLevel") {
     std::vector<std::string> table;
     bool in = false;
     for (const std::string& line : run.out) {
-        in = in || line.rfind("Race ", 0) == 0;
+        in = in || line.rfind("Race " + level + " ", 0) == 0;
         if (!in) continue;
         if (line.rfind("Rewards: ", 0) == 0 || line.rfind("Flow started: ", 0) == 0) break;
         const std::string you = " (you)";
@@ -100,15 +109,22 @@ TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRa
     const std::vector<std::string> table = Table(first);
     ASSERT_EQ(table.size(), 5u) << first.err;
     EXPECT_EQ(table[0], "Race TestLevel on TestRace, seed 3");
-    // The login popup until the login; the terms, accepted; the main menu goes with the main
-    // scene, the race's control frame shows while it runs, and the menu flow opens the menu
-    // again after the race.
-    EXPECT_EQ(first.screens,
-              (std::vector<std::string>{"Screen shown: Overlay/Login", "Screen hidden: Overlay/Login",
-                                        "Screen shown: Popups/TermsOfUse", "Screen hidden: Popups/TermsOfUse",
-                                        "Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu",
-                                        "Screen shown: Frames/RaceControls", "Screen hidden: Frames/RaceControls",
-                                        "Screen shown: Frames/MainMenu"}));
+    // The login popup until the login; the terms, accepted; the main menu goes with the main scene, the start-up flow starts the
+    // tutorial race, whose hint shows once; the race's control frame shows while each race runs,
+    // and the menu flow opens the menu again after each race.
+    EXPECT_EQ(
+        first.screens,
+        (std::vector<std::string>{
+            "Screen shown: Overlay/Login", "Screen hidden: Overlay/Login", "Screen shown: Popups/TermsOfUse",
+            "Screen hidden: Popups/TermsOfUse", "Screen shown: Frames/MainMenu",
+            "Screen hidden: Frames/MainMenu", "Screen shown: Frames/RaceControls", "Screen shown: Helpers/Helper",
+            "Screen hidden: Helpers/Helper", "Screen hidden: Frames/RaceControls", "Screen shown: Frames/MainMenu",
+            "Screen hidden: Frames/MainMenu", "Screen shown: Frames/RaceControls", "Screen hidden: Frames/RaceControls",
+            "Screen shown: Frames/MainMenu"}));
+    // The tutorial level first: the player and its two bots.
+    const std::vector<std::string> tutorial = Table(first, "Tutorial1");
+    ASSERT_EQ(tutorial.size(), 4u) << first.err;
+    EXPECT_EQ(tutorial[0], "Race Tutorial1 on TestRace, seed 3");
     int32_t you = 0;
     for (size_t i = 1; i < table.size(); ++i) {
         EXPECT_EQ(table[i].rfind(std::to_string(i) + " ", 0), 0u) << table[i];
@@ -146,8 +162,12 @@ TEST(CorvelGameRace, AnUnknownLevelExitsWithTheServersReasonAndNoRaceKeepsTheLog
 
 TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFromTheNewRating) {
     const TestSupport::TempFolder data;
-    const RaceRun first = Race("--seed 3", data);
-    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const RaceRun whole = Race("--seed 3", data);
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    // The tutorial race pays its own small reward and no rating, and completes the level.
+    EXPECT_EQ(LineStarting(whole, "Rewards: "), "Rewards: rating +0, Coins 20") << whole.err;
+    // From here on, the ranked race.
+    const RaceRun first = From(whole);
     ASSERT_FALSE(first.out.empty());
     // The race's finish flow starts after the table, and the rewards line comes next.
     const std::string rewards = LineStarting(first, "Rewards: ");
@@ -158,17 +178,18 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     EXPECT_EQ(first.out[at - 1 - Table(first).size()].rfind("Race TestLevel", 0), 0u);
     const std::optional<int32_t> delta = NumberAfter(rewards, "rating ");
     ASSERT_TRUE(delta.has_value()) << rewards;
-    const std::optional<int32_t> startRating = NumberAfter(LineStarting(first, "Game server: logged in"), "rating ");
+    const std::optional<int32_t> startRating = NumberAfter(LineStarting(whole, "Game server: logged in"), "rating ");
     ASSERT_TRUE(startRating.has_value());
     EXPECT_NE(rewards.find(", Coins "), std::string::npos) << rewards;
 
     // The balances after the login and after the race's profile sync, the reward's coins added.
-    const std::string firstBalance = LineStarting(first, "Balance: ");
+    const std::string firstBalance = LineStarting(whole, "Balance: ");
     EXPECT_EQ(firstBalance, "Balance: Coins 500, Gems 20") << first.err;
     const std::optional<int32_t> coins = NumberAfter(rewards, ", Coins ");
     ASSERT_TRUE(coins.has_value()) << rewards;
     ASSERT_LT(at + 1, first.out.size());
-    EXPECT_EQ(first.out[at + 1], "Balance: Coins " + std::to_string(500 + *coins) + ", Gems 20") << rewards;
+    // The tutorial's 20 Coins and the daily bonus's 50, claimed after the tutorial race.
+    EXPECT_EQ(first.out[at + 1], "Balance: Coins " + std::to_string(570 + *coins) + ", Gems 20") << rewards;
     // Then the season's division of the new rating (placeholder Bronze divisions from 0, 100, 200),
     // the race's case in the first slot and the daily bonus waiting, and the player's place on
     // the first ranked leaderboard, the only profile of a fresh server.
@@ -177,7 +198,7 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     const std::string division = newRating < 100 ? "Bronze1" : newRating < 200 ? "Bronze2" : "Bronze3";
     EXPECT_EQ(first.out[at + 2], "Season: " + division + " (Bronze), rating " + std::to_string(newRating)) << first.err;
     EXPECT_EQ(first.out[at + 3], "Cases: CaseSlot1 WoodenCase (locked), CaseSlot2 empty, CaseSlot3 empty");
-    EXPECT_EQ(first.out[at + 4], "Daily bonus: DailyBonus row 1, slot 1 of 7: Coins 50 (ready)");
+    EXPECT_EQ(first.out[at + 4], "Daily bonus: DailyBonus row 1, slot 2 of 7: Coins 75 (cooldown)");
     EXPECT_EQ(first.out[at + 6],
               "Leaderboard GlobalRating: place 1, " + std::to_string(*startRating + *delta) + " RatingPoints (1 rows)")
         << first.err;
@@ -188,11 +209,15 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
                                               "Flow ended: BackToMenu"}))
         << first.err;
 
+    // The tutorial is done: the next run races the ranked level only, and shows no hint.
     const RaceRun second = Race("--seed 3", data);
     ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_TRUE(Table(second, "Tutorial1").empty());
+    EXPECT_EQ(Table(second).size(), 5u);
+    EXPECT_EQ(std::count(second.screens.begin(), second.screens.end(), "Screen shown: Helpers/Helper"), 0);
     EXPECT_EQ(NumberAfter(LineStarting(second, "Game server: logged in"), "rating "), *startRating + *delta) << rewards;
     // The first run claimed the ready bonus's 50 Coins: the second finds it cooling down.
-    EXPECT_EQ(LineStarting(second, "Balance: "), "Balance: Coins " + std::to_string(550 + *coins) + ", Gems 20");
+    EXPECT_EQ(LineStarting(second, "Balance: "), "Balance: Coins " + std::to_string(570 + *coins) + ", Gems 20");
     EXPECT_EQ(LineStarting(second, "Cases: "),
               "Cases: CaseSlot1 WoodenCase (locked), CaseSlot2 WoodenCase (locked), CaseSlot3 empty");
     EXPECT_EQ(LineStarting(second, "Daily bonus: "), "Daily bonus: DailyBonus row 1, slot 2 of 7: Coins 75 (cooldown)");
@@ -203,22 +228,27 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     ASSERT_EQ(again.exitCode, 0) << again.err;
     std::vector<std::string> balances[2];
     for (int run = 0; run < 2; ++run) {
-        for (const std::string& line : (run == 0 ? first : again).out) {
+        for (const std::string& line : (run == 0 ? whole : again).out) {
             if (line.rfind("Balance: ", 0) == 0 || line.rfind("Season: ", 0) == 0) balances[run].push_back(line);
         }
     }
-    EXPECT_EQ(balances[0].size(), 3u);
+    // The login's balance, then a balance and a season line after each of the two races.
+    EXPECT_EQ(balances[0].size(), 5u);
     EXPECT_EQ(balances[0], balances[1]);
 }
 
 TEST(CorvelGameRace, AFinishTheServerRefusesPrintsNoRewardsAndExitsOne) {
     const RaceRun refused = Race("--seed 3 --refuse-finish");
     EXPECT_EQ(refused.exitCode, 1) << refused.err;
-    EXPECT_EQ(Table(refused).size(), 5u) << refused.err;
+    // The tutorial race's finish is the one refused: the run ends after it.
+    EXPECT_EQ(Table(refused, "Tutorial1").size(), 4u) << refused.err;
+    EXPECT_TRUE(Table(refused).empty()) << refused.err;
     const std::string rewards = LineStarting(refused, "Rewards: ");
-    // The finish flow tried five times and gave up; the game still goes back to the menu.
+    // The finish flow tried five times and gave up; the level still pending, the race's exit
+    // starts it again instead of going back to the menu.
     EXPECT_EQ(rewards, "Rewards: none (Could not take ride reward)") << refused.err;
-    EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), "Flow ended: BackToMenu"), 1) << refused.err;
+    EXPECT_NE(refused.err.find("Play level: Tutorial1"), std::string::npos) << refused.err;
+    EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), "Flow ended: BackToMenu"), 0) << refused.err;
 }
 
 }  // namespace CorvelGameRaceTests

@@ -153,8 +153,9 @@ TEST_F(CorvelGameTouchRace, TheRaceFinishesAndPrintsItsTableAsWithTheKeyboard) {
         if (line.rfind("Rewards: ", 0) == 0 || line.rfind("Flow started: ", 0) == 0) break;
         table.push_back(line);
     }
-    ASSERT_EQ(table.size(), 5u) << run.err;
-    EXPECT_EQ(table[0].rfind("Race TestLevel on TestRace, seed ", 0), 0u) << table[0];
+    // A new player's first race: the tutorial level against two bots.
+    ASSERT_EQ(table.size(), 4u) << run.err;
+    EXPECT_EQ(table[0].rfind("Race Tutorial1 on TestRace, seed ", 0), 0u) << table[0];
     const auto you = std::find_if(table.begin(), table.end(),
                                   [](const std::string& line) { return line.find(" (you)") != std::string::npos; });
     ASSERT_NE(you, table.end());

@@ -136,9 +136,10 @@ TEST(CorvelGameWindowRace, TheThrottleHeldThroughTheWindowsKeyboardFinishesWithT
     const WindowRace race = Race(display, trace);
     ASSERT_TRUE(race.pressed) << race.run.err;
     EXPECT_EQ(race.run.exitCode, 0) << race.run.err;
-    // The table as headless: the race line and four racers, the local one finished with a time.
-    ASSERT_EQ(race.table.size(), 5u) << race.run.err;
-    EXPECT_EQ(race.table[0], "Race TestLevel on TestRace, seed 3");
+    // The table as headless: a new player's first race is the tutorial level's, its line and
+    // three racers, the local one finished with a time.
+    ASSERT_EQ(race.table.size(), 4u) << race.run.err;
+    EXPECT_EQ(race.table[0], "Race Tutorial1 on TestRace, seed 3");
     const auto you = std::find_if(race.table.begin(), race.table.end(),
                                   [](const std::string& line) { return line.find(" (you)") != std::string::npos; });
     ASSERT_NE(you, race.table.end());

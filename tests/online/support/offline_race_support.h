@@ -15,7 +15,7 @@
 #include "online/ride_network_service.h"
 #include "online/room_data.h"
 #include "race/support/race_test_support.h"
-#include "screens/tutorial.h"
+#include "screens/flow/tutorial/tutorial.h"
 
 namespace OfflineRaceTests {
 

@@ -25,6 +25,7 @@
 #include "forms/gui_popup_info.h"
 #include "race/ride.h"
 #include "race/ride_player_state_data.h"
+#include "screens/flow/tutorial/tutorial_steps.h"
 #include "screens/gui/gui_game_views.h"
 #include "screens/gui_game.h"
 #include "screens/startup/app_init_views.h"
@@ -65,6 +66,14 @@ protected:
         }
         Forms::GUIFormManagerUtils::SimpleClose(Corvel::DB::DBList::GetItem<Forms::GUIFormInfo>("TermsOfUse"), true);
     }
+    // These tests race nothing of their own: the start-up flow's tutorial race would end at
+    // the menu with a finish and a scene change of its own.
+    static void SkipTutorialRaces() {
+        for (auto* step :
+             Engine::SceneManager::FindObjectsOfType<Brolt::Actions::TutorialActionStartNextLevel>(true)) {
+            if (step->sceneNode().activeSelf()) step->sceneNode().SetActive(false);
+        }
+    }
     static const Engine::Transform* InLogin(const char* path) {
         const Forms::GUIFormRecordPtr record = Record("Login");
         Forms::GUIForm* form = record != nullptr ? record->formInstance().get() : nullptr;
@@ -92,6 +101,7 @@ protected:
         return StepUntil([&] {
             watch();
             AcceptTerms();
+            SkipTutorialRaces();
             return Ready("MainMenu");
         });
     }

@@ -227,6 +227,34 @@ bool ScanFloat(std::string_view word, bool& hasDot, bool& hasExponent, int64_t& 
     return true;
 }
 
+// Eight ASCII digits in one word (bytes in memory order): whether they all are digits,
+// and their value, the first byte the most significant.
+constexpr bool AreEightDigits(uint64_t w) {
+    return (((w + 0x4646464646464646ull) | (w - 0x3030303030303030ull)) & kHighs) == 0;
+}
+constexpr uint64_t EightDigitsValue(uint64_t w) {
+    w -= 0x3030303030303030ull;
+    w = (w * 10) + (w >> 8);  // pairs of digits in every other byte
+    constexpr uint64_t kMask = 0x000000FF000000FFull;
+    constexpr uint64_t kHundredAndMillion = 100 + (uint64_t{1000000} << 32);
+    constexpr uint64_t kOneAndTenThousand = 1 + (uint64_t{10000} << 32);
+    return (((w & kMask) * kHundredAndMillion) + (((w >> 16) & kMask) * kOneAndTenThousand)) >> 32;
+}
+static_assert(AreEightDigits(0x3938373635343332ull) && EightDigitsValue(0x3938373635343332ull) == 23456789);
+static_assert(!AreEightDigits(0x393837362E343332ull) && !AreEightDigits(0x3A38373635343332ull));
+
+// Takes whole runs of eight digits into `mantissa` while at least `room` more digits fit
+// (room counts down); the caller reads the rest one by one.
+inline void TakeEightDigitRuns(const char* p, size_t& i, size_t n, uint64_t& mantissa, size_t& room) {
+    while (room >= 8 && i + 8 <= n) {
+        const uint64_t w = LoadWord(p + i);
+        if (!AreEightDigits(w)) return;
+        mantissa = mantissa * 100000000 + EightDigitsValue(w);
+        i += 8;
+        room -= 8;
+    }
+}
+
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
@@ -730,7 +758,9 @@ Engine::Any JsonText::Parser::ParseNumber() {
     const size_t digits = i;
     constexpr size_t kExactDigits = 19;  // any 19 digits fit in 64 bits
     uint64_t mantissa = 0;
-    for (; i < n && i - digits < kExactDigits && IsDigit(p[i]); ++i)
+    size_t room = kExactDigits;
+    TakeEightDigitRuns(p, i, n, mantissa, room);
+    for (; i < n && room > 0 && IsDigit(p[i]); ++i, --room)
         mantissa = mantissa * 10 + static_cast<uint64_t>(p[i] - '0');
     const size_t intDigits = i - digits;
     if (intDigits == 0) return ParseNumberWord();
@@ -748,6 +778,7 @@ Engine::Any JsonText::Parser::ParseNumber() {
     if (i < n && p[i] == '.') {
         isDouble = true;
         const size_t fraction = ++i;
+        if (exact) TakeEightDigitRuns(p, i, n, mantissa, room);
         for (; i < n && IsDigit(p[i]); ++i) {
             if (exact && intDigits + (i - fraction) < kExactDigits) {
                 mantissa = mantissa * 10 + static_cast<uint64_t>(p[i] - '0');

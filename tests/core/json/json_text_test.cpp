@@ -487,6 +487,48 @@ TEST(JsonText, IntegersKeepTheirValueOverTheInt64AndUint64Ranges) {
     EXPECT_EQ(Describe(JsonText::Parser::Parse("-9223372036854775809")), "d-9.22337203685478E+18");
 }
 
+TEST(JsonText, NumbersOfEveryDigitCountReadExactly) {
+    // Digits are taken several at a time: every count of integer and fraction digits,
+    // ended by the text's end or by a break, must read as the value the digits stand for.
+    std::mt19937_64 random(52);
+    for (int intDigits = 1; intDigits <= 22; ++intDigits) {
+        for (int fractionDigits = -1; fractionDigits <= 22; ++fractionDigits) {
+            for (int round = 0; round < 6; ++round) {
+                std::string number = random() % 2 ? "-" : "";
+                number += static_cast<char>('1' + random() % 9);
+                for (int d = 1; d < intDigits; ++d) number += static_cast<char>('0' + random() % 10);
+                if (fractionDigits >= 0) number += '.';
+                for (int d = 0; d < fractionDigits; ++d) number += static_cast<char>('0' + random() % 10);
+                if (fractionDigits == 0) number += '0';
+                const char* first = number.data() + (number[0] == '-' ? 1 : 0);
+                const char* last = number.data() + number.size();
+                std::string expected;
+                int64_t integer = 0;
+                uint64_t large = 0;
+                double real = 0;
+                if (fractionDigits < 0 && std::from_chars(number.data(), last, integer).ec == std::errc()) {
+                    expected = "i" + std::to_string(integer);
+                } else if (fractionDigits < 0 && std::from_chars(number.data(), last, large).ec == std::errc()) {
+                    expected = "u" + std::to_string(large);
+                } else {
+                    std::from_chars(first, last, real);
+                    if (number[0] == '-') real = -real;
+                }
+                for (const std::string& text : {number, "[" + number + "]", "[" + number + ",  1]"}) {
+                    const Engine::Any read = JsonText::Parser::Parse(text);
+                    const Engine::Any value = text[0] == '[' ? read.As<std::shared_ptr<JsonList>>()->at(0) : read;
+                    if (expected.empty()) {
+                        ASSERT_TRUE(value.Is<double>()) << text;
+                        EXPECT_EQ(value.As<double>(), real) << text;
+                    } else {
+                        EXPECT_EQ(Describe(value), expected) << text;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // An object whose text form is itself JSON text, written while the outer text is.
 class JsonNamed : public Engine::SharedObject {
 public:

@@ -69,8 +69,7 @@ protected:
     // These tests race nothing of their own: the start-up flow's tutorial race would end at
     // the menu with a finish and a scene change of its own.
     static void SkipTutorialRaces() {
-        for (auto* step :
-             Engine::SceneManager::FindObjectsOfType<Brolt::Actions::TutorialActionStartNextLevel>(true)) {
+        for (auto* step : Engine::SceneManager::FindObjectsOfType<Brolt::Actions::TutorialActionStartNextLevel>(true)) {
             if (step->sceneNode().activeSelf()) step->sceneNode().SetActive(false);
         }
     }

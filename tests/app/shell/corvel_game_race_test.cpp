@@ -109,18 +109,17 @@ TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRa
     const std::vector<std::string> table = Table(first);
     ASSERT_EQ(table.size(), 5u) << first.err;
     EXPECT_EQ(table[0], "Race TestLevel on TestRace, seed 3");
-    // The login popup until the login; the terms, accepted; the main menu goes with the main scene, the start-up flow starts the
-    // tutorial race, whose hint shows once; the race's control frame shows while each race runs,
-    // and the menu flow opens the menu again after each race.
-    EXPECT_EQ(
-        first.screens,
-        (std::vector<std::string>{
-            "Screen shown: Overlay/Login", "Screen hidden: Overlay/Login", "Screen shown: Popups/TermsOfUse",
-            "Screen hidden: Popups/TermsOfUse", "Screen shown: Frames/MainMenu",
-            "Screen hidden: Frames/MainMenu", "Screen shown: Frames/RaceControls", "Screen shown: Helpers/Helper",
-            "Screen hidden: Helpers/Helper", "Screen hidden: Frames/RaceControls", "Screen shown: Frames/MainMenu",
-            "Screen hidden: Frames/MainMenu", "Screen shown: Frames/RaceControls", "Screen hidden: Frames/RaceControls",
-            "Screen shown: Frames/MainMenu"}));
+    // The login popup until the login; the terms, accepted; the main menu goes with the main scene, the start-up flow
+    // starts the tutorial race, whose hint shows once; the race's control frame shows while each race runs, and the
+    // menu flow opens the menu again after each race.
+    EXPECT_EQ(first.screens,
+              (std::vector<std::string>{
+                  "Screen shown: Overlay/Login", "Screen hidden: Overlay/Login", "Screen shown: Popups/TermsOfUse",
+                  "Screen hidden: Popups/TermsOfUse", "Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu",
+                  "Screen shown: Frames/RaceControls", "Screen shown: Helpers/Helper", "Screen hidden: Helpers/Helper",
+                  "Screen hidden: Frames/RaceControls", "Screen shown: Frames/MainMenu",
+                  "Screen hidden: Frames/MainMenu", "Screen shown: Frames/RaceControls",
+                  "Screen hidden: Frames/RaceControls", "Screen shown: Frames/MainMenu"}));
     // The tutorial level first: the player and its two bots.
     const std::vector<std::string> tutorial = Table(first, "Tutorial1");
     ASSERT_EQ(tutorial.size(), 4u) << first.err;

@@ -47,6 +47,9 @@ LocalPushService::LocalPushService(PersistentDataFolder* folder) {
 void LocalPushService::Register(RegisterDone done) { registrations_.push_back(std::move(done)); }
 
 void LocalPushService::OnEarlyUpdate() {
+    // Runs every frame: an empty std::deque still takes two allocations, so a frame with
+    // nothing queued builds none.
+    if (registrations_.empty() && messages_.empty()) return;
     // Taken first: a callback may register again or deliver more (those wait for the next
     // pass), or even replace this service.
     std::deque<RegisterDone> registrations;

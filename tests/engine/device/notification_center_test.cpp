@@ -20,6 +20,7 @@
 #include "engine/device/local_push_service.h"
 #include "engine/device/persistent_data_folder.h"
 #include "engine/device/temp_folder.h"
+#include "engine/lang/allocation_count.h"
 
 namespace NotificationCenterTests {
 
@@ -317,5 +318,24 @@ TEST(LocalPushServiceTest, DeliveredMessagesArriveInOrderInTheEarlyUpdatePass) {
     EXPECT_EQ(player.log().Count(LogType::Exception), 1u);
     push.messageReceived.Remove(handler);
 }
+
+#if defined(ENGINE_TESTS_COUNT_ALLOCATIONS)
+// The pass runs every frame: one with nothing queued costs no allocation, and the next
+// message still arrives.
+TEST(LocalPushServiceTest, AnIdlePassAllocatesNothing) {
+    Engine::LocalPushService push;
+    std::vector<std::string> received;
+    auto handler = push.messageReceived.Add([&](const std::string& text) { received.push_back(text); });
+    push.OnEarlyUpdate();
+    const int64_t before = TestSupport::AllocationCount();
+    push.OnEarlyUpdate();
+    push.OnEarlyUpdate();
+    EXPECT_EQ(TestSupport::AllocationCount(), before);
+    push.Deliver("{}");
+    push.OnEarlyUpdate();
+    EXPECT_EQ(received, std::vector<std::string>{"{}"});
+    push.messageReceived.Remove(handler);
+}
+#endif
 
 }  // namespace NotificationCenterTests

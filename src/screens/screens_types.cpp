@@ -18,6 +18,7 @@
 #include "screens/garage/bike_menu_views.h"
 #include "screens/garage/camera_modes.h"
 #include "screens/garage/customization_camera.h"
+#include "screens/garage/garage_screen_events.h"
 #include "screens/gui/game_binding_components.h"
 #include "screens/gui/gui_frame_menu_element_info.h"
 #include "screens/gui/gui_game_views.h"
@@ -120,6 +121,7 @@ void RegisterScreenTypes() {
         Actions::RideActionWaitForRewards::DescribeType(brolt);
         Actions::RideActionWaitLocalPlayerProgress::DescribeType(brolt);
         Actions::RideActionCheckLevel::DescribeType(brolt);
+        GarageScreenEvents::DescribeType(brolt);
     });
 }
 

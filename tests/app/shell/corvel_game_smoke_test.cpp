@@ -255,8 +255,8 @@ TEST(CorvelGame, InAWindowLogsInRunsItsFramesAndWritesTheScreenshot) {
     ASSERT_TRUE(image) << error;
     EXPECT_EQ(image->width, 1280);
     EXPECT_EQ(image->height, 720);
-    // The main scene's placeholder showroom: its camera's clear colour at the top edge, and
-    // at the centre the lit bike, which is neither that colour nor black.
+    // The main scene's placeholder garage: its camera's clear colour at the top edge, and at
+    // the centre the lit ground behind the turntable, which is neither that colour nor black.
     const auto at = [&image](int32_t x, int32_t y) { return image->pixels[static_cast<size_t>(y) * 1280 + x]; };
     const Engine::Color32 sky = at(640, 719);  // rows bottom first: the top row is the last
     EXPECT_NEAR(sky.r, 158, 2);
@@ -265,11 +265,11 @@ TEST(CorvelGame, InAWindowLogsInRunsItsFramesAndWritesTheScreenshot) {
     const Engine::Color32 centre = at(640, 360);
     EXPECT_FALSE(centre == sky);
     EXPECT_GT(int(centre.r) + int(centre.g) + int(centre.b), 0);
-    // The sun's shadow: the ground under the bike (between its wheels, 270 rows from the
-    // bottom) is darker than the ground beside it.
-    const Engine::Color32 under = at(600, 270);
-    const Engine::Color32 beside = at(1000, 270);
-    EXPECT_LT(int(under.r) + int(under.g) + int(under.b) + 60, int(beside.r) + int(beside.g) + int(beside.b));
+    // The turntable stands in the middle, below the orbiting camera: its dark plate (220 rows
+    // from the bottom) against the ground beside it.
+    const Engine::Color32 plate = at(640, 220);
+    const Engine::Color32 beside = at(1000, 220);
+    EXPECT_LT(int(plate.r) + int(plate.g) + int(plate.b) + 200, int(beside.r) + int(beside.g) + int(beside.b));
 }
 
 TEST(CorvelGame, TheDebugGuiSwitchShowsTheStartUpTimingsAtTheTopLeft) {

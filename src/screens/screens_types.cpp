@@ -102,6 +102,8 @@ void RegisterScreenTypes() {
         GUIItemViewBikePartType::DescribeType(brolt);
         GUIItemViewBikePartTypeMenuItem::DescribeType(brolt);
         GUIItemViewBikePartPageMenuItem::DescribeType(brolt);
+        GUIItemViewBikeStatRow::DescribeType(brolt);
+        GUIItemViewBikePartRow::DescribeType(brolt);
         GUIFrameMenuElementInfo::DescribeType(brolt);
         RideLoading::DescribeType(brolt);
         AppActionShowHelperBase::DescribeType(brolt);

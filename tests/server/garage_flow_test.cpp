@@ -17,14 +17,20 @@
 #include "bike/bike_items.h"
 #include "bike/bike_part_data.h"
 #include "bike/profile_bike.h"
+#include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
+#include "engine/widgets/widget_label.h"
+#include "forms/binding/gui_list_selection.h"
+#include "forms/binding/selection_item_component.h"
+#include "forms/gui_form.h"
 #include "forms/gui_form_info.h"
 #include "forms/gui_form_manager_utils.h"
 #include "forms/gui_layer_form_state.h"
 #include "screens/garage/bike_hangar.h"
 #include "screens/garage/bike_menu.h"
+#include "screens/garage/bike_menu_views.h"
 #include "screens/garage/camera_modes.h"
 #include "server/game_server.h"
 #include "server/server_profile.h"
@@ -68,6 +74,32 @@ protected:
         return Corvel::DB::DBList::GetItem<Brolt::BikePartType>(name);
     }
 
+    // 45 stored forks of `level`, seen by the client after a reconnect; their ids.
+    std::vector<std::string> StoreForks(int level) {
+        Json forks = Json::array();
+        for (int i = 0; i < 45; ++i)
+            forks.push_back(
+                {{"partType", "FixtureFork"}, {"part", "FixtureForkModel"}, {"style", "FixtureRed"}, {"level", level}});
+        const auto ids = host_->AddBikeParts(ProfileId(), forks);
+        EXPECT_TRUE(ids.has_value());
+        EXPECT_TRUE(Reconnect());
+        EXPECT_TRUE(StepUntil([this] { return bikes_->bikeParts().size() == 53u; }));
+        return ids.value_or(std::vector<std::string>{});
+    }
+    static Engine::Ref<Corvel::Forms::GUIFormInfo> BikeInfo() {
+        return Corvel::DB::DBList::GetItem<Corvel::Forms::GUIFormInfo>("Bike");
+    }
+    static Corvel::Forms::GUILayerFormState BikeState() {
+        const auto record = Corvel::Forms::GUIFormManagerUtils::FindRecord(BikeInfo());
+        return record != nullptr ? record->formState() : Corvel::Forms::GUILayerFormState::None;
+    }
+    // The text of the label on `name` below the view's node.
+    static std::string LabelText(const Engine::Component& view, const std::string& name) {
+        const Engine::Transform* node = view.transform().Find(name);
+        const auto* label = node != nullptr ? node->sceneNode().GetComponent<Engine::WidgetLabel>() : nullptr;
+        return label != nullptr ? label->text() : "<no label " + name + ">";
+    }
+
     Brolt::ProfileBike* bikes_ = nullptr;
 };
 
@@ -106,15 +138,10 @@ TEST_F(GarageFlowTest, ANewPlayersGarageShowsTheStarterBikeTheServerGave) {
 }
 
 TEST_F(GarageFlowTest, StoredPartsFillPagesAndASwappedPartIsEquippedWhenTheBikeScreenCloses) {
-    Json forks = Json::array();
-    for (int i = 0; i < 45; ++i)
-        forks.push_back(
-            {{"partType", "FixtureFork"}, {"part", "FixtureForkModel"}, {"style", "FixtureRed"}, {"level", 2}});
-    const auto ids = host_->AddBikeParts(ProfileId(), forks);
-    ASSERT_TRUE(ids.has_value());
+    const auto stored = StoreForks(2);
+    if (HasFailure()) return;
+    const auto* ids = &stored;
     ASSERT_EQ(ids->size(), 45u);
-    ASSERT_TRUE(Reconnect());
-    ASSERT_TRUE(StepUntil([this] { return bikes_->bikeParts().size() == 53u; }));
 
     const auto* pages = AppModules::GetInstance<Brolt::ProfileBikePartsMenu>();
     ASSERT_NE(pages, nullptr);
@@ -133,13 +160,10 @@ TEST_F(GarageFlowTest, StoredPartsFillPagesAndASwappedPartIsEquippedWhenTheBikeS
     EXPECT_EQ(paged, 46u);
 
     // The player opens the bike screen, takes a stored fork and closes the screen.
-    const auto info = Corvel::DB::DBList::GetItem<Corvel::Forms::GUIFormInfo>("Bike");
+    const auto info = BikeInfo();
     ASSERT_TRUE(info);
     Corvel::Forms::GUIFormManagerUtils::SimpleOpen(info);
-    const auto state = [&info] {
-        const auto record = Corvel::Forms::GUIFormManagerUtils::FindRecord(info);
-        return record != nullptr ? record->formState() : Corvel::Forms::GUILayerFormState::None;
-    };
+    const auto state = [] { return BikeState(); };
     ASSERT_TRUE(StepUntil([&] { return state() == Corvel::Forms::GUILayerFormState::Ready; }));
     const auto fork = bikes_->GetPart(ids->back());
     ASSERT_TRUE(fork);
@@ -159,6 +183,60 @@ TEST_F(GarageFlowTest, StoredPartsFillPagesAndASwappedPartIsEquippedWhenTheBikeS
     ASSERT_TRUE(StepUntil([&] { return state() == Corvel::Forms::GUILayerFormState::None; }));
     for (int i = 0; i < 30; ++i) player.Step();
     EXPECT_EQ(host_->requestsCount("bike.bikeHandler.equipBikeParts"), equips + 1);
+}
+
+// The bike screen's pages as a player with stored parts sees them: the chosen type's pages,
+// whose rows show each part's type and level.
+TEST_F(GarageFlowTest, ChoosingAPartTypeTabShowsItsPagesOfPartRows) {
+    StoreForks(3);
+    if (HasFailure()) return;
+    const auto* pages = AppModules::GetInstance<Brolt::ProfileBikePartsMenu>();
+    ASSERT_NE(pages, nullptr);
+    const auto item = pages->GetMenuItem(Type("FixtureFork").get());
+    ASSERT_TRUE(item);
+
+    const auto info = BikeInfo();
+    ASSERT_TRUE(info);
+    Corvel::Forms::GUIFormManagerUtils::SimpleOpen(info);
+    ASSERT_TRUE(StepUntil([] { return BikeState() == Corvel::Forms::GUILayerFormState::Ready; }));
+    for (int i = 0; i < 3; ++i) player.Step();
+    const auto form = Corvel::Forms::GUIFormManagerUtils::FindFormInstance(info);
+    ASSERT_TRUE(form);
+
+    // Nothing chosen: no pages. Choosing the fork tab shows its pages of rows.
+    const Engine::Transform* pageList = form->transform().Find("Pages");
+    ASSERT_NE(pageList, nullptr);
+    EXPECT_TRUE(pageList->sceneNode().GetComponentsInChildren<Brolt::GUIItemViewBikePartPageMenuItem>(false).empty());
+    Corvel::Forms::Binding::SelectionItemComponent* forkTab = nullptr;
+    for (auto* tab : form->transform()
+                         .Find("PartTypes")
+                         ->sceneNode()
+                         .GetComponentsInChildren<Brolt::GUIItemViewBikePartType>(false)) {
+        if (tab->info() == Type("FixtureFork"))
+            forkTab = tab->sceneNode().GetComponent<Corvel::Forms::Binding::SelectionItemComponent>();
+    }
+    ASSERT_NE(forkTab, nullptr);
+    forkTab->Select();
+    player.Step();
+    const auto shown = pageList->sceneNode().GetComponentsInChildren<Brolt::GUIItemViewBikePartPageMenuItem>(false);
+    const auto& expected = item->pageContainer->pageMenuItems;
+    ASSERT_EQ(shown.size(), expected.size());
+    ASSERT_GE(shown.size(), 2u) << "46 forks need more than one page";
+    size_t rows = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shown[i]->page(), expected[i]);
+        EXPECT_EQ(LabelText(*shown[i], "Number"), std::to_string(i + 1));
+        const auto parts = shown[i]->sceneNode().GetComponentsInChildren<Brolt::GUIItemViewBikePartRow>(false);
+        ASSERT_EQ(parts.size(), expected[i]->bikeParts.size());
+        for (size_t j = 0; j < parts.size(); ++j) {
+            EXPECT_EQ(parts[j]->part(), expected[i]->bikeParts[j]);
+            EXPECT_EQ(LabelText(*parts[j], "Type"), "FixtureFork");
+            EXPECT_EQ(LabelText(*parts[j], "Level"), std::to_string(expected[i]->bikeParts[j]->level));
+        }
+        rows += parts.size();
+    }
+    EXPECT_EQ(rows, 46u);
 }
 
 }  // namespace GarageFlowTests

@@ -35,7 +35,9 @@
 #include "engine/resources/resources.h"
 #include "engine/resources/scene_load_operation.h"
 #include "engine/widgets/widget_camera.h"
+#include "engine/widgets/widget_label.h"
 #include "engine/widgets/widget_root.h"
+#include "forms/binding/gui_list_selection.h"
 #include "forms/gui_form.h"
 #include "forms/gui_form_info.h"
 #include "forms/gui_form_manager.h"
@@ -43,6 +45,7 @@
 #include "forms/gui_layer_form_state.h"
 #include "screens/garage/bike_hangar.h"
 #include "screens/garage/bike_menu.h"
+#include "screens/garage/bike_menu_views.h"
 #include "screens/garage/camera_modes.h"
 #include "screens/garage/customization_camera.h"
 #include "screens/gui_game.h"
@@ -126,10 +129,13 @@ protected:
         if (!instance) return {};
         const Engine::Transform* node = instance->transform().Find(path);
         EXPECT_NE(node, nullptr) << path;
+        return node != nullptr ? ScreenPointOf(*node) : Vector2();
+    }
+    static Vector2 ScreenPointOf(const Engine::Transform& node) {
         Engine::WidgetCamera* camera = Engine::WidgetCamera::FindCameraForLayer(5);
         EXPECT_NE(camera, nullptr);
-        if (node == nullptr || camera == nullptr || camera->cachedCamera() == nullptr) return {};
-        const Engine::Vector3 point = camera->cachedCamera()->WorldToScreenPoint(node->position());
+        if (camera == nullptr || camera->cachedCamera() == nullptr) return {};
+        const Engine::Vector3 point = camera->cachedCamera()->WorldToScreenPoint(node.position());
         return {point.x, point.y};
     }
     int32_t Next() const { return script->framesPumped(); }
@@ -264,6 +270,54 @@ TEST_F(ShippedGarageTest, TheBikeButtonOpensTheBikeScreenWhereADragTurnsTheTurnt
     EXPECT_EQ(manager->currentMode->name(), "Menu");
     ASSERT_TRUE(StepUntil([hangar] { return hangar->deactivated; }));
     EXPECT_TRUE(LiftReaches(*hangar, 0.0f));
+    EXPECT_TRUE(Problems().empty()) << Logged();
+}
+
+TEST_F(ShippedGarageTest, APartTypeTabsClickSelectsItAndFramesItsPart) {
+    OpenMainMenu();
+    if (HasFatalFailure()) return;
+    Click(ScreenPointOf("MainMenu", "Bike/Button"));
+    ASSERT_TRUE(StepUntil([] { return State("Bike") == Forms::GUILayerFormState::Ready; })) << Logged();
+    for (int i = 0; i < 3; ++i) player.Step();
+    const Ref<Forms::GUIForm> form = Forms::GUIFormManagerUtils::FindFormInstance(Info("Bike"));
+    ASSERT_TRUE(form);
+    Engine::Transform* tabList = form->transform().Find("PartTypes");
+    ASSERT_NE(tabList, nullptr);
+    auto* selection = tabList->sceneNode().GetComponent<Forms::Binding::GUIListSelection>();
+    ASSERT_NE(selection, nullptr);
+
+    // One tab per part type, in the data's order.
+    std::vector<Brolt::GUIItemViewBikePartType*> tabs;
+    tabList->sceneNode().GetComponentsInChildren<Brolt::GUIItemViewBikePartType>(false, tabs);
+    const auto types = Corvel::DB::DBList::GetItems<Brolt::BikePartType>();
+    ASSERT_EQ(tabs.size(), types.size());
+    for (size_t i = 0; i < tabs.size(); ++i) EXPECT_EQ(tabs[i]->info(), types[i]) << i;
+
+    const Brolt::CameraModeManager* manager = Brolt::CameraModeManager::instance();
+    ASSERT_NE(manager, nullptr);
+    const Brolt::CameraModeBikePart* parts = nullptr;
+    for (const Ref<Brolt::CameraMode>& mode : manager->cameraModes) {
+        if (auto* found = dynamic_cast<const Brolt::CameraModeBikePart*>(mode.get())) parts = found;
+    }
+    ASSERT_NE(parts, nullptr);
+    // The last tab, the first and one between: each click frames its own type.
+    for (const size_t index : {tabs.size() - 1, size_t{0}, tabs.size() / 2}) {
+        const std::string name = types[index]->name();
+        SCOPED_TRACE(name);
+        const Engine::Transform* button = tabs[index]->transform().Find("Button");
+        ASSERT_NE(button, nullptr);
+        Click(ScreenPointOf(*button));
+        const Engine::Any selected = selection->selectedItem();
+        ASSERT_FALSE(selected.IsNull()) << Logged();
+        EXPECT_EQ(selected.As<Ref<Brolt::BikePartType>>(), types[index]);
+        ASSERT_TRUE(parts->currentMode);
+        EXPECT_EQ(parts->currentMode->name(), name);
+        const Engine::Transform* title = button->Find("Title");
+        ASSERT_NE(title, nullptr);
+        const auto* label = title->sceneNode().GetComponent<Engine::WidgetLabel>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_NE(label->text().find(name), std::string::npos) << label->text();
+    }
     EXPECT_TRUE(Problems().empty()) << Logged();
 }
 

@@ -25,7 +25,9 @@
 #include "app/db/db_item.h"
 #include "app/scenes/scenes.h"
 #include "bike/assembly/bike_constructor.h"
+#include "bike/bike_utils.h"
 #include "bike/dynamics/i_bike_dynamic.h"
+#include "bike/profile_bike.h"
 #include "core/fix_culture_runtime.h"
 #include "core/json/json_values_utils.h"
 #include "economy/battle_pass/battle_pass_feature.h"
@@ -93,6 +95,7 @@
 #include "screens/flow/tutorial/tutorial.h"
 #include "screens/flow/tutorial/tutorial_steps.h"
 #include "screens/flow/wait_steps.h"
+#include "screens/garage/bike_menu.h"
 #include "screens/startup/app_init_views.h"
 #include "screens/views/ads/gui_item_view_ads_target_info.h"
 #include "server/country_detection.h"
@@ -440,6 +443,22 @@ void PrintSeason() {
                     league ? league->name().c_str() : "no league", rating);
     }
     std::fflush(stdout);
+}
+
+// The garage's menu bike, once it has first been built after the login: the parts the
+// player owns and the built bike's power. False while there is nothing to print yet.
+bool PrintGarage() {
+    using namespace Corvel::Brolt;
+    const ServerProfile* profile = AppModules::GetInstance<ServerProfile>();
+    const BikeMenu* menu = BikeMenu::instance();
+    if (profile == nullptr || !profile->isLoggedIn() || menu == nullptr || !menu->currentBike() || !menu->bikeData())
+        return false;
+    const ProfileBike* bikes = AppModules::GetInstance<ProfileBike>();
+    std::printf("Garage: %d parts, bike power %d\n",
+                bikes != nullptr ? static_cast<int32_t>(bikes->bikeParts().size()) : 0,
+                BikeUtils::CalculateBikePower(*menu->bikeData()));
+    std::fflush(stdout);
+    return true;
 }
 
 // The outcome of the start-up's login, one line; when not logged in, the reason (for the
@@ -1625,6 +1644,25 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
         Engine::Event<>::Handler handler;
         ~RemoveLoginLine() { Corvel::Brolt::ServerProfile::loggedIn.Remove(handler); }
     } removeLoginLine{printLogin};
+    // The garage line, after the login line: at the login when the menu bike is already
+    // built, else at its first build after it.
+    bool loginSeen = false;
+    bool garagePrinted = false;
+    const auto garageAtLogin = Corvel::Brolt::ServerProfile::loggedIn.Add([&loginSeen, &garagePrinted] {
+        loginSeen = true;
+        if (!garagePrinted) garagePrinted = PrintGarage();
+    });
+    const auto garageAtBuild = Corvel::Brolt::BikeMenu::bikeChanged.Add([&loginSeen, &garagePrinted] {
+        if (loginSeen && !garagePrinted) garagePrinted = PrintGarage();
+    });
+    struct RemoveGarageLine {
+        Engine::Event<>::Handler login;
+        Engine::Event<>::Handler build;
+        ~RemoveGarageLine() {
+            Corvel::Brolt::ServerProfile::loggedIn.Remove(login);
+            Corvel::Brolt::BikeMenu::bikeChanged.Remove(build);
+        }
+    } removeGarageLine{garageAtLogin, garageAtBuild};
     std::unique_ptr<Engine::WindowPlayer> windowPlayer;
     if (window) {
         windowPlayer = std::make_unique<Engine::WindowPlayer>(*window, context);

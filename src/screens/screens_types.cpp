@@ -18,6 +18,7 @@
 #include "screens/garage/bike_menu_views.h"
 #include "screens/garage/camera_modes.h"
 #include "screens/garage/customization_camera.h"
+#include "screens/garage/garage_screen_events.h"
 #include "screens/gui/game_binding_components.h"
 #include "screens/gui/gui_frame_menu_element_info.h"
 #include "screens/gui/gui_game_views.h"
@@ -104,6 +105,8 @@ void RegisterScreenTypes() {
         GUIItemViewBikePartType::DescribeType(brolt);
         GUIItemViewBikePartTypeMenuItem::DescribeType(brolt);
         GUIItemViewBikePartPageMenuItem::DescribeType(brolt);
+        GUIItemViewBikeStatRow::DescribeType(brolt);
+        GUIItemViewBikePartRow::DescribeType(brolt);
         GUIFrameMenuElementInfo::DescribeType(brolt);
         RideLoading::DescribeType(brolt);
         AppActionShowHelperBase::DescribeType(brolt);
@@ -134,6 +137,7 @@ void RegisterScreenTypes() {
         ServerNotification::DescribeType(brolt);
         GUIItemViewServerNotification::DescribeType(brolt);
         LoginPopupManager::DescribeType(brolt);
+        GarageScreenEvents::DescribeType(brolt);
     });
 }
 

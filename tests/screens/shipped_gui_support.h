@@ -2,12 +2,17 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/db/db_item.h"
 #include "app/db/db_text.h"
+#include "engine/core/log_entry.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_node.h"
+#include "engine/core/test_player.h"
 #include "engine/resources/resources.h"
 #include "forms/gui_form_manager.h"
 #include "forms/gui_frames.h"
@@ -43,6 +48,17 @@ inline Engine::SceneNode* MakeModule() {
     Engine::SceneNode& module = Engine::Object::Instantiate(*prefab);
     if (auto* game = module.GetComponent<Corvel::Brolt::GUIGame>()) game->PostInitialize();
     return &module;
+}
+
+// The error, exception and warning lines logged so far.
+inline std::vector<std::string> Problems(Engine::TestPlayer& player) {
+    std::vector<std::string> lines;
+    for (const Engine::LogEntry& entry : player.log().entries()) {
+        if (entry.type == Engine::LogType::Error || entry.type == Engine::LogType::Exception ||
+            entry.type == Engine::LogType::Warning)
+            lines.push_back(entry.message);
+    }
+    return lines;
 }
 
 }  // namespace ShippedGUISupport

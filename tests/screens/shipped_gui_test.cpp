@@ -75,15 +75,7 @@ protected:
         return record != nullptr ? record->formState() : Forms::GUILayerFormState::None;
     }
     // The error and warning lines logged so far.
-    std::vector<std::string> Problems() {
-        std::vector<std::string> lines;
-        for (const Engine::LogEntry& entry : player.log().entries()) {
-            if (entry.type == Engine::LogType::Error || entry.type == Engine::LogType::Exception ||
-                entry.type == Engine::LogType::Warning)
-                lines.push_back(entry.message);
-        }
-        return lines;
-    }
+    std::vector<std::string> Problems() { return ShippedGUISupport::Problems(player); }
 
     std::string Logged() {
         std::string text;

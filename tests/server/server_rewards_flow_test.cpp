@@ -214,8 +214,9 @@ protected:
 TEST_F(ServerRewardsBikeFlowTest, ARandomRarePartIsMadeFromARareTemplateAndJoinsTheInventory) {
     const std::shared_ptr<Corvel::Brolt::BikePartData> part = ClaimRarePart();
     ASSERT_NE(part, nullptr);
-    ASSERT_EQ(bike_->bikeParts().size(), 1u);
-    EXPECT_EQ(bike_->bikeParts()[0], part);
+    // It joins the new profile's starter parts.
+    ASSERT_EQ(bike_->bikeParts().size(), config_.starterBike["parts"].size() + 1);
+    EXPECT_EQ(bike_->GetPart(part->id()), part);
     ASSERT_TRUE(part->rarityInfo);
     EXPECT_EQ(part->rarityInfo->name(), "Rare");
     std::set<std::string> rareTypes;
@@ -258,7 +259,8 @@ TEST_F(ServerRewardsBikeFlowTest, APartFromAServerRewardDisassemblesIntoItsRewar
     EXPECT_EQ(Logged(Engine::LogType::Warning, "Unknown reward item type"), 0);
     // The server granted what the queue shows, and the part is gone from the inventory.
     EXPECT_EQ(Coins(), coins + 20);
-    EXPECT_TRUE(bike_->bikeParts().empty());
+    EXPECT_EQ(bike_->GetPart(part->id()), nullptr);
+    EXPECT_EQ(bike_->bikeParts().size(), config_.starterBike["parts"].size());
 
     hold->Finish();
     EXPECT_TRUE(StepUntil([queue] { return !queue->hasRewards() && !queue->releasing(); }));

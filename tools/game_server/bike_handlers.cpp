@@ -10,6 +10,7 @@
 #include "tools/game_server/ledger.h"
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/reward_grants.h"
+#include "tools/game_server/server_text.h"
 #include "tools/game_server/session.h"
 
 namespace Tools::GameServer {
@@ -180,7 +181,21 @@ Handler DisassembleBikeParts(bool many) {
 
 }  // namespace
 
-void RegisterBikeHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections) {
+Json StoreNewBikeParts(ServerContext& server, const std::string& profileId, const Json& parts) {
+    Json stored = Json::array();
+    if (!parts.is_array()) return stored;
+    for (const Json& record : parts) {
+        if (!record.is_object() || PartType(record).empty()) continue;
+        Json part = record;
+        part["id"] = NewProfileId();
+        server.store().SaveBikePart(profileId, part["id"].get<std::string>(), part);
+        stored.push_back(std::move(part));
+    }
+    return stored;
+}
+
+void RegisterBikeHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections,
+                          LoginRefresherRegistry& loginRefreshers) {
     registry.Add("bike.bikeHandler.equipBikeParts", EquipBikeParts, {.once = true});
     registry.Add("bike.bikeHandler.upgradeBikePart", UpgradeBikePart, {.once = true});
     registry.Add("bike.bikeHandler.disassembleBikePart", DisassembleBikeParts(false), {.once = true});
@@ -189,6 +204,17 @@ void RegisterBikeHandlers(HandlerRegistry& registry, LoginSectionRegistry& login
         Json parts = Json::array();
         for (Json& part : session.server().store().BikeParts(session.profileId())) parts.push_back(std::move(part));
         return parts;
+    });
+    // A new profile owns the starter bike the races already lend it, and rides it: its parts
+    // are stored with new ids and equipped, in the login's transaction. Later logins add none.
+    loginRefreshers.Add([](Session& session, ProfileEdit& edit, bool created) {
+        if (!created) return;
+        const Json& starter = session.server().config().starterBike;
+        const Json parts = StoreNewBikeParts(session.server(), session.profileId(),
+                                             starter.is_object() ? starter.value("parts", Json::array()) : Json());
+        Json bike = Json::object();
+        for (const Json& part : parts) bike[PartType(part)] = part["id"];
+        if (!bike.empty()) edit.Set("currentBikeData", std::move(bike));
     });
 }
 

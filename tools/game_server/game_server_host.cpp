@@ -124,7 +124,7 @@ public:
               io_, config_, [this] { return Now(); }, [this](const std::string& line) { Log(line); }) {
         RegisterEntryHandlers(handlers_);
         RegisterProfileHandlers(handlers_);
-        RegisterBikeHandlers(handlers_, loginSections_);
+        RegisterBikeHandlers(handlers_, loginSections_, loginRefreshers_);
         RegisterLedgerRefreshers(loginRefreshers_);
         RegisterSocialHandlers(handlers_);
         RegisterRideHandlers(handlers_);
@@ -1276,6 +1276,28 @@ namespace Tools::GameServer {
 
 bool GameServerHost::SetBattlePassOwned(const std::string& profileId, bool owned) {
     return impl_->Call([this, profileId, owned] { return SetBattlePassOwnedNow(*impl_, profileId, owned); });
+}
+
+std::optional<std::vector<std::string>> GameServerHost::AddBikeParts(const std::string& profileId, const Json& parts) {
+    return impl_->Call([this, profileId, parts]() -> std::optional<std::vector<std::string>> {
+        try {
+            impl_->store_.Begin();
+            Json profile;
+            if (!impl_->store_.LoadProfile(profileId, profile)) {
+                impl_->store_.Rollback();
+                return std::nullopt;
+            }
+            std::vector<std::string> ids;
+            for (const Json& part : StoreNewBikeParts(*impl_, profileId, parts))
+                ids.push_back(part["id"].get<std::string>());
+            impl_->store_.Commit();
+            return ids;
+        } catch (const std::exception& e) {
+            impl_->store_.Rollback();
+            impl_->Log(std::string("bike parts control failed: ") + e.what());
+            return std::nullopt;
+        }
+    });
 }
 
 }  // namespace Tools::GameServer

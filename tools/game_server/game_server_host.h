@@ -110,6 +110,9 @@ public:
     // Sets whether the profile holds the pass of the current battle-pass season (no route
     // sells it); false without a season or for an unknown profile.
     bool SetBattlePassOwned(const std::string& profileId, bool owned);
+    // Stores the part records (objects with a "partType") as parts the profile owns, each with
+    // a new id; their ids in order, or none for an unknown profile. Not equipped.
+    std::optional<std::vector<std::string>> AddBikeParts(const std::string& profileId, const Json& parts);
 
 private:
     friend class Connection;

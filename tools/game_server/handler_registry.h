@@ -137,7 +137,13 @@ using PresenceListener = std::function<void(ServerContext&, const std::string& p
 // The built-in commands.
 void RegisterEntryHandlers(HandlerRegistry& registry);
 void RegisterProfileHandlers(HandlerRegistry& registry);
-void RegisterBikeHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections);
+// The bike part routes, the login's "bikeParts" and the refresher that gives a new profile
+// its starter bike.
+void RegisterBikeHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections,
+                          LoginRefresherRegistry& loginRefreshers);
+// Stores copies of the part records (objects with a "partType") for the profile, each with a
+// new "id"; the stored records, in order. Inside the caller's transaction.
+Json StoreNewBikeParts(ServerContext& server, const std::string& profileId, const Json& parts);
 void RegisterSocialHandlers(HandlerRegistry& registry);
 void RegisterRideHandlers(HandlerRegistry& registry);
 // Other players' records.

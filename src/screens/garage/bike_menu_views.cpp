@@ -1,6 +1,7 @@
 #include "screens/garage/bike_menu_views.h"
 
 #include "app/app_modules.h"
+#include "app/db/db_item.h"
 #include "bike/bike_data.h"
 #include "bike/bike_utils.h"
 #include "bike/profile_bike.h"
@@ -86,6 +87,14 @@ int32_t GUIViewBikeMenu::newPartCount() const {
         if (part && bike->IsNew(*part)) ++count;
     }
     return count;
+}
+
+std::vector<Engine::Ref<BikePartType>> GUIViewBikeMenu::partTypes() const {
+    std::vector<Engine::Ref<BikePartType>> types;
+    for (const Engine::Ref<BikePartType>& type : DB::DBList::GetItems<BikePartType>()) {
+        if (type) types.push_back(type);
+    }
+    return types;
 }
 
 void GUIViewBikeMenu::ResetBike() {
@@ -255,6 +264,28 @@ std::shared_ptr<BikePartData> GUIItemViewBikePartPageMenuItem::selectedBikePart(
     return BikeMenu::instance() != nullptr ? menuBikePart() : profileBikePart();
 }
 
+// --- Rows ---
+
+std::string GUIItemViewBikeStatRow::statName() const {
+    const std::shared_ptr<StatData> held = stat();
+    return held && held->statInfo_ ? held->statInfo_->name() : std::string();
+}
+
+float GUIItemViewBikeStatRow::statValue() const {
+    const std::shared_ptr<StatData> held = stat();
+    return held ? held->value : 0.0f;
+}
+
+std::string GUIItemViewBikePartRow::partTypeName() const {
+    const std::shared_ptr<BikePartData> held = part();
+    return held && held->partType ? held->partType->name() : std::string();
+}
+
+int32_t GUIItemViewBikePartRow::level() const {
+    const std::shared_ptr<BikePartData> held = part();
+    return held ? held->level : 0;
+}
+
 // --- Registration ---
 
 void GUIViewBikeMenu::DescribeType(Reflect::Module& module) {
@@ -267,6 +298,7 @@ void GUIViewBikeMenu::DescribeType(Reflect::Module& module) {
         .Property("currentBikePower", &T::currentBikePower)
         .Property("newPartCount", &T::newPartCount)
         .Property("hasNewPart", &T::hasNewPart)
+        .Property("partTypes", &T::partTypes)
         .Method("ResetBike", &T::ResetBike)
         .Method("ShowFullStats", &T::ShowFullStats)
         .Method("HideFullStats", &T::HideFullStats);
@@ -309,6 +341,22 @@ void GUIItemViewBikePartPageMenuItem::DescribeType(Reflect::Module& module) {
         .Property("menuBikePart", &T::menuBikePart)
         .Property("profileBikePart", &T::profileBikePart)
         .Property("selectedBikePart", &T::selectedBikePart);
+}
+
+void GUIItemViewBikeStatRow::DescribeType(Reflect::Module& module) {
+    using T = GUIItemViewBikeStatRow;
+    Engine::ComponentClass<T>(module, "Corvel.Brolt.GUIItemViewBikeStatRow")
+        .Base<GUIItemView>()
+        .Property("statName", &T::statName)
+        .Property("statValue", &T::statValue);
+}
+
+void GUIItemViewBikePartRow::DescribeType(Reflect::Module& module) {
+    using T = GUIItemViewBikePartRow;
+    Engine::ComponentClass<T>(module, "Corvel.Brolt.GUIItemViewBikePartRow")
+        .Base<GUIItemView>()
+        .Property("partTypeName", &T::partTypeName)
+        .Property("level", &T::level);
 }
 
 }  // namespace Corvel::Brolt

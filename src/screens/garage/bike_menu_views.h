@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bike/bike_items.h"
@@ -30,6 +31,8 @@ public:
     int32_t currentBikePower() const;
     int32_t newPartCount() const;
     bool hasNewPart() const { return newPartCount() > 0; }
+    // Every part type of the data, in data order: the screen's part-type tabs.
+    std::vector<Engine::Ref<BikePartType>> partTypes() const;
 
     // Discards the preview and rebuilds the profile's bike.
     void ResetBike();
@@ -122,6 +125,28 @@ protected:
 
 private:
     void OnChanged() { MarkAsChanged(); }
+};
+
+// A stat row of the bike screen: the stat's name and value.
+class GUIItemViewBikeStatRow : public GUIItemView {
+public:
+    std::shared_ptr<StatData> stat() const { return GetItem<std::shared_ptr<StatData>>(); }
+    // Empty without a stat or its item.
+    std::string statName() const;
+    float statValue() const;
+
+    static void DescribeType(Engine::Reflect::Module& module);
+};
+
+// A part row of a page, until parts get cards: the part's type and level.
+class GUIItemViewBikePartRow : public GUIItemView {
+public:
+    std::shared_ptr<BikePartData> part() const { return GetItem<std::shared_ptr<BikePartData>>(); }
+    // Empty without a part or its type.
+    std::string partTypeName() const;
+    int32_t level() const;
+
+    static void DescribeType(Engine::Reflect::Module& module);
 };
 
 }  // namespace Corvel::Brolt

@@ -192,6 +192,10 @@ void CameraModeBikePart::FindPoints() {
 
 void CameraModeManager::Awake() {
     _instance = Engine::Ref<CameraModeManager>(this);
+    FindCameraModes();
+}
+
+void CameraModeManager::FindCameraModes() {
     cameraModes.clear();
     for (CameraMode* mode : Engine::SceneManager::FindObjectsOfType<CameraMode>()) {
         if (mode->isActiveAndEnabled()) cameraModes.emplace_back(mode);

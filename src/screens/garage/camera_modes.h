@@ -139,7 +139,8 @@ class CameraModeManager : public Engine::Behaviour {
 public:
     Engine::Ref<SmoothCamera> smoothCamera;
     Engine::Ref<CameraMode> currentMode;
-    // The active camera modes of the loaded scenes at creation, in hierarchy order.
+    // The active camera modes of the loaded scenes at creation, in hierarchy order; taken
+    // again at the first frame, as a scene's modes only count as active once it has loaded.
     std::vector<Engine::Ref<CameraMode>> cameraModes;
 
     static CameraModeManager* instance() { return _instance.get(); }
@@ -151,10 +152,13 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override { FindCameraModes(); }
     void Update() override { UpdateCamera(); }
     void OnDestroy() override;
 
 private:
+    void FindCameraModes();
+
     static inline Engine::Ref<CameraModeManager> _instance;
 };
 

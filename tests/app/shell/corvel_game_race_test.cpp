@@ -153,8 +153,9 @@ TEST(CorvelGameRace, AnUnknownLevelExitsWithTheServersReasonAndNoRaceKeepsTheLog
     EXPECT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_TRUE(Table(plain).empty());
     ASSERT_FALSE(plain.out.empty());
-    ASSERT_GE(plain.out.size(), 3u);
-    EXPECT_EQ(plain.out[plain.out.size() - 3].rfind("Social ", 0), 0u) << plain.out[plain.out.size() - 3];
+    ASSERT_GE(plain.out.size(), 4u);
+    EXPECT_EQ(plain.out[plain.out.size() - 4].rfind("Social ", 0), 0u) << plain.out[plain.out.size() - 4];
+    EXPECT_EQ(plain.out[plain.out.size() - 3], "Garage: 8 parts, bike power 0");
     EXPECT_EQ(plain.out[plain.out.size() - 2], "Flow ended: Startup");
     EXPECT_EQ(plain.out.back(), "Leaderboard GlobalRating: place 1, 0 RatingPoints (1 rows)") << plain.err;
 }

@@ -40,13 +40,13 @@ using TestSupport::RunGame;
 TEST(CorvelGame, StartsHeadlessOnTheShippedDataToTheFirstScene) {
     const GameRun run = RunGame({"--startup-stats", "--no-race"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_GE(run.out.size(), 10u);
+    ASSERT_GE(run.out.size(), 11u);
     const size_t n = run.out.size();
     // "Start-up finished: N steps in T s", after a progress line that reached step N of N.
     int steps = 0;
-    ASSERT_EQ(std::sscanf(run.out[n - 10].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 10];
+    ASSERT_EQ(std::sscanf(run.out[n - 11].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 11];
     EXPECT_GE(steps, 5);
-    EXPECT_EQ(run.out[n - 9], "First scene ready: Main");
+    EXPECT_EQ(run.out[n - 10], "First scene ready: Main");
     // The login popup covers the connection until the login; the start-up flow asks for the
     // terms once (the scripted player accepts them), then opens the placeholder main menu.
     EXPECT_EQ(run.screens,
@@ -55,18 +55,20 @@ TEST(CorvelGame, StartsHeadlessOnTheShippedDataToTheFirstScene) {
                                         "Screen shown: Frames/MainMenu"}));
     // Then the start-up flow's one connect and login to the embedded local server with the
     // new profile's balances and shop, the desktop's one social platform, the games service's
-    // stand-in, signed in at this first start, the flow's end, and the new profile's place on
-    // the first ranked leaderboard.
-    EXPECT_EQ(run.out[n - 8].rfind("Game server: logged in, profile ", 0), 0u) << run.out[n - 8] << run.err;
-    EXPECT_EQ(run.out[n - 7], "Balance: Coins 500, Gems 20") << run.err;
-    EXPECT_EQ(run.out[n - 6], "Shop: 5 items, 2 new offers") << run.err;
-    EXPECT_EQ(run.out[n - 5].rfind("Social GooglePlayGames: signed in as Local player (gpg:local-", 0), 0u)
-        << run.out[n - 5];
+    // stand-in, signed in at this first start, the garage's menu bike (the new profile's eight
+    // starter parts, which carry no stats), the flow's end, and the new profile's place on the
+    // first ranked leaderboard.
+    EXPECT_EQ(run.out[n - 9].rfind("Game server: logged in, profile ", 0), 0u) << run.out[n - 9] << run.err;
+    EXPECT_EQ(run.out[n - 8], "Balance: Coins 500, Gems 20") << run.err;
+    EXPECT_EQ(run.out[n - 7], "Shop: 5 items, 2 new offers") << run.err;
+    EXPECT_EQ(run.out[n - 6].rfind("Social GooglePlayGames: signed in as Local player (gpg:local-", 0), 0u)
+        << run.out[n - 6];
+    EXPECT_EQ(run.out[n - 5], "Garage: 8 parts, bike power 0") << run.err;
     EXPECT_EQ(run.out[n - 4], "Flow ended: Startup") << run.err;
     EXPECT_EQ(run.out[n - 3], "Leaderboard GlobalRating: place 1, 0 RatingPoints (1 rows)") << run.err;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), "Flow started: Startup"), 1);
     EXPECT_LT(std::find(run.out.begin(), run.out.end(), "Flow started: Startup") - run.out.begin(),
-              static_cast<std::ptrdiff_t>(n - 8));
+              static_cast<std::ptrdiff_t>(n - 9));
     EXPECT_EQ(run.out[n - 2].rfind("Start-up wall time: ", 0), 0u) << run.out[n - 2];
     EXPECT_EQ(run.out[n - 1].rfind("Peak memory: ", 0), 0u) << run.out[n - 1];
     const std::string reached = "Start-up: step " + std::to_string(steps) + "/" + std::to_string(steps) + ", 100%, ";
@@ -255,8 +257,8 @@ TEST(CorvelGame, InAWindowLogsInRunsItsFramesAndWritesTheScreenshot) {
     ASSERT_TRUE(image) << error;
     EXPECT_EQ(image->width, 1280);
     EXPECT_EQ(image->height, 720);
-    // The main scene's placeholder showroom: its camera's clear colour at the top edge, and
-    // at the centre the lit bike, which is neither that colour nor black.
+    // The main scene's placeholder garage: its camera's clear colour at the top edge, and at
+    // the centre the lit ground behind the turntable, which is neither that colour nor black.
     const auto at = [&image](int32_t x, int32_t y) { return image->pixels[static_cast<size_t>(y) * 1280 + x]; };
     const Engine::Color32 sky = at(640, 719);  // rows bottom first: the top row is the last
     EXPECT_NEAR(sky.r, 158, 2);
@@ -265,11 +267,11 @@ TEST(CorvelGame, InAWindowLogsInRunsItsFramesAndWritesTheScreenshot) {
     const Engine::Color32 centre = at(640, 360);
     EXPECT_FALSE(centre == sky);
     EXPECT_GT(int(centre.r) + int(centre.g) + int(centre.b), 0);
-    // The sun's shadow: the ground under the bike (between its wheels, 270 rows from the
-    // bottom) is darker than the ground beside it.
-    const Engine::Color32 under = at(600, 270);
-    const Engine::Color32 beside = at(1000, 270);
-    EXPECT_LT(int(under.r) + int(under.g) + int(under.b) + 60, int(beside.r) + int(beside.g) + int(beside.b));
+    // The turntable stands in the middle, below the orbiting camera: its dark plate (220 rows
+    // from the bottom) against the ground beside it.
+    const Engine::Color32 plate = at(640, 220);
+    const Engine::Color32 beside = at(1000, 220);
+    EXPECT_LT(int(plate.r) + int(plate.g) + int(plate.b) + 200, int(beside.r) + int(beside.g) + int(beside.b));
 }
 
 TEST(CorvelGame, TheDebugGuiSwitchShowsTheStartUpTimingsAtTheTopLeft) {

@@ -31,6 +31,9 @@ protected:
         });
     }
 
+    // The parts every new profile starts with.
+    size_t StarterCount() const { return config_.starterBike["parts"].size(); }
+
     static Json Part(const std::string& id, const std::string& type) {
         return {{"id", id},
                 {"partType", type},
@@ -54,10 +57,11 @@ TEST_F(BikeCommands, PartsAreListedAtLoginAndOnlyTheOwnerCanUseThem) {
     Client& other = LoggedIn("other");
     ASSERT_EQ(ErrorCode(other.Request("test.giveParts", {{"parts", {Part("x1", "Frame")}}})), 0);
 
+    // The given parts follow the starter parts of the first login.
     const auto login = Connect().Login("owner", false);
     ASSERT_EQ(ErrorCode(login), 0);
-    ASSERT_EQ((*login)["bikeParts"].size(), 3u);
-    EXPECT_EQ((*login)["bikeParts"][0]["id"], "f1");
+    ASSERT_EQ((*login)["bikeParts"].size(), StarterCount() + 3);
+    EXPECT_EQ((*login)["bikeParts"][StarterCount()]["id"], "f1");
 
     struct Case {
         const char* name;
@@ -79,11 +83,15 @@ TEST_F(BikeCommands, PartsAreListedAtLoginAndOnlyTheOwnerCanUseThem) {
         EXPECT_EQ(ErrorCode(owner.Request(c.route, c.body)), c.code);
     }
     // Nothing was removed by a refused command.
-    EXPECT_EQ((*Connect().Login("owner", false))["bikeParts"].size(), 3u);
+    EXPECT_EQ((*Connect().Login("owner", false))["bikeParts"].size(), StarterCount() + 3);
 }
 
 TEST_F(BikeCommands, EachCommandAnswersWithItsChangeSets) {
-    Client& client = LoggedIn("rider");
+    Client& client = Connect();
+    const auto first = client.Login("rider");
+    ASSERT_EQ(ErrorCode(first), 0);
+    const Json starterParts = (*first)["bikeParts"];
+    Json bike = (*first)["profileData"]["currentBikeData"];
     ASSERT_EQ(ErrorCode(client.Request("test.giveParts",
                                        {{"parts", {Part("f1", "Frame"), Part("w1", "Wheel"), Part("f2", "Frame")}},
                                         {"profile", {{"BP_Frame@count", 4}}}})),
@@ -91,9 +99,13 @@ TEST_F(BikeCommands, EachCommandAnswersWithItsChangeSets) {
 
     const auto equip = client.Request("bike.bikeHandler.equipBikeParts", {{"partIds", {"f2", "w1"}}});
     ASSERT_EQ(ErrorCode(equip), 0);
-    EXPECT_EQ((*equip)["changes"]["currentBikeData"], Json({{"Frame", "f2"}, {"Wheel", "w1"}}));
+    // The equipped types change; the starter parts of the other types stay on the bike.
+    bike["Frame"] = "f2";
+    bike["Wheel"] = "w1";
+    EXPECT_EQ((*equip)["changes"]["currentBikeData"], bike);
     const auto again = client.Request("bike.bikeHandler.equipBikeParts", {{"partIds", {"f1"}}});
-    EXPECT_EQ((*again)["changes"]["currentBikeData"], Json({{"Frame", "f1"}, {"Wheel", "w1"}}));
+    bike["Frame"] = "f1";
+    EXPECT_EQ((*again)["changes"]["currentBikeData"], bike);
 
     const auto upgrade = client.Request("bike.bikeHandler.upgradeBikePart", {{"partId", "f1"}});
     ASSERT_EQ(ErrorCode(upgrade), 0);
@@ -114,7 +126,7 @@ TEST_F(BikeCommands, EachCommandAnswersWithItsChangeSets) {
     ASSERT_EQ(ErrorCode(many), 0);
     EXPECT_EQ((*many)["customChanges"]["removedBikeParts"], Json({"f1", "f2"}));
     EXPECT_EQ((*many)["rewardList"].size(), 2u);
-    EXPECT_TRUE((*Connect().Login("rider", false))["bikeParts"].empty());
+    EXPECT_EQ((*Connect().Login("rider", false))["bikeParts"], starterParts);
 }
 
 TEST_F(BikeCommands, TheUpgradePaysItsPriceWithTheBlueprintsOrNothing) {
@@ -154,7 +166,7 @@ TEST_F(BikeCommands, TheUpgradePaysItsPriceWithTheBlueprintsOrNothing) {
             EXPECT_EQ((*reply)["error"], c.error);
             EXPECT_EQ(profile["Coins@count"], c.coins);
             EXPECT_EQ(profile["BP_Frame@count"], c.blueprints);
-            EXPECT_EQ((*Connect().Login(token, false))["bikeParts"][0]["level"], 1);
+            EXPECT_EQ((*Connect().Login(token, false))["bikeParts"][StarterCount()]["level"], 1);
         }
     }
 }
@@ -167,6 +179,71 @@ TEST_F(BikeCommands, AnUpgradePricedInAnUnknownCurrencyIsTheServersFault) {
               0);
     EXPECT_EQ(ErrorCode(client.Request("bike.bikeHandler.upgradeBikePart", {{"partId", "p1"}})), 500);
     EXPECT_TRUE(log_.Contains("bike part p1 has an upgrade price in a currency the catalogue does not know"));
+}
+
+// A new profile gets the config's starter bike as parts of its own, equipped; the host's
+// control adds parts without equipping them.
+class StarterBike : public ServerFixture {
+protected:
+    void Configure(GameServerConfig& config) override {
+        config.starterBike = {{"parts",
+                               {{{"partType", "FixtureFrame"}, {"part", "FrameModel"}, {"style", "Red"}},
+                                {{"partType", "FixtureEngine"}, {"part", "EngineModel"}, {"style", "Red"}},
+                                "not a part",
+                                {{"part", "NoTypeModel"}}}}};
+    }
+};
+
+TEST_F(StarterBike, ANewProfileOwnsAndRidesTheStarterPartsAndLaterLoginsAddNone) {
+    const auto first = Connect().Login("starter");
+    ASSERT_EQ(ErrorCode(first), 0);
+    const Json& parts = (*first)["bikeParts"];
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0]["partType"], "FixtureFrame");
+    EXPECT_EQ(parts[0]["part"], "FrameModel");
+    EXPECT_EQ(parts[0]["style"], "Red");
+    EXPECT_EQ(parts[1]["partType"], "FixtureEngine");
+    const std::string frame = parts[0]["id"];
+    const std::string engine = parts[1]["id"];
+    EXPECT_FALSE(frame.empty());
+    EXPECT_NE(frame, engine);
+    EXPECT_EQ((*first)["profileData"]["currentBikeData"], Json({{"FixtureFrame", frame}, {"FixtureEngine", engine}}));
+
+    const auto second = Connect().Login("starter", false);
+    ASSERT_EQ(ErrorCode(second), 0);
+    EXPECT_EQ((*second)["bikeParts"], parts);
+    EXPECT_EQ((*second)["profileData"]["currentBikeData"], (*first)["profileData"]["currentBikeData"]);
+    // Another player's starter parts are their own records.
+    const auto other = Connect().Login("starter-two");
+    ASSERT_EQ((*other)["bikeParts"].size(), 2u);
+    EXPECT_NE((*other)["bikeParts"][0]["id"], frame);
+
+    // The starter parts are the caller's to use.
+    Client& client = Connect();
+    ASSERT_EQ(ErrorCode(client.Login("starter", false)), 0);
+    EXPECT_EQ(ErrorCode(client.Request("bike.bikeHandler.equipBikeParts", {{"partIds", {frame, engine}}})), 0);
+}
+
+TEST_F(StarterBike, TheHostStoresPartsForAKnownProfileOnly) {
+    std::string id;
+    LoggedIn("paged", &id);
+    Json added = Json::array();
+    for (int i = 0; i < 3; ++i) added.push_back({{"partType", "FixtureFork"}, {"level", i + 1}});
+    added.push_back({{"level", 9}});
+    const auto ids = host_->AddBikeParts(id, added);
+    ASSERT_TRUE(ids.has_value());
+    ASSERT_EQ(ids->size(), 3u);
+    EXPECT_FALSE(host_->AddBikeParts("no-such-profile", added).has_value());
+
+    const auto login = Connect().Login("paged", false);
+    const Json& parts = (*login)["bikeParts"];
+    ASSERT_EQ(parts.size(), 5u);
+    for (size_t i = 0; i < ids->size(); ++i) {
+        EXPECT_EQ(parts[2 + i]["id"], (*ids)[i]);
+        EXPECT_EQ(parts[2 + i]["level"], static_cast<int>(i) + 1);
+    }
+    // Owned, not equipped.
+    EXPECT_EQ((*login)["profileData"]["currentBikeData"].size(), 2u);
 }
 
 }  // namespace BikeCommandsTests

@@ -175,7 +175,8 @@ TEST_F(RewardGrants, RandomPartsComeFromTemplatesOfTheirRarityAndAreOwned) {
     }
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "every part has an id of its own";
-    EXPECT_EQ((*Connect().Login("parts", false))["bikeParts"].size(), 5u);
+    // Beside the starter parts of the first login.
+    EXPECT_EQ((*Connect().Login("parts", false))["bikeParts"].size(), config_.starterBike["parts"].size() + 5);
     // A random blueprint is one kind of the catalogue's, all the count.
     Json blueprint = Grant(client, Json::array({{{"type", "RandomBlueprint"}, {"count", 4}}}));
     ASSERT_EQ(blueprint["items"].size(), 1u);

@@ -118,11 +118,22 @@ TEST_F(RideCommands, RoomCarriesTheCallerTheBotsAndTheLevelFromTheConfig) {
     Client& plain = LoggedIn("plain", &plainId);
     std::string equippedId;
     Client& equipped = LoggedIn("equipped", &equippedId);
+    std::string bareId;
+    Client& bare = LoggedIn("bare", &bareId);
     // Listening for the whole test: a push never reaches a log that is gone.
     PushLog plainPushes;
     plainPushes.Listen(plain);
     PushLog equippedPushes;
     equippedPushes.Listen(equipped);
+    PushLog barePushes;
+    barePushes.Listen(bare);
+    // A new player rides the starter parts they were given at their first login.
+    const Json starterParts = (*Connect().Login("plain", false))["bikeParts"];
+    ASSERT_EQ(starterParts.size(), config_.starterBike["parts"].size());
+    // A profile with nothing equipped rides the config's starter bike.
+    ASSERT_EQ(ErrorCode(bare.Request("test.giveParts",
+                                     {{"parts", Json::array()}, {"profile", {{"currentBikeData", Json::object()}}}})),
+              0);
     const Json frame = {{"id", "f1"}, {"partType", "FixtureFrame"}, {"part", "FixtureFrameModel"}, {"style", "Blue"}};
     Json profile = Json::object();
     profile["currentBikeData"] = Json{{"FixtureFrame", "f1"}};
@@ -147,7 +158,9 @@ TEST_F(RideCommands, RoomCarriesTheCallerTheBotsAndTheLevelFromTheConfig) {
         Json botDifficults;
     };
     std::vector<Case> cases;
-    cases.push_back({"starter bike", &plain, &plainPushes, plainId, "TestLevel", config_.starterBike,
+    cases.push_back({"starter parts", &plain, &plainPushes, plainId, "TestLevel", Json{{"parts", starterParts}},
+                     config_.starterRider, Json::array({0.25, 0.5, 0.75})});
+    cases.push_back({"nothing equipped", &bare, &barePushes, bareId, "TestLevel", config_.starterBike,
                      config_.starterRider, Json::array({0.25, 0.5, 0.75})});
     cases.push_back({"equipped bike", &equipped, &equippedPushes, equippedId, "Custom", equippedBike,
                      profile["riderData"], Json::array({0.1, 0.9})});

@@ -1,0 +1,339 @@
+// The shipped garage: the main scene's turntable, menu bike and camera rigs, and the Bike
+// frame opened from the main menu by a scripted click and dragged as a player would, headless
+// on the recording backend.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/db/db_item.h"
+#include "app/db/db_text.h"
+#include "bike/bike_items.h"
+#include "engine/core/log_entry.h"
+#include "engine/core/log_sink.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/scene_node.h"
+#include "engine/core/scripted_input_backend.h"
+#include "engine/core/test_player.h"
+#include "engine/core/transform.h"
+#include "engine/device/device.h"
+#include "engine/device/device_info.h"
+#include "engine/device/device_services.h"
+#include "engine/lang/format.h"
+#include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
+#include "engine/render/camera.h"
+#include "engine/resources/resource_store.h"
+#include "engine/resources/resources.h"
+#include "engine/resources/scene_load_operation.h"
+#include "engine/widgets/widget_camera.h"
+#include "engine/widgets/widget_label.h"
+#include "engine/widgets/widget_root.h"
+#include "forms/binding/gui_list_selection.h"
+#include "forms/gui_form.h"
+#include "forms/gui_form_info.h"
+#include "forms/gui_form_manager.h"
+#include "forms/gui_form_manager_utils.h"
+#include "forms/gui_layer_form_state.h"
+#include "screens/garage/bike_hangar.h"
+#include "screens/garage/bike_menu.h"
+#include "screens/garage/bike_menu_views.h"
+#include "screens/garage/camera_modes.h"
+#include "screens/garage/customization_camera.h"
+#include "screens/gui_game.h"
+#include "screens/shipped_gui_support.h"
+#include "utility/reflection/corvel_types.h"
+#include "widgets/binding/widget_label_localized.h"
+
+namespace ShippedGarageTests {
+
+namespace Forms = Corvel::Forms;
+namespace Brolt = Corvel::Brolt;
+using Engine::Ref;
+using Engine::Vector2;
+
+// The GUI module and the main scene as start-up makes them, on a 1280 × 480 screen: the
+// widget root is 720 units high, so a screen pixel is 1.5 units.
+class ShippedGarageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Corvel::RegisterCorvelTypes();
+        Reset();
+        player.context().resources().set_dataRoot(ShippedGUISupport::DataRoot());
+        Engine::DeviceInfo& device = player.context().device().info();
+        device.screenWidth = 1280;
+        device.screenHeight = 480;
+        player.set_inputBackend(script);
+        Corvel::DB::DBList::Clear();
+        Corvel::DB::DBText::LoadLanguage(Engine::SystemLanguage::English);
+        module = ShippedGUISupport::MakeModule();
+        ASSERT_NE(module, nullptr) << Logged();
+        Engine::Object::DontDestroyOnLoad(Ref<Engine::Object>(module));
+        const auto load = Engine::SceneManager::LoadSceneAsync("Main");
+        for (int i = 0; i < 100 && !load->isDone(); ++i) player.Step();
+        ASSERT_TRUE(load->isDone());
+        ASSERT_FALSE(load->failed()) << load->error();
+    }
+    void TearDown() override {
+        if (module != nullptr) Engine::Object::DestroyImmediate(Ref<Engine::Object>(module));
+        Reset();
+        Corvel::DB::DBList::Clear();
+    }
+    static void Reset() {
+        ShippedGUISupport::ResetScreens();
+        Brolt::BikeCustomizationHangar::ResetInstance();
+        Brolt::BikeMenu::ResetInstance();
+        Brolt::CameraModeManager::ResetInstance();
+    }
+    static Ref<Forms::IGUIFormInfo> Info(const std::string& name) {
+        return Corvel::DB::DBList::GetItem<Forms::GUIFormInfo>(name);
+    }
+    static Forms::GUILayerFormState State(const std::string& name) {
+        const Forms::GUIFormRecordPtr record = Forms::GUIFormManagerUtils::FindRecord(Info(name));
+        return record != nullptr ? record->formState() : Forms::GUILayerFormState::None;
+    }
+    bool StepUntil(const std::function<bool()>& done, int frames = 120) {
+        for (int i = 0; i < frames && !done(); ++i) player.Step();
+        return done();
+    }
+    // Without the start-up's modules the garage's look-ups of the profile's bike warn "No
+    // instance"; anything else is a fault of the data.
+    std::vector<std::string> Problems() {
+        std::vector<std::string> lines;
+        for (std::string& line : ShippedGUISupport::Problems(player)) {
+            if (line != "No instance") lines.push_back(std::move(line));
+        }
+        return lines;
+    }
+    // Steps until the turntable's lift stands at `height` (its effect takes 0.3 s).
+    bool LiftReaches(const Brolt::BikeCustomizationHangar& hangar, float height) {
+        return StepUntil([&] { return std::fabs(hangar.modelRoot->parent()->localPosition().y - height) < 1e-4f; }, 40);
+    }
+    std::string Logged() {
+        std::string text;
+        for (const std::string& line : Problems()) text += line + "\n";
+        return text;
+    }
+    // The screen point of a node of an open form, through the interface camera.
+    Vector2 ScreenPointOf(const std::string& form, const std::string& path) {
+        const Ref<Forms::GUIForm> instance = Forms::GUIFormManagerUtils::FindFormInstance(Info(form));
+        EXPECT_TRUE(instance);
+        if (!instance) return {};
+        const Engine::Transform* node = instance->transform().Find(path);
+        EXPECT_NE(node, nullptr) << path;
+        return node != nullptr ? ScreenPointOf(*node) : Vector2();
+    }
+    static Vector2 ScreenPointOf(const Engine::Transform& node) {
+        Engine::WidgetCamera* camera = Engine::WidgetCamera::FindCameraForLayer(5);
+        EXPECT_NE(camera, nullptr);
+        if (camera == nullptr || camera->cachedCamera() == nullptr) return {};
+        const Engine::Vector3 point = camera->cachedCamera()->WorldToScreenPoint(node.position());
+        return {point.x, point.y};
+    }
+    int32_t Next() const { return script->framesPumped(); }
+    void Click(Vector2 at) {
+        script->AddMousePosition(Next(), at);
+        script->AddMouseButton(Next(), 0, true);
+        player.Step();
+        script->AddMouseButton(Next(), 0, false);
+        player.Step();
+    }
+    // A press at `from` moved by `by` in `steps` frames, then released.
+    void Drag(Vector2 from, Vector2 by, int steps) {
+        script->AddMousePosition(Next(), from);
+        script->AddMouseButton(Next(), 0, true);
+        player.Step();
+        for (int i = 1; i <= steps; ++i) {
+            script->AddMousePosition(Next(), from + by * (static_cast<float>(i) / static_cast<float>(steps)));
+            player.Step();
+        }
+        script->AddMouseButton(Next(), 0, false);
+        player.Step();
+    }
+    void OpenMainMenu() {
+        Forms::GUIFormManagerUtils::SimpleOpen(Info("MainMenu"));
+        ASSERT_TRUE(StepUntil([] { return State("MainMenu") == Forms::GUILayerFormState::Ready; })) << Logged();
+        // The placement pass runs at the end of the frame the form arrived in.
+        for (int i = 0; i < 3; ++i) player.Step();
+    }
+
+    Engine::TestPlayer player;
+    std::shared_ptr<Engine::ScriptedInputBackend> script = std::make_shared<Engine::ScriptedInputBackend>();
+    Engine::SceneNode* module = nullptr;
+};
+
+TEST_F(ShippedGarageTest, TheMainSceneHoldsTheTurntableTheMenuBikeAndBothCameraRigs) {
+    Brolt::BikeCustomizationHangar* hangar = Brolt::BikeCustomizationHangar::instance();
+    ASSERT_NE(hangar, nullptr);
+    EXPECT_EQ(hangar->sceneNode().name(), "BikeTurntable");
+    EXPECT_EQ(hangar->rotateSpeed, 180.0f);
+    ASSERT_TRUE(hangar->modelRoot);
+    ASSERT_TRUE(hangar->activateEffect);
+
+    Brolt::BikeMenu* menu = Brolt::BikeMenu::instance();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->positionMode, Brolt::BikeMenu::BikePositionMode::Wheels);
+    ASSERT_TRUE(menu->bikePoint);
+    EXPECT_TRUE(menu->bikePoint->IsChildOf(*hangar->modelRoot)) << "the bike turns with the turntable";
+    // Nobody is logged in: the menu builds nothing.
+    EXPECT_FALSE(menu->currentBike());
+
+    Brolt::CameraModeManager* manager = Brolt::CameraModeManager::instance();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(manager->smoothCamera);
+    EXPECT_TRUE(manager->smoothCamera->camera);
+    std::vector<std::string> modes;
+    for (const Ref<Brolt::CameraMode>& mode : manager->cameraModes) modes.push_back(mode ? mode->name() : "?");
+    ASSERT_FALSE(modes.empty());
+    EXPECT_EQ(modes.front(), "Menu");
+    ASSERT_TRUE(manager->currentMode);
+    EXPECT_EQ(manager->currentMode->name(), "Menu");
+    const Brolt::CameraModeBikePart* parts = nullptr;
+    for (const Ref<Brolt::CameraMode>& mode : manager->cameraModes) {
+        if (auto* found = dynamic_cast<const Brolt::CameraModeBikePart*>(mode.get())) parts = found;
+    }
+    ASSERT_NE(parts, nullptr);
+    EXPECT_EQ(parts->name(), "Parts");
+    for (const char* name : {"Menu", "Parts"}) {
+        SCOPED_TRACE(name);
+        const Engine::Transform* node = manager->transform().Find(name);
+        ASSERT_NE(node, nullptr);
+        const auto* activation = node->sceneNode().GetComponent<Brolt::CameraModeActivation>();
+        ASSERT_NE(activation, nullptr);
+        EXPECT_FALSE(activation->immediate) << "switching eases";
+    }
+    // One framing per fixture part type, named after it.
+    std::set<std::string> framed;
+    for (const auto& point : parts->points) {
+        ASSERT_TRUE(point.partType);
+        ASSERT_TRUE(point.cameraMode);
+        EXPECT_EQ(point.cameraMode->name(), point.partType->name());
+        framed.insert(point.partType->name());
+    }
+    std::set<std::string> types;
+    for (const auto& type : Corvel::DB::DBList::GetItems<Brolt::BikePartType>()) types.insert(type->name());
+    EXPECT_EQ(framed, types);
+
+    // The orbit rig waits, inactive, for the rider screen.
+    const Brolt::CustomizationCamera* rig = nullptr;
+    std::vector<Brolt::CustomizationCamera*> rigs;
+    for (Engine::SceneNode* root : Engine::SceneManager::GetActiveScene().GetRootNodes()) {
+        root->GetComponentsInChildren<Brolt::CustomizationCamera>(true, rigs);
+        if (!rigs.empty()) rig = rigs.front();
+    }
+    ASSERT_NE(rig, nullptr);
+    EXPECT_FALSE(rig->sceneNode().activeInHierarchy());
+    ASSERT_TRUE(rig->defaultCameraPosition);
+    EXPECT_TRUE(Problems().empty()) << Logged();
+}
+
+TEST_F(ShippedGarageTest, TheBikeButtonOpensTheBikeScreenWhereADragTurnsTheTurntable) {
+    OpenMainMenu();
+    if (HasFatalFailure()) return;
+    Brolt::BikeCustomizationHangar* hangar = Brolt::BikeCustomizationHangar::instance();
+    Brolt::CameraModeManager* manager = Brolt::CameraModeManager::instance();
+    ASSERT_NE(hangar, nullptr);
+    ASSERT_NE(manager, nullptr);
+
+    Click(ScreenPointOf("MainMenu", "Bike/Button"));
+    ASSERT_TRUE(StepUntil([] { return State("Bike") == Forms::GUILayerFormState::Ready; })) << Logged();
+    // Its show events: the turntable turns to 0 and lifts, and the camera eases to the parts.
+    EXPECT_EQ(manager->currentMode->name(), "Parts");
+    ASSERT_TRUE(StepUntil([hangar] { return hangar->activated; }));
+    // The lift is the turning table's parent.
+    EXPECT_TRUE(LiftReaches(*hangar, 0.1f));
+
+    // The idle turn stays out of the measurement.
+    const Ref<Forms::GUIForm> form = Forms::GUIFormManagerUtils::FindFormInstance(Info("Bike"));
+    ASSERT_TRUE(form);
+    auto* view = form->transform().Find("DragArea")->sceneNode().GetComponent<Brolt::GUIViewBikeCustomizationHangar>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->speed, 0.5f);
+    view->autoRotationSpeed = 0;
+    ASSERT_FLOAT_EQ(Engine::WidgetRoot::roots().front()->pixelSizeAdjustment(), 1.5f);
+    const float before = hangar->rotation();
+    // 100 pixels right in the screen's middle, 30 up: 100 × 0.5 × 1.5 degrees.
+    Drag(Vector2(640, 240), Vector2(100, 30), 5);
+    EXPECT_NEAR(std::fmod(hangar->rotation() - before + 360.0f, 360.0f), 75.0f, 1e-3f);
+
+    // Back: the turntable lowers, the camera orbits the bike again.
+    Click(ScreenPointOf("Bike", "Back/Button"));
+    ASSERT_TRUE(StepUntil([] { return State("Bike") == Forms::GUILayerFormState::None; })) << Logged();
+    EXPECT_EQ(manager->currentMode->name(), "Menu");
+    ASSERT_TRUE(StepUntil([hangar] { return hangar->deactivated; }));
+    EXPECT_TRUE(LiftReaches(*hangar, 0.0f));
+    EXPECT_TRUE(Problems().empty()) << Logged();
+}
+
+TEST_F(ShippedGarageTest, APartTypeTabsClickSelectsItAndFramesItsPart) {
+    OpenMainMenu();
+    if (HasFatalFailure()) return;
+    Click(ScreenPointOf("MainMenu", "Bike/Button"));
+    ASSERT_TRUE(StepUntil([] { return State("Bike") == Forms::GUILayerFormState::Ready; })) << Logged();
+    for (int i = 0; i < 3; ++i) player.Step();
+    const Ref<Forms::GUIForm> form = Forms::GUIFormManagerUtils::FindFormInstance(Info("Bike"));
+    ASSERT_TRUE(form);
+    Engine::Transform* tabList = form->transform().Find("PartTypes");
+    ASSERT_NE(tabList, nullptr);
+    auto* selection = tabList->sceneNode().GetComponent<Forms::Binding::GUIListSelection>();
+    ASSERT_NE(selection, nullptr);
+
+    // One tab per part type, in the data's order.
+    std::vector<Brolt::GUIItemViewBikePartType*> tabs;
+    tabList->sceneNode().GetComponentsInChildren<Brolt::GUIItemViewBikePartType>(false, tabs);
+    const auto types = Corvel::DB::DBList::GetItems<Brolt::BikePartType>();
+    ASSERT_EQ(tabs.size(), types.size());
+    for (size_t i = 0; i < tabs.size(); ++i) EXPECT_EQ(tabs[i]->info(), types[i]) << i;
+
+    const Brolt::CameraModeManager* manager = Brolt::CameraModeManager::instance();
+    ASSERT_NE(manager, nullptr);
+    const Brolt::CameraModeBikePart* parts = nullptr;
+    for (const Ref<Brolt::CameraMode>& mode : manager->cameraModes) {
+        if (auto* found = dynamic_cast<const Brolt::CameraModeBikePart*>(mode.get())) parts = found;
+    }
+    ASSERT_NE(parts, nullptr);
+    // The last tab, the first and one between: each click frames its own type.
+    for (const size_t index : {tabs.size() - 1, size_t{0}, tabs.size() / 2}) {
+        const std::string name = types[index]->name();
+        SCOPED_TRACE(name);
+        const Engine::Transform* button = tabs[index]->transform().Find("Button");
+        ASSERT_NE(button, nullptr);
+        Click(ScreenPointOf(*button));
+        const Engine::Any selected = selection->selectedItem();
+        ASSERT_FALSE(selected.IsNull()) << Logged();
+        EXPECT_EQ(selected.As<Ref<Brolt::BikePartType>>(), types[index]);
+        ASSERT_TRUE(parts->currentMode);
+        EXPECT_EQ(parts->currentMode->name(), name);
+        const Engine::Transform* title = button->Find("Title");
+        ASSERT_NE(title, nullptr);
+        const auto* label = title->sceneNode().GetComponent<Engine::WidgetLabel>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_NE(label->text().find(name), std::string::npos) << label->text();
+    }
+    EXPECT_TRUE(Problems().empty()) << Logged();
+}
+
+TEST_F(ShippedGarageTest, TheBikeScreensTextsAreInBothTables) {
+    const Ref<Engine::SceneNode> prefab = Engine::Resources::Load<Engine::SceneNode>("DB/App/GUI/Frames/Bike@Prefab");
+    ASSERT_TRUE(prefab) << Logged();
+    std::vector<Corvel::Widgets::WidgetLabelLocalized*> labels;
+    prefab->GetComponentsInChildren<Corvel::Widgets::WidgetLabelLocalized>(true, labels);
+    std::vector<std::string> keys = {"MainMenu@Bike"};
+    for (const auto* label : labels) keys.push_back(label->key);
+    for (Engine::SystemLanguage language : {Engine::SystemLanguage::English, Engine::SystemLanguage::Russian}) {
+        Corvel::DB::DBText::LoadLanguage(language);
+        for (const std::string& key : keys) {
+            EXPECT_NE(Corvel::DB::DBText::FindText(key), nullptr) << key << " in " << static_cast<int>(language);
+        }
+    }
+}
+
+}  // namespace ShippedGarageTests

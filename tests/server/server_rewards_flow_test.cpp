@@ -22,6 +22,7 @@
 #include "economy/rewards/reward_items.h"
 #include "economy/rewards/rewards.h"
 #include "engine/core/log_entry.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/routine_handle.h"
 #include "engine/core/scene_node.h"
 #include "engine/resources/resource_store.h"

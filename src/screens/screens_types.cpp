@@ -23,7 +23,7 @@
 #include "screens/gui/gui_game_views.h"
 #include "screens/gui/gui_message.h"
 #include "screens/gui/safe_area_handlers.h"
-#include "screens/ride_loading.h"
+#include "screens/race/race_screens_types.h"
 
 namespace Corvel::Brolt {
 
@@ -102,7 +102,7 @@ void RegisterScreenTypes() {
         GUIItemViewBikePartTypeMenuItem::DescribeType(brolt);
         GUIItemViewBikePartPageMenuItem::DescribeType(brolt);
         GUIFrameMenuElementInfo::DescribeType(brolt);
-        RideLoading::DescribeType(brolt);
+        DescribeRaceScreenTypes(brolt);
         AppActionShowHelperBase::DescribeType(brolt);
         Actions::AppActionShowGUIFrame::DescribeType(brolt);
         Actions::AppActionShowPopup::DescribeType(brolt);

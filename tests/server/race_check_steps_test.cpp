@@ -25,7 +25,7 @@
 #include "screens/app_action.h"
 #include "screens/flow/app_action_info.h"
 #include "screens/flow/race/race_check_steps.h"
-#include "screens/ride_loading.h"
+#include "screens/race/ride_loading.h"
 #include "server/server_profile.h"
 #include "server/support/game_start_test.h"
 #include "tools/game_server/game_server_host.h"

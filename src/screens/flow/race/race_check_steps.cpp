@@ -13,7 +13,7 @@
 #include "race/i_ride_player.h"
 #include "race/ride.h"
 #include "race/ride_player_state_data.h"
-#include "screens/ride_loading.h"
+#include "screens/race/ride_loading.h"
 
 namespace Corvel::Brolt::Actions {
 

@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/db/db_item.h"
+#include "bike/assembly/bike_constructor.h"
+#include "bike/bike_data.h"
 #include "bike/layer.h"
+#include "bike/rider/rider.h"
+#include "bike/rider/rider_data.h"
+#include "bike/support/assembly_fixture.h"
+#include "engine/core/animator.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/player_context.h"
 #include "engine/core/scene_node.h"
@@ -16,12 +23,14 @@
 #include "engine/render/render_backend.h"
 #include "engine/render/render_world.h"
 #include "engine/render/texture.h"
+#include "engine/resources/resources.h"
 #include "online/room_data.h"
 #include "race/i_ride_player.h"
 #include "race/ride.h"
 #include "race/ride_player_data.h"
 #include "race/ride_unit.h"
 #include "race/support/race_test_support.h"
+#include "server/profile_cosmetics.h"
 
 namespace RideLoadingTests {
 
@@ -269,6 +278,77 @@ TEST_F(RideLoadingTest, ViewsReadTheSlots) {
     me->state.ready = true;
     EXPECT_TRUE(first.playerReady());
     EXPECT_FALSE(second.playerReady());
+}
+
+// The preview of a racer with the fixture bike (no bodies) and the placeholder rider.
+class RideLoadingPreviewTest : public BikeTests::GameBikeTest {
+protected:
+    void SetUp() override {
+        GameBikeTest::SetUp();
+        RideLoading::ResetState();
+    }
+    void TearDown() override { RideLoading::ResetState(); }
+};
+
+TEST_F(RideLoadingPreviewTest, ShowPlacesTheBikeAndRiderOnTheirPointsAndPlaysTheAnimation) {
+    Engine::SceneNode& prototype = Engine::SceneNode::Create("Preview");
+    prototype.SetActive(false);
+    Corvel::Brolt::RideUnit& unit = prototype.AddComponent<Corvel::Brolt::RideUnit>();
+    unit.bikeTemplate = Engine::Resources::Load<Engine::SceneNode>(kBikePath);
+    RideUnitLoading& preview = prototype.AddComponent<RideUnitLoading>();
+    preview.unit = Engine::Ref<Corvel::Brolt::RideUnit>(&unit);
+    for (const char* name : {"BikePoint", "RiderPoint"}) {
+        Engine::SceneNode& child = Engine::SceneNode::Create(name);
+        child.transform().SetParent(&prototype.transform(), false);
+        child.transform().set_localScale({2.0f, 2.0f, 2.0f});
+        child.set_layer(Corvel::Brolt::Layer::Preview);
+    }
+    Engine::SceneNode& bikePoint = prototype.transform().GetChild(0).sceneNode();
+    Engine::SceneNode& riderPoint = prototype.transform().GetChild(1).sceneNode();
+    preview.bikePoint = Engine::Ref<Engine::SceneNode>(&bikePoint);
+    preview.riderPoint = Engine::Ref<Engine::SceneNode>(&riderPoint);
+    prototype.SetActive(true);
+
+    auto record = std::make_shared<RidePlayerData>();
+    record->id_ = "me";
+    record->bikeData_ = std::make_shared<Corvel::Brolt::BikeData>(FullBike());
+    record->riderData_ = std::make_shared<Corvel::Brolt::RiderData>(
+        Corvel::DB::DBList::GetItem<Corvel::Brolt::RiderSuitInfo>("PlaceholderSuit"),
+        Corvel::DB::DBList::GetItem<Corvel::Brolt::RiderSuitStyleInfo>("PlaceholderStyle"));
+    record->profileAnimationInfo = Corvel::DB::DBList::GetItem<Corvel::Brolt::ProfileAnimationInfo>("DefaultAnimation");
+    ASSERT_TRUE(record->profileAnimationInfo);
+    record->profileAnimationInfo->animationIndex = 3;
+    preview.SetPlayerData(record);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        preview.Show();
+        Corvel::Brolt::BikeConstructor* bike = unit.bike();
+        Corvel::Brolt::Rider* rider = unit.rider();
+        ASSERT_NE(bike, nullptr);
+        ASSERT_NE(rider, nullptr);
+        EXPECT_EQ(bike->transform().parent(), &bikePoint.transform());
+        EXPECT_EQ(bike->transform().localScale(), Engine::Vector3::one);
+        std::vector<Engine::Transform*> pending{&bike->transform()};
+        while (!pending.empty()) {
+            Engine::Transform* next = pending.back();
+            pending.pop_back();
+            EXPECT_EQ(next->sceneNode().layer(), Corvel::Brolt::Layer::Preview) << next->sceneNode().name();
+            for (int32_t i = 0; i < next->childCount(); ++i) pending.push_back(&next->GetChild(i));
+        }
+        EXPECT_EQ(rider->transform().parent(), &riderPoint.transform());
+        EXPECT_EQ(rider->transform().localPosition(), Engine::Vector3::zero);
+        EXPECT_EQ(rider->transform().localScale(), Engine::Vector3::one);
+        Engine::Animator* animator = rider->sceneNode().GetComponentInChildren<Engine::Animator>(true);
+        ASSERT_NE(animator, nullptr);
+        EXPECT_FALSE(animator->IsTriggerSet("PlayProfileAnimation"));
+        preview.PlayUnitAnimation();
+        EXPECT_EQ(animator->GetInteger("ProfileAnimationIndex"), 3);
+        EXPECT_TRUE(animator->IsTriggerSet("PlayProfileAnimation"));
+        preview.Hide();
+        EXPECT_EQ(unit.bike(), nullptr);
+        EXPECT_EQ(unit.rider(), nullptr);
+    }
 }
 
 }  // namespace RideLoadingTests

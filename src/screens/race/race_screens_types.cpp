@@ -11,6 +11,7 @@ void DescribeRaceScreenTypes(Engine::Reflect::Module& module) {
     RideLoadingPlayer::DescribeType(module);
     RideUnitLoading::DescribeType(module);
     RideLoading::DescribeType(module);
+    RideLoadingTextures::DescribeType(module);
     GUIViewRideLoading::DescribeType(module);
     GUIItemViewLoadingPlayer::DescribeType(module);
     GUIItemViewRidePlayerReport::DescribeType(module);

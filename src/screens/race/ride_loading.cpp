@@ -245,6 +245,20 @@ void RideLoading::UpdatePlayers(const RoomLoadingData* loadingData) {
     playersChanged.Invoke();
 }
 
+// --- RideLoadingTextures ---
+
+void RideLoadingTextures::Awake() {
+    RideLoading* model = sceneNode().GetComponent<RideLoading>();
+    if (model == nullptr) {
+        Engine::Log::Error("No ride loading", Engine::Ref<Engine::Object>(this));
+        return;
+    }
+    if (!model->cameraTextures.empty() || width <= 0 || height <= 0) return;
+    for (int32_t i = 0; i < model->maxPlayers; ++i) {
+        model->cameraTextures.emplace_back(&Engine::RenderTexture::Create(width, height, depth));
+    }
+}
+
 // --- GUIViewRideLoading ---
 
 std::vector<RideLoading::PlayerPtr> GUIViewRideLoading::players() const {
@@ -381,6 +395,15 @@ void RideLoading::DescribeType(Engine::Reflect::Module& module) {
         .Method("Clear", &T::Clear)
         .Method("UpdatePlayers", static_cast<void (T::*)()>(&T::UpdatePlayers))
         .Method("OnRideReady", &T::OnRideReady);
+}
+
+void RideLoadingTextures::DescribeType(Engine::Reflect::Module& module) {
+    using T = RideLoadingTextures;
+    Engine::ComponentClass<T>(module, "Corvel.Brolt.RideLoadingTextures")
+        .Base<Engine::Behaviour>()
+        .Field("width", &T::width)
+        .Field("height", &T::height)
+        .Field("depth", &T::depth);
 }
 
 void GUIViewRideLoading::DescribeType(Engine::Reflect::Module& module) {

@@ -127,6 +127,20 @@ private:
     static inline Engine::Ref<RideLoading> _instance;
 };
 
+// Makes the render textures of the loading model on its node when it wakes (before the model,
+// so it stands first on the node), one per slot: render textures are no data kind.
+class RideLoadingTextures : public Engine::Behaviour {
+public:
+    int32_t width = 256;
+    int32_t height = 256;
+    int32_t depth = 24;
+
+    static void DescribeType(Engine::Reflect::Module& module);
+
+protected:
+    void Awake() override;
+};
+
 // The loading screen's source: the slots of the module found when shown.
 class GUIViewRideLoading : public Forms::Binding::GUIViewDataSource {
 public:

@@ -15,6 +15,7 @@
 #include "bike/support/assembly_fixture.h"
 #include "engine/core/animator.h"
 #include "engine/core/log_entry.h"
+#include "engine/core/object.h"
 #include "engine/core/player_context.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
@@ -349,6 +350,30 @@ TEST_F(RideLoadingPreviewTest, ShowPlacesTheBikeAndRiderOnTheirPointsAndPlaysThe
         EXPECT_EQ(unit.bike(), nullptr);
         EXPECT_EQ(unit.rider(), nullptr);
     }
+}
+
+TEST_F(RideLoadingPreviewTest, TheShippedModuleHasFourSlotsFarBelowTheWorld) {
+    const Engine::Ref<Engine::SceneNode> prefab =
+        Engine::Resources::Load<Engine::SceneNode>("DB/App/Modules/RideLoading@Prefab");
+    ASSERT_TRUE(prefab);
+    Engine::SceneNode& module = Engine::Object::Instantiate(*prefab);
+    RideLoading* model = module.GetComponent<RideLoading>();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->players().size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const RideUnitLoading& preview = *model->players()[i]->unitLoading;
+        ASSERT_TRUE(preview.cameraTexture());
+        EXPECT_EQ(preview.cameraTexture()->width(), 256);
+        EXPECT_EQ(preview.cameraTexture()->height(), 256);
+        EXPECT_EQ(preview.camera->targetTexture(), preview.cameraTexture());
+        EXPECT_FALSE(preview.camera->enabled());
+        EXPECT_EQ(preview.camera->cullingMask(), 1 << Corvel::Brolt::Layer::Preview);
+        EXPECT_EQ(preview.bikePoint->layer(), Corvel::Brolt::Layer::Preview);
+        EXPECT_LT(preview.transform().position().y, -999.0f);
+        EXPECT_EQ(preview.transform().localPosition(), Engine::Vector3(0.0f, 0.0f, 3.0f * static_cast<float>(i)));
+    }
+    EXPECT_EQ(Count(LogType::Error, "No player template"), 0);
 }
 
 }  // namespace RideLoadingTests

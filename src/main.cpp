@@ -89,6 +89,7 @@
 #include "screens/flow/app_actions_manager.h"
 #include "screens/flow/race/race_check_steps.h"
 #include "screens/flow/wait_steps.h"
+#include "screens/race/ride_loading.h"
 #include "server/country_detection.h"
 #include "server/game_server.h"
 #include "server/profile.h"
@@ -1095,7 +1096,26 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
         const Ride* ride = Ride::instance();
         if (racer != nullptr && ride != nullptr && racer == ride->localPlayer()) finish();
     });
+    // The loading screen's racers, in slot order, each time they change.
+    std::string loadingLine;
+    const auto onLoading = RideLoading::playersChanged.Add([&] {
+        const RideLoading* loading = RideLoading::instance();
+        if (loading == nullptr) return;
+        std::string line = "Loading: ";
+        bool first = true;
+        for (const RideLoading::PlayerPtr& slot : loading->players()) {
+            const RideUnitLoading* preview = slot->unitLoading.get();
+            if (preview == nullptr || !preview->hasPlayerData()) continue;
+            line += (first ? "" : ", ") + preview->playerData()->userName;
+            first = false;
+        }
+        if (line == loadingLine) return;
+        loadingLine = line;
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
     const Unsubscribe unsubscribe{[&] {
+        RideLoading::playersChanged.Remove(onLoading);
         ServerMatchmaking::startRide.Remove(onRide);
         Ride::ridePreStart.Remove(onPreStart);
         Ride::rideStart.Remove(onStart);

@@ -89,6 +89,7 @@
 #include "screens/flow/app_actions_manager.h"
 #include "screens/flow/race/race_check_steps.h"
 #include "screens/flow/wait_steps.h"
+#include "screens/race/gui_view_ride.h"
 #include "screens/race/ride_loading.h"
 #include "server/country_detection.h"
 #include "server/game_server.h"
@@ -1114,6 +1115,33 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     });
+    // The HUD's countdown, from its timers view's events, printed as one line at the full start.
+    // The view comes with the race's frame; its first event comes after the race has started.
+    std::string countdown;
+    Engine::Ref<GUIViewRideTimers> timers;
+    Engine::Event<>::Handler onSecond;
+    Engine::Event<>::Handler onGo;
+    const auto watchCountdown = [&] {
+        if (timers) return;
+        GUIViewRideTimers* found = Engine::SceneManager::FindObjectOfType<GUIViewRideTimers>();
+        if (found == nullptr) return;
+        timers = Engine::Ref<GUIViewRideTimers>(found);
+        countdown = "Countdown:";
+        onSecond = found->ridePreStartTimeChanged.Add([&] {
+            if (timers) countdown += " " + std::to_string(timers->secondsBeforeStart());
+        });
+        onGo = found->rideFullyStarted.Add([&] {
+            std::printf("%s go\n", countdown.c_str());
+            std::fflush(stdout);
+        });
+    };
+    const auto onCountdownPreStart = Ride::ridePreStart.Add(watchCountdown);
+    const Unsubscribe unsubscribeCountdown{[&] {
+        Ride::ridePreStart.Remove(onCountdownPreStart);
+        if (!timers) return;
+        timers->ridePreStartTimeChanged.Remove(onSecond);
+        timers->rideFullyStarted.Remove(onGo);
+    }};
     const Unsubscribe unsubscribe{[&] {
         RideLoading::playersChanged.Remove(onLoading);
         ServerMatchmaking::startRide.Remove(onRide);
@@ -1158,6 +1186,7 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
     if (window != nullptr && !options.raceTrace.empty()) trace.emplace(options.raceTrace, *window);
     while (stopRequested == 0 && !finished) {
         if (!frame()) return closed();
+        watchCountdown();
         if (trace && raceStarted && !finished) trace->Frame(Engine::Time::timeAsDouble() - *raceStarted);
         if (throttleDue && raceStarted && Engine::Time::timeAsDouble() - *raceStarted >= options.throttleDelay) {
             throttleDue = false;

@@ -43,8 +43,10 @@ namespace Brolt = Corvel::Brolt;
 using Engine::Ref;
 
 // Every popup and frame of the GUI module, by item name.
-const char* const kForms[] = {"Helper",  "Confirm",    "Warning", "Locks",  "Convert",
-                              "Loading", "TermsOfUse", "LevelUp", "RateUs", "MainMenu"};
+const char* const kForms[] = {"Helper",     "Confirm", "Warning", "Locks",    "Convert", "Loading",
+                              "TermsOfUse", "LevelUp", "RateUs",  "MainMenu", "Ride",    "RideFinish"};
+// Those of them that are frames.
+bool IsFrame(const std::string& name) { return name == "MainMenu" || name == "Ride" || name == "RideFinish"; }
 
 // The module made from its template as the start-up makes it, its layers registered.
 class ShippedGUITest : public ::testing::Test {
@@ -164,8 +166,7 @@ TEST_F(ShippedGUITest, EveryTextKeyOfTheFormsIsInBothTables) {
     for (const char* name : kForms) {
         SCOPED_TRACE(name);
         const Ref<Engine::SceneNode> prefab = Engine::Resources::Load<Engine::SceneNode>(
-            std::string(name == std::string("MainMenu") ? "DB/App/GUI/Frames/" : "DB/App/GUI/Popups/") + name +
-            "@Prefab");
+            std::string(IsFrame(name) ? "DB/App/GUI/Frames/" : "DB/App/GUI/Popups/") + name + "@Prefab");
         ASSERT_TRUE(prefab) << Logged();
         std::vector<std::string> keys;
         std::vector<Corvel::Widgets::WidgetLabelLocalized*> labels;

@@ -30,9 +30,11 @@
 #include "forms/gui_layer_form_state.h"
 #include "screens/gui/gui_game_views.h"
 #include "screens/gui_game.h"
+#include "screens/race/gui_view_ride_finish.h"
 #include "screens/shipped_gui_support.h"
 #include "utility/reflection/corvel_types.h"
 #include "widgets/binding/widget_label_localized.h"
+#include "widgets/buttons/widget_click_buttons.h"
 #include "widgets/placement/placement_panel.h"
 #include "widgets/placement/placement_utils.h"
 
@@ -193,6 +195,24 @@ TEST_F(ShippedGUITest, EveryTextKeyOfTheFormsIsInBothTables) {
         EXPECT_TRUE(table.missing.empty()) << "missing in " << static_cast<int>(table.language) << ":" << missing;
     }
     EXPECT_GT(checked, 0);
+}
+
+TEST_F(ShippedGUITest, TheFinishFramesContinueButtonRaisesTheEventTheFlowsListenTo) {
+    Brolt::GUIViewRideFinish::continuePressed.Clear();
+    int32_t pressed = 0;
+    Brolt::GUIViewRideFinish::continuePressed.Add([&] { ++pressed; });
+    Forms::GUIFormManagerUtils::SimpleOpen(Info("RideFinish"));
+    for (int i = 0; i < 10 && State("RideFinish") != Forms::GUILayerFormState::Ready; ++i) player.Step();
+    ASSERT_EQ(State("RideFinish"), Forms::GUILayerFormState::Ready) << Logged();
+    const Ref<Forms::GUIForm> form = Forms::GUIFormManagerUtils::FindFormInstance(Info("RideFinish"));
+    ASSERT_TRUE(form);
+    const Engine::Transform* button = form->transform().Find("Continue/Button");
+    ASSERT_NE(button, nullptr);
+    auto* click = form->transform().Find("Continue")->sceneNode().GetComponent<Corvel::Brolt::WidgetChildButton>();
+    ASSERT_NE(click, nullptr);
+    click->OnGlobalClick(button->sceneNode());
+    EXPECT_EQ(pressed, 1);
+    Brolt::GUIViewRideFinish::continuePressed.Clear();
 }
 
 }  // namespace ShippedGUITests

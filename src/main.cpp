@@ -96,6 +96,8 @@
 #include "screens/flow/tutorial/tutorial_steps.h"
 #include "screens/flow/wait_steps.h"
 #include "screens/garage/bike_menu.h"
+#include "screens/race/gui_view_ride.h"
+#include "screens/race/ride_loading.h"
 #include "screens/startup/app_init_views.h"
 #include "screens/views/ads/gui_item_view_ads_target_info.h"
 #include "server/country_detection.h"
@@ -1241,7 +1243,54 @@ int32_t RunRace(const Options& options, Engine::PlayerContext& context, ConsoleS
         const Ride* ride = Ride::instance();
         if (racer != nullptr && ride != nullptr && racer == ride->localPlayer()) finish();
     });
+    // The loading screen's racers, in slot order, each time they change.
+    std::string loadingLine;
+    const auto onLoading = RideLoading::playersChanged.Add([&] {
+        const RideLoading* loading = RideLoading::instance();
+        if (loading == nullptr) return;
+        std::string line = "Loading: ";
+        bool first = true;
+        for (const RideLoading::PlayerPtr& slot : loading->players()) {
+            const RideUnitLoading* preview = slot->unitLoading.get();
+            if (preview == nullptr || !preview->hasPlayerData()) continue;
+            line += (first ? "" : ", ") + preview->playerData()->userName;
+            first = false;
+        }
+        if (line == loadingLine) return;
+        loadingLine = line;
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
+    // The HUD's countdown, from its timers view's events, printed as one line at the full start.
+    // The view comes with the race's frame; its first event comes after the race has started.
+    std::string countdown;
+    Engine::Ref<GUIViewRideTimers> timers;
+    Engine::Event<>::Handler onSecond;
+    Engine::Event<>::Handler onGo;
+    const auto watchCountdown = [&] {
+        if (timers) return;
+        GUIViewRideTimers* found = Engine::SceneManager::FindObjectOfType<GUIViewRideTimers>();
+        if (found == nullptr) return;
+        timers = Engine::Ref<GUIViewRideTimers>(found);
+        countdown = "Countdown:";
+        onSecond = found->ridePreStartTimeChanged.Add([&] {
+            if (timers) countdown += " " + std::to_string(timers->secondsBeforeStart());
+        });
+        onGo = found->rideFullyStarted.Add([&] {
+            std::printf("%s go\n", countdown.c_str());
+            std::fflush(stdout);
+        });
+    };
+    const auto onCountdownPreStart = Ride::ridePreStart.Add(watchCountdown);
+    const Unsubscribe unsubscribeCountdown{[&] {
+        Ride::ridePreStart.Remove(onCountdownPreStart);
+        if (!timers) return;
+        timers->ridePreStartTimeChanged.Remove(onSecond);
+        timers->rideFullyStarted.Remove(onGo);
+    }};
     const Unsubscribe unsubscribe{[&] {
+        RideLoading::playersChanged.Remove(onLoading);
+        ServerMatchmaking::startRide.Remove(onRide);
         Ride::ridePreStart.Remove(onPreStart);
         Ride::rideStart.Remove(onStart);
         Ride::rideFinish.Remove(onFinish);
@@ -1292,6 +1341,7 @@ int32_t RunRace(const Options& options, Engine::PlayerContext& context, ConsoleS
     if (window != nullptr && !options.raceTrace.empty()) trace.emplace(options.raceTrace, *window);
     while (stopRequested == 0 && !finished) {
         if (!frame()) return closed();
+        watchCountdown();
         if (trace && raceStarted && !finished) trace->Frame(Engine::Time::timeAsDouble() - *raceStarted);
         if (throttleDue && raceStarted && Engine::Time::timeAsDouble() - *raceStarted >= options.throttleDelay) {
             throttleDue = false;

@@ -17,7 +17,9 @@ void Layer::DescribeType(Engine::Reflect::Module& module) {
         .Property(
             "Target", +[] { return Layer::Target; })
         .Property(
-            "Detector", +[] { return Layer::Detector; });
+            "Detector", +[] { return Layer::Detector; })
+        .Property(
+            "Preview", +[] { return Layer::Preview; });
 }
 
 }  // namespace Corvel::Brolt

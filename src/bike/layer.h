@@ -24,6 +24,8 @@ public:
     static constexpr int32_t Ragdoll = IgnorePlayer;
     // The respawn markers inside the track pieces.
     static constexpr int32_t SpawnPoint = Detector;
+    // The loading screen's racer previews, far from any track: only the slot cameras draw it.
+    static constexpr int32_t Preview = 17;
 
     static void DescribeType(Engine::Reflect::Module& module);
 };

@@ -21,7 +21,7 @@
 #include "race/ride_info.h"
 #include "race/ride_player_data.h"
 #include "race/track/ride_scene_info.h"
-#include "screens/ride_loading.h"
+#include "screens/race/ride_loading.h"
 #include "server/game_server.h"
 #include "server/game_server_command_info.h"
 #include "server/server_command_utils.h"

@@ -24,7 +24,7 @@
 #include "screens/gui/gui_game_views.h"
 #include "screens/gui/gui_message.h"
 #include "screens/gui/safe_area_handlers.h"
-#include "screens/ride_loading.h"
+#include "screens/race/race_screens_types.h"
 #include "screens/startup/app_init_views.h"
 #include "screens/startup/login_popup_manager.h"
 #include "screens/startup/server_views.h"
@@ -108,7 +108,7 @@ void RegisterScreenTypes() {
         GUIItemViewBikeStatRow::DescribeType(brolt);
         GUIItemViewBikePartRow::DescribeType(brolt);
         GUIFrameMenuElementInfo::DescribeType(brolt);
-        RideLoading::DescribeType(brolt);
+        DescribeRaceScreenTypes(brolt);
         AppActionShowHelperBase::DescribeType(brolt);
         Actions::AppActionShowGUIFrame::DescribeType(brolt);
         Actions::AppActionShowPopup::DescribeType(brolt);

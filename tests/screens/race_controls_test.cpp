@@ -78,7 +78,7 @@ TEST_F(RaceControlsTest, TheOfflineRaceOpensTheFrameWhoseButtonsFeedTheirKeysWhi
     ASSERT_NE(controller, nullptr);
     const Ref<Forms::IGUIFormInfo> info(controller->playMenuInfo);
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->name(), "RaceControls");
+    EXPECT_EQ(info->name(), "Ride");
 
     Forms::GUIFormManagerUtils::SimpleOpen(info);
     for (int i = 0; i < 10 && State(info) != Forms::GUILayerFormState::Ready; ++i) player.Step();

@@ -31,9 +31,11 @@
 #include "forms/gui_layer_form_state.h"
 #include "screens/gui/gui_game_views.h"
 #include "screens/gui_game.h"
+#include "screens/race/gui_view_ride_finish.h"
 #include "screens/shipped_gui_support.h"
 #include "utility/reflection/corvel_types.h"
 #include "widgets/binding/widget_label_localized.h"
+#include "widgets/buttons/widget_click_buttons.h"
 #include "widgets/placement/placement_panel.h"
 #include "widgets/placement/placement_utils.h"
 
@@ -45,7 +47,9 @@ using Engine::Ref;
 
 // Every popup and frame of the GUI module, by item name.
 const char* const kForms[] = {"Helper",     "Confirm", "Warning", "Locks",    "Convert", "Loading",
-                              "TermsOfUse", "LevelUp", "RateUs",  "MainMenu", "Login",   "ServerError"};
+                              "TermsOfUse", "LevelUp", "RateUs",  "MainMenu", "Login",   "ServerError", "Ride", "RideFinish"};
+// Those of them that are frames.
+bool IsFrame(const std::string& name) { return name == "MainMenu" || name == "Ride" || name == "RideFinish"; }
 
 // The module made from its template as the start-up makes it, its layers registered.
 class ShippedGUITest : public ::testing::Test {
@@ -157,8 +161,7 @@ TEST_F(ShippedGUITest, EveryTextKeyOfTheFormsIsInBothTables) {
     for (const char* name : kForms) {
         SCOPED_TRACE(name);
         const Ref<Engine::SceneNode> prefab = Engine::Resources::Load<Engine::SceneNode>(
-            std::string(name == std::string("MainMenu") ? "DB/App/GUI/Frames/" : "DB/App/GUI/Popups/") + name +
-            "@Prefab");
+            std::string(IsFrame(name) ? "DB/App/GUI/Frames/" : "DB/App/GUI/Popups/") + name + "@Prefab");
         ASSERT_TRUE(prefab) << Logged();
         std::vector<std::string> keys;
         std::vector<Corvel::Widgets::WidgetLabelLocalized*> labels;
@@ -217,6 +220,24 @@ TEST_F(ShippedGUITest, EveryCloseComponentOfThePopupsClosesItsPopup) {
     }
     EXPECT_GT(closers, 0);
     EXPECT_TRUE(Problems().empty()) << Logged();
+}
+
+TEST_F(ShippedGUITest, TheFinishFramesContinueButtonRaisesTheEventTheFlowsListenTo) {
+    Brolt::GUIViewRideFinish::continuePressed.Clear();
+    int32_t pressed = 0;
+    Brolt::GUIViewRideFinish::continuePressed.Add([&] { ++pressed; });
+    Forms::GUIFormManagerUtils::SimpleOpen(Info("RideFinish"));
+    for (int i = 0; i < 10 && State("RideFinish") != Forms::GUILayerFormState::Ready; ++i) player.Step();
+    ASSERT_EQ(State("RideFinish"), Forms::GUILayerFormState::Ready) << Logged();
+    const Ref<Forms::GUIForm> form = Forms::GUIFormManagerUtils::FindFormInstance(Info("RideFinish"));
+    ASSERT_TRUE(form);
+    const Engine::Transform* button = form->transform().Find("Continue/Button");
+    ASSERT_NE(button, nullptr);
+    auto* click = form->transform().Find("Continue")->sceneNode().GetComponent<Corvel::Brolt::WidgetChildButton>();
+    ASSERT_NE(click, nullptr);
+    click->OnGlobalClick(button->sceneNode());
+    EXPECT_EQ(pressed, 1);
+    Brolt::GUIViewRideFinish::continuePressed.Clear();
 }
 
 }  // namespace ShippedGUITests

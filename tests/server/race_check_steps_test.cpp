@@ -26,7 +26,7 @@
 #include "screens/app_action.h"
 #include "screens/flow/app_action_info.h"
 #include "screens/flow/race/race_check_steps.h"
-#include "screens/ride_loading.h"
+#include "screens/race/ride_loading.h"
 #include "server/game_server.h"
 #include "server/game_server_command_info.h"
 #include "server/profile.h"
@@ -97,7 +97,7 @@ protected:
         GameStartTest::SetUp();
         Reset();
         // The test drives the flows' steps itself.
-        for (const char* flow : {"Startup", "RaceFinished", "BackToMenu"}) {
+        for (const char* flow : {"Startup", "RaceFinished", "RaceContinue", "BackToMenu"}) {
             const auto item = Corvel::DB::DBList::GetItem<Corvel::Brolt::AppActionInfo>(flow);
             ASSERT_TRUE(item) << flow;
             item->enabled = false;
@@ -210,6 +210,20 @@ TEST_F(RaceCheckStepsTest, RewardWaitSendsAtMostItsAttemptsOneAfterAnother) {
         EXPECT_EQ(Logged(Engine::LogType::Error, "Could not take ride reward"), c.error ? 1 : 0);
         EXPECT_EQ(reward_->hasReward, !c.error);
     }
+}
+
+TEST_F(RaceCheckStepsTest, TwoRewardWaitsAtOnceSendOneFinishAndBothEndWithTheReward) {
+    // The finish flow's wait and the continue flow's, when the player goes on before the reply.
+    MakeRide();
+    Finish();
+    auto& first = MakeStep<Actions::RideActionWaitForRewards>();
+    auto& second = MakeStep<Actions::RideActionWaitForRewards>();
+    ASSERT_TRUE(first.StartAction());
+    ASSERT_TRUE(second.StartAction());
+    ASSERT_TRUE(StepUntil([&] { return !first.executing() && !second.executing(); }));
+    EXPECT_EQ(Requests(), 1);
+    EXPECT_TRUE(reward_->hasReward);
+    EXPECT_EQ(Logged(Engine::LogType::Error, "Could not take ride reward"), 0);
 }
 
 TEST_F(RaceCheckStepsTest, RewardWaitEndsAtOnceWithoutARewardModule) {

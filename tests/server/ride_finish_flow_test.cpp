@@ -34,6 +34,7 @@
 #include "race/ride.h"
 #include "race/ride_unit.h"
 #include "screens/flow/app_action_info.h"
+#include "screens/race/ride_loading.h"
 #include "server/game_server.h"
 #include "server/game_server_command_info.h"
 #include "server/profile.h"
@@ -565,6 +566,43 @@ TEST_F(ReportsFlowTest, OutsideANetworkedRaceNothingIsSent) {
     for (int32_t i = 0; i < 30; ++i) player.Step();
     EXPECT_EQ(Logged("No network ride"), 1);
     EXPECT_EQ(host_->requestsCount(kReportRoute), 0u);
+}
+
+TEST_F(ReportsFlowTest, TheReportViewSendsTheCommentAndShowsOnlyAnAcceptedReport) {
+    ASSERT_TRUE(Command("startRide", {{"item", "TestLevel"}}));
+    Corvel::Brolt::BaseRideNetwork& ride = MakeRide<Corvel::Brolt::BaseRideNetwork>();
+    RideReportsModule& reports = ride.sceneNode().AddComponent<RideReportsModule>();
+    reports.reportCommand = Corvel::DB::DBList::GetItem<Corvel::Brolt::GameServerCommandInfo>("reportPlayer");
+    Engine::SceneNode& node = Engine::SceneNode::Create("Report");
+    auto& view = node.AddComponent<Corvel::Brolt::GUIItemViewRidePlayerReport>();
+    // The race was never set up, so its module search finds nothing: the view is handed it.
+    view.module = Engine::Ref<RideReportsModule>(&reports);
+    view.Show();
+    view.SetItem(Engine::Any(std::shared_ptr<IRidePlayer>(bot_)));
+    for (const char* comment : {"", "cuts across my lane"}) {
+        view.set_comment(comment);
+        EXPECT_EQ(view.comment(), comment);
+        EXPECT_EQ(view.hasComment(), std::string(comment).size() > 0);
+    }
+    int32_t accepted = 0;
+    RideReportsModule::somePlayerReported.Add([&] { ++accepted; });
+    EXPECT_FALSE(view.reported());
+    view.Report();
+    ASSERT_TRUE(StepUntil([&] { return view.reported(); }));
+    const std::string id = AppModules::GetInstance<Corvel::Brolt::ServerProfile>()->serverId();
+    Tools::GameServer::ProfileStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(config_.databasePath, error)) << error;
+    ASSERT_EQ(store.Reports(id).size(), 1u);
+    EXPECT_EQ(store.Reports(id)[0].data["comment"], "cuts across my lane");
+
+    // A second report of the same racer: the server refuses it and nothing changes.
+    view.Report();
+    ASSERT_TRUE(StepUntil([&] { return host_->requestsCount(kReportRoute) == 2; }));
+    for (int32_t i = 0; i < 30; ++i) player.Step();
+    EXPECT_EQ(accepted, 1);
+    EXPECT_TRUE(view.reported());
+    EXPECT_EQ(store.Reports(id).size(), 1u);
 }
 
 }  // namespace RideFinishFlowTests

@@ -176,7 +176,9 @@ void RideCamera2::UpdateCamera() {
 
     Engine::Vector3 error = RandomUnitVector();
     const float now = Engine::Time::time();
-    if (now - errorTime > 1.0f) {
+    // Forgiving the floats' rounding: a plain comparison would draw on a step that depends on
+    // the time the race began, and every later draw of the shared source would move with it.
+    if (Engine::Time::Past(now, errorTime + 1.0f)) {
         error = RandomUnitVector();
         errorTime = now;
     }

@@ -109,21 +109,41 @@ TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRa
     const std::vector<std::string> table = Table(first);
     ASSERT_EQ(table.size(), 5u) << first.err;
     EXPECT_EQ(table[0], "Race TestLevel on TestRace, seed 3");
-    // The login popup until the login; the terms, accepted; the main menu goes with the main scene, the start-up flow
-    // starts the tutorial race, whose hint shows once; the race's control frame shows while each race runs, and the
-    // menu flow opens the menu again after each race.
+    // The login popup until the login; the terms, accepted; the main menu goes with the main
+    // scene, the start-up flow starts the tutorial race, whose hint shows once; the race's frame
+    // shows while each race runs, the finish frame after the local finish until the scripted
+    // player presses its Continue, and the menu flow opens the menu again after each race.
     EXPECT_EQ(first.screens,
               (std::vector<std::string>{
                   "Screen shown: Overlay/Login", "Screen hidden: Overlay/Login", "Screen shown: Popups/TermsOfUse",
                   "Screen hidden: Popups/TermsOfUse", "Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu",
-                  "Screen shown: Frames/RaceControls", "Screen shown: Helpers/Helper", "Screen hidden: Helpers/Helper",
-                  "Screen hidden: Frames/RaceControls", "Screen shown: Frames/MainMenu",
-                  "Screen hidden: Frames/MainMenu", "Screen shown: Frames/RaceControls",
-                  "Screen hidden: Frames/RaceControls", "Screen shown: Frames/MainMenu"}));
+                  "Screen shown: Frames/Ride", "Screen shown: Helpers/Helper", "Screen hidden: Helpers/Helper",
+                  "Screen hidden: Frames/Ride", "Screen shown: Frames/RideFinish", "Screen hidden: Frames/RideFinish",
+                  "Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu", "Screen shown: Frames/Ride",
+                  "Screen hidden: Frames/Ride", "Screen shown: Frames/RideFinish", "Screen hidden: Frames/RideFinish",
+                  "Screen shown: Frames/MainMenu"}));
     // The tutorial level first: the player and its two bots.
     const std::vector<std::string> tutorial = Table(first, "Tutorial1");
     ASSERT_EQ(tutorial.size(), 4u) << first.err;
     EXPECT_EQ(tutorial[0], "Race Tutorial1 on TestRace, seed 3");
+    // The ranked race's loading screen: first the local player alone, then with the server's
+    // bots; the race frame's countdown right before the table.
+    const auto line = [&](const std::string& text) {
+        return std::find(first.out.begin(), first.out.end(), text) - first.out.begin();
+    };
+    const std::string loading = LineStarting(first, "Loading: ");
+    ASSERT_FALSE(loading.empty()) << first.err;
+    EXPECT_EQ(loading.find(','), std::string::npos) << loading;
+    const std::ptrdiff_t table0 = line("Race TestLevel on TestRace, seed 3");
+    ASSERT_LT(table0, static_cast<std::ptrdiff_t>(first.out.size())) << first.err;
+    EXPECT_EQ(first.out[table0 - 1], "Countdown: 5 4 3 2 1 go") << first.err;
+    std::vector<std::string> loadings;
+    for (std::ptrdiff_t k = line(tutorial[0]); k < table0; ++k) {
+        if (first.out[k].rfind("Loading: ", 0) == 0) loadings.push_back(first.out[k]);
+    }
+    ASSERT_GE(loadings.size(), 2u) << first.err;
+    EXPECT_EQ(loadings[loadings.size() - 2], loading) << first.err;
+    EXPECT_EQ(loadings.back(), loading + ", Bot 1, Bot 2, Bot 3") << first.err;
     int32_t you = 0;
     for (size_t i = 1; i < table.size(); ++i) {
         EXPECT_EQ(table[i].rfind(std::to_string(i) + " ", 0), 0u) << table[i];
@@ -173,9 +193,11 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     const std::string rewards = LineStarting(first, "Rewards: ");
     ASSERT_EQ(rewards.rfind("Rewards: rating ", 0), 0u) << rewards << first.err;
     const size_t at = static_cast<size_t>(std::find(first.out.begin(), first.out.end(), rewards) - first.out.begin());
-    ASSERT_GE(at, Table(first).size() + 1);
-    EXPECT_EQ(first.out[at - 1], "Flow started: RaceFinished");
-    EXPECT_EQ(first.out[at - 1 - Table(first).size()].rfind("Race TestLevel", 0), 0u);
+    ASSERT_GE(at, Table(first).size() + 2);
+    // The finish flow opens the finish frame and waits for the reward there.
+    EXPECT_EQ(first.out[at - 2], "Flow started: RaceFinished");
+    EXPECT_EQ(first.out[at - 1], "Flow ended: RaceFinished");
+    EXPECT_EQ(first.out[at - 2 - Table(first).size()].rfind("Race TestLevel", 0), 0u);
     const std::optional<int32_t> delta = NumberAfter(rewards, "rating ");
     ASSERT_TRUE(delta.has_value()) << rewards;
     const std::optional<int32_t> startRating = NumberAfter(LineStarting(whole, "Game server: logged in"), "rating ");
@@ -202,11 +224,11 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     EXPECT_EQ(first.out[at + 6],
               "Leaderboard GlobalRating: place 1, " + std::to_string(*startRating + *delta) + " RatingPoints (1 rows)")
         << first.err;
-    // The flow leaves the race; back in the main scene the menu flow opens the menu, and the run
-    // ends with it.
-    const std::vector<std::string> tail(first.out.end() - std::min<size_t>(first.out.size(), 3), first.out.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"Flow ended: RaceFinished", "Flow started: BackToMenu",
-                                              "Flow ended: BackToMenu"}))
+    // The scripted player's Continue on the finish frame starts the flow that leaves the race;
+    // back in the main scene the menu flow opens the menu, and the run ends with it.
+    const std::vector<std::string> tail(first.out.end() - std::min<size_t>(first.out.size(), 4), first.out.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Flow started: RaceContinue", "Flow ended: RaceContinue",
+                                              "Flow started: BackToMenu", "Flow ended: BackToMenu"}))
         << first.err;
 
     // The tutorial is done: the next run races the ranked level only, and shows no hint.

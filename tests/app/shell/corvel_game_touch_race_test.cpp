@@ -160,8 +160,7 @@ TEST_F(CorvelGameTouchRace, TheRaceFinishesAndPrintsItsTableAsWithTheKeyboard) {
                                   [](const std::string& line) { return line.find(" (you)") != std::string::npos; });
     ASSERT_NE(you, table.end());
     EXPECT_EQ(you->find(" - "), std::string::npos) << "finished with a time: " << *you;
-    EXPECT_NE(std::find(run.screens.begin(), run.screens.end(), "Screen shown: Frames/RaceControls"),
-              run.screens.end());
+    EXPECT_NE(std::find(run.screens.begin(), run.screens.end(), "Screen shown: Frames/Ride"), run.screens.end());
 }
 
 TEST_F(CorvelGameTouchRace, TheScreenshotDuringTheRaceShowsTheButtons) {

@@ -99,7 +99,8 @@ TEST_F(ShippedFlowsTest, RaceAndMenuFlowsRunTheirStepsInOrderFromTheirEvents) {
     };
     const Case cases[] = {
         {"BackToMenu", "mainMenuLoaded", {"01_MainMenu", "02_Ads", "03_RateUs"}},
-        {"RaceFinished", "localPlayerFinished", {"01_Rewards", "02_Level", "03_Pause", "04_Exit"}},
+        {"RaceFinished", "localPlayerFinished", {"01_Finish", "02_Rewards"}},
+        {"RaceContinue", "continuePressed", {"01_Rewards", "02_Level", "03_Exit"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flow);
@@ -117,15 +118,24 @@ TEST_F(ShippedFlowsTest, RaceAndMenuFlowsRunTheirStepsInOrderFromTheirEvents) {
     }
     const Engine::Ref<Brolt::AppActionRoot> finished =
         manager.GetAction(Corvel::DB::DBList::GetItem<Brolt::AppActionInfo>("RaceFinished").get());
-    auto* level = finished->sceneNode().GetComponentInChildren<Brolt::Actions::RideActionCheckLevel>(true);
+    auto* show = finished->sceneNode().GetComponentInChildren<Brolt::Actions::AppActionShowGUIFrame>(true);
+    ASSERT_NE(show, nullptr);
+    ASSERT_TRUE(show->frameInfo);
+    EXPECT_EQ(show->frameInfo->name(), "RideFinish");
+    const Engine::Ref<Brolt::AppActionRoot> continued =
+        manager.GetAction(Corvel::DB::DBList::GetItem<Brolt::AppActionInfo>("RaceContinue").get());
+    ASSERT_TRUE(continued);
+    auto* level = continued->sceneNode().GetComponentInChildren<Brolt::Actions::RideActionCheckLevel>(true);
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(level->targetAction);
     EXPECT_EQ(level->targetAction->path(), "02_Level/LevelUp");
     ASSERT_TRUE(level->counterInfo);
     EXPECT_EQ(level->counterInfo->name(), "PlayerLevel");
-    auto* rewards = finished->sceneNode().GetComponentInChildren<Brolt::Actions::RideActionWaitForRewards>(true);
-    ASSERT_NE(rewards, nullptr);
-    EXPECT_EQ(rewards->maxAttempts, 5);
+    for (const Engine::Ref<Brolt::AppActionRoot>& root : {finished, continued}) {
+        auto* rewards = root->sceneNode().GetComponentInChildren<Brolt::Actions::RideActionWaitForRewards>(true);
+        ASSERT_NE(rewards, nullptr);
+        EXPECT_EQ(rewards->maxAttempts, 5);
+    }
     const Engine::Ref<Brolt::AppActionRoot> menu =
         manager.GetAction(Corvel::DB::DBList::GetItem<Brolt::AppActionInfo>("BackToMenu").get());
     auto* rate = menu->sceneNode().GetComponentInChildren<Brolt::Actions::AppActionRateUs>(true);

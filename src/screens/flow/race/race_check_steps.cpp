@@ -13,7 +13,7 @@
 #include "race/i_ride_player.h"
 #include "race/ride.h"
 #include "race/ride_player_state_data.h"
-#include "screens/ride_loading.h"
+#include "screens/race/ride_loading.h"
 
 namespace Corvel::Brolt::Actions {
 
@@ -53,6 +53,8 @@ Engine::Routine RideActionWaitForRewards::C_Action() {
     if (Ride::instance() == nullptr) co_return;
     const Engine::Ref<RideReward> reward(Ride::GetModule<RideReward>());
     if (!reward) co_return;
+    // A finish already on its way (the other post-race flow's) is waited for, not sent again.
+    while (reward && reward->gettingRewards) co_yield nullptr;
     for (int32_t attempts = maxAttempts; attempts > 0 && reward && !reward->hasReward; --attempts) {
         const Engine::RoutineHandle request = reward->GetRewards();
         co_yield request;

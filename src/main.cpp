@@ -1290,7 +1290,6 @@ int32_t RunRace(const Options& options, Engine::PlayerContext& context, ConsoleS
     }};
     const Unsubscribe unsubscribe{[&] {
         RideLoading::playersChanged.Remove(onLoading);
-        ServerMatchmaking::startRide.Remove(onRide);
         Ride::ridePreStart.Remove(onPreStart);
         Ride::rideStart.Remove(onStart);
         Ride::rideFinish.Remove(onFinish);

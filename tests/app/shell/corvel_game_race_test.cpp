@@ -136,11 +136,18 @@ TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRa
     EXPECT_EQ(loading.find(','), std::string::npos) << loading;
     const std::ptrdiff_t table0 = line("Race TestLevel on TestRace, seed 3");
     ASSERT_LT(table0, static_cast<std::ptrdiff_t>(first.out.size())) << first.err;
-    EXPECT_EQ(first.out[table0 - 1], "Countdown: 5 4 3 2 1 go") << first.err;
     std::vector<std::string> loadings;
+    std::ptrdiff_t countdownAt = -1;
     for (std::ptrdiff_t k = line(tutorial[0]); k < table0; ++k) {
         if (first.out[k].rfind("Loading: ", 0) == 0) loadings.push_back(first.out[k]);
+        if (first.out[k].rfind("Countdown:", 0) == 0) countdownAt = k;
     }
+    // Only flow lines (the hint flow's, whose hint showed in the tutorial) between the
+    // countdown and the table.
+    ASSERT_GE(countdownAt, 0) << first.err;
+    EXPECT_EQ(first.out[countdownAt], "Countdown: 5 4 3 2 1 go") << first.err;
+    for (std::ptrdiff_t k = countdownAt + 1; k < table0; ++k)
+        EXPECT_EQ(first.out[k].rfind("Flow ", 0), 0u) << first.out[k];
     ASSERT_GE(loadings.size(), 2u) << first.err;
     EXPECT_EQ(loadings[loadings.size() - 2], loading) << first.err;
     EXPECT_EQ(loadings.back(), loading + ", Bot 1, Bot 2, Bot 3") << first.err;

@@ -84,7 +84,12 @@ GameRun RunGame(const std::vector<std::string>& arguments, const std::vector<std
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     int open = 2;
     while (spawned && open > 0 && std::chrono::steady_clock::now() < deadline) {
-        if (::poll(fds, 2, 1000) <= 0) continue;
+        if (::poll(fds, 2, 250) <= 0) {
+            // A step the callback could not take yet (a window not found on a busy display)
+            // is tried again while the child is quiet, not only when it prints.
+            if (onOutput && !outText.empty()) onOutput(pid, outText);
+            continue;
+        }
         for (pollfd& fd : fds) {
             if (fd.fd < 0 || (fd.revents & (POLLIN | POLLHUP)) == 0) continue;
             char buffer[4096];

@@ -22,7 +22,7 @@ struct GameRun {
 // Runs the game with `arguments` and `extraEnvironment` ("NAME=value"), killing it after
 // `limit`; both outputs are read as they come so neither pipe fills. The test's own display is
 // not passed on (the game would open a window there), only one given here. `onOutput` sees the
-// standard output so far after each read, with the child's id. The player's data goes to a
+// standard output so far after each read and while the child is quiet, with the child's id. The player's data goes to a
 // temporary folder unless the environment names one.
 // Moves the screen lines of `out` into `screens`.
 void SplitScreenLines(std::vector<std::string>& out, std::vector<std::string>& screens);

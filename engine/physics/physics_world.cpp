@@ -837,11 +837,14 @@ struct PhysicsWorld::Impl {
     // and an angular limit costs two angle normalisations per push.
     void PushJoint(PhysicsJointRecord& j, float dt) {
         btGeneric6DofSpring2Constraint& c = *j.constraint;
-        JointAxisState axes[6];
+        // Axes writes all six, so the states and the measure live in the world's scratch
+        // instead of being cleared on the stack for every joint and step.
+        JointAxisState(&axes)[6] = pushAxes;
         j.joint->Axes(axes, AxisVelocity(c));
         const bool fresh = !j.pushedValid;
         j.pushedValid = true;
-        std::optional<JointMeasure> measure;
+        std::optional<JointMeasure>& measure = pushMeasure;
+        measure.reset();
         for (int i = 0; i < 6; ++i) {
             const JointAxisState& a = axes[i];
             PhysicsJointRecord::Pushed& p = j.pushed[i];
@@ -1794,6 +1797,9 @@ struct PhysicsWorld::Impl {
     // Each body's orientation going into the step; only a fast spinner's is turned into a
     // quaternion, after the step.
     std::vector<btMatrix3x3> rotationsBefore;
+    // PushJoint's per-joint scratch (axis states, frames measured for the drives).
+    JointAxisState pushAxes[6];
+    std::optional<JointMeasure> pushMeasure;
     std::vector<Ref<Transform>> moved;
     std::vector<Ref<Transform>> walking;
     std::vector<PhysicsBodyRecord*> layerChanged;

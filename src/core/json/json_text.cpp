@@ -475,6 +475,23 @@ inline JsonText::TOKEN JsonText::Parser::NextToken() {
 }
 
 JsonText::TOKEN JsonText::Parser::NextWordToken() {
+    // The three words, each followed by a break or the end, without scanning for the break.
+    const std::string_view rest = text_.substr(pos_);
+    auto isWord = [&](std::string_view word) {
+        return rest.starts_with(word) && (rest.size() == word.size() || IsWordBreak(rest[word.size()]));
+    };
+    if (isWord("true")) {
+        pos_ += 4;
+        return TOKEN::TRUE;
+    }
+    if (isWord("false")) {
+        pos_ += 5;
+        return TOKEN::FALSE;
+    }
+    if (isWord("null")) {
+        pos_ += 4;
+        return TOKEN::NULL_;
+    }
     const std::string_view word = NextWord();
     if (word == "false") return TOKEN::FALSE;
     if (word == "true") return TOKEN::TRUE;

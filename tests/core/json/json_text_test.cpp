@@ -70,6 +70,8 @@ TEST(JsonText, ReaderCases) {
         {"a lone colon in a list", "[:", "null"},
         {"a stray closing brace in a list", "[}]", "[null]"},
         {"words are case-sensitive", "[TRUE]", "null"},
+        {"a known word with more letters after it", R"({"a":truex,"b":nullx,"c":falsey,"d":true})",
+         "{a:null,b:null,c:null,d:true}"},
         {"an unknown root word", "nul", "null"},
         // Numbers.
         {"integer", "12", "i12"},

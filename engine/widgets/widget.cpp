@@ -6,19 +6,33 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/widgets/widget_panel.h"
+#include "engine/widgets/widget_world.h"
 
 namespace Engine {
 
 void WidgetGeometry::AddQuad(const Vector2& low, const Vector2& high, const Vector2& uvLow, const Vector2& uvHigh,
                              const Color& bottom, const Color& top) {
-    const auto first = static_cast<uint16_t>(vertices.size());
+    const size_t at = vertices.size();
+    const auto first = static_cast<uint16_t>(at);
     const Color32 b(bottom);
-    const Color32 t(top);
-    vertices.push_back({Vector3(low.x, low.y, 0.0f), Vector2(uvLow.x, uvLow.y), b});
-    vertices.push_back({Vector3(low.x, high.y, 0.0f), Vector2(uvLow.x, uvHigh.y), t});
-    vertices.push_back({Vector3(high.x, high.y, 0.0f), Vector2(uvHigh.x, uvHigh.y), t});
-    vertices.push_back({Vector3(high.x, low.y, 0.0f), Vector2(uvHigh.x, uvLow.y), b});
-    for (const uint16_t i : {0, 1, 2, 2, 3, 0}) indices.push_back(static_cast<uint16_t>(first + i));
+    // Most quads are one colour: converted once then.
+    const Color32 t = top == bottom ? b : Color32(top);
+    // Sized once and written in place: quads are rebuilt every time a widget changes.
+    vertices.resize(at + 4);
+    Vertex2D* v = vertices.data() + at;
+    v[0] = {Vector3(low.x, low.y, 0.0f), Vector2(uvLow.x, uvLow.y), b};
+    v[1] = {Vector3(low.x, high.y, 0.0f), Vector2(uvLow.x, uvHigh.y), t};
+    v[2] = {Vector3(high.x, high.y, 0.0f), Vector2(uvHigh.x, uvHigh.y), t};
+    v[3] = {Vector3(high.x, low.y, 0.0f), Vector2(uvHigh.x, uvLow.y), b};
+    const size_t atIndex = indices.size();
+    indices.resize(atIndex + 6);
+    uint16_t* out = indices.data() + atIndex;
+    out[0] = first;
+    out[1] = static_cast<uint16_t>(first + 1);
+    out[2] = static_cast<uint16_t>(first + 2);
+    out[3] = static_cast<uint16_t>(first + 2);
+    out[4] = static_cast<uint16_t>(first + 3);
+    out[5] = first;
 }
 
 Widget::~Widget() {
@@ -122,6 +136,7 @@ void Widget::OnDisable() {
 
 void Widget::OnTransformParentChanged() {
     poseLevels_ = -1;  // the chain to the panel is not the one kept
+    WidgetWorld::Current().RootsMoved();
     NotifyParentChanged();
     if (panel_ != nullptr) panel_->posesDirty_ = true;
 }

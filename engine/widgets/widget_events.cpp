@@ -26,31 +26,49 @@ namespace {
 
 constexpr auto kQuiet = SendMessageOptions::DontRequireReceiver;
 
+// One axis of the box tests below: false when the segment misses the slab.
+inline bool EnterSlab(float a, float b, float c, float h, float& enter, float& leave) {
+    const float d = b - a;
+    const float low = c - h;
+    const float high = c + h;
+    if (d == 0.0f) return !(a < low || a > high);
+    float t0 = (low - a) / d;
+    float t1 = (high - a) / d;
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    return !(enter > leave);
+}
+
 // The segment from `from` (t = 0) to `to` (t = 1) against the box around `center` with
 // half sizes `half`, all in the box's space: the entry parameter, or a negative value.
 float EnterBox(const Vector3& from, const Vector3& to, const Vector3& center, const Vector3& half) {
-    const float a[3] = {from.x, from.y, from.z};
-    const float b[3] = {to.x, to.y, to.z};
-    const float c[3] = {center.x, center.y, center.z};
-    const float h[3] = {std::abs(half.x), std::abs(half.y), std::abs(half.z)};
     float enter = 0.0f;
     float leave = 1.0f;
-    for (int32_t i = 0; i < 3; ++i) {
-        const float d = b[i] - a[i];
-        const float low = c[i] - h[i];
-        const float high = c[i] + h[i];
-        if (d == 0.0f) {
-            if (a[i] < low || a[i] > high) return -1.0f;
-            continue;
-        }
-        float t0 = (low - a[i]) / d;
-        float t1 = (high - a[i]) / d;
-        if (t0 > t1) std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-        if (enter > leave) return -1.0f;
-    }
+    if (!EnterSlab(from.x, to.x, center.x, std::abs(half.x), enter, leave)) return -1.0f;
+    if (!EnterSlab(from.y, to.y, center.y, std::abs(half.y), enter, leave)) return -1.0f;
+    if (!EnterSlab(from.z, to.z, center.z, std::abs(half.z), enter, leave)) return -1.0f;
     return enter;
+}
+
+// EnterBox for a node that is only moved (unrotated, unscaled) from its parent, on the
+// parent's segment: each axis is taken into the node's space only when it is tested, so a
+// box missed on its first axis costs that axis alone. The same values as ToLocal then EnterBox.
+float EnterMovedBox(const Vector3& from, const Vector3& to, const Vector3& position, const Vector3& center,
+                    const Vector3& half) {
+    float enter = 0.0f;
+    float leave = 1.0f;
+    if (!EnterSlab(from.x - position.x, to.x - position.x, center.x, std::abs(half.x), enter, leave)) return -1.0f;
+    if (!EnterSlab(from.y - position.y, to.y - position.y, center.y, std::abs(half.y), enter, leave)) return -1.0f;
+    if (!EnterSlab(from.z - position.z, to.z - position.z, center.z, std::abs(half.z), enter, leave)) return -1.0f;
+    return enter;
+}
+
+bool OnlyMoved(const Transform& transform) {
+    const Quaternion& rotation = transform.localRotation();
+    const Vector3& scale = transform.localScale();
+    return rotation.x == 0.0f && rotation.y == 0.0f && rotation.z == 0.0f && rotation.w == 1.0f && scale.x == 1.0f &&
+           scale.y == 1.0f && scale.z == 1.0f;
 }
 
 // Inside the regions of every enabled clipping panel at and above the node.
@@ -170,6 +188,39 @@ void WidgetEvents::CastFlat(int32_t mask, const Ray& ray, Engine::WidgetHit& bes
             i = entry.end;
             continue;
         }
+        // The nearest box hit on a node, tested against the best so far: true once one is.
+        auto consider = [&](float t) {
+            if (t < 0.0f) return false;
+            Engine::WidgetHit hit;
+            hit.node = const_cast<SceneNode*>(&node);
+            hit.point = ray.from + (ray.to - ray.from) * t;
+            hit.distance = (ray.to - ray.from).magnitude() * t;
+            if (!InsideClips(node, hit.point)) return false;
+            hit.depth = WidgetDepth(node);
+            if (!found || Before(hit, PanelDepth(node), best, PanelDepth(*best.node))) {
+                best = hit;
+                found = true;
+            }
+            return true;  // one box per node
+        };
+        const bool tested = entry.boxCount > 0 && InMask(mask, node.layer());
+        // A leaf's segment is read by no child: one only moved from its parent (most buttons)
+        // is tested on its parent's segment, axis by axis, and keeps none.
+        if (entry.end == i + 1 && entry.parent >= 0 && OnlyMoved(*entry.transform)) {
+            if (tested) {
+                const Ray& above = segments_[static_cast<size_t>(entry.parent)];
+                const Vector3& position = entry.transform->localPosition();
+                for (int32_t b = entry.firstBox; b < entry.firstBox + entry.boxCount; ++b) {
+                    const BoxCollider* box = flatBoxes_[static_cast<size_t>(b)];
+                    if (!box->enabled()) continue;
+                    if (consider(EnterMovedBox(above.from, above.to, position, box->center(), box->size() * 0.5f))) {
+                        break;
+                    }
+                }
+            }
+            ++i;
+            continue;
+        }
         // Each node's segment is its parent's taken into the node's own space, so each node
         // costs one change of space whatever its depth.
         Ray& local = segments_[static_cast<size_t>(i)];
@@ -181,24 +232,12 @@ void WidgetEvents::CastFlat(int32_t mask, const Ray& ray, Engine::WidgetHit& bes
             local.to = above != nullptr ? above->InverseTransformPoint(ray.to) : ray.to;
         }
         ToLocal(*entry.transform, local.from, local.to);
-        if (entry.boxCount > 0 && InMask(mask, node.layer())) {
+        if (tested) {
             for (int32_t b = entry.firstBox; b < entry.firstBox + entry.boxCount; ++b) {
                 const BoxCollider* box = flatBoxes_[static_cast<size_t>(b)];
                 if (!box->enabled()) continue;
                 // An affine change of space keeps the segment's parameter: the hit is the same.
-                const float t = EnterBox(local.from, local.to, box->center(), box->size() * 0.5f);
-                if (t < 0.0f) continue;
-                Engine::WidgetHit hit;
-                hit.node = const_cast<SceneNode*>(&node);
-                hit.point = ray.from + (ray.to - ray.from) * t;
-                hit.distance = (ray.to - ray.from).magnitude() * t;
-                if (!InsideClips(node, hit.point)) continue;
-                hit.depth = WidgetDepth(node);
-                if (!found || Before(hit, PanelDepth(node), best, PanelDepth(*best.node))) {
-                    best = hit;
-                    found = true;
-                }
-                break;  // one box per node
+                if (consider(EnterBox(local.from, local.to, box->center(), box->size() * 0.5f))) break;
             }
         }
         ++i;

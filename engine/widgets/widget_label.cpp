@@ -111,8 +111,20 @@ const TextLayout& WidgetLabel::layout() {
     return layout_;
 }
 
-int32_t WidgetLabel::rasterSize() const {
-    const WidgetRoot* root = sceneNode().GetComponentInParent<WidgetRoot>(true);
+int32_t WidgetLabel::rasterSize() const { return RasterSizeFor(sceneNode().GetComponentInParent<WidgetRoot>(true)); }
+
+const WidgetRoot* WidgetLabel::NearestRoot() {
+    const uint64_t version = WidgetWorld::Current().rootVersion();
+    // A destroyed root leaves its handle empty.
+    if (rootVersion_ != version || (hadRoot_ && !root_)) {
+        root_ = sceneNode().GetComponentInParent<WidgetRoot>(true);
+        hadRoot_ = static_cast<bool>(root_);
+        rootVersion_ = version;
+    }
+    return root_.get();
+}
+
+int32_t WidgetLabel::RasterSizeFor(const WidgetRoot* root) const {
     const float adjustment = root != nullptr ? root->pixelSizeAdjustment() : 1.0f;
     return std::max(1, static_cast<int32_t>(std::lround(static_cast<float>(finalFontSize_) / adjustment)));
 }
@@ -170,7 +182,7 @@ void WidgetLabel::EnsureLayout() {
 
 void WidgetLabel::OnPrepare() {
     EnsureLayout();
-    preparedRaster_ = rasterSize();
+    preparedRaster_ = RasterSizeFor(NearestRoot());
     if (builtRaster_ != preparedRaster_ || builtGeneration_ != WidgetWorld::Current().glyphs().generation()) {
         MarkAsChanged();
     }
@@ -222,12 +234,20 @@ void WidgetLabel::OnFill(WidgetGeometry& geometry, const Color& color) {
             const float v0 = 1.0f - static_cast<float>(e.y) / page;
             const float v1 = 1.0f - static_cast<float>(e.y + e.height) / page;
             const Color32 c = g.colored ? Color32(color * g.color) : plain;
-            const auto first = static_cast<uint16_t>(geometry.vertices.size());
-            geometry.vertices.push_back({Vector3(x0 + shearTop, top, 0), Vector2(u0, v0), c});
-            geometry.vertices.push_back({Vector3(x1 + shearTop, top, 0), Vector2(u1, v0), c});
-            geometry.vertices.push_back({Vector3(x1 + shearBottom, bottom, 0), Vector2(u1, v1), c});
-            geometry.vertices.push_back({Vector3(x0 + shearBottom, bottom, 0), Vector2(u0, v1), c});
-            for (const uint16_t i : {0, 1, 2, 2, 3, 0}) geometry.indices.push_back(static_cast<uint16_t>(first + i));
+            // Sized once and written in place: a changing text rebuilds every frame.
+            const size_t at = geometry.vertices.size();
+            const auto first = static_cast<uint16_t>(at);
+            geometry.vertices.resize(at + 4);
+            Vertex2D* quad = geometry.vertices.data() + at;
+            quad[0] = {Vector3(x0 + shearTop, top, 0), Vector2(u0, v0), c};
+            quad[1] = {Vector3(x1 + shearTop, top, 0), Vector2(u1, v0), c};
+            quad[2] = {Vector3(x1 + shearBottom, bottom, 0), Vector2(u1, v1), c};
+            quad[3] = {Vector3(x0 + shearBottom, bottom, 0), Vector2(u0, v1), c};
+            const size_t atIndex = geometry.indices.size();
+            geometry.indices.resize(atIndex + 6);
+            constexpr uint16_t kCorners[6] = {0, 1, 2, 2, 3, 0};
+            uint16_t* out = geometry.indices.data() + atIndex;
+            for (size_t i = 0; i < 6; ++i) out[i] = static_cast<uint16_t>(first + kCorners[i]);
         }
         part.vertexCount = static_cast<int32_t>(geometry.vertices.size()) - part.firstVertex;
         part.indexCount = static_cast<int32_t>(geometry.indices.size()) - part.firstIndex;

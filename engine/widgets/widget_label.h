@@ -11,6 +11,7 @@
 #include "engine/text/text_layout.h"
 #include "engine/text/text_markup.h"
 #include "engine/widgets/widget.h"
+#include "engine/widgets/widget_root.h"
 
 namespace Engine {
 
@@ -70,6 +71,10 @@ private:
     void TextWritten();
     void WarnCut();
     void EnsureLayout();
+    int32_t RasterSizeFor(const WidgetRoot* root) const;
+    // The nearest root at or above the node, looked up again once a root woke or a
+    // widget's node moved (labels ask every frame).
+    const WidgetRoot* NearestRoot();
 
     std::string text_;
     Ref<Font> font_;
@@ -88,6 +93,9 @@ private:
     int32_t finalFontSize_ = 24;
     int32_t builtRaster_ = 0;
     int32_t preparedRaster_ = 0;  // this frame's, from OnPrepare
+    Ref<WidgetRoot> root_;
+    bool hadRoot_ = false;
+    uint64_t rootVersion_ = 0;
     uint64_t builtGeneration_ = 0;
     std::u16string shown_;
     std::vector<TextStyleRun> runs_;

@@ -28,6 +28,12 @@ Matrix4x4 RelativeMatrix(const Transform& node, const Transform& ancestor) {
     return m;
 }
 
+// Matrix4x4::MultiplyPoint3x4 with the same sums, here where it inlines into the vertex loop.
+inline Vector3 PlaceInPanel(const Matrix4x4& m, const Vector3& p) {
+    return {m.m00 * p.x + m.m01 * p.y + m.m02 * p.z + m.m03, m.m10 * p.x + m.m11 * p.y + m.m12 * p.z + m.m13,
+            m.m20 * p.x + m.m21 * p.y + m.m22 * p.z + m.m23};
+}
+
 void PoseOf(const Transform& t, float (&values)[10]) {
     const Vector3& p = t.localPosition();
     const Quaternion& r = t.localRotation();
@@ -197,8 +203,19 @@ void WidgetPanel::Remove(Widget& widget) {
     restructure_ = true;
 }
 
-void WidgetPanel::Prepare(float alpha) {
-    matrix_ = transform().localToWorldMatrix();
+void WidgetPanel::Prepare(float alpha, ParentMatrix& memo) {
+    // Transform::localToWorldMatrix's product, with the parent's part kept across siblings.
+    const Transform& own = transform();
+    const Matrix4x4 local = Matrix4x4::TRS(own.localPosition(), own.localRotation(), own.localScale());
+    if (const Transform* parent = own.parent()) {
+        if (memo.parent != parent) {
+            memo.parent = parent;
+            memo.world = parent->localToWorldMatrix();
+        }
+        matrix_ = memo.world * local;
+    } else {
+        matrix_ = local;
+    }
     if (reorder_) {
         std::stable_sort(widgets_.begin(), widgets_.end(), [](const Widget* a, const Widget* b) {
             return a->depth_ != b->depth_ ? a->depth_ < b->depth_ : a->order_ < b->order_;
@@ -267,7 +284,7 @@ void WidgetPanel::Prepare(float alpha) {
         Color color = widget->color_;
         color.a *= alpha;
         widget->OnFill(geometry, color);
-        for (Vertex2D& vertex : geometry.vertices) vertex.position = toPanel.MultiplyPoint3x4(vertex.position);
+        for (Vertex2D& vertex : geometry.vertices) vertex.position = PlaceInPanel(toPanel, vertex.position);
         ++rebuildCount_;
         // The same shape again is written over its place in the prepared arrays.
         if (restructure || hadParts || !geometry.parts.empty() || widget->preparedVertex_ < 0 ||

@@ -76,9 +76,15 @@ private:
 
     void Add(Widget& widget);
     void Remove(Widget& widget);
+    // The world matrix of the last parent node a panel of this frame's pass sat under:
+    // sibling panels share it (no node moves while the panels prepare).
+    struct ParentMatrix {
+        const Transform* parent = nullptr;
+        Matrix4x4 world;
+    };
     // Once a frame before drawing: the order, placements, alphas and clips, then the
     // geometry of widgets that changed.
-    void Prepare(float alpha);
+    void Prepare(float alpha, ParentMatrix& memo);
     // Appends the prepared widgets to `list` (after Prepare in the same frame).
     void Append(DrawList2D& list) const;
     // The nearest panel above this one's node, kept until panels are added, removed or moved.

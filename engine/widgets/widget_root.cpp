@@ -45,6 +45,8 @@ void WidgetRoot::UpdateScale() {
 
 const std::vector<WidgetRoot*>& WidgetRoot::roots() { return WidgetWorld::Current().roots(); }
 
+void WidgetRoot::Awake() { WidgetWorld::Current().RootsMoved(); }
+
 void WidgetRoot::OnEnable() {
     std::vector<WidgetRoot*>& roots = WidgetWorld::Current().roots();
     // Creation order is instance-id order.

@@ -46,6 +46,7 @@ public:
     static void DescribeType(Reflect::Module& module);
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

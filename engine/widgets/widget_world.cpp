@@ -78,11 +78,12 @@ void WidgetWorld::TransformWritten(Transform& transform) {
 void WidgetWorld::Fill() {
     for (WidgetRoot* root : roots_) root->UpdateScale();
     drawOrder_.clear();
+    WidgetPanel::ParentMatrix memo;
     for (WidgetPanel* panel : panels_) {
         // Disabled panels have left the list; fully transparent ones draw nothing.
         const float alpha = panel->finalAlpha();
         if (alpha <= 0.0f) continue;
-        panel->Prepare(alpha);
+        panel->Prepare(alpha, memo);
         drawOrder_.push_back(panel);
     }
     glyphs_.Upload();

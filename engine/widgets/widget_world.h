@@ -40,6 +40,9 @@ public:
     // Raised whenever a panel is made, destroyed or moved, so panels find their parent again.
     uint64_t panelVersion() const { return panelVersion_; }
     void PanelsMoved() { ++panelVersion_; }
+    // Raised whenever a root wakes or a widget's node moves, so labels find their root again.
+    uint64_t rootVersion() const { return rootVersion_; }
+    void RootsMoved() { ++rootVersion_; }
     // Increasing stamps for "the order they were enabled".
     uint64_t NextOrder() { return ++order_; }
     // The glyphs this player's text has drawn (uploaded once a frame, after the panels).
@@ -72,6 +75,7 @@ private:
     GlyphAtlas glyphs_;
     uint64_t order_ = 0;
     uint64_t panelVersion_ = 1;
+    uint64_t rootVersion_ = 1;
     WidgetEvents events_;
     Ref<SceneNode> soundNode_;
     std::vector<uint64_t> soundStarts_;  // per source, the stamp of its last start

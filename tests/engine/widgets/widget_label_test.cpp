@@ -168,6 +168,59 @@ TEST_F(WidgetLabelTest, GlyphsRasteriseAtTheSizeTheyTakeOnScreen) {
     EXPECT_EQ(panel->rebuildCount(), rebuilt);  // nothing changes once rasterised
 }
 
+// The root a label's pixel size comes from is looked up again when it changes: the label
+// rasterises anew at the size the new root gives it. Each label's own root sits under an
+// outer root of 1.8 virtual pixels per screen pixel.
+TEST_F(WidgetLabelTest, ALabelRasterisesAtTheSizeOfTheRootItIsUnderNow) {
+    struct Case {
+        const char* name;
+        int32_t raster;  // 24 virtual pixels at the new root's pixels per screen pixel
+        void (*change)(Engine::SceneNode& label, Engine::WidgetRoot& root);
+    };
+    const Case cases[] = {
+        {"moved under another root", 8,
+         [](Engine::SceneNode& label, Engine::WidgetRoot&) {
+             auto& other = Engine::SceneNode::Create("OtherRoot").AddComponent<Engine::WidgetRoot>();
+             other.set_manualHeight(2160);  // 3 virtual pixels per screen pixel
+             label.transform().SetParent(&AddPanel(other.sceneNode(), "OtherPanel").transform(), false);
+         }},
+        {"a nearer root added above it", 11,
+         [](Engine::SceneNode& label, Engine::WidgetRoot&) {
+             label.transform().parent()->sceneNode().AddComponent<Engine::WidgetRoot>().set_manualHeight(1620);
+         }},
+        {"its root destroyed, the outer one stays", 13,
+         [](Engine::SceneNode&, Engine::WidgetRoot& root) {
+             Engine::Object::Destroy(Engine::Ref<Engine::Object>(&root));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& outer = Engine::SceneNode::Create("OuterRoot").AddComponent<Engine::WidgetRoot>();
+        outer.set_manualHeight(1296);
+        Engine::SceneNode& rootNode = Engine::SceneNode::Create("CaseRoot");
+        rootNode.transform().SetParent(&outer.transform(), false);
+        auto& root = rootNode.AddComponent<Engine::WidgetRoot>();
+        Engine::SceneNode& node = Engine::SceneNode::Create("Label");
+        node.transform().SetParent(&AddPanel(rootNode, "CasePanel").transform(), false);
+        auto& label = node.AddComponent<WidgetLabel>();
+        label.set_text("Corvel 0123");
+        player->Step();
+        ASSERT_EQ(label.rasterSize(), 16);
+        c.change(node, root);
+        player->Frames(2);  // a destroyed root is gone after its frame
+        EXPECT_EQ(label.rasterSize(), c.raster);
+        // Drawn at that size: its first glyph is in the atlas at it already.
+        Engine::GlyphAtlas& glyphs = player->context().widgets().glyphs();
+        const Engine::LaidGlyph& first = label.layout().glyphs().front();
+        const int64_t rasterised = glyphs.rasterCount();
+        glyphs.Get(*first.face, first.glyph, c.raster);
+        EXPECT_EQ(glyphs.rasterCount(), rasterised);
+        Engine::Object::Destroy(Engine::Ref<Engine::Object>(&outer.sceneNode()));
+        Engine::Object::Destroy(Engine::Ref<Engine::Object>(&node));
+        player->Step();
+    }
+}
+
 TEST_F(WidgetLabelTest, AnEvictedSizesLabelRasterisesAgainAndDrawsTheSame) {
     AddLabel("Corvel", 300, 40);
     player->Step();

@@ -14,6 +14,7 @@
 #include "screens/flow/unlocks_queue.h"
 #include "screens/flow/wait_steps.h"
 #include "screens/garage/bike_hangar.h"
+#include "screens/garage/bike_item_views.h"
 #include "screens/garage/bike_menu.h"
 #include "screens/garage/bike_menu_views.h"
 #include "screens/garage/camera_modes.h"
@@ -138,6 +139,7 @@ void RegisterScreenTypes() {
         GUIItemViewServerNotification::DescribeType(brolt);
         LoginPopupManager::DescribeType(brolt);
         GarageScreenEvents::DescribeType(brolt);
+        DescribeBikeItemViewTypes(brolt);
     });
 }
 

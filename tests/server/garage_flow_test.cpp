@@ -17,10 +17,13 @@
 #include "bike/bike_items.h"
 #include "bike/bike_part_data.h"
 #include "bike/profile_bike.h"
+#include "bike/stat_data.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/renderer.h"
 #include "engine/widgets/widget_label.h"
 #include "forms/binding/gui_list_selection.h"
 #include "forms/binding/selection_item_component.h"
@@ -237,6 +240,38 @@ TEST_F(GarageFlowTest, ChoosingAPartTypeTabShowsItsPagesOfPartRows) {
         rows += parts.size();
     }
     EXPECT_EQ(rows, 46u);
+}
+
+// The starter bike's stats reach the bike screen's stat list (each fixture part's Speed of 10
+// summed over the eight), and every part of the turntable's bike is drawn with a mesh.
+TEST_F(GarageFlowTest, TheBikeScreenListsTheStarterBikesStatsAndDrawsEveryPart) {
+    const Brolt::BikeMenu* menu = Brolt::BikeMenu::instance();
+    ASSERT_TRUE(menu->currentBike());
+    std::vector<std::string> drawn;
+    for (const auto* renderer : menu->currentBike()->GetComponentsInChildren<Engine::Renderer>(true)) {
+        const auto* filter = renderer->sceneNode().GetComponent<Engine::MeshFilter>();
+        if (filter != nullptr && filter->sharedMesh() && filter->sharedMesh()->vertexCount() > 0)
+            drawn.push_back(renderer->sceneNode().name());
+    }
+    EXPECT_EQ(drawn.size(), 8u) << "one drawn mesh per part";
+
+    const auto info = BikeInfo();
+    ASSERT_TRUE(info);
+    Corvel::Forms::GUIFormManagerUtils::SimpleOpen(info);
+    ASSERT_TRUE(StepUntil([] { return BikeState() == Corvel::Forms::GUILayerFormState::Ready; }));
+    for (int i = 0; i < 3; ++i) player.Step();
+    const auto form = Corvel::Forms::GUIFormManagerUtils::FindFormInstance(info);
+    ASSERT_TRUE(form);
+    const Engine::Transform* statList = form->transform().Find("Stats");
+    ASSERT_NE(statList, nullptr);
+    const auto rows = statList->sceneNode().GetComponentsInChildren<Brolt::GUIItemViewBikeStatRow>(false);
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_TRUE(rows[0]->stat());
+    EXPECT_EQ(rows[0]->stat()->statInfo_, Corvel::DB::DBList::GetItem<Brolt::StatInfo>("Speed"));
+    EXPECT_EQ(LabelText(*rows[0], "Name"), "Speed");
+    EXPECT_EQ(LabelText(*rows[0], "Value"), "80");
+    // The power weighs Speed by 1 and averages over the parts: 80 / 8.
+    EXPECT_EQ(LabelText(*form, "PowerValue"), "10");
 }
 
 }  // namespace GarageFlowTests

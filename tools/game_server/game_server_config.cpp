@@ -210,7 +210,13 @@ Json DefaultRideBots() {
     return bots;
 }
 
-Json DefaultStarterBike() { return FixtureParts("FixtureRed"); }
+// Common placeholder parts with the Speed of the Common part templates, so a new player's bike
+// screen lists a stat. The race reads other stat items, so races ride as before.
+Json DefaultStarterBike() {
+    Json bike = FixtureParts("FixtureRed");
+    for (Json& part : bike["parts"]) part["stats"] = Json::array({{{"stat", "Speed"}, {"value", 10}}});
+    return bike;
+}
 
 Json DefaultBikePartTemplates() {
     // One placeholder part per fixture part type and rarity; each upgrades once for its type's

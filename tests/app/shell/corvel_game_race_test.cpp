@@ -182,7 +182,7 @@ TEST(CorvelGameRace, AnUnknownLevelExitsWithTheServersReasonAndNoRaceKeepsTheLog
     ASSERT_FALSE(plain.out.empty());
     ASSERT_GE(plain.out.size(), 4u);
     EXPECT_EQ(plain.out[plain.out.size() - 4].rfind("Social ", 0), 0u) << plain.out[plain.out.size() - 4];
-    EXPECT_EQ(plain.out[plain.out.size() - 3], "Garage: 8 parts, bike power 0");
+    EXPECT_EQ(plain.out[plain.out.size() - 3], "Garage: 8 parts, bike power 10");
     EXPECT_EQ(plain.out[plain.out.size() - 2], "Flow ended: Startup");
     EXPECT_EQ(plain.out.back(), "Leaderboard GlobalRating: place 1, 0 RatingPoints (1 rows)") << plain.err;
 }

@@ -56,14 +56,14 @@ TEST(CorvelGame, StartsHeadlessOnTheShippedDataToTheFirstScene) {
     // Then the start-up flow's one connect and login to the embedded local server with the
     // new profile's balances and shop, the desktop's one social platform, the games service's
     // stand-in, signed in at this first start, the garage's menu bike (the new profile's eight
-    // starter parts, which carry no stats), the flow's end, and the new profile's place on the
-    // first ranked leaderboard.
+    // starter parts, each with a Speed of 10: power 80 / 8), the flow's end, and the new
+    // profile's place on the first ranked leaderboard.
     EXPECT_EQ(run.out[n - 9].rfind("Game server: logged in, profile ", 0), 0u) << run.out[n - 9] << run.err;
     EXPECT_EQ(run.out[n - 8], "Balance: Coins 500, Gems 20") << run.err;
     EXPECT_EQ(run.out[n - 7], "Shop: 5 items, 2 new offers") << run.err;
     EXPECT_EQ(run.out[n - 6].rfind("Social GooglePlayGames: signed in as Local player (gpg:local-", 0), 0u)
         << run.out[n - 6];
-    EXPECT_EQ(run.out[n - 5], "Garage: 8 parts, bike power 0") << run.err;
+    EXPECT_EQ(run.out[n - 5], "Garage: 8 parts, bike power 10") << run.err;
     EXPECT_EQ(run.out[n - 4], "Flow ended: Startup") << run.err;
     EXPECT_EQ(run.out[n - 3], "Leaderboard GlobalRating: place 1, 0 RatingPoints (1 rows)") << run.err;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), "Flow started: Startup"), 1);

@@ -137,7 +137,7 @@ protected:
         root.set_manualHeight(720);
         root.set_fitHeight(true);
     }
-    // One stat entry of that value (the fixture data has no stat items).
+    // One stat entry of that value, without a stat item.
     void SetStat(const std::string& id, float value) {
         const auto part = profileBike_->GetPart(id);
         ASSERT_TRUE(part) << id;

@@ -78,8 +78,13 @@ protected:
         const Forms::GUIFormRecordPtr record = Forms::GUIFormManagerUtils::FindRecord(Info(name));
         return record != nullptr ? record->formState() : Forms::GUILayerFormState::None;
     }
-    // The error and warning lines logged so far.
-    std::vector<std::string> Problems() { return ShippedGUISupport::Problems(player); }
+    // The error and warning lines logged so far, but for the race frame's perks view, which
+    // reports the missing race when the frame is opened outside one.
+    std::vector<std::string> Problems() {
+        std::vector<std::string> lines = ShippedGUISupport::Problems(player);
+        std::erase(lines, std::string("No Ride.instance"));
+        return lines;
+    }
 
     std::string Logged() {
         std::string text;

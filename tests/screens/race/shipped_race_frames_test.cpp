@@ -22,14 +22,17 @@
 #include "engine/core/transform.h"
 #include "engine/math/color.h"
 #include "engine/resources/resources.h"
+#include "engine/widgets/widget_input.h"
 #include "engine/widgets/widget_label.h"
 #include "engine/widgets/widget_sprite.h"
+#include "engine/widgets/widget_texture.h"
 #include "forms/gui_form.h"
 #include "forms/gui_form_info.h"
 #include "forms/gui_form_manager_utils.h"
 #include "forms/gui_layer_form_state.h"
 #include "forms/lists/gui_list.h"
 #include "forms/lists/gui_list_item_form.h"
+#include "online/room_data.h"
 #include "race/finish/ride_reward.h"
 #include "race/i_ride_player.h"
 #include "race/ride.h"
@@ -44,6 +47,8 @@
 #include "race/unit/ride_unit_smiles.h"
 #include "screens/race/gui_view_ride.h"
 #include "screens/race/gui_view_ride_finish.h"
+#include "screens/race/ride_loading.h"
+#include "widgets/buttons/widget_click_buttons.h"
 #include "screens/shipped_gui_support.h"
 #include "utility/reflection/corvel_types.h"
 #include "widgets/buttons/gui_button_keyboard_input_key_info.h"
@@ -68,6 +73,7 @@ protected:
     }
     void TearDown() override {
         if (race != nullptr) Engine::Object::DestroyImmediate(Ref<Engine::Object>(&race->sceneNode()));
+        if (loadingModule != nullptr) Engine::Object::DestroyImmediate(Ref<Engine::Object>(loadingModule));
         if (texts != nullptr) Engine::Object::DestroyImmediate(Ref<Engine::Object>(texts));
         for (Engine::SceneNode* unit : units) Engine::Object::DestroyImmediate(Ref<Engine::Object>(unit));
         if (module != nullptr) Engine::Object::DestroyImmediate(Ref<Engine::Object>(module));
@@ -79,6 +85,7 @@ protected:
         RaceTests::ClearRideEvents();
         Brolt::RideUnitSmiles::ResetStatics();
         Brolt::RideReward::ResetEvents();
+        Brolt::RideLoading::ResetState();
         Corvel::DB::DBList::Clear();
     }
 
@@ -90,7 +97,7 @@ protected:
         if (withReward) {
             // Only the reward module of the shipped list, for a race of no kind.
             for (const Ref<Brolt::RideModuleInfo>& info : Corvel::DB::DBList::GetItems<Brolt::RideModuleInfo>()) {
-                info->enabled = info->name() == "Reward";
+                info->enabled = info->name() == "Reward" || info->name() == "Reports";
                 info->rides.clear();
             }
         }
@@ -182,7 +189,44 @@ protected:
     std::map<std::string, std::shared_ptr<TestRidePlayer>> racers;
     std::vector<Engine::SceneNode*> units;
     Engine::SceneNode* texts = nullptr;
+    Engine::SceneNode* loadingModule = nullptr;
 };
+
+TEST_F(ShippedRaceFramesTest, TheLoadingPopupShowsEachSlotWithItsNumberNameAndPreview) {
+    const Ref<Engine::SceneNode> prefab = Engine::Resources::Load<Engine::SceneNode>("DB/App/Modules/RideLoading@Prefab");
+    ASSERT_TRUE(prefab);
+    loadingModule = &Engine::Object::Instantiate(*prefab);
+    Brolt::RideLoading* model = loadingModule->GetComponent<Brolt::RideLoading>();
+    ASSERT_NE(model, nullptr);
+    const auto record = [](const std::string& name) {
+        auto data = std::make_shared<Brolt::RidePlayerData>();
+        data->id_ = name;
+        data->userName = name;
+        return data;
+    };
+    Brolt::RoomLoadingData loading;
+    loading.localPlayer = record("Me");
+    model->UpdatePlayers(&loading);
+    const Ref<Forms::GUIForm> form = Open("RidePlayers");
+    ASSERT_TRUE(form);
+    const std::vector<const Engine::Transform*> rows = Elements(*form, "Rows");
+    ASSERT_EQ(rows.size(), 4u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(LabelAt(*rows[i], "Number"), std::to_string(i + 1));
+        EXPECT_EQ(LabelAt(*rows[i], "Name"), i == 0 ? "Me" : "");
+        const auto* preview = rows[i]->Find("Preview")->sceneNode().GetComponent<Engine::WidgetTexture>();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->mainTexture().get(), model->players()[i]->unitLoading->cameraTexture().get());
+    }
+    // The bots fill the free slots as they come.
+    loading.bots = {record("B1"), record("B2"), record("B3")};
+    model->UpdatePlayers(&loading);
+    player.Step();
+    const char* names[] = {"Me", "B1", "B2", "B3"};
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(LabelAt(*rows[i], "Name"), names[i]) << i;
+    EXPECT_TRUE(Problems().empty()) << Logged();
+}
 
 TEST_F(ShippedRaceFramesTest, TheHudShowsTheStripLateThenTheLocalPlaceTheEmoteKeysAndTheGauges) {
     MakeRace();
@@ -304,6 +348,28 @@ TEST_F(ShippedRaceFramesTest, TheFinishFrameListsTheOrderTheRewardsAndColoursThe
     const std::vector<const Engine::Transform*> rewards = Elements(*form, "Rewards");
     ASSERT_EQ(rewards.size(), 1u);
     EXPECT_EQ(LabelAt(*rewards[0], "Text"), "+120 Coins");
+
+    // Every other racer's row reports that racer through the report popup.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i]->Find("Report")->sceneNode().activeSelf(), std::string(order[i]) != "Me") << i;
+    }
+    const Engine::Transform* report = rows[0]->Find("Report");
+    report->sceneNode().GetComponent<Brolt::WidgetChildButton>()->OnGlobalClick(report->Find("Button")->sceneNode());
+    for (int i = 0; i < 10 && State("RideReport") != Forms::GUILayerFormState::Ready; ++i) player.Step();
+    ASSERT_EQ(State("RideReport"), Forms::GUILayerFormState::Ready) << Logged();
+    const Ref<Forms::GUIForm> popup = Forms::GUIFormManagerUtils::FindFormInstance(Info("RideReport"));
+    ASSERT_TRUE(popup);
+    auto* view = popup->sceneNode().GetComponent<Brolt::GUIItemViewRidePlayerReport>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->player(), racers.at("Bot2"));
+    EXPECT_FALSE(view->hasComment());
+    const auto* input = popup->transform().Find("Comment")->sceneNode().GetComponent<Engine::WidgetInput>();
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->characterLimit(), 500);
+    view->set_comment("Rammed me");
+    EXPECT_EQ(input->value(), "Rammed me");
+    EXPECT_TRUE(popup->transform().Find("Send")->sceneNode().activeSelf());
+    EXPECT_FALSE(popup->transform().Find("Reported")->sceneNode().activeSelf());
     EXPECT_TRUE(Problems().empty()) << Logged();
 }
 

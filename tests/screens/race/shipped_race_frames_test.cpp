@@ -48,10 +48,10 @@
 #include "screens/race/gui_view_ride.h"
 #include "screens/race/gui_view_ride_finish.h"
 #include "screens/race/ride_loading.h"
-#include "widgets/buttons/widget_click_buttons.h"
 #include "screens/shipped_gui_support.h"
 #include "utility/reflection/corvel_types.h"
 #include "widgets/buttons/gui_button_keyboard_input_key_info.h"
+#include "widgets/buttons/widget_click_buttons.h"
 
 namespace ShippedRaceFramesTests {
 
@@ -193,7 +193,8 @@ protected:
 };
 
 TEST_F(ShippedRaceFramesTest, TheLoadingPopupShowsEachSlotWithItsNumberNameAndPreview) {
-    const Ref<Engine::SceneNode> prefab = Engine::Resources::Load<Engine::SceneNode>("DB/App/Modules/RideLoading@Prefab");
+    const Ref<Engine::SceneNode> prefab =
+        Engine::Resources::Load<Engine::SceneNode>("DB/App/Modules/RideLoading@Prefab");
     ASSERT_TRUE(prefab);
     loadingModule = &Engine::Object::Instantiate(*prefab);
     Brolt::RideLoading* model = loadingModule->GetComponent<Brolt::RideLoading>();

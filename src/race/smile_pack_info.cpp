@@ -8,7 +8,8 @@ namespace Corvel::Brolt {
 void SmileInfo::DescribeType(Engine::Reflect::Module& module) {
     Engine::AssetClass<SmileInfo>(module, "Corvel.Brolt.SmileInfo")
         .Base<DB::DBItem>()
-        .Field("keyCode", &SmileInfo::keyCode);
+        .Field("keyCode", &SmileInfo::keyCode)
+        .Field("keyboardKey", &SmileInfo::keyboardKey);
 }
 
 void SmilePackInfo::DescribeType(Engine::Reflect::Module& module) {

@@ -10,6 +10,7 @@
 #include "economy/economy_services.h"
 #include "engine/core/key_code.h"
 #include "engine/core/ref.h"
+#include "race/input/ride_input_key_info.h"
 
 namespace Engine::Reflect {
 class Module;
@@ -22,6 +23,8 @@ class SmileInfo : public DB::DBItem {
 public:
     // The keyboard key that shows it in a race.
     Engine::KeyCode keyCode = Engine::KeyCode::None;
+    // The race input's keyboard binding that shows it (its emote button's key).
+    Engine::Ref<KeyboardInputKeyInfo> keyboardKey;
 
     static void DescribeType(Engine::Reflect::Module& module);
 };

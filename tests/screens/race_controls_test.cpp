@@ -121,7 +121,8 @@ TEST_F(RaceControlsTest, TheOfflineRaceOpensTheFrameWhoseButtonsFeedTheirKeysWhi
     EXPECT_EQ(tilts[0]->info()->name(), "RideInputLeanRight");
     EXPECT_EQ(tilts[0]->ratio, 1.0f);
     EXPECT_EQ(listed.size(), keys.size() + 1);
-    EXPECT_EQ(Logged(), "");
+    // The race is only loaded, not run: the frame's perks view reports the missing race.
+    EXPECT_EQ(Logged(), "No Ride.instance\n");
 
     // Closed, the frame's sources are off the list.
     Forms::GUIFormManagerUtils::SimpleClose(info);

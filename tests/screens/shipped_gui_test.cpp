@@ -46,8 +46,9 @@ namespace Brolt = Corvel::Brolt;
 using Engine::Ref;
 
 // Every popup and frame of the GUI module, by item name.
-const char* const kForms[] = {"Helper",  "Confirm", "Warning",  "Locks", "Convert",     "Loading", "TermsOfUse",
-                              "LevelUp", "RateUs",  "MainMenu", "Login", "ServerError", "Ride",    "RideFinish"};
+const char* const kForms[] = {"Helper",  "Confirm",     "Warning", "Locks",      "Convert",
+                              "Loading", "TermsOfUse",  "LevelUp", "RateUs",     "MainMenu",
+                              "Login",   "ServerError", "Ride",    "RideFinish", "RidePlayers"};
 // Those of them that are frames.
 bool IsFrame(const std::string& name) { return name == "MainMenu" || name == "Ride" || name == "RideFinish"; }
 
@@ -78,8 +79,13 @@ protected:
         const Forms::GUIFormRecordPtr record = Forms::GUIFormManagerUtils::FindRecord(Info(name));
         return record != nullptr ? record->formState() : Forms::GUILayerFormState::None;
     }
-    // The error and warning lines logged so far.
-    std::vector<std::string> Problems() { return ShippedGUISupport::Problems(player); }
+    // The error and warning lines logged so far, but for the race frame's perks view, which
+    // reports the missing race when the frame is opened outside one.
+    std::vector<std::string> Problems() {
+        std::vector<std::string> lines = ShippedGUISupport::Problems(player);
+        std::erase(lines, std::string("No Ride.instance"));
+        return lines;
+    }
 
     std::string Logged() {
         std::string text;

@@ -387,6 +387,11 @@ Engine::KeyCode GUIItemViewRideSmileInfo::keyCode() const {
     return smile ? smile->keyCode : Engine::KeyCode::None;
 }
 
+Engine::Ref<KeyboardInputKeyInfo> GUIItemViewRideSmileInfo::keyboardKey() const {
+    const Engine::Ref<SmileInfo> smile = info();
+    return smile ? smile->keyboardKey : Engine::Ref<KeyboardInputKeyInfo>();
+}
+
 void GUIItemViewRideSmileInfo::Use() {
     const Ride* race = Ride::instance();
     if (race == nullptr) {

@@ -243,8 +243,8 @@ class GUIItemViewRideSmileInfo : public GUIDBItemView {
 public:
     Engine::Ref<SmileInfo> info() const;
     Engine::KeyCode keyCode() const;
-    // The keyboard key that shows the emote (its key code).
-    Engine::KeyCode keyboardKey() const { return keyCode(); }
+    // The race input's keyboard binding that shows the emote; none without one.
+    Engine::Ref<KeyboardInputKeyInfo> keyboardKey() const;
 
     void Use();
 

@@ -1,5 +1,6 @@
 #include "screens/race/gui_view_ride_finish.h"
 
+#include "economy/counters/game_counter_info.h"
 #include "engine/core/component_factory.h"
 #include "engine/reflect/module.h"
 #include "race/finish/ride_reward.h"
@@ -70,6 +71,26 @@ void GUIViewRideFinish::DescribeType(Engine::Reflect::Module& module) {
         .Property("hasPlacePoints", &T::hasPlacePoints)
         .Event("continuePressed", &T::continuePressed)
         .Method("Continue", &T::Continue);
+}
+
+CurrencyRewardData GUIItemViewRideRewardCurrency::reward() const {
+    const Engine::Any held = item();
+    if (const CurrencyRewardData* data = held.GetIf<CurrencyRewardData>()) return *data;
+    return {};
+}
+
+std::string GUIItemViewRideRewardCurrency::resourceName() const {
+    const Engine::Ref<ScoreCounterInfo> resource = gameResource();
+    return resource ? resource->name() : std::string();
+}
+
+void GUIItemViewRideRewardCurrency::DescribeType(Engine::Reflect::Module& module) {
+    using T = GUIItemViewRideRewardCurrency;
+    Engine::ComponentClass<T>(module, "Corvel.Brolt.GUIItemViewRideRewardCurrency")
+        .Base<GUIItemView>()
+        .Property("count", &T::count)
+        .Property("gameResource", &T::gameResource)
+        .Property("resourceName", &T::resourceName);
 }
 
 }  // namespace Corvel::Brolt

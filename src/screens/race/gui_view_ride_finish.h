@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "economy/economy_services.h"
 #include "engine/core/ref.h"
 #include "engine/lang/event.h"
 #include "forms/binding/gui_view_data_source.h"
+#include "forms/views/gui_item_view.h"
 #include "race/finish/ride_reward.h"
 #include "race/i_ride_player.h"
 #include "race/ride.h"
@@ -50,6 +52,19 @@ private:
     Engine::Event<const Ride::PlayerPtr&>::Handler onPlayerFinished_;
     Engine::Event<>::Handler onRideFinish_;
     Engine::Event<>::Handler onRewards_;
+};
+
+// One currency of the finish reply: how many, and of what.
+class GUIItemViewRideRewardCurrency : public GUIItemView {
+public:
+    // Empty without an item.
+    CurrencyRewardData reward() const;
+    int32_t count() const { return reward().count; }
+    Engine::Ref<ScoreCounterInfo> gameResource() const { return reward().gameResource; }
+    // The counter's item name; empty without one.
+    std::string resourceName() const;
+
+    static void DescribeType(Engine::Reflect::Module& module);
 };
 
 }  // namespace Corvel::Brolt

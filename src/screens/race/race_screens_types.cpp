@@ -29,6 +29,7 @@ void DescribeRaceScreenTypes(Engine::Reflect::Module& module) {
     GUIItemViewPlayerNitro::DescribeType(module);
     GUIItemViewPlayerDurability::DescribeType(module);
     GUIViewRideFinish::DescribeType(module);
+    GUIItemViewRideRewardCurrency::DescribeType(module);
 }
 
 }  // namespace Corvel::Brolt

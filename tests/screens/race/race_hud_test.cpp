@@ -140,7 +140,11 @@ protected:
                            {"type": "Corvel.Brolt.RideUnitSmiles,Corvel.Brolt"},
                            {"type": "Corvel.Brolt.RidePlayerPerks,Corvel.Brolt"}]}])");
         listed_.push_back("Units/Unit");
-        WriteItem("Smiles/Wave", "Corvel.Brolt.SmileInfo,Corvel.Brolt", "Wave", R"({"keyCode": "Alpha1"})");
+        WriteItem("Smiles/WaveKey", "Corvel.Brolt.KeyboardInputKeyInfo,Corvel.Brolt", "WaveKey",
+                  R"({"keys": ["Alpha1"]})");
+        listed_.push_back("Smiles/WaveKey");
+        WriteItem("Smiles/Wave", "Corvel.Brolt.SmileInfo,Corvel.Brolt", "Wave",
+                  R"({"keyCode": "Alpha1", "keyboardKey": "Smiles/WaveKey"})");
         listed_.push_back("Smiles/Wave");
         WriteItems();
         TestRide& ride = MakeRide();
@@ -385,7 +389,8 @@ TEST_F(RaceHudTest, EmoteButtonNeedsARaceAndTheLocalUnit) {
     ASSERT_TRUE(wave);
     button.SetItem(Engine::Any(Engine::Ref<Corvel::DB::IDBItem>(wave.get())));
     EXPECT_EQ(button.keyCode(), Engine::KeyCode::Alpha1);
-    EXPECT_EQ(button.keyboardKey(), Engine::KeyCode::Alpha1);
+    ASSERT_TRUE(button.keyboardKey());
+    EXPECT_EQ(button.keyboardKey()->name(), "WaveKey");
 
     button.Use();
     EXPECT_EQ(Count(LogType::Warning, "No local player unit"), 1);

@@ -20,6 +20,8 @@
 #include "screens/garage/camera_modes.h"
 #include "screens/garage/customization_camera.h"
 #include "screens/garage/garage_screen_events.h"
+#include "screens/garage/rider_hangar.h"
+#include "screens/garage/rider_menu.h"
 #include "screens/gui/game_binding_components.h"
 #include "screens/gui/gui_frame_menu_element_info.h"
 #include "screens/gui/gui_game_views.h"
@@ -140,6 +142,13 @@ void RegisterScreenTypes() {
         LoginPopupManager::DescribeType(brolt);
         GarageScreenEvents::DescribeType(brolt);
         DescribeBikeItemViewTypes(brolt);
+        CustomizationBase::DescribeType(brolt);
+        RiderMenu::DescribeType(brolt);
+        GUIViewRiderCustomization::DescribeType(brolt);
+        RiderCustomizationHangar::DescribeType(brolt);
+        GUIViewRiderCustomizationHangar::DescribeType(brolt);
+        RiderCustomizationAnimations::DescribeType(brolt);
+        CustomizationAnimations::DescribeType(brolt);
     });
 }
 

@@ -146,6 +146,7 @@ public:
         http_.SetExtraRoute(
             [this](const HttpFace::Request& request) { return AdViews::Route(store_, config_, Now(), request); });
         RegisterShopHandlers(handlers_, loginSections_);
+        RegisterRiderHandlers(handlers_);
     }
     ~Impl() override { Stop(); }
 

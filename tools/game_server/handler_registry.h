@@ -183,5 +183,12 @@ void RegisterDailyBonusHandlers(HandlerRegistry& registry, LoginRefresherRegistr
 void RegisterAdsHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections);
 // The shop: its two routes and the login's "shopData".
 void RegisterShopHandlers(HandlerRegistry& registry, LoginSectionRegistry& loginSections);
+// The rider equip route.
+void RegisterRiderHandlers(HandlerRegistry& registry);
+class ItemCatalogue;
+// The rider look of a player's public record: the suit of "currentRiderData" with its stored
+// "<suit>@style" (its style of lowest index when none or a foreign one is stored);
+// `starterRider` without a suit.
+Json RiderLook(const ItemCatalogue& catalogue, const Json& profile, const Json& starterRider);
 
 }  // namespace Tools::GameServer

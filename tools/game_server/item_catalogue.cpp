@@ -72,6 +72,9 @@ bool ItemCatalogue::Load(const std::string& folder, std::string& error) {
     lockers_.clear();
     dailyBonuses_.clear();
     dailyBonusNames_.clear();
+    riderSuits_.clear();
+    riderStyles_.clear();
+    riderStyleNames_.clear();
     if (folder.empty()) return true;
     std::error_code code;
     std::filesystem::recursive_directory_iterator it(folder, code);
@@ -205,6 +208,20 @@ bool ItemCatalogue::Load(const std::string& folder, std::string& error) {
             if (dailyBonuses_.emplace(item.name, std::move(bonus)).second) dailyBonusNames_.push_back(item.name);
         }
     }
+    for (const RawItem& item : raw) {
+        if (item.kind == "RiderSuitInfo") {
+            const auto enabled = item.values.find("enabled");
+            riderSuits_.emplace(item.name,
+                                RiderSuit{enabled != item.values.end() && enabled->is_boolean() && enabled->get<bool>(),
+                                          static_cast<int64_t>(number(item.values, "index", 0))});
+        } else if (item.kind == "RiderSuitStyleInfo") {
+            if (riderStyles_
+                    .emplace(item.name, RiderStyle{reference(item, item.values.value("suit", Json())),
+                                                   static_cast<int64_t>(number(item.values, "index", 0))})
+                    .second)
+                riderStyleNames_.push_back(item.name);
+        }
+    }
     std::stable_sort(caseSlots_.begin(), caseSlots_.end(),
                      [](const CaseSlot& a, const CaseSlot& b) { return a.index < b.index; });
     for (const RawItem& item : raw) {
@@ -277,6 +294,28 @@ const ItemCatalogue::DailyBonus* ItemCatalogue::FindDailyBonus(const std::string
 const ItemCatalogue::Attempts* ItemCatalogue::FindAttempts(const std::string& name) const {
     const auto it = attempts_.find(name);
     return it == attempts_.end() ? nullptr : &it->second;
+}
+
+const ItemCatalogue::RiderSuit* ItemCatalogue::FindRiderSuit(const std::string& name) const {
+    const auto it = riderSuits_.find(name);
+    return it == riderSuits_.end() ? nullptr : &it->second;
+}
+
+const ItemCatalogue::RiderStyle* ItemCatalogue::FindRiderStyle(const std::string& name) const {
+    const auto it = riderStyles_.find(name);
+    return it == riderStyles_.end() ? nullptr : &it->second;
+}
+
+std::string ItemCatalogue::DefaultRiderStyle(const std::string& suit) const {
+    const RiderStyle* best = nullptr;
+    const std::string* bestName = nullptr;
+    for (const std::string& name : riderStyleNames_) {
+        const RiderStyle& style = riderStyles_.at(name);
+        if (style.suit != suit || (best != nullptr && style.index >= best->index)) continue;
+        best = &style;
+        bestName = &name;
+    }
+    return bestName != nullptr ? *bestName : std::string();
 }
 
 }  // namespace Tools::GameServer

@@ -118,7 +118,26 @@ public:
     // Daily bonus names in file order.
     const std::vector<std::string>& dailyBonusNames() const { return dailyBonusNames_; }
 
+    // Rider suits (RiderSuitInfo: "enabled", "index") and their styles (RiderSuitStyleInfo:
+    // the "suit" they belong to, "index").
+    struct RiderSuit {
+        bool enabled = false;
+        int64_t index = 0;
+    };
+    struct RiderStyle {
+        std::string suit;
+        int64_t index = 0;
+    };
+    const RiderSuit* FindRiderSuit(const std::string& name) const;
+    const RiderStyle* FindRiderStyle(const std::string& name) const;
+    // The suit's style of lowest index (file order on ties); empty without one.
+    std::string DefaultRiderStyle(const std::string& suit) const;
+
 private:
+    std::unordered_map<std::string, RiderSuit> riderSuits_;
+    std::unordered_map<std::string, RiderStyle> riderStyles_;
+    // Style names in file order.
+    std::vector<std::string> riderStyleNames_;
     std::unordered_map<std::string, Item> items_;
     std::unordered_map<std::string, Currency> currencies_;
     std::vector<std::string> currencyNames_;

@@ -4,6 +4,7 @@
 
 #include "tools/game_server/clan_records.h"
 #include "tools/game_server/handler_registry.h"
+#include "tools/game_server/item_catalogue.h"
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/server_text.h"
 #include "tools/game_server/session.h"
@@ -126,7 +127,8 @@ Json PublicUserRecord(ServerContext& server, const std::string& profileId, const
     Json parts = EquippedBike(server, profileId, profile);
     user["bikeData"] = parts.empty() ? config.starterBike : Json{{"parts", std::move(parts)}};
     const auto rider = profile.find("riderData");
-    user["riderData"] = rider != profile.end() && rider->is_object() ? *rider : config.starterRider;
+    const Json fallback = rider != profile.end() && rider->is_object() ? *rider : config.starterRider;
+    user["riderData"] = RiderLook(server.catalogue(), profile, fallback);
     for (const char* key : {"userBackground", "userAnimation", "userSmiles"}) {
         if (profile.contains(key) && profile[key].is_string()) user[key] = profile[key];
     }

@@ -6,6 +6,7 @@
 #include "bike/rider/rider_data.h"
 #include "bike/rider/rider_ik.h"
 #include "bike/rider/rider_ragdoll.h"
+#include "bike/rider/rider_views.h"
 #include "engine/reflect/registry.h"
 #include "race/rider_sfx.h"
 #include "race/sfx_group.h"
@@ -38,6 +39,9 @@ void RegisterRiderTypes() {
         // The rider's sounds, until the race subsystem has a block of its own.
         RiderSfx::DescribeType(brolt);
         SfxGroup::DescribeType(brolt);
+        GUIViewSuits::DescribeType(brolt);
+        GUIItemViewSuitInfo::DescribeType(brolt);
+        GUIItemViewRiderSuitStyleInfo::DescribeType(brolt);
     });
 }
 

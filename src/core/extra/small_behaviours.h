@@ -108,7 +108,7 @@ class AnimationRandomInteger {
 public:
     int32_t min = 0;
     int32_t max = 0;
-    std::string name;
+    std::string name = "IdleIndex";
 
     int32_t randomValue() const;
     void OnStateEnter(Engine::Animator& animator);

@@ -12,6 +12,7 @@
 #include "screens/flow/app_action_root.h"
 #include "screens/flow/app_actions_manager.h"
 #include "screens/garage/customization_camera.h"
+#include "screens/garage/turntable_rotation.h"
 
 namespace Corvel::Brolt {
 
@@ -70,18 +71,8 @@ Engine::Routine BikeCustomizationHangar::C_Activate(bool forward) {
 }
 
 Engine::Routine BikeCustomizationHangar::C_ResetRotation() {
-    for (;;) {
-        const float r = rotation();
-        if (std::fabs(r) <= 0.1f) {
-            if (Engine::Transform* root = modelRoot.get()) root->set_eulerAngles({0.0f, 0.0f, 0.0f});
-            co_return;
-        }
-        const float d = DeltaAngle(r, 0.0f);
-        const float step = rotateSpeed * Engine::Time::deltaTime();
-        const float next = (-step < d && d < step) ? 0.0f : r + step * (d >= 0.0f ? 1.0f : -1.0f);
-        set_rotation(next);
-        co_yield nullptr;
-    }
+    return C_ReturnToYawZero(
+        modelRoot, [self = Engine::Ref<BikeCustomizationHangar>(this)] { return self ? self->rotateSpeed : 0.0f; });
 }
 
 float GUIViewBikeCustomizationHangar::rotation() const {

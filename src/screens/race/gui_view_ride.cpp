@@ -14,6 +14,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/reflect/member_flags.h"
 #include "engine/reflect/module.h"
+#include "forms/components/gui_framework_components.h"
 #include "forms/gui_form_manager_utils.h"
 #include "forms/gui_frame.h"
 #include "forms/gui_start_frame.h"
@@ -330,6 +331,8 @@ bool GUI3DRide::AddPlayer(const std::shared_ptr<IRidePlayer>& player) {
     clone.transform().set_localRotation(Engine::Quaternion::identity);
     clone.transform().set_localScale(Engine::Vector3::one);
     _players[player] = marker;
+    // The template is kept hidden in the scene; its markers show.
+    clone.SetActive(true);
     // Setting an item runs the views' receivers, which may destroy the marker or this.
     std::vector<Engine::Ref<GUIItemView>> views;
     for (GUIItemView* view : clone.GetComponents<GUIItemView>()) views.emplace_back(view);
@@ -337,6 +340,9 @@ bool GUI3DRide::AddPlayer(const std::shared_ptr<IRidePlayer>& player) {
         if (!self) return true;
         if (view) view->SetItem(Engine::Any(player));
     }
+    // A marker lives in the scene, outside every layer: a form of its own shows its views.
+    if (!self || !marker) return true;
+    if (GUICustomForm* form = marker->GetComponent<GUICustomForm>()) form->Show();
     return true;
 }
 

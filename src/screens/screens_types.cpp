@@ -24,6 +24,7 @@
 #include "screens/gui/gui_game_views.h"
 #include "screens/gui/gui_message.h"
 #include "screens/gui/safe_area_handlers.h"
+#include "screens/notices/notice_types.h"
 #include "screens/race/race_screens_types.h"
 #include "screens/startup/app_init_views.h"
 #include "screens/startup/login_popup_manager.h"
@@ -138,6 +139,7 @@ void RegisterScreenTypes() {
         GUIItemViewServerNotification::DescribeType(brolt);
         LoginPopupManager::DescribeType(brolt);
         GarageScreenEvents::DescribeType(brolt);
+        DescribeNoticeTypes(brolt);
     });
 }
 

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "forms/gui_popup_info.h"
@@ -10,6 +15,17 @@
 namespace Engine::Reflect {
 class Module;
 }
+
+namespace Corvel::Forms {
+class GUIFormInfo;
+}
+
+namespace Corvel::Brolt {
+class IShopItemData;
+class ServerRewardData;
+class ShopItemBikeBundle;
+class RemoteRewardBundleShopItemData;
+}  // namespace Corvel::Brolt
 
 namespace Corvel::Brolt::Actions {
 
@@ -73,6 +89,84 @@ protected:
 private:
     // Opens the popup and runs until it is Ready and then closed again.
     static Engine::Routine C_ShowPopup(Engine::Ref<GUIPopupInfo> popup);
+};
+
+// Shows the unclaimed results of finished seasons, smallest index first, each in
+// `messagePopup` (where it is claimed) until the popup is closed. A result still unclaimed
+// is shown again, at most three times a run: then the step warns "Season result {0} not
+// claimed" and ends, and the result comes back at the next start. A popup that does not
+// open ends the step with "Season result popup did not open".
+class AppActionClaimSeasonRewards : public AppActionRoutine {
+public:
+    static constexpr int32_t kMaxShows = 3;
+
+    Engine::Ref<GUIPopupInfo> messagePopup;
+
+    static void DescribeType(Engine::Reflect::Module& module);
+
+protected:
+    Engine::Routine C_Action() override;
+};
+
+// Queues every reward the server holds for the player: before its reward popup the reward's
+// text (in its own popup, else `messagePopup`), after it the claim. Runs while the reward
+// module is showing rewards.
+class AppActionClaimServerRewards : public AppActionRoutine {
+public:
+    Engine::Ref<GUIPopupInfo> messagePopup;
+
+    static void DescribeType(Engine::Reflect::Module& module);
+
+protected:
+    Engine::Routine C_Action() override;
+
+private:
+    Engine::Routine C_ShowText(std::shared_ptr<ServerRewardData> reward);
+    static Engine::Routine C_Claim(std::shared_ptr<ServerRewardData> reward);
+};
+
+// Presents each new active shop offer once, in the order of the active items, through the
+// first presentation that accepts it. An offer is marked viewed (and the marks saved) once
+// its popup reached Ready; an offer whose popup never opened stays new, and so does one no
+// presentation accepts.
+class AppActionShowNewSpecialOffers : public AppActionRoutine {
+public:
+    class IShopItemPresentation {
+    public:
+        virtual ~IShopItemPresentation() = default;
+        virtual bool CanPresent(const IShopItemData& item) const = 0;
+        // Shows the item until its screen is closed; `ready` runs once the screen is Ready.
+        virtual Engine::Routine Present(std::shared_ptr<IShopItemData> item, std::function<void()> ready) = 0;
+    };
+
+    template <typename T>
+    class GenericBundlePresentation : public IShopItemPresentation {
+    public:
+        explicit GenericBundlePresentation(Engine::Ref<Forms::GUIFormInfo> screen) : screenInfo(std::move(screen)) {}
+
+        Engine::Ref<Forms::GUIFormInfo> screenInfo;
+
+        bool CanPresent(const IShopItemData& item) const override { return dynamic_cast<const T*>(&item) != nullptr; }
+        Engine::Routine Present(std::shared_ptr<IShopItemData> item, std::function<void()> ready) override {
+            return C_ShowScreen(screenInfo, std::move(item), std::move(ready));
+        }
+    };
+
+    Engine::Ref<Forms::GUIFormInfo> bundleDetailsPopup;
+    Engine::Ref<Forms::GUIFormInfo> remoteRewardBundlePopup;
+    // Built on the first run, from the popups set then.
+    std::vector<std::unique_ptr<IShopItemPresentation>> _presentations;
+
+    static void DescribeType(Engine::Reflect::Module& module);
+
+protected:
+    Engine::Routine C_Action() override;
+
+private:
+    // Opens the screen with "item" (a Ready one takes the argument, a Showing one is left
+    // alone) and runs until it is Ready and then closed again; without a record it ends.
+    static Engine::Routine C_ShowScreen(Engine::Ref<Forms::GUIFormInfo> screen, std::shared_ptr<IShopItemData> item,
+                                        std::function<void()> ready);
 };
 
 }  // namespace Corvel::Brolt::Actions

@@ -34,6 +34,9 @@ void DescribeNoticeTypes(Engine::Reflect::Module& module) {
     Actions::RideActionCheckRank::DescribeType(module);
     Actions::AppActionDailyBonus::DescribeType(module);
     GUIItemViewShopCategoryInfo::DescribeType(module);
+    Actions::AppActionClaimSeasonRewards::DescribeType(module);
+    Actions::AppActionClaimServerRewards::DescribeType(module);
+    Actions::AppActionShowNewSpecialOffers::DescribeType(module);
 }
 
 }  // namespace Corvel::Brolt

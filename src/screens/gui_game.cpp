@@ -249,6 +249,7 @@ void GUIGame::EffectMessageData::DescribeType(Engine::Reflect::Module& module) {
 void GUIGame::DescribeType(Engine::Reflect::Module& module) {
     using T = GUIGame;
     EffectMessageData::DescribeType(module);
+    CurrencyShopData::DescribeType(module);
     Engine::ComponentClass<T>(module, "Corvel.Brolt.GUIGame")
         .Base<Engine::Behaviour>()
         .Field("defaultButtonClick", &T::defaultButtonClick)
@@ -259,6 +260,8 @@ void GUIGame::DescribeType(Engine::Reflect::Module& module) {
         .Field("_convertGameResourcePopup", &T::_convertGameResourcePopup,
                Engine::Reflect::Private | Engine::Reflect::Stored)
         .Field("_messageTemplate", &T::_messageTemplate, Engine::Reflect::Private | Engine::Reflect::Stored)
+        .Field("_shopProductsPopup", &T::_shopProductsPopup, Engine::Reflect::Private | Engine::Reflect::Stored)
+        .Field("_shopCurrencies", &T::_shopCurrencies, Engine::Reflect::Private | Engine::Reflect::Stored)
         .Field("_effectMessages", &T::_effectMessages, Engine::Reflect::Private | Engine::Reflect::DoNotStore)
         .Field("_viewsCache", &T::_viewsCache, Engine::Reflect::Private | Engine::Reflect::DoNotStore)
         .Method("ShowLockers", &T::ShowLockers)

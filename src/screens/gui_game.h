@@ -26,6 +26,8 @@ class Module;
 namespace Corvel::Brolt {
 
 struct PaymentData;
+class GameCurrencyInfo;
+class ShopCategoryInfo;
 
 // The game's screen facade: the popups and sounds that widgets and game code ask for.
 // Its node holds the screen layers, which it registers at post-initialisation; it shows the
@@ -33,6 +35,13 @@ struct PaymentData;
 // facade every call does nothing and every query is false.
 class GUIGame : public Engine::Behaviour, public IAppModulePostInitializer {
 public:
+    // Which shop category sells a currency.
+    struct CurrencyShopData {
+        Engine::Ref<GameCurrencyInfo> currencyInfo;
+        Engine::Ref<ShopCategoryInfo> shopCategory;
+
+        static void DescribeType(Engine::Reflect::Module& module);
+    };
     struct EffectMessageData {
         std::string text;
         // Scaled game time when it was shown.
@@ -52,6 +61,8 @@ public:
     Engine::Ref<GUIPopupInfo> _commonLockItemsPopup;
     Engine::Ref<GUIPopupInfo> _convertGameResourcePopup;
     Engine::Ref<GUIMessage> _messageTemplate;
+    Engine::Ref<GUIPopupInfo> _shopProductsPopup;
+    std::vector<CurrencyShopData> _shopCurrencies;
 
     // The live facade, or none.
     static Engine::Ref<GUIGame> instance() { return _instance; }
@@ -63,8 +74,20 @@ public:
     // The warning popup with "text", through the popup button's path (an open one only
     // gets the new text).
     static void ShowWarning(const std::string& text);
-    // The road for a price the player cannot pay; a placeholder until the facade fills it in.
-    static void ShowPriceData(const PaymentData& /*price*/, const std::function<void()>& /*release*/) {}
+    // The road for a price the player cannot pay: the conversion popup when its currency
+    // converts from another, else the shop that sells it.
+    static void ShowPriceData(const PaymentData& price, const std::function<void()>& release);
+    // The shop-products popup at the category of `_shopCurrencies` that sells the currency;
+    // "No shop for currency: {0}" (warning) and nothing opens without one.
+    static void ShowPurchases(const Engine::Ref<GameCurrencyInfo>& currency);
+    // Ready: scrolls to the category; otherwise opens (or passes an open one) "item".
+    static void ShowShopProducts(const Engine::Ref<ShopCategoryInfo>& category);
+    // "Popup not showed" (warning) while the shop-products popup has no live instance.
+    static void SetFocusOnShopProductGroup(const Engine::Ref<ShopCategoryInfo>& category, bool immediate);
+    // Scrolls the first active scroll view under `root` so that the list item showing `item`
+    // (the same object) sits at the content pivot; warns and scrolls nothing when the view,
+    // the item's view or its list item is missing.
+    static void FocusOnListItem(const Engine::SceneNode& root, const Engine::Ref<DB::IDBItem>& item, bool immediate);
 
     // Forgets the live facade and the warnings given (tests).
     static void ResetState();

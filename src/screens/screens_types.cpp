@@ -27,6 +27,7 @@
 #include "screens/gui/gui_game_views.h"
 #include "screens/gui/gui_message.h"
 #include "screens/gui/safe_area_handlers.h"
+#include "screens/notices/notice_types.h"
 #include "screens/race/race_screens_types.h"
 #include "screens/startup/app_init_views.h"
 #include "screens/startup/login_popup_manager.h"
@@ -149,6 +150,7 @@ void RegisterScreenTypes() {
         GUIViewRiderCustomizationHangar::DescribeType(brolt);
         RiderCustomizationAnimations::DescribeType(brolt);
         CustomizationAnimations::DescribeType(brolt);
+        DescribeNoticeTypes(brolt);
     });
 }
 

@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "economy/counters/game_counter_info.h"
+#include "economy/prices/payment_data.h"
+#include "economy/shop/shop_item.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/ref.h"
@@ -138,8 +141,14 @@ protected:
             item(name, infoType, R"({"layer": "Items/)" + layer + R"(Layer"})");
             Write("Items/" + name + "@Prefab.json", FormTemplate(name + "Template", formType));
         };
-        for (const char* name : {"Confirm", "Warning", "Locks", "Convert"})
+        for (const char* name : {"Confirm", "Warning", "Locks", "Convert", "ShopProducts"})
             form(name, "Popups", "Corvel.GUIPopupInfo,Corvel.Brolt", "Corvel.GUIPopup");
+        // Coins convert from Gems; Gems are sold by ShopCurrency; Stars are sold nowhere.
+        item("Gems", "Corvel.Brolt.GameCurrencyInfo,Corvel.Brolt", "{}");
+        item("Coins", "Corvel.Brolt.GameCurrencyInfo,Corvel.Brolt", R"({"convertResource": "Items/Gems"})");
+        item("Stars", "Corvel.Brolt.GameCurrencyInfo,Corvel.Brolt", "{}");
+        item("ShopCurrency", "Corvel.Brolt.ShopCategoryInfo,Corvel.Brolt", "{}");
+        item("ShopOther", "Corvel.Brolt.ShopCategoryInfo,Corvel.Brolt", "{}");
         form("Helper", "Helpers", "Corvel.GUIPopupInfo,Corvel.Brolt", "Corvel.Forms.GUIForm");
         form("Tip", "Helpers", "Corvel.GUIPopupInfo,Corvel.Brolt", "Corvel.Forms.GUIForm");
         form("Loading", "Overlay", "Corvel.GUIPopupInfo,Corvel.Brolt", "Corvel.Forms.GUIForm");
@@ -526,6 +535,74 @@ TEST_F(EffectMessagesTest, TheQueueIsBoundedAndAPausedGameHoldsIt) {
     Engine::Time::set_timeScale(1.0f);
     Run(1.0f);
     EXPECT_EQ(OnScreen(), Strings({"m0", "m1"}));
+}
+
+// The road of a price the player cannot pay, and the shop popup it opens.
+class GUIGameShopTest : public GUIGameOpenTest {
+protected:
+    void SetUp() override {
+        GUIGameOpenTest::SetUp();
+        game->_shopProductsPopup = Popup("ShopProducts");
+        game->_shopCurrencies = {{Currency("Gems"), Category("ShopCurrency")}};
+    }
+    static Ref<Brolt::GameCurrencyInfo> Currency(const char* name) {
+        return Corvel::DB::DBList::GetItem<Brolt::GameCurrencyInfo>(name);
+    }
+    static Ref<Brolt::ShopCategoryInfo> Category(const char* name) {
+        return Corvel::DB::DBList::GetItem<Brolt::ShopCategoryInfo>(name);
+    }
+    static const Corvel::DB::IDBItem* ArgItem() {
+        return LastParams() != nullptr && LastParams()->Has("item")
+                   ? LastParams()->Get("item").As<Ref<Brolt::ShopCategoryInfo>>().get()
+                   : nullptr;
+    }
+};
+
+TEST_F(GUIGameShopTest, APriceThePlayerCannotPayConvertsOrOpensTheShopThatSellsIt) {
+    Brolt::PaymentData price;
+    price.count = 40;
+    price.gameResource = Currency("Coins");
+    int released = 0;
+    Brolt::GUIGame::ShowPriceData(price, [&] { ++released; });
+    player.Step();
+    EXPECT_EQ(State("Convert"), "Ready") << "Coins convert from Gems";
+    EXPECT_EQ(LastParams()->Get("price").As<Brolt::PaymentData>().count, 40);
+    Call(LastParams(), "accept");
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(State("ShopProducts"), "None");
+
+    price.gameResource = Currency("Gems");
+    Brolt::GUIGame::ShowPriceData(price, [] {});
+    player.Step();
+    EXPECT_EQ(State("ShopProducts"), "Ready") << "Gems come from the shop";
+    EXPECT_EQ(ArgItem(), Category("ShopCurrency").get());
+    Close("ShopProducts");
+    player.Step();
+
+    Brolt::GUIGame::ShowPurchases(Currency("Stars"));
+    player.Step();
+    EXPECT_EQ(State("ShopProducts"), "None");
+    EXPECT_EQ(Count(Engine::LogType::Warning, "No shop for currency: Stars"), 1);
+}
+
+TEST_F(GUIGameShopTest, AnOpenShopScrollsOrTakesTheNewCategory) {
+    Brolt::GUIGame::SetFocusOnShopProductGroup(Category("ShopCurrency"), true);
+    EXPECT_EQ(Count(Engine::LogType::Warning, "Popup not showed"), 1);
+
+    OpenShowing("ShopProducts");
+    ASSERT_EQ(State("ShopProducts"), "Showing");
+    Brolt::GUIGame::ShowShopProducts(Category("ShopOther"));
+    player.Step();
+    EXPECT_EQ(ArgItem(), Category("ShopOther").get()) << "a Showing popup gets the new item";
+
+    AppearanceOf("ShopProducts").ready = true;
+    player.Frames(2);
+    ASSERT_EQ(State("ShopProducts"), "Ready");
+    LastParams() = {};
+    Brolt::GUIGame::ShowShopProducts(Category("ShopCurrency"));
+    player.Step();
+    EXPECT_EQ(LastParams(), nullptr) << "a Ready popup is not opened again";
+    EXPECT_EQ(Count(Engine::LogType::Warning, "Popup doesn't have scroll view"), 1) << "it scrolls instead";
 }
 
 }  // namespace GUIGameTests

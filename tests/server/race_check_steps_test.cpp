@@ -14,17 +14,22 @@
 #include "economy/counters/game_counter_info.h"
 #include "economy/counters/game_counters.h"
 #include "economy/global_ranked_levels.h"
+#include "economy/ranks/player_rank_utils.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
 #include "engine/lang/any.h"
+#include "forms/gui_form_manager_utils.h"
+#include "forms/gui_popup_info.h"
+#include "race/finish/ride_global_ranked_level_module.h"
 #include "race/finish/ride_reward.h"
 #include "race/i_ride_player.h"
 #include "race/ride.h"
 #include "screens/app_action.h"
 #include "screens/flow/app_action_info.h"
+#include "screens/flow/economy_steps.h"
 #include "screens/flow/race/race_check_steps.h"
 #include "screens/race/ride_loading.h"
 #include "server/game_server.h"
@@ -396,6 +401,51 @@ TEST_F(RaceCheckStepsTest, LoadingStepShowsOrHidesTheModelUnderTheRace) {
         ASSERT_TRUE(step.StartAction());
         EXPECT_EQ(loading._showed, c.showed);
         EXPECT_EQ(events, std::vector<std::string>{c.event});
+    }
+}
+
+// The placeholder divisions: Bronze from 0 (by 100s), Silver from 300.
+TEST_F(RaceCheckStepsTest, RankCheckOpensThePopupOfTheDivisionReachedOrLost) {
+    ASSERT_TRUE(Corvel::Brolt::PlayerRankUtils::GetDivision(0)) << "the season's divisions are loaded";
+    auto& step = MakeStep<Actions::RideActionCheckRank>();
+    step.earnDivisionPopupInfo = Corvel::DB::DBList::GetItem<Corvel::GUIPopupInfo>("Confirm");
+    step.loseDivisionPopupInfo = Corvel::DB::DBList::GetItem<Corvel::GUIPopupInfo>("Warning");
+    TestRide& ride = MakeRide();
+    auto& ranked = ride.sceneNode().AddComponent<Corvel::Brolt::RideGlobalRankedLevelModule>();
+    auto shown = [](const char* popup) {
+        const auto info = Corvel::DB::DBList::GetItem<Corvel::Forms::GUIFormInfo>(popup);
+        const Corvel::Forms::GUIFormRecordPtr record =
+            Corvel::Forms::GUIFormManagerUtils::FindRecord(Engine::Ref<Corvel::Forms::IGUIFormInfo>(info));
+        return record != nullptr && record->formState() != Corvel::Forms::GUILayerFormState::None;
+    };
+    struct Case {
+        int32_t start;
+        int32_t finish;
+        bool finishKnown;
+        const char* popup;
+    };
+    // First the rewards that never arrived: the module's finish rating, once taken, stays known.
+    const Case cases[] = {{1500, 0, false, nullptr},
+                          {290, 310, true, "Confirm"},
+                          {150, 120, true, nullptr},
+                          {210, 190, true, "Warning"},
+                          {400, 400, true, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " to " + std::to_string(c.finish));
+        ranked.set_myRatingAtStart(c.start);
+        if (c.finishKnown) ranked.set_myRatingAtFinish(c.finish);
+        ASSERT_TRUE(step.StartAction());
+        player.Step();
+        EXPECT_EQ(shown("Confirm"), c.popup != nullptr && std::string(c.popup) == "Confirm");
+        EXPECT_EQ(shown("Warning"), c.popup != nullptr && std::string(c.popup) == "Warning");
+        EXPECT_EQ(step.executing(), c.popup != nullptr) << "the step waits for its popup";
+        if (c.popup != nullptr) {
+            Corvel::Forms::GUIFormManagerUtils::SimpleClose(
+                Engine::Ref<Corvel::Forms::IGUIFormInfo>(
+                    Corvel::DB::DBList::GetItem<Corvel::Forms::GUIFormInfo>(c.popup)),
+                true);
+            ASSERT_TRUE(StepUntil([&] { return !step.executing(); }));
+        }
     }
 }
 

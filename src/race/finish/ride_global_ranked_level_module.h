@@ -35,6 +35,8 @@ public:
     // no change rather than the whole start rating lost.
     int32_t deltaRating() const;
     bool hasDeltaRating() const { return hasFinishRating_ && myRatingAtFinish_ != myRatingAtStart_; }
+    // The finish rating has been taken.
+    bool hasFinishRating() const { return hasFinishRating_; }
     // Both positions are 0 or above and they differ.
     bool hasPositionChange() const;
 

@@ -90,7 +90,9 @@ void AppActionShowHelperBase::DescribeType(Engine::Reflect::Module& module) {
 }
 
 void GUIFrameMenuElementInfo::DescribeType(Engine::Reflect::Module& module) {
-    Engine::AssetClass<GUIFrameMenuElementInfo>(module, "Corvel.Brolt.GUIFrameMenuElementInfo").Base<DB::DBItem>();
+    Engine::AssetClass<GUIFrameMenuElementInfo>(module, "Corvel.Brolt.GUIFrameMenuElementInfo")
+        .Base<DB::DBItem>()
+        .Field("noticeInfo", &GUIFrameMenuElementInfo::_noticeInfo);
 }
 
 }  // namespace Corvel::Brolt

@@ -146,9 +146,7 @@ void ProfileRiders::Reload(bool reset, const ServerProfileData& data) {
 }
 
 void ProfileRiders::DescribeType(Engine::Reflect::Module& module) {
-    Engine::ComponentClass<ProfileRiders>(module, "Corvel.Brolt.ProfileRiders")
-        .Base<Engine::Behaviour>()
-        .Field("equipCommand", &ProfileRiders::equipCommand);
+    Engine::ComponentClass<ProfileRiders>(module, "Corvel.Brolt.ProfileRiders").Base<Engine::Behaviour>();
 }
 
 }  // namespace Corvel::Brolt

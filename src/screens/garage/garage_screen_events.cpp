@@ -9,7 +9,6 @@
 #include "screens/garage/bike_hangar.h"
 #include "screens/garage/bike_menu.h"
 #include "screens/garage/camera_modes.h"
-#include "screens/garage/rider_menu.h"
 
 namespace Corvel::Brolt {
 
@@ -41,10 +40,6 @@ void GarageScreenEvents::SaveCurrentBike() {
     if (BikeMenu* menu = BikeMenu::instance()) menu->SaveCurrentBike();
 }
 
-void GarageScreenEvents::SaveSuits() {
-    if (RiderMenu* menu = RiderMenu::instance()) menu->SaveSuits();
-}
-
 void GarageScreenEvents::DescribeType(Engine::Reflect::Module& module) {
     using T = GarageScreenEvents;
     Engine::ComponentClass<T>(module, "Corvel.Brolt.GarageScreenEvents")
@@ -53,8 +48,7 @@ void GarageScreenEvents::DescribeType(Engine::Reflect::Module& module) {
         .Method("ActivateHangar", &T::ActivateHangar)
         .Method("DeactivateHangar", &T::DeactivateHangar)
         .Method("ActivateCameraMode", &T::ActivateCameraMode)
-        .Method("SaveCurrentBike", &T::SaveCurrentBike)
-        .Method("SaveSuits", &T::SaveSuits);
+        .Method("SaveCurrentBike", &T::SaveCurrentBike);
 }
 
 }  // namespace Corvel::Brolt

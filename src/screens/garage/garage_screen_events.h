@@ -10,7 +10,7 @@ class Module;
 
 namespace Corvel::Brolt {
 
-// What the bike and rider screens' show and hide events call in the scene's garage. A frame's template
+// What the bike screen's show and hide events call in the scene's garage. A frame's template
 // cannot name the scene's nodes, so these reach the garage through its published instances.
 class GarageScreenEvents : public Engine::Behaviour {
 public:
@@ -25,8 +25,6 @@ public:
     void ActivateCameraMode();
     // The menu bike's SaveCurrentBike; nothing without a menu.
     void SaveCurrentBike();
-    // The rider menu's SaveSuits; nothing without a menu.
-    void SaveSuits();
 
     static void DescribeType(Engine::Reflect::Module& module);
 };

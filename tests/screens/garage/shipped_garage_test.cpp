@@ -42,15 +42,12 @@
 #include "forms/gui_form_info.h"
 #include "forms/gui_form_manager.h"
 #include "forms/gui_form_manager_utils.h"
-#include "forms/gui_frame.h"
 #include "forms/gui_layer_form_state.h"
 #include "screens/garage/bike_hangar.h"
 #include "screens/garage/bike_menu.h"
 #include "screens/garage/bike_menu_views.h"
 #include "screens/garage/camera_modes.h"
 #include "screens/garage/customization_camera.h"
-#include "screens/garage/rider_hangar.h"
-#include "screens/garage/rider_menu.h"
 #include "screens/gui_game.h"
 #include "screens/shipped_gui_support.h"
 #include "utility/reflection/corvel_types.h"
@@ -95,9 +92,6 @@ protected:
         Brolt::BikeCustomizationHangar::ResetInstance();
         Brolt::BikeMenu::ResetInstance();
         Brolt::CameraModeManager::ResetInstance();
-        Brolt::RiderCustomizationHangar::ResetInstance();
-        Brolt::RiderMenu::ResetInstance();
-        Brolt::CustomizationAnimations::ResetInstance();
     }
     static Ref<Forms::IGUIFormInfo> Info(const std::string& name) {
         return Corvel::DB::DBList::GetItem<Forms::GUIFormInfo>(name);
@@ -327,15 +321,12 @@ TEST_F(ShippedGarageTest, APartTypeTabsClickSelectsItAndFramesItsPart) {
     EXPECT_TRUE(Problems().empty()) << Logged();
 }
 
-TEST_F(ShippedGarageTest, TheBikeAndRiderScreensTextsAreInBothTables) {
+TEST_F(ShippedGarageTest, TheBikeScreensTextsAreInBothTables) {
     const Ref<Engine::SceneNode> prefab = Engine::Resources::Load<Engine::SceneNode>("DB/App/GUI/Frames/Bike@Prefab");
     ASSERT_TRUE(prefab) << Logged();
     std::vector<Corvel::Widgets::WidgetLabelLocalized*> labels;
     prefab->GetComponentsInChildren<Corvel::Widgets::WidgetLabelLocalized>(true, labels);
-    const Ref<Engine::SceneNode> rider = Engine::Resources::Load<Engine::SceneNode>("DB/App/GUI/Frames/Rider@Prefab");
-    ASSERT_TRUE(rider) << Logged();
-    rider->GetComponentsInChildren<Corvel::Widgets::WidgetLabelLocalized>(true, labels);
-    std::vector<std::string> keys = {"MainMenu@Bike", "MainMenu@Rider"};
+    std::vector<std::string> keys = {"MainMenu@Bike"};
     for (const auto* label : labels) keys.push_back(label->key);
     for (Engine::SystemLanguage language : {Engine::SystemLanguage::English, Engine::SystemLanguage::Russian}) {
         Corvel::DB::DBText::LoadLanguage(language);
@@ -343,54 +334,6 @@ TEST_F(ShippedGarageTest, TheBikeAndRiderScreensTextsAreInBothTables) {
             EXPECT_NE(Corvel::DB::DBText::FindText(key), nullptr) << key << " in " << static_cast<int>(language);
         }
     }
-}
-
-TEST_F(ShippedGarageTest, TheRiderButtonOpensTheRiderScreenWhereADragTurnsTheRider) {
-    Brolt::RiderCustomizationHangar* hangar = Brolt::RiderCustomizationHangar::instance();
-    ASSERT_NE(hangar, nullptr);
-    EXPECT_EQ(hangar->sceneNode().name(), "RiderTurntable");
-    EXPECT_EQ(hangar->rotateSpeed, 180.0f);
-    ASSERT_TRUE(hangar->rotateRoot);
-    ASSERT_TRUE(hangar->riderFrameInfo);
-    EXPECT_EQ(hangar->riderFrameInfo->name(), "Rider");
-    Brolt::RiderMenu* menu = Brolt::RiderMenu::instance();
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(&menu->sceneNode(), &hangar->sceneNode());
-    ASSERT_TRUE(menu->riderPosition);
-    EXPECT_TRUE(menu->riderPosition->IsChildOf(*hangar->rotateRoot)) << "the rider turns with the turntable";
-    EXPECT_NE(hangar->sceneNode().GetComponent<Brolt::RiderCustomizationAnimations>(), nullptr);
-    EXPECT_NE(Brolt::CustomizationAnimations::instance(), nullptr);
-
-    OpenMainMenu();
-    if (HasFatalFailure()) return;
-    // Opening the bike screen leaves the rider's turntable alone.
-    Click(ScreenPointOf("MainMenu", "Bike/Button"));
-    ASSERT_TRUE(StepUntil([] { return State("Bike") == Forms::GUILayerFormState::Ready; })) << Logged();
-    EXPECT_FALSE(hangar->activated);
-    Click(ScreenPointOf("Bike", "Back/Button"));
-    ASSERT_TRUE(StepUntil([] { return State("Bike") == Forms::GUILayerFormState::None; })) << Logged();
-    EXPECT_FALSE(hangar->deactivated);
-
-    Click(ScreenPointOf("MainMenu", "Rider/Button"));
-    ASSERT_TRUE(StepUntil([] { return State("Rider") == Forms::GUILayerFormState::Ready; })) << Logged();
-    ASSERT_TRUE(StepUntil([hangar] { return hangar->activated; }));
-
-    const Ref<Forms::GUIForm> form = Forms::GUIFormManagerUtils::FindFormInstance(Info("Rider"));
-    ASSERT_TRUE(form);
-    auto* view = form->transform().Find("DragArea")->sceneNode().GetComponent<Brolt::GUIViewRiderCustomizationHangar>();
-    ASSERT_NE(view, nullptr);
-    view->autoRotationSpeed = 0;
-    ASSERT_FLOAT_EQ(Engine::WidgetRoot::roots().front()->pixelSizeAdjustment(), 1.5f);
-    const float before = hangar->rotation();
-    // 100 pixels right: 100 × speed × 1.5 degrees.
-    Drag(Vector2(640, 240), Vector2(100, 30), 5);
-    EXPECT_NEAR(std::fmod(hangar->rotation() - before + 360.0f, 360.0f), 100.0f * view->speed * 1.5f, 1e-3f);
-
-    Click(ScreenPointOf("Rider", "Back/Button"));
-    ASSERT_TRUE(StepUntil([] { return State("Rider") == Forms::GUILayerFormState::None; })) << Logged();
-    ASSERT_TRUE(StepUntil([hangar] { return hangar->deactivated; }));
-    EXPECT_FALSE(hangar->activated);
-    EXPECT_TRUE(Problems().empty()) << Logged();
 }
 
 }  // namespace ShippedGarageTests

@@ -32,6 +32,7 @@
 #include "screens/startup/app_init_views.h"
 #include "screens/startup/login_popup_manager.h"
 #include "screens/startup/server_views.h"
+#include "screens/views/economy/economy_effect_views_types.h"
 
 namespace Corvel::Brolt {
 
@@ -151,6 +152,7 @@ void RegisterScreenTypes() {
         RiderCustomizationAnimations::DescribeType(brolt);
         CustomizationAnimations::DescribeType(brolt);
         DescribeNoticeTypes(brolt);
+        DescribeEconomyEffectViewTypes(brolt);
     });
 }
 

@@ -8,7 +8,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/resources/data_asset.h"
 #include "forms/forms_types.h"
-#include "screens/gui_view_game_resource_point.h"
+#include "screens/views/economy/gui_view_game_resource_point.h"
 #include "server/game_server.h"
 #include "server/game_server_command_info.h"
 #include "server/game_server_connect_steps.h"

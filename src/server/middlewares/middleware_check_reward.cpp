@@ -12,7 +12,7 @@
 #include "engine/lang/format.h"
 #include "engine/reflect/module.h"
 #include "forms/gui_form_arg_array.h"
-#include "screens/gui_view_game_resource_point.h"
+#include "screens/views/economy/gui_view_game_resource_point.h"
 
 namespace Corvel::Brolt {
 

@@ -19,7 +19,7 @@
 #include "forms/gui_popup_info.h"
 #include "forms/gui_view.h"
 #include "forms/i_gui_layer.h"
-#include "screens/gui_view_game_resource_point.h"
+#include "screens/views/economy/gui_view_game_resource_point.h"
 #include "server/middlewares/middleware_analytics_event.h"
 #include "server/middlewares/middleware_check_error_message.h"
 #include "server/middlewares/middleware_check_payment.h"
@@ -528,7 +528,7 @@ protected:
         auto& point = Engine::SceneNode::Create(std::string("Point ") + counter)
                           .AddComponent<Corvel::Brolt::GUIViewGameResourcePoint>();
         point.gameResourceInfo = DBList::GetItem<Corvel::Brolt::GameCounterInfo>(counter);
-        point.OnShow();
+        point.Show();
         points_.push_back(&point);
     }
     int32_t CountOf(const char* counter) {
@@ -588,7 +588,7 @@ TEST_F(CounterEffectsTest, PaymentAndRewardShowTheDifferenceForCountersOnScreen)
     EXPECT_EQ(CountOf("gems"), 4);  // spent, but not on screen: no effect
 
     // A hidden point shows nothing.
-    points_.front()->OnHide();
+    points_.front()->Hide();
     effects_->shown.clear();
     server.defaultScript.reply = [](const ServerCommand&) {
         return ScriptedGameServer::Json(R"({"result": true, "changes": {"coins@count": 1, "stars@count": 8}})");

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "economy/counters/game_counter_info.h"
-#include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
+#include "forms/binding/gui_view_data_source.h"
 
 namespace Engine {
 class Transform;
@@ -16,18 +16,15 @@ class Module;
 namespace Corvel::Brolt {
 
 // Marks where a counter is shown on screen: the target that payment and reward effects
-// fly to. A point counts while its view is shown.
-class GUIViewGameResourcePoint : public Engine::Behaviour {
+// fly to. A point counts while its view is shown; the shown points keep the order they were
+// shown in, and the one shown last answers for its counter.
+class GUIViewGameResourcePoint : public Forms::Binding::GUIViewDataSource {
 public:
     Engine::Ref<GameCounterInfo> gameResourceInfo;
     // None: the view's own transform.
     Engine::Ref<Engine::Transform> point;
 
-    // The view's show and hide hooks: join and leave the shown points.
-    void OnShow();
-    void OnHide();
-
-    // A shown point of that counter, or none.
+    // The shown point of that counter whose `point` is set, shown last; none without one.
     static Engine::Ref<GUIViewGameResourcePoint> GetPoint(const GameCounterInfo* info);
     static bool HasPoint(const GameCounterInfo* info) { return static_cast<bool>(GetPoint(info)); }
 
@@ -38,9 +35,13 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override { OnHide(); }
+    // Join and leave the shown points, then redraw.
+    void OnShow() override;
+    void OnHide() override;
+    void OnDestroy() override { Leave(); }
 
 private:
+    void Leave();
     static std::vector<Engine::Ref<GUIViewGameResourcePoint>>& Shown();
 };
 

@@ -1,4 +1,4 @@
-#include "screens/gui_view_game_resource_point.h"
+#include "screens/views/economy/gui_view_game_resource_point.h"
 
 #include <algorithm>
 
@@ -8,6 +8,7 @@
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
+#include "forms/forms_types.h"
 
 namespace Corvel::Brolt {
 
@@ -21,34 +22,41 @@ void GUIViewGameResourcePoint::Awake() {
 }
 
 void GUIViewGameResourcePoint::OnShow() {
-    auto& shown = Shown();
-    if (std::find(shown.begin(), shown.end(), Engine::Ref<GUIViewGameResourcePoint>(this)) == shown.end()) {
-        shown.emplace_back(this);
-    }
+    // A point shown again moves to the end: it is the newest.
+    Leave();
+    Shown().emplace_back(this);
+    GUIViewDataSource::OnShow();
 }
 
 void GUIViewGameResourcePoint::OnHide() {
-    auto& shown = Shown();
-    std::erase_if(shown, [this](const Engine::Ref<GUIViewGameResourcePoint>& entry) { return entry.get() == this; });
+    Leave();
+    GUIViewDataSource::OnHide();
+}
+
+void GUIViewGameResourcePoint::Leave() {
+    std::erase_if(Shown(),
+                  [this](const Engine::Ref<GUIViewGameResourcePoint>& entry) { return !entry || entry.get() == this; });
 }
 
 Engine::Ref<GUIViewGameResourcePoint> GUIViewGameResourcePoint::GetPoint(const GameCounterInfo* info) {
     if (info == nullptr) return {};
-    for (const Engine::Ref<GUIViewGameResourcePoint>& entry : Shown()) {
-        if (entry && entry->point && entry->gameResourceInfo.get() == info) return entry;
+    const std::vector<Engine::Ref<GUIViewGameResourcePoint>>& shown = Shown();
+    for (auto entry = shown.rbegin(); entry != shown.rend(); ++entry) {
+        if (*entry && (*entry)->point && (*entry)->gameResourceInfo.get() == info) return *entry;
     }
     return {};
 }
 
 void GUIViewGameResourcePoint::DescribeType(Engine::Reflect::Module& module) {
     Engine::ComponentClass<GUIViewGameResourcePoint>(module, "Corvel.Brolt.GUIViewGameResourcePoint")
-        .Base<Engine::Behaviour>()
+        .Base<Forms::Binding::GUIViewDataSource>()
         .Field("gameResourceInfo", &GUIViewGameResourcePoint::gameResourceInfo)
         .Field("point", &GUIViewGameResourcePoint::point);
 }
 
 void RegisterResourcePointTypes() {
     RegisterEconomyServiceTypes();
+    Forms::RegisterFormTypes();
     Engine::Reflect::Registry::RegisterLibrary("Corvel.ResourcePoints", [] {
         GUIViewGameResourcePoint::DescribeType(Engine::Reflect::Registry::DefineModule("Corvel.Brolt"));
     });

@@ -10,12 +10,15 @@
 #include "binding/data_receiver.h"
 #include "economy/counters/game_counters.h"
 #include "economy/purchases/game_purchases.h"
+#include "engine/core/log_entry.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
+#include "engine/math/vector3.h"
 #include "engine/widgets/widget_label.h"
 #include "screens/views/economy/gui_item_view_game_resource_info.h"
 #include "screens/views/economy/gui_view_game_purchases.h"
+#include "screens/views/economy/gui_view_game_resource_payment_effect.h"
 #include "screens/views/economy/gui_view_game_resource_point.h"
 #include "screens/views/economy_screens_support.h"
 #include "server/profile_cosmetics.h"
@@ -136,6 +139,21 @@ TEST_F(CurrencyBarTest, TheBusyMarkShowsFromTheBuysStartToItsEndAndRedrawsOnEach
     EXPECT_EQ(seen[1], "bought idle");
     EXPECT_FALSE(mark->activeSelf());
     EXPECT_EQ(Coins(), 200);
+    // The payment's effect shows the amount at the Coins point, and nothing went wrong on the way.
+    EXPECT_EQ(Count(Engine::LogType::Warning, "No target view"), 0);
+    const std::vector<Corvel::Brolt::GUIViewGameResourcePaymentEffect*> effects =
+        Corvel::Brolt::GUIGame::instance()
+            ->sceneNode()
+            .GetComponentsInChildren<Corvel::Brolt::GUIViewGameResourcePaymentEffect>();
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0]->count(), 300);
+    const Engine::Vector3 at = effects[0]->transform().position();
+    const Engine::Vector3 point = Node("Coins/Point")->transform().position();
+    EXPECT_NEAR(at.x, point.x, 1e-3f);
+    EXPECT_NEAR(at.y, point.y, 1e-3f);
+    for (const Engine::LogEntry& entry : player.log().entries()) {
+        EXPECT_TRUE(entry.type != Engine::LogType::Exception && entry.type != Engine::LogType::Error) << entry.message;
+    }
 
     // Every one of the six events redraws the view.
     int32_t redrawn = 0;

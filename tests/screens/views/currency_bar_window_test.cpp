@@ -129,7 +129,8 @@ TEST_F(CurrencyBarWindowTest, TheMenuShowsTheBalancesAndThenTheConversionPopupOv
     Brolt::PaymentData price;
     price.count = 700;
     price.gameResource = Corvel::DB::DBList::GetItem<Brolt::GameCurrencyInfo>("Coins");
-    Brolt::GUIGame::ShowConvertGameResource(price, [] {}, false);
+    Brolt::GUIGame::ShowConvertGameResource(
+        price, [] {}, false);
     for (int i = 0; i < 20 && State("Convert") != Forms::GUILayerFormState::Ready; ++i) ASSERT_TRUE(Frame());
     ASSERT_EQ(State("Convert"), Forms::GUILayerFormState::Ready);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(Frame());

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_cloner.h"
+#include "engine/core/scene_manager.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
 #include "engine/lang/format.h"
@@ -25,7 +26,11 @@ std::string NameOf(const GameCounterInfo* counter) { return counter != nullptr ?
 
 }  // namespace
 
-FXManager* FXManager::instance() { return AppModules::GetInstance<FXManager>(); }
+FXManager* FXManager::instance() {
+    // Outside the game (no module registry) the loaded scenes are searched.
+    if (AppModules::instance() == nullptr) return Engine::SceneManager::FindObjectOfType<FXManager>();
+    return AppModules::GetInstance<FXManager>();
+}
 
 void FXManager::Start() { FindCameras(); }
 

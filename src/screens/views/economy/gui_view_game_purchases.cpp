@@ -13,7 +13,9 @@ bool GUIViewGamePurchases::itemBuying() const {
 }
 
 void GUIViewGamePurchases::OnShow() {
-    _purchases = Engine::Ref<GamePurchases>(AppModules::GetInstance<GamePurchases>());
+    // Screens shown outside the game (no module registry) have no purchases module.
+    _purchases = Engine::Ref<GamePurchases>(AppModules::instance() != nullptr ? AppModules::GetInstance<GamePurchases>()
+                                                                              : nullptr);
     GUIViewDataSource::OnShow();
 }
 

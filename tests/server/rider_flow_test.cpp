@@ -7,8 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/app_modules.h"
 #include "app/db/db_item.h"
@@ -35,6 +38,7 @@
 #include "server/game_server_command_info.h"
 #include "server/server_profile.h"
 #include "server/support/game_start_test.h"
+#include "tools/game_server/game_server_fixture.h"
 #include "tools/game_server/game_server_host.h"
 
 namespace RiderFlowTests {
@@ -137,6 +141,19 @@ protected:
         return names;
     }
 
+    // The player's detailed public record as another player's client reads it (the race start
+    // sends the same record to the room); empty when there is none.
+    nlohmann::ordered_json OwnPublicRecord() {
+        GameServerTest::Client other;
+        if (!other.Open(host_->connectorPort()) || !other.Login("rider-flow-other")) return {};
+        const std::string id = AppModules::GetInstance<Brolt::ServerProfile>()->serverId();
+        const auto reply =
+            other.Request("user.userHandler.getUsersDetails", {{"ids", nlohmann::ordered_json::array({id})}});
+        if (!reply || !reply->contains("items") || !(*reply)["items"].is_array() || (*reply)["items"].empty())
+            return {};
+        return (*reply)["items"][0];
+    }
+
     static constexpr const char* kRoute = "riders.ridersHandler.equipSuit";
 
     Brolt::ProfileRiders* riders_ = nullptr;
@@ -226,6 +243,12 @@ TEST_F(RiderFlowTest, APreviewedSuitBoughtWithCoinsIsTheChoiceAndIsStoredOnClose
     ASSERT_TRUE(Reconnect());
     ASSERT_TRUE(StepUntil([&] { return riders_->riderSuit().get() == gold.get(); }));
     EXPECT_EQ(Brolt::RiderMenu::instance()->riderData()->suitInfo().get(), gold.get());
+    // Others see the look: the public record, which the race start's room record is made of.
+    const nlohmann::ordered_json record = OwnPublicRecord();
+    ASSERT_TRUE(record.contains("riderData")) << record.dump();
+    EXPECT_EQ(record["riderData"],
+              (nlohmann::ordered_json{{"suit", "PlaceholderSuitGold"}, {"style", "PlaceholderSuitGoldStyle"}}))
+        << record.dump();
 }
 
 // Another row's purchase while an unowned suit and style are previewed: neither becomes the

@@ -96,6 +96,7 @@
 #include "screens/flow/tutorial/tutorial_steps.h"
 #include "screens/flow/wait_steps.h"
 #include "screens/garage/bike_menu.h"
+#include "screens/garage/rider_menu.h"
 #include "screens/race/gui_view_ride.h"
 #include "screens/race/ride_loading.h"
 #include "screens/startup/app_init_views.h"
@@ -459,6 +460,21 @@ bool PrintGarage() {
     std::printf("Garage: %d parts, bike power %d\n",
                 bikes != nullptr ? static_cast<int32_t>(bikes->bikeParts().size()) : 0,
                 BikeUtils::CalculateBikePower(*menu->bikeData()));
+    std::fflush(stdout);
+    return true;
+}
+
+// The rider menu's look, once it has first shown the profile's look after the login: the
+// suit and its style by item name. False while there is nothing to print yet.
+bool PrintRider() {
+    using namespace Corvel::Brolt;
+    const ServerProfile* profile = AppModules::GetInstance<ServerProfile>();
+    const RiderMenu* menu = RiderMenu::instance();
+    if (profile == nullptr || !profile->isLoggedIn() || menu == nullptr || !menu->rider() || !menu->riderData())
+        return false;
+    const RiderData& data = *menu->riderData();
+    std::printf("Rider: %s, %s\n", data.suitInfo() ? data.suitInfo()->name().c_str() : "none",
+                data.styleInfo() ? data.styleInfo()->name().c_str() : "none");
     std::fflush(stdout);
     return true;
 }
@@ -1694,15 +1710,20 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
         ~RemoveLoginLine() { Corvel::Brolt::ServerProfile::loggedIn.Remove(handler); }
     } removeLoginLine{printLogin};
     // The garage line, after the login line: at the login when the menu bike is already
-    // built, else at its first build after it.
+    // built, else at its first build after it. The rider line follows it, at once when the
+    // rider menu already shows the login's look, else at the end of the first frame where it
+    // does.
     bool loginSeen = false;
     bool garagePrinted = false;
-    const auto garageAtLogin = Corvel::Brolt::ServerProfile::loggedIn.Add([&loginSeen, &garagePrinted] {
+    bool riderPrinted = false;
+    const auto garageAtLogin = Corvel::Brolt::ServerProfile::loggedIn.Add([&loginSeen, &garagePrinted, &riderPrinted] {
         loginSeen = true;
         if (!garagePrinted) garagePrinted = PrintGarage();
+        if (garagePrinted && !riderPrinted) riderPrinted = PrintRider();
     });
-    const auto garageAtBuild = Corvel::Brolt::BikeMenu::bikeChanged.Add([&loginSeen, &garagePrinted] {
+    const auto garageAtBuild = Corvel::Brolt::BikeMenu::bikeChanged.Add([&loginSeen, &garagePrinted, &riderPrinted] {
         if (loginSeen && !garagePrinted) garagePrinted = PrintGarage();
+        if (garagePrinted && !riderPrinted) riderPrinted = PrintRider();
     });
     struct RemoveGarageLine {
         Engine::Event<>::Handler login;
@@ -1794,6 +1815,7 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
         if (script) script->Pump(context.input());
         if (playerInput) playerInput->Pump(context.input());
         context.RunFrame();
+        if (garagePrinted && !riderPrinted) riderPrinted = PrintRider();
         flows.Poll();
         if (scriptedPlayer) scriptedPlayer->Poll();
         return true;

@@ -12,3 +12,11 @@ foreach(name IN LISTS app_tests_TESTS)
     set_tests_properties("${name}" PROPERTIES LABELS window RESOURCE_LOCK display)
   endif()
 endforeach()
+# Each run of the built game is a second process of two gigabytes or so under the address
+# checker, with threads of its own: CTest counts two of its parallel slots for such a test, so
+# a full machine runs half as many of them at once.
+foreach(name IN LISTS app_tests_TESTS)
+  if(name MATCHES "^CorvelGame")
+    set_tests_properties("${name}" PROPERTIES PROCESSORS 2)
+  endif()
+endforeach()

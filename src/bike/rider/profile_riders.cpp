@@ -146,7 +146,9 @@ void ProfileRiders::Reload(bool reset, const ServerProfileData& data) {
 }
 
 void ProfileRiders::DescribeType(Engine::Reflect::Module& module) {
-    Engine::ComponentClass<ProfileRiders>(module, "Corvel.Brolt.ProfileRiders").Base<Engine::Behaviour>();
+    Engine::ComponentClass<ProfileRiders>(module, "Corvel.Brolt.ProfileRiders")
+        .Base<Engine::Behaviour>()
+        .Field("equipCommand", &ProfileRiders::equipCommand);
 }
 
 }  // namespace Corvel::Brolt

@@ -96,28 +96,19 @@ void GUIViewBikeCustomizationHangar::OnShow() {
     GUIViewDataSource::OnShow();
 }
 
-void GUIViewBikeCustomizationHangar::OnDragStart() {
-    _dragging = true;
-    _lastDragTime = Engine::Time::time();
-}
+void GUIViewBikeCustomizationHangar::OnDragStart() { _drag.Start(); }
 
-void GUIViewBikeCustomizationHangar::OnDragEnd() {
-    _dragging = false;
-    _lastDragTime = Engine::Time::time();
-}
+void GUIViewBikeCustomizationHangar::OnDragEnd() { _drag.End(); }
 
 void GUIViewBikeCustomizationHangar::OnDrag(Engine::Vector2 delta) {
-    _lastDragTime = Engine::Time::time();
+    const float turn = _drag.Drag(delta, speed, _root.get());
     if (!showed() || !_hangar) return;
-    const Engine::WidgetRoot* root = _root.get();
-    const float adjustment = root != nullptr ? root->pixelSizeAdjustment() : 1.0f;
-    set_rotation(rotation() + delta.x * speed * adjustment);
+    set_rotation(rotation() + turn);
 }
 
 void GUIViewBikeCustomizationHangar::UpdateIdleRotation() {
-    if (!showed() || _dragging || !_hangar || rotationLocked()) return;
-    if (Engine::Time::time() - _lastDragTime >= autoRotationAfterDragDelay)
-        set_rotation(rotation() + autoRotationSpeed);
+    if (!showed() || !_hangar || rotationLocked()) return;
+    if (_drag.IdleDue(autoRotationAfterDragDelay)) set_rotation(rotation() + autoRotationSpeed);
 }
 
 Engine::RoutineHandle BikeCustomizationEffects::PrepareUpgardePurchaseEffect() {

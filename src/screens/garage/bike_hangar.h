@@ -8,6 +8,7 @@
 #include "engine/math/vector2.h"
 #include "forms/binding/gui_view_data_source.h"
 #include "screens/flow/app_action_info.h"
+#include "screens/garage/turntable_rotation.h"
 #include "widgets/effects/gui_effect_player.h"
 
 namespace Engine {
@@ -72,8 +73,8 @@ public:
     float rotation() const;
     void set_rotation(float value);
     bool rotationLocked() const;
-    float lastDragTime() const { return _lastDragTime; }
-    bool dragging() const { return _dragging; }
+    float lastDragTime() const { return _drag.lastDragTime(); }
+    bool dragging() const { return _drag.dragging(); }
 
     void OnDragStart();
     void OnDrag(Engine::Vector2 delta);
@@ -90,8 +91,7 @@ protected:
 private:
     Engine::Ref<BikeCustomizationHangar> _hangar;
     Engine::Ref<Engine::WidgetRoot> _root;
-    float _lastDragTime = 0;
-    bool _dragging = false;
+    TurntableDrag _drag;
 };
 
 // Runs the three flows around a part upgrade.

@@ -9,6 +9,9 @@
 #include "screens/garage/bike_hangar.h"
 #include "screens/garage/bike_menu.h"
 #include "screens/garage/camera_modes.h"
+#include "screens/garage/customization_camera.h"
+#include "screens/garage/rider_hangar.h"
+#include "screens/garage/rider_menu.h"
 
 namespace Corvel::Brolt {
 
@@ -40,6 +43,33 @@ void GarageScreenEvents::SaveCurrentBike() {
     if (BikeMenu* menu = BikeMenu::instance()) menu->SaveCurrentBike();
 }
 
+void GarageScreenEvents::SaveSuits() {
+    if (RiderMenu* menu = RiderMenu::instance()) menu->SaveSuits();
+}
+
+namespace {
+
+CustomizationCamera* RiderCamera() {
+    RiderCustomizationHangar* hangar = RiderCustomizationHangar::instance();
+    return hangar != nullptr ? hangar->sceneNode().GetComponentInChildren<CustomizationCamera>(true) : nullptr;
+}
+
+}  // namespace
+
+void GarageScreenEvents::ShowRiderCamera() {
+    CustomizationCamera* camera = RiderCamera();
+    if (camera == nullptr) return;
+    const Engine::Ref<CustomizationCamera> alive(camera);
+    camera->sceneNode().SetActive(true);
+    if (!alive) return;
+    camera->Reset();
+    camera->UpdateTransforms();
+}
+
+void GarageScreenEvents::HideRiderCamera() {
+    if (CustomizationCamera* camera = RiderCamera()) camera->sceneNode().SetActive(false);
+}
+
 void GarageScreenEvents::DescribeType(Engine::Reflect::Module& module) {
     using T = GarageScreenEvents;
     Engine::ComponentClass<T>(module, "Corvel.Brolt.GarageScreenEvents")
@@ -48,7 +78,10 @@ void GarageScreenEvents::DescribeType(Engine::Reflect::Module& module) {
         .Method("ActivateHangar", &T::ActivateHangar)
         .Method("DeactivateHangar", &T::DeactivateHangar)
         .Method("ActivateCameraMode", &T::ActivateCameraMode)
-        .Method("SaveCurrentBike", &T::SaveCurrentBike);
+        .Method("SaveCurrentBike", &T::SaveCurrentBike)
+        .Method("SaveSuits", &T::SaveSuits)
+        .Method("ShowRiderCamera", &T::ShowRiderCamera)
+        .Method("HideRiderCamera", &T::HideRiderCamera);
 }
 
 }  // namespace Corvel::Brolt

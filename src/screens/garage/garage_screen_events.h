@@ -10,7 +10,7 @@ class Module;
 
 namespace Corvel::Brolt {
 
-// What the bike screen's show and hide events call in the scene's garage. A frame's template
+// What the bike and rider screens' show and hide events call in the scene's garage. A frame's template
 // cannot name the scene's nodes, so these reach the garage through its published instances.
 class GarageScreenEvents : public Engine::Behaviour {
 public:
@@ -25,6 +25,12 @@ public:
     void ActivateCameraMode();
     // The menu bike's SaveCurrentBike; nothing without a menu.
     void SaveCurrentBike();
+    // The rider menu's SaveSuits; nothing without a menu.
+    void SaveSuits();
+    // The orbit rig beside the rider's turntable (under the rider hangar's node): shown, it
+    // takes its default point; nothing without a hangar or a rig.
+    void ShowRiderCamera();
+    void HideRiderCamera();
 
     static void DescribeType(Engine::Reflect::Module& module);
 };

@@ -117,28 +117,19 @@ void GUIViewRiderCustomizationHangar::OnShow() {
     GUIViewDataSource::OnShow();
 }
 
-void GUIViewRiderCustomizationHangar::OnDragStart() {
-    _dragging = true;
-    _lastDragTime = Engine::Time::time();
-}
+void GUIViewRiderCustomizationHangar::OnDragStart() { _drag.Start(); }
 
-void GUIViewRiderCustomizationHangar::OnDragEnd() {
-    _dragging = false;
-    _lastDragTime = Engine::Time::time();
-}
+void GUIViewRiderCustomizationHangar::OnDragEnd() { _drag.End(); }
 
 void GUIViewRiderCustomizationHangar::OnDrag(Engine::Vector2 delta) {
-    _lastDragTime = Engine::Time::time();
+    const float turn = _drag.Drag(delta, speed, _root.get());
     if (!showed() || !_hangar) return;
-    const Engine::WidgetRoot* root = _root.get();
-    const float adjustment = root != nullptr ? root->pixelSizeAdjustment() : 1.0f;
-    set_rotation(rotation() + delta.x * speed * adjustment);
+    set_rotation(rotation() + turn);
 }
 
 void GUIViewRiderCustomizationHangar::UpdateIdleRotation() {
-    if (!showed() || _dragging || !_hangar) return;
-    if (Engine::Time::time() - _lastDragTime >= autoRotationAfterDragDelay)
-        set_rotation(rotation() + autoRotationSpeed);
+    if (!showed() || !_hangar) return;
+    if (_drag.IdleDue(autoRotationAfterDragDelay)) set_rotation(rotation() + autoRotationSpeed);
 }
 
 // --- RiderCustomizationAnimations ---

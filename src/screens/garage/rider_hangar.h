@@ -11,6 +11,7 @@
 #include "forms/binding/gui_view_data_source.h"
 #include "forms/gui_form_info.h"
 #include "forms/gui_frame.h"
+#include "screens/garage/turntable_rotation.h"
 
 namespace Engine {
 class Animator;
@@ -83,8 +84,8 @@ public:
 
     float rotation() const;
     void set_rotation(float value);
-    float lastDragTime() const { return _lastDragTime; }
-    bool dragging() const { return _dragging; }
+    float lastDragTime() const { return _drag.lastDragTime(); }
+    bool dragging() const { return _drag.dragging(); }
 
     void OnDragStart();
     void OnDrag(Engine::Vector2 delta);
@@ -101,8 +102,7 @@ protected:
 private:
     Engine::Ref<RiderCustomizationHangar> _hangar;
     Engine::Ref<Engine::WidgetRoot> _root;
-    float _lastDragTime = 0;
-    bool _dragging = false;
+    TurntableDrag _drag;
 };
 
 // On the rider menu's node: the shown model's animator hears of every suit change.

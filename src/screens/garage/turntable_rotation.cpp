@@ -5,6 +5,7 @@
 
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/widgets/widget_root.h"
 #include "screens/garage/customization_camera.h"
 
 namespace Corvel::Brolt {
@@ -29,5 +30,23 @@ Engine::Routine C_ReturnToYawZero(Engine::Ref<Engine::Transform> root, std::func
         co_yield nullptr;
     }
 }
+
+void TurntableDrag::Start() {
+    _dragging = true;
+    _lastDragTime = Engine::Time::time();
+}
+
+void TurntableDrag::End() {
+    _dragging = false;
+    _lastDragTime = Engine::Time::time();
+}
+
+float TurntableDrag::Drag(Engine::Vector2 delta, float speed, const Engine::WidgetRoot* root) {
+    _lastDragTime = Engine::Time::time();
+    const float adjustment = root != nullptr ? root->pixelSizeAdjustment() : 1.0f;
+    return delta.x * speed * adjustment;
+}
+
+bool TurntableDrag::IdleDue(float delay) const { return !_dragging && Engine::Time::time() - _lastDragTime >= delay; }
 
 }  // namespace Corvel::Brolt

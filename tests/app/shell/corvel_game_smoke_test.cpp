@@ -40,13 +40,13 @@ using TestSupport::RunGame;
 TEST(CorvelGame, StartsHeadlessOnTheShippedDataToTheFirstScene) {
     const GameRun run = RunGame({"--startup-stats", "--no-race"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_GE(run.out.size(), 11u);
+    ASSERT_GE(run.out.size(), 12u);
     const size_t n = run.out.size();
     // "Start-up finished: N steps in T s", after a progress line that reached step N of N.
     int steps = 0;
-    ASSERT_EQ(std::sscanf(run.out[n - 11].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 11];
+    ASSERT_EQ(std::sscanf(run.out[n - 12].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 12];
     EXPECT_GE(steps, 5);
-    EXPECT_EQ(run.out[n - 10], "First scene ready: Main");
+    EXPECT_EQ(run.out[n - 11], "First scene ready: Main");
     // The login popup covers the connection until the login; the start-up flow asks for the
     // terms once (the scripted player accepts them), then opens the placeholder main menu.
     EXPECT_EQ(run.screens,
@@ -56,19 +56,21 @@ TEST(CorvelGame, StartsHeadlessOnTheShippedDataToTheFirstScene) {
     // Then the start-up flow's one connect and login to the embedded local server with the
     // new profile's balances and shop, the desktop's one social platform, the games service's
     // stand-in, signed in at this first start, the garage's menu bike (the new profile's eight
-    // starter parts, each with a Speed of 10: power 80 / 8), the flow's end, and the new
+    // starter parts, each with a Speed of 10: power 80 / 8), the rider menu's look (the free
+    // default suit with its first style, as the new profile names none), the flow's end, and the new
     // profile's place on the first ranked leaderboard.
-    EXPECT_EQ(run.out[n - 9].rfind("Game server: logged in, profile ", 0), 0u) << run.out[n - 9] << run.err;
-    EXPECT_EQ(run.out[n - 8], "Balance: Coins 500, Gems 20") << run.err;
-    EXPECT_EQ(run.out[n - 7], "Shop: 5 items, 2 new offers") << run.err;
-    EXPECT_EQ(run.out[n - 6].rfind("Social GooglePlayGames: signed in as Local player (gpg:local-", 0), 0u)
-        << run.out[n - 6];
-    EXPECT_EQ(run.out[n - 5], "Garage: 8 parts, bike power 10") << run.err;
+    EXPECT_EQ(run.out[n - 10].rfind("Game server: logged in, profile ", 0), 0u) << run.out[n - 10] << run.err;
+    EXPECT_EQ(run.out[n - 9], "Balance: Coins 500, Gems 20") << run.err;
+    EXPECT_EQ(run.out[n - 8], "Shop: 5 items, 2 new offers") << run.err;
+    EXPECT_EQ(run.out[n - 7].rfind("Social GooglePlayGames: signed in as Local player (gpg:local-", 0), 0u)
+        << run.out[n - 7];
+    EXPECT_EQ(run.out[n - 6], "Garage: 8 parts, bike power 10") << run.err;
+    EXPECT_EQ(run.out[n - 5], "Rider: PlaceholderSuit, PlaceholderStyle") << run.err;
     EXPECT_EQ(run.out[n - 4], "Flow ended: Startup") << run.err;
     EXPECT_EQ(run.out[n - 3], "Leaderboard GlobalRating: place 1, 0 RatingPoints (1 rows)") << run.err;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), "Flow started: Startup"), 1);
     EXPECT_LT(std::find(run.out.begin(), run.out.end(), "Flow started: Startup") - run.out.begin(),
-              static_cast<std::ptrdiff_t>(n - 9));
+              static_cast<std::ptrdiff_t>(n - 10));
     EXPECT_EQ(run.out[n - 2].rfind("Start-up wall time: ", 0), 0u) << run.out[n - 2];
     EXPECT_EQ(run.out[n - 1].rfind("Peak memory: ", 0), 0u) << run.out[n - 1];
     const std::string reached = "Start-up: step " + std::to_string(steps) + "/" + std::to_string(steps) + ", 100%, ";

@@ -15,6 +15,7 @@
 #include "bike/icons/bike_data_renderer.h"
 #include "bike/icons/bike_part_renderer.h"
 #include "bike/profile_bike.h"
+#include "bike/rider/rider.h"
 #include "bike/rider/rider_data.h"
 #include "bike/stat_data.h"
 #include "bike/support/assembly_fixture.h"
@@ -348,15 +349,44 @@ TEST_F(GarageItemViewTest, TheBikeModelViewRebuildsOnlyForAnotherBike) {
     EXPECT_EQ(Count(Engine::LogType::Error, "No bike constructor in Point"), 1);
 }
 
-TEST_F(GarageItemViewTest, ARiderLookWithoutACustomizationRiderBuildsNothing) {
+// The shipped rider item's "Customization" template dressed in the look under the point, at
+// its origin; a look whose suit names no rider item builds nothing and says so.
+TEST_F(GarageItemViewTest, ARiderLookIsBuiltFromItsRidersCustomizationTemplate) {
     const auto suit = Corvel::DB::DBList::GetItem<Brolt::RiderSuitInfo>("PlaceholderSuit", true);
-    ASSERT_TRUE(suit);
-    auto& view = View<Brolt::GUIItemViewRiderDataModel>();
-    view.point = Engine::Ref<Engine::Transform>(&Engine::SceneNode::Create("Point").transform());
-    view.SetItem(Engine::Any(std::make_shared<Brolt::RiderData>(suit)));
-    view.CheckModel();
-    EXPECT_FALSE(view.currentModel());
-    EXPECT_EQ(Count(Engine::LogType::Error, "No customization rider for PlaceholderRider"), 1);
+    ASSERT_TRUE(suit && suit->rider);
+    struct Case {
+        const char* name;
+        bool withRider;
+        const char* error;  // empty when a model is built
+    };
+    const Case cases[] = {{"the shipped rider", true, ""}, {"no rider item", false, "No customization rider for none"}};
+    const Engine::Ref<Brolt::RiderInfo> rider = suit->rider;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        suit->rider = c.withRider ? rider : Engine::Ref<Brolt::RiderInfo>();
+        auto& view = View<Brolt::GUIItemViewRiderDataModel>();
+        Engine::SceneNode& point = Engine::SceneNode::Create("Point");
+        point.transform().set_localPosition({1, 2, 3});
+        view.point = Engine::Ref<Engine::Transform>(&point.transform());
+        const auto look = std::make_shared<Brolt::RiderData>(suit);
+        view.SetItem(Engine::Any(look));
+        view.CheckModel();
+        suit->rider = rider;
+        if (c.error[0] != '\0') {
+            EXPECT_FALSE(view.currentModel());
+            EXPECT_EQ(Count(Engine::LogType::Error, c.error), 1);
+            continue;
+        }
+        ASSERT_TRUE(view.currentModel());
+        EXPECT_EQ(view.currentData(), look);
+        const Engine::Transform& model = view.currentModel()->transform();
+        EXPECT_EQ(model.parent(), &point.transform());
+        EXPECT_LT(model.localPosition().magnitude(), 1e-5f);
+        const auto* shown = view.currentModel()->GetComponent<Brolt::Rider>();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->data(), look);
+        EXPECT_EQ(Count(Engine::LogType::Error, "No customization rider for PlaceholderRider"), 0);
+    }
 }
 
 }  // namespace GarageItemViewTests

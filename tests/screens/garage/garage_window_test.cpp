@@ -1,5 +1,6 @@
 // The shipped garage in a 1280 × 720 window: the fixture bike on the turntable is drawn, and a
-// drag on the Bike frame turns it (label window; skipped without a display).
+// drag on the Bike frame turns it; the Rider frame shows the rider through its orbit rig, and
+// another suit changes the picture there (label window; skipped without a display).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include "bike/bike_data.h"
 #include "bike/bike_items.h"
 #include "bike/bike_part_data.h"
+#include "bike/rider/rider.h"
+#include "bike/rider/rider_data.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_manager.h"
@@ -31,6 +34,9 @@
 #include "screens/garage/bike_hangar.h"
 #include "screens/garage/bike_menu.h"
 #include "screens/garage/camera_modes.h"
+#include "screens/garage/customization_camera.h"
+#include "screens/garage/rider_hangar.h"
+#include "screens/garage/rider_menu.h"
 #include "screens/gui_game.h"
 #include "screens/shipped_gui_support.h"
 #include "support/window_test.h"
@@ -69,6 +75,12 @@ protected:
         Brolt::BikeCustomizationHangar::ResetInstance();
         Brolt::BikeMenu::ResetInstance();
         Brolt::CameraModeManager::ResetInstance();
+        Brolt::RiderCustomizationHangar::ResetInstance();
+        Brolt::RiderMenu::ResetInstance();
+        Brolt::CustomizationAnimations::ResetInstance();
+        // The suit lists are kept per process over the item registry, which each test reloads.
+        Brolt::RiderInfoUtils::Reset();
+        Brolt::RiderSuitInfoUtils::Reset();
     }
     static Ref<Forms::IGUIFormInfo> Info(const std::string& name) {
         return Corvel::DB::DBList::GetItem<Forms::GUIFormInfo>(name);
@@ -98,15 +110,20 @@ protected:
         menu->set_bikeData(bike);
         menu->RecreateCurrentBike();
         ASSERT_TRUE(menu->currentBike());
-        Forms::GUIFormManagerUtils::SimpleOpen(Info("Bike"), false);
-        const auto ready = [] {
-            const Forms::GUIFormRecordPtr record = Forms::GUIFormManagerUtils::FindRecord(Info("Bike"));
+        OpenFrame("Bike");
+        if (HasFatalFailure()) return;
+        // The lift's effect and the camera's easing settle.
+        for (int i = 0; i < 90; ++i) ASSERT_TRUE(Frame());
+    }
+    // Opens the frame and runs frames until it is ready.
+    void OpenFrame(const std::string& name) {
+        Forms::GUIFormManagerUtils::SimpleOpen(Info(name), false);
+        const auto ready = [&name] {
+            const Forms::GUIFormRecordPtr record = Forms::GUIFormManagerUtils::FindRecord(Info(name));
             return record != nullptr && record->formState() == Forms::GUILayerFormState::Ready;
         };
         for (int i = 0; i < 60 && !ready(); ++i) ASSERT_TRUE(Frame());
-        ASSERT_TRUE(ready());
-        // The lift's effect and the camera's easing settle.
-        for (int i = 0; i < 90; ++i) ASSERT_TRUE(Frame());
+        ASSERT_TRUE(ready()) << name;
     }
     // The screen's pixels, rows bottom first.
     std::vector<Color32> Shot() {
@@ -136,16 +153,17 @@ protected:
         for (const bool set : mask) count += set ? 1 : 0;
         return count;
     }
-    // The pixels the bike covers: this frame against the same frame with the bike hidden.
-    std::vector<bool> BikePixels() {
+    // The pixels a model covers: this frame against the same frame with the model hidden.
+    std::vector<bool> ModelPixels(Engine::SceneNode& model) {
         const std::vector<Color32> shown = Shot();
-        Brolt::BikeMenu::instance()->currentBike()->SetActive(false);
+        model.SetActive(false);
         EXPECT_TRUE(Frame());
         const std::vector<Color32> bare = Shot();
-        Brolt::BikeMenu::instance()->currentBike()->SetActive(true);
+        model.SetActive(true);
         EXPECT_TRUE(Frame());
         return Mask(shown, bare);
     }
+    std::vector<bool> BikePixels() { return ModelPixels(*Brolt::BikeMenu::instance()->currentBike()); }
 
     Engine::SceneNode* module = nullptr;
 };
@@ -173,6 +191,37 @@ TEST_F(GarageWindowTest, TheTurntablesBikeIsDrawnAndADragTurnsIt) {
     int32_t moved = 0;
     for (size_t i = 0; i < before.size(); ++i) moved += before[i] != after[i] ? 1 : 0;
     EXPECT_GT(moved, 200);
+}
+
+TEST_F(GarageWindowTest, TheRiderFrameShowsTheRiderAndAnotherSuitChangesThePicture) {
+    if (IsSkipped()) return;
+    OpenGarage();
+    if (HasFatalFailure()) return;
+    Forms::GUIFormManagerUtils::SimpleClose(Info("Bike"));
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(Frame());
+    Brolt::RiderMenu* menu = Brolt::RiderMenu::instance();
+    ASSERT_NE(menu, nullptr);
+    // Without a login the menu shows nothing; the look a login would give.
+    const auto rookie = Corvel::DB::DBList::GetItem<Brolt::RiderSuitInfo>("PlaceholderSuit");
+    const auto gold = Corvel::DB::DBList::GetItem<Brolt::RiderSuitInfo>("PlaceholderSuitGold");
+    ASSERT_TRUE(rookie && gold);
+    ASSERT_TRUE(menu->RecreateRider(std::make_shared<Brolt::RiderData>(rookie)));
+    OpenFrame("Rider");
+    if (HasFatalFailure()) return;
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(Frame());
+
+    const auto riderPixels = [this, menu] { return ModelPixels(menu->rider()->sceneNode()); };
+    EXPECT_GT(Count(riderPixels()), 400) << "the orbit rig frames the rider";
+    const std::vector<Color32> before = Shot();
+
+    ASSERT_TRUE(menu->RecreateRider(std::make_shared<Brolt::RiderData>(gold)));
+    ASSERT_TRUE(Frame());
+    const std::vector<Color32> after = Shot();
+    const std::vector<bool> changed = Mask(before, after);
+    const std::vector<bool> rider = riderPixels();
+    int32_t atRider = 0;
+    for (size_t i = 0; i < changed.size(); ++i) atRider += changed[i] && rider[i] ? 1 : 0;
+    EXPECT_GT(atRider, 200) << "the other suit's colour, where the rider stands";
 }
 
 }  // namespace GarageWindowTests

@@ -14,6 +14,9 @@
 #include "app/db/db_item.h"
 #include "app/db/db_text.h"
 #include "bike/bike_items.h"
+#include "bike/rider/rider.h"
+#include "bike/rider/rider_data.h"
+#include "engine/core/animator.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/object.h"
@@ -28,9 +31,12 @@
 #include "engine/device/device_info.h"
 #include "engine/device/device_services.h"
 #include "engine/lang/format.h"
+#include "engine/math/color.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
 #include "engine/resources/resource_store.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/scene_load_operation.h"
@@ -42,12 +48,15 @@
 #include "forms/gui_form_info.h"
 #include "forms/gui_form_manager.h"
 #include "forms/gui_form_manager_utils.h"
+#include "forms/gui_frame.h"
 #include "forms/gui_layer_form_state.h"
 #include "screens/garage/bike_hangar.h"
 #include "screens/garage/bike_menu.h"
 #include "screens/garage/bike_menu_views.h"
 #include "screens/garage/camera_modes.h"
 #include "screens/garage/customization_camera.h"
+#include "screens/garage/rider_hangar.h"
+#include "screens/garage/rider_menu.h"
 #include "screens/gui_game.h"
 #include "screens/shipped_gui_support.h"
 #include "utility/reflection/corvel_types.h"
@@ -92,6 +101,12 @@ protected:
         Brolt::BikeCustomizationHangar::ResetInstance();
         Brolt::BikeMenu::ResetInstance();
         Brolt::CameraModeManager::ResetInstance();
+        Brolt::RiderCustomizationHangar::ResetInstance();
+        Brolt::RiderMenu::ResetInstance();
+        Brolt::CustomizationAnimations::ResetInstance();
+        // The suit lists are kept per process over the item registry, which each test reloads.
+        Brolt::RiderInfoUtils::Reset();
+        Brolt::RiderSuitInfoUtils::Reset();
     }
     static Ref<Forms::IGUIFormInfo> Info(const std::string& name) {
         return Corvel::DB::DBList::GetItem<Forms::GUIFormInfo>(name);
@@ -321,12 +336,15 @@ TEST_F(ShippedGarageTest, APartTypeTabsClickSelectsItAndFramesItsPart) {
     EXPECT_TRUE(Problems().empty()) << Logged();
 }
 
-TEST_F(ShippedGarageTest, TheBikeScreensTextsAreInBothTables) {
+TEST_F(ShippedGarageTest, TheBikeAndRiderScreensTextsAreInBothTables) {
     const Ref<Engine::SceneNode> prefab = Engine::Resources::Load<Engine::SceneNode>("DB/App/GUI/Frames/Bike@Prefab");
     ASSERT_TRUE(prefab) << Logged();
     std::vector<Corvel::Widgets::WidgetLabelLocalized*> labels;
     prefab->GetComponentsInChildren<Corvel::Widgets::WidgetLabelLocalized>(true, labels);
-    std::vector<std::string> keys = {"MainMenu@Bike"};
+    const Ref<Engine::SceneNode> rider = Engine::Resources::Load<Engine::SceneNode>("DB/App/GUI/Frames/Rider@Prefab");
+    ASSERT_TRUE(rider) << Logged();
+    rider->GetComponentsInChildren<Corvel::Widgets::WidgetLabelLocalized>(true, labels);
+    std::vector<std::string> keys = {"MainMenu@Bike", "MainMenu@Rider"};
     for (const auto* label : labels) keys.push_back(label->key);
     for (Engine::SystemLanguage language : {Engine::SystemLanguage::English, Engine::SystemLanguage::Russian}) {
         Corvel::DB::DBText::LoadLanguage(language);
@@ -334,6 +352,140 @@ TEST_F(ShippedGarageTest, TheBikeScreensTextsAreInBothTables) {
             EXPECT_NE(Corvel::DB::DBText::FindText(key), nullptr) << key << " in " << static_cast<int>(language);
         }
     }
+}
+
+TEST_F(ShippedGarageTest, TheRiderButtonOpensTheRiderScreenWhereADragTurnsTheRider) {
+    Brolt::RiderCustomizationHangar* hangar = Brolt::RiderCustomizationHangar::instance();
+    ASSERT_NE(hangar, nullptr);
+    EXPECT_EQ(hangar->sceneNode().name(), "RiderTurntable");
+    EXPECT_EQ(hangar->rotateSpeed, 180.0f);
+    ASSERT_TRUE(hangar->rotateRoot);
+    ASSERT_TRUE(hangar->riderFrameInfo);
+    EXPECT_EQ(hangar->riderFrameInfo->name(), "Rider");
+    Brolt::RiderMenu* menu = Brolt::RiderMenu::instance();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(&menu->sceneNode(), &hangar->sceneNode());
+    ASSERT_TRUE(menu->riderPosition);
+    EXPECT_TRUE(menu->riderPosition->IsChildOf(*hangar->rotateRoot)) << "the rider turns with the turntable";
+    EXPECT_NE(hangar->sceneNode().GetComponent<Brolt::RiderCustomizationAnimations>(), nullptr);
+    EXPECT_NE(Brolt::CustomizationAnimations::instance(), nullptr);
+
+    OpenMainMenu();
+    if (HasFatalFailure()) return;
+    // Opening the bike screen leaves the rider's turntable alone.
+    Click(ScreenPointOf("MainMenu", "Bike/Button"));
+    ASSERT_TRUE(StepUntil([] { return State("Bike") == Forms::GUILayerFormState::Ready; })) << Logged();
+    EXPECT_FALSE(hangar->activated);
+    Click(ScreenPointOf("Bike", "Back/Button"));
+    ASSERT_TRUE(StepUntil([] { return State("Bike") == Forms::GUILayerFormState::None; })) << Logged();
+    EXPECT_FALSE(hangar->deactivated);
+
+    Click(ScreenPointOf("MainMenu", "Rider/Button"));
+    ASSERT_TRUE(StepUntil([] { return State("Rider") == Forms::GUILayerFormState::Ready; })) << Logged();
+    ASSERT_TRUE(StepUntil([hangar] { return hangar->activated; }));
+
+    const Ref<Forms::GUIForm> form = Forms::GUIFormManagerUtils::FindFormInstance(Info("Rider"));
+    ASSERT_TRUE(form);
+    auto* view = form->transform().Find("DragArea")->sceneNode().GetComponent<Brolt::GUIViewRiderCustomizationHangar>();
+    ASSERT_NE(view, nullptr);
+    view->autoRotationSpeed = 0;
+    ASSERT_FLOAT_EQ(Engine::WidgetRoot::roots().front()->pixelSizeAdjustment(), 1.5f);
+    const float before = hangar->rotation();
+    // 100 pixels right: 100 × speed × 1.5 degrees.
+    Drag(Vector2(640, 240), Vector2(100, 30), 5);
+    EXPECT_NEAR(std::fmod(hangar->rotation() - before + 360.0f, 360.0f), 100.0f * view->speed * 1.5f, 1e-3f);
+
+    // The orbit rig beside the turntable stands on its default point, and the strip at the
+    // right edge turns it, not the turntable.
+    auto* rig = hangar->sceneNode().GetComponentInChildren<Brolt::CustomizationCamera>(true);
+    ASSERT_NE(rig, nullptr);
+    EXPECT_TRUE(rig->sceneNode().activeInHierarchy());
+    ASSERT_TRUE(rig->defaultCameraPosition);
+    EXPECT_LT((rig->transform().position() - rig->defaultCameraPosition->transform().position()).magnitude(), 1e-3f);
+    EXPECT_LT((rig->position - menu->riderPosition->position()).magnitude(), 1.5f) << "it frames the rider";
+    auto* strip = form->transform().Find("CameraStrip")->sceneNode().GetComponent<Brolt::GUIViewCustomizationCamera>();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->customizationCamera().get(), rig);
+    const float yaw = hangar->rotation();
+    const float orbit = rig->x;
+    Drag(Vector2(1250, 240), Vector2(-40, 0), 5);
+    EXPECT_NE(rig->x, orbit);
+    EXPECT_FLOAT_EQ(hangar->rotation(), yaw);
+
+    Click(ScreenPointOf("Rider", "Back/Button"));
+    ASSERT_TRUE(StepUntil([] { return State("Rider") == Forms::GUILayerFormState::None; })) << Logged();
+    ASSERT_TRUE(StepUntil([hangar] { return hangar->deactivated; }));
+    EXPECT_FALSE(hangar->activated);
+    EXPECT_FALSE(rig->sceneNode().activeInHierarchy());
+    EXPECT_TRUE(Problems().empty()) << Logged();
+}
+
+// Each shipped suit with its prices and two styles (one free, one for 50 Coins), and the
+// rider item's customisation template dressed in it: a clone under the point, at its local
+// origin, with the suit's own mesh and material.
+TEST_F(ShippedGarageTest, EachShippedSuitDressesTheRidersCustomizationModel) {
+    struct Case {
+        const char* suit;
+        std::vector<std::pair<int32_t, std::string>> prices;
+        const char* freeStyle;
+        const char* paidStyle;
+    };
+    const Case cases[] = {
+        {"PlaceholderSuit", {}, "PlaceholderStyle", "PlaceholderStripes"},
+        {"PlaceholderSuitGold",
+         {{200, "Coins"}, {2, "Gems"}},
+         "PlaceholderSuitGoldStyle",
+         "PlaceholderSuitGoldStripes"},
+        {"PlaceholderSuitRacer", {{100, "Coins"}}, "PlaceholderSuitRacerStyle", "PlaceholderSuitRacerStripes"}};
+    std::vector<std::string> listed;
+    for (const auto& suit : Brolt::RiderSuitInfoUtils::sortedSuits()) listed.push_back(suit->name());
+    EXPECT_EQ(listed, (std::vector<std::string>{"PlaceholderSuit", "PlaceholderSuitGold", "PlaceholderSuitRacer"}));
+    ASSERT_TRUE(Brolt::RiderSuitInfoUtils::defaultSuit());
+    EXPECT_EQ(Brolt::RiderSuitInfoUtils::defaultSuit()->name(), "PlaceholderSuit") << "the free suit is the default";
+
+    Engine::SceneNode& point = Engine::SceneNode::Create("Point");
+    point.transform().set_localPosition({3, 0, 1});
+    std::vector<Engine::Color> colors;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.suit);
+        const auto suit = Corvel::DB::DBList::GetItem<Brolt::RiderSuitInfo>(c.suit);
+        ASSERT_TRUE(suit);
+        std::vector<std::pair<int32_t, std::string>> prices;
+        for (const auto& price : suit->prices()) {
+            prices.emplace_back(price.count, price.gameResource ? price.gameResource->name() : "");
+        }
+        EXPECT_EQ(prices, c.prices);
+        const auto& styles = Brolt::RiderInfoUtils::GetStyles(suit.get());
+        ASSERT_EQ(styles.size(), 2u);
+        EXPECT_EQ(styles[0]->name(), c.freeStyle);
+        EXPECT_TRUE(styles[0]->prices().empty());
+        EXPECT_EQ(styles[1]->name(), c.paidStyle);
+        ASSERT_EQ(styles[1]->prices().size(), 1u);
+        EXPECT_EQ(styles[1]->prices()[0].count, 50);
+
+        const auto data = std::make_shared<Brolt::RiderData>(suit, styles[1]);
+        const Ref<Brolt::Rider> rider = Brolt::RiderMenu::InstantiateRider(data, &point.transform());
+        ASSERT_TRUE(rider) << Logged();
+        EXPECT_EQ(rider->transform().parent(), &point.transform());
+        EXPECT_LT(rider->transform().localPosition().magnitude(), 1e-5f);
+        auto* animator = rider->sceneNode().GetComponent<Engine::Animator>();
+        ASSERT_NE(animator, nullptr);
+        ASSERT_EQ(animator->layerCount(), 1);
+        EXPECT_EQ(animator->layers()[0].states,
+                  (std::vector<std::string>{"Idle", "Body", "Legs", "Hands", "Head", "IdleStand"}));
+        rider->Init(data);
+        rider->Reconstruct();
+        player.Step();
+        const auto skins = rider->sceneNode().GetComponentsInChildren<Engine::SkinnedMeshRenderer>(true);
+        ASSERT_EQ(skins.size(), 1u) << "the template's own mesh gives way to the suit's";
+        ASSERT_TRUE(skins[0]->sharedMaterial());
+        colors.push_back(skins[0]->sharedMaterial()->color());
+    }
+    ASSERT_EQ(colors.size(), 3u);
+    EXPECT_NE(colors[0], colors[1]);
+    EXPECT_NE(colors[1], colors[2]);
+    EXPECT_NE(colors[0], colors[2]);
+    EXPECT_TRUE(Problems().empty()) << Logged();
 }
 
 }  // namespace ShippedGarageTests

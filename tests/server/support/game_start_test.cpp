@@ -10,6 +10,7 @@
 #include "app/db/db_item.h"
 #include "app/db/db_text.h"
 #include "app/stores/registry.h"
+#include "bike/rider/rider_data.h"
 #include "core/security/sync_time.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/scene_manager.h"
@@ -73,6 +74,9 @@ void GameStartTest::ResetStatics() {
     Corvel::SyncTime::Reset();
     Corvel::DB::DBList::Clear();
     Corvel::Brolt::GameNetworkHelper::Reset();
+    // The profile's rider module reads the suit lists, cached per process over the items.
+    Corvel::Brolt::RiderInfoUtils::Reset();
+    Corvel::Brolt::RiderSuitInfoUtils::Reset();
     Corvel::Brolt::RealtimeEvents::ResetStatics();
     Corvel::Brolt::RealtimeGameNetwork::ResetStatics();
     // No room server unless a test starts one: the shipped region's port may be in use.

@@ -34,6 +34,7 @@
 #include "server/profile_data.h"
 #include "server/server_profile.h"
 #include "server/support/game_start_test.h"
+#include "tools/game_server/game_server_config.h"
 #include "tools/game_server/game_server_host.h"
 #include "tools/game_server/session.h"
 
@@ -311,6 +312,45 @@ TEST_F(EconomyStepsFlowTest, AnOfferWhosePopupNeverGotReadyStaysNew) {
             EXPECT_FALSE(marks->IsNew(*item));
         }
     }
+}
+
+// The default server: a new profile holds the welcome reward.
+class WelcomeRewardFlowTest : public EconomyStepsFlowTest {
+protected:
+    void Configure(Tools::GameServer::GameServerConfig& config) override {
+        EconomyStepsFlowTest::Configure(config);
+        config.welcomeRewards = Tools::GameServer::DefaultWelcomeRewards();
+    }
+};
+
+TEST_F(WelcomeRewardFlowTest, ANewProfileIsWelcomedOnceWithItsTextAndOneHundredCoins) {
+    auto* profile = AppModules::GetInstance<Corvel::Brolt::ProfileRewards>();
+    ASSERT_NE(profile, nullptr);
+    const auto runSteps = [&] {
+        auto& load = MakeStep<Actions::AppActionUpdateServerRewards>();
+        EXPECT_TRUE(load.StartAction());
+        StepUntil([&load] { return !load.executing(); });
+        auto& claim = MakeStep<Actions::AppActionClaimServerRewards>();
+        claim.messagePopup = Item<Corvel::GUIPopupInfo>("ServerRewardText");
+        EXPECT_TRUE(claim.StartAction());
+        std::vector<std::string> shown;
+        // The shipped popups: the text, then the reward queue's own popup.
+        while (const std::optional<std::string> form = NextReady(claim, {"ServerRewardText", "RewardItemsPopup"})) {
+            shown.push_back(*form == "ServerRewardText" ? *form + ":" + spy_->Last(*form, "text").As<std::string>()
+                                                        : *form);
+            Close(form->c_str());
+        }
+        return shown;
+    };
+    const int32_t coins = Coins();
+    EXPECT_EQ(runSteps(),
+              (std::vector<std::string>{"ServerRewardText:Welcome to the races! Here is a gift to start with.",
+                                        "RewardItemsPopup"}));
+    EXPECT_EQ(Coins(), coins + 100);
+    // A later login of the same profile holds nothing more.
+    ASSERT_TRUE(Reconnect());
+    EXPECT_TRUE(runSteps().empty());
+    EXPECT_EQ(Coins(), coins + 100);
 }
 
 }  // namespace EconomyStepsFlowTests

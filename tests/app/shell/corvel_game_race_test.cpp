@@ -109,16 +109,24 @@ TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRa
     const std::vector<std::string> table = Table(first);
     ASSERT_EQ(table.size(), 5u) << first.err;
     EXPECT_EQ(table[0], "Race TestLevel on TestRace, seed 3");
-    // The login popup until the login; the terms, accepted; the main menu goes with the main
-    // scene, the start-up flow starts the tutorial race, whose hint shows once; the race's frame
-    // shows while each race runs, the finish frame after the local finish until the scripted
-    // player presses its Continue, and the menu flow opens the menu again after each race.
+    // The login popup until the login; the terms, accepted; over the main menu the new
+    // profile's welcome text, its reward and the two new offers, each closed by the scripted
+    // player; the main menu goes with the main scene, the start-up flow starts the tutorial
+    // race, whose hint shows once; the race's frame shows while each race runs, the finish
+    // frame after the local finish until the scripted player presses its Continue (the
+    // tutorial's reward popup over it), and the menu flow opens the menu again after each race.
     EXPECT_EQ(first.screens,
               (std::vector<std::string>{
                   "Screen shown: Overlay/Login", "Screen hidden: Overlay/Login", "Screen shown: Popups/TermsOfUse",
-                  "Screen hidden: Popups/TermsOfUse", "Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu",
-                  "Screen shown: Frames/Ride", "Screen shown: Helpers/Helper", "Screen hidden: Helpers/Helper",
-                  "Screen hidden: Frames/Ride", "Screen shown: Frames/RideFinish", "Screen hidden: Frames/RideFinish",
+                  "Screen hidden: Popups/TermsOfUse", "Screen shown: Frames/MainMenu",
+                  "Screen shown: Popups/ServerRewardText", "Screen hidden: Popups/ServerRewardText",
+                  "Screen shown: Popups/RewardItemsPopup", "Screen hidden: Popups/RewardItemsPopup",
+                  "Screen shown: Popups/BundleDetails", "Screen hidden: Popups/BundleDetails",
+                  "Screen shown: Popups/RemoteBundle", "Screen hidden: Popups/RemoteBundle",
+                  "Screen hidden: Frames/MainMenu", "Screen shown: Frames/Ride", "Screen shown: Helpers/Helper",
+                  "Screen hidden: Helpers/Helper", "Screen hidden: Frames/Ride", "Screen shown: Frames/RideFinish",
+                  "Screen shown: Popups/RewardItemsPopup", "Screen hidden: Frames/RideFinish",
+                  "Screen hidden: Popups/RewardItemsPopup",
                   "Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu", "Screen shown: Frames/Ride",
                   "Screen hidden: Frames/Ride", "Screen shown: Frames/RideFinish", "Screen hidden: Frames/RideFinish",
                   "Screen shown: Frames/MainMenu"}));

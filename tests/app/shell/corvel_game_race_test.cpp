@@ -115,21 +115,35 @@ TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRa
     // race, whose hint shows once; the race's frame shows while each race runs, the finish
     // frame after the local finish until the scripted player presses its Continue (the
     // tutorial's reward popup over it), and the menu flow opens the menu again after each race.
-    EXPECT_EQ(first.screens,
-              (std::vector<std::string>{
-                  "Screen shown: Overlay/Login", "Screen hidden: Overlay/Login", "Screen shown: Popups/TermsOfUse",
-                  "Screen hidden: Popups/TermsOfUse", "Screen shown: Frames/MainMenu",
-                  "Screen shown: Popups/ServerRewardText", "Screen hidden: Popups/ServerRewardText",
-                  "Screen shown: Popups/RewardItemsPopup", "Screen hidden: Popups/RewardItemsPopup",
-                  "Screen shown: Popups/BundleDetails", "Screen hidden: Popups/BundleDetails",
-                  "Screen shown: Popups/RemoteBundle", "Screen hidden: Popups/RemoteBundle",
-                  "Screen hidden: Frames/MainMenu", "Screen shown: Frames/Ride", "Screen shown: Helpers/Helper",
-                  "Screen hidden: Helpers/Helper", "Screen hidden: Frames/Ride", "Screen shown: Frames/RideFinish",
-                  "Screen shown: Popups/RewardItemsPopup", "Screen hidden: Frames/RideFinish",
-                  "Screen hidden: Popups/RewardItemsPopup",
-                  "Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu", "Screen shown: Frames/Ride",
-                  "Screen hidden: Frames/Ride", "Screen shown: Frames/RideFinish", "Screen hidden: Frames/RideFinish",
-                  "Screen shown: Frames/MainMenu"}));
+    EXPECT_EQ(first.screens, (std::vector<std::string>{"Screen shown: Overlay/Login",
+                                                       "Screen hidden: Overlay/Login",
+                                                       "Screen shown: Popups/TermsOfUse",
+                                                       "Screen hidden: Popups/TermsOfUse",
+                                                       "Screen shown: Frames/MainMenu",
+                                                       "Screen shown: Popups/ServerRewardText",
+                                                       "Screen hidden: Popups/ServerRewardText",
+                                                       "Screen shown: Popups/RewardItemsPopup",
+                                                       "Screen hidden: Popups/RewardItemsPopup",
+                                                       "Screen shown: Popups/BundleDetails",
+                                                       "Screen hidden: Popups/BundleDetails",
+                                                       "Screen shown: Popups/RemoteBundle",
+                                                       "Screen hidden: Popups/RemoteBundle",
+                                                       "Screen hidden: Frames/MainMenu",
+                                                       "Screen shown: Frames/Ride",
+                                                       "Screen shown: Helpers/Helper",
+                                                       "Screen hidden: Helpers/Helper",
+                                                       "Screen hidden: Frames/Ride",
+                                                       "Screen shown: Frames/RideFinish",
+                                                       "Screen shown: Popups/RewardItemsPopup",
+                                                       "Screen hidden: Frames/RideFinish",
+                                                       "Screen hidden: Popups/RewardItemsPopup",
+                                                       "Screen shown: Frames/MainMenu",
+                                                       "Screen hidden: Frames/MainMenu",
+                                                       "Screen shown: Frames/Ride",
+                                                       "Screen hidden: Frames/Ride",
+                                                       "Screen shown: Frames/RideFinish",
+                                                       "Screen hidden: Frames/RideFinish",
+                                                       "Screen shown: Frames/MainMenu"}));
     // The tutorial level first: the player and its two bots.
     const std::vector<std::string> tutorial = Table(first, "Tutorial1");
     ASSERT_EQ(tutorial.size(), 4u) << first.err;

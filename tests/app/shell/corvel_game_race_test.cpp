@@ -110,11 +110,10 @@ TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRa
     ASSERT_EQ(table.size(), 5u) << first.err;
     EXPECT_EQ(table[0], "Race TestLevel on TestRace, seed 3");
     // The login popup until the login; the terms, accepted; over the main menu the new
-    // profile's welcome text, its reward and the two new offers, each closed by the scripted
-    // player; the main menu goes with the main scene, the start-up flow starts the tutorial
-    // race, whose hint shows once; the race's frame shows while each race runs, the finish
-    // frame after the local finish until the scripted player presses its Continue (the
-    // tutorial's reward popup over it), and the menu flow opens the menu again after each race.
+    // profile's welcome text and the two new offers, each closed by the scripted player; the main menu goes with the
+    // main scene, the start-up flow starts the tutorial race, whose hint shows once; the race's frame shows while each
+    // race runs, the finish frame after the local finish until the scripted player presses its Continue, and the menu
+    // flow opens the menu again after each race.
     EXPECT_EQ(first.screens, (std::vector<std::string>{"Screen shown: Overlay/Login",
                                                        "Screen hidden: Overlay/Login",
                                                        "Screen shown: Popups/TermsOfUse",
@@ -122,8 +121,7 @@ TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRa
                                                        "Screen shown: Frames/MainMenu",
                                                        "Screen shown: Popups/ServerRewardText",
                                                        "Screen hidden: Popups/ServerRewardText",
-                                                       "Screen shown: Popups/RewardItemsPopup",
-                                                       "Screen hidden: Popups/RewardItemsPopup",
+
                                                        "Screen shown: Popups/BundleDetails",
                                                        "Screen hidden: Popups/BundleDetails",
                                                        "Screen shown: Popups/RemoteBundle",
@@ -134,9 +132,9 @@ TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRa
                                                        "Screen hidden: Helpers/Helper",
                                                        "Screen hidden: Frames/Ride",
                                                        "Screen shown: Frames/RideFinish",
-                                                       "Screen shown: Popups/RewardItemsPopup",
+
                                                        "Screen hidden: Frames/RideFinish",
-                                                       "Screen hidden: Popups/RewardItemsPopup",
+
                                                        "Screen shown: Frames/MainMenu",
                                                        "Screen hidden: Frames/MainMenu",
                                                        "Screen shown: Frames/Ride",

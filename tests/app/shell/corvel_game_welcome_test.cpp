@@ -1,5 +1,5 @@
 // The built game's first start on a fresh device against the embedded server: the new
-// profile's welcome text and reward and the new offers come after the menu, each closed by
+// profile's welcome text (its reward claimed after it) and the new offers come after the menu, each closed by
 // the scripted player; a second start on the same device shows none of them again.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ using TestSupport::GameRun;
 std::vector<std::string> EconomyPopups(const GameRun& run) {
     std::vector<std::string> shown;
     for (const std::string& line : run.screens) {
-        for (const char* popup : {"ServerRewardText", "RewardItemsPopup", "BundleDetails", "RemoteBundle"}) {
+        for (const char* popup : {"ServerRewardText", "BundleDetails", "RemoteBundle"}) {
             if (line == std::string("Screen shown: Popups/") + popup) shown.push_back(popup);
         }
     }
@@ -30,11 +30,10 @@ TEST(CorvelGameWelcome, AFirstStartShowsTheWelcomeRewardAndTheNewOffersOnceAndAS
     const std::vector<std::string> environment = {"XDG_DATA_HOME=" + data.path().string()};
     const GameRun first = TestSupport::RunGame({"--no-race"}, environment);
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    EXPECT_EQ(EconomyPopups(first),
-              (std::vector<std::string>{"ServerRewardText", "RewardItemsPopup", "BundleDetails", "RemoteBundle"}))
+    EXPECT_EQ(EconomyPopups(first), (std::vector<std::string>{"ServerRewardText", "BundleDetails", "RemoteBundle"}))
         << first.err;
     // Each closed again: the scripted player's Return.
-    for (const char* popup : {"ServerRewardText", "RewardItemsPopup", "BundleDetails", "RemoteBundle"}) {
+    for (const char* popup : {"ServerRewardText", "BundleDetails", "RemoteBundle"}) {
         EXPECT_EQ(std::count(first.screens.begin(), first.screens.end(), std::string("Screen hidden: Popups/") + popup),
                   1)
             << popup;

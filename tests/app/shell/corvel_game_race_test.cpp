@@ -237,8 +237,9 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     const std::optional<int32_t> coins = NumberAfter(rewards, ", Coins ");
     ASSERT_TRUE(coins.has_value()) << rewards;
     ASSERT_LT(at + 1, first.out.size());
-    // The tutorial's 20 Coins and the daily bonus's 50, claimed after the tutorial race.
-    EXPECT_EQ(first.out[at + 1], "Balance: Coins " + std::to_string(570 + *coins) + ", Gems 20") << rewards;
+    // The start-up's welcome reward of 100 Coins, the tutorial's 20 Coins and the daily bonus's
+    // 50, claimed after the tutorial race.
+    EXPECT_EQ(first.out[at + 1], "Balance: Coins " + std::to_string(670 + *coins) + ", Gems 20") << rewards;
     // Then the season's division of the new rating (placeholder Bronze divisions from 0, 100, 200),
     // the race's case in the first slot and the daily bonus waiting, and the player's place on
     // the first ranked leaderboard, the only profile of a fresh server.
@@ -266,7 +267,7 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     EXPECT_EQ(std::count(second.screens.begin(), second.screens.end(), "Screen shown: Helpers/Helper"), 0);
     EXPECT_EQ(NumberAfter(LineStarting(second, "Game server: logged in"), "rating "), *startRating + *delta) << rewards;
     // The first run claimed the ready bonus's 50 Coins: the second finds it cooling down.
-    EXPECT_EQ(LineStarting(second, "Balance: "), "Balance: Coins " + std::to_string(570 + *coins) + ", Gems 20");
+    EXPECT_EQ(LineStarting(second, "Balance: "), "Balance: Coins " + std::to_string(670 + *coins) + ", Gems 20");
     EXPECT_EQ(LineStarting(second, "Cases: "),
               "Cases: CaseSlot1 WoodenCase (locked), CaseSlot2 WoodenCase (locked), CaseSlot3 empty");
     EXPECT_EQ(LineStarting(second, "Daily bonus: "), "Daily bonus: DailyBonus row 1, slot 2 of 7: Coins 75 (cooldown)");

@@ -14,6 +14,9 @@
 #include "economy/rewards/profile_rewards.h"
 #include "economy/rewards/rewards.h"
 #include "economy/seasons/ranked_seasons.h"
+#include "economy/shop/game_shop.h"
+#include "economy/shop/shop_item.h"
+#include "economy/shop/shop_new_items.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/routine_handle.h"
@@ -31,6 +34,7 @@
 #include "server/profile_data.h"
 #include "server/server_profile.h"
 #include "server/support/game_start_test.h"
+#include "tools/game_server/game_server_config.h"
 #include "tools/game_server/game_server_host.h"
 #include "tools/game_server/session.h"
 
@@ -231,6 +235,123 @@ TEST_F(EconomyStepsFlowTest, HeldRewardsShowTheirTextThenTheRewardAndAreClaimedA
     EXPECT_EQ(Coins(), coins + 321);
     EXPECT_TRUE(profile->currentServerRewards().empty());
     EXPECT_FALSE(Corvel::Brolt::Rewards::instance()->showingRewards());
+}
+
+TEST_F(EconomyStepsFlowTest, NewOffersArePresentedOnceEachInTheOrderOfTheActiveItems) {
+    auto* shop = AppModules::GetInstance<Corvel::Brolt::GameShop>();
+    auto* marks = AppModules::GetInstance<Corvel::Brolt::ShopNewItems>();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(marks, nullptr);
+    const auto find = [shop](const char* id) -> std::shared_ptr<Corvel::Brolt::ShopItem> {
+        for (const auto& item : shop->shopItems)
+            if (item->id() == id) return item;
+        return nullptr;
+    };
+    // The default catalogue: a bike bundle and a picture offer, both new at the first login,
+    // and currency packs, which no presentation takes.
+    ASSERT_NE(std::dynamic_pointer_cast<Corvel::Brolt::ShopItemBikeBundle>(find("starter_bundle")), nullptr);
+    ASSERT_NE(std::dynamic_pointer_cast<Corvel::Brolt::RemoteRewardBundleShopItemData>(find("picture_offer")), nullptr);
+    ASSERT_TRUE(marks->IsNew(*find("starter_bundle")));
+    ASSERT_TRUE(marks->IsNew(*find("picture_offer")));
+
+    auto& step = MakeStep<Actions::AppActionShowNewSpecialOffers>();
+    step.bundleDetailsPopup = Item<Forms::GUIFormInfo>("Confirm");
+    step.remoteRewardBundlePopup = Item<Forms::GUIFormInfo>("Warning");
+    const auto shownId = [this](const std::string& form) {
+        const auto item = spy_->Last(form, "item").As<std::shared_ptr<Corvel::Brolt::ShopItem>>();
+        return form + ":" + (item != nullptr ? item->id() : std::string("none"));
+    };
+    const auto run = [&] {
+        std::vector<std::string> shown;
+        EXPECT_TRUE(step.StartAction());
+        while (const std::optional<std::string> form = NextReady(step, {"Confirm", "Warning"})) {
+            shown.push_back(shownId(*form));
+            // Viewed as soon as its popup is Ready, before it closes.
+            EXPECT_FALSE(marks->IsNew(*spy_->Last(*form, "item").As<std::shared_ptr<Corvel::Brolt::ShopItem>>()));
+            Close(form->c_str());
+        }
+        return shown;
+    };
+
+    const std::weak_ptr<Corvel::Brolt::ShopItem> bundle = find("starter_bundle");
+    const long holders = bundle.use_count();
+    EXPECT_EQ(run(), (std::vector<std::string>{"Confirm:starter_bundle", "Warning:picture_offer"}));
+    // Presenting gives back every reference it took: the shop's offer outlives the step.
+    spy_->opens.clear();
+    EXPECT_EQ(bundle.use_count(), holders);
+    EXPECT_FALSE(marks->IsNew(*find("starter_bundle")));
+    EXPECT_FALSE(marks->IsNew(*find("picture_offer")));
+    // The step runs again at every start: nothing is left to present, also after the shop
+    // answered its list again (the same offers, reloaded in place).
+    EXPECT_TRUE(run().empty());
+    const Engine::RoutineHandle update = shop->UpdateShopData();
+    ASSERT_TRUE(StepUntil([&update] { return update.isDone(); }));
+    EXPECT_TRUE(run().empty());
+    EXPECT_FALSE(marks->IsNew(*find("starter_bundle")));
+}
+
+TEST_F(EconomyStepsFlowTest, AnOfferWhosePopupNeverGotReadyStaysNew) {
+    auto* shop = AppModules::GetInstance<Corvel::Brolt::GameShop>();
+    auto* marks = AppModules::GetInstance<Corvel::Brolt::ShopNewItems>();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(marks, nullptr);
+    auto& step = MakeStep<Actions::AppActionShowNewSpecialOffers>();
+    // No bundle popup: the bundle is passed over; the picture offer is shown.
+    step.remoteRewardBundlePopup = Item<Forms::GUIFormInfo>("Warning");
+    ASSERT_TRUE(step.StartAction());
+    std::vector<std::string> shown;
+    while (const std::optional<std::string> form = NextReady(step, {"Confirm", "Warning"})) {
+        shown.push_back(*form);
+        Close(form->c_str());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Warning"}));
+    for (const auto& item : shop->shopItems) {
+        if (item->id() == "starter_bundle") {
+            EXPECT_TRUE(marks->IsNew(*item));
+        } else if (item->id() == "picture_offer") {
+            EXPECT_FALSE(marks->IsNew(*item));
+        }
+    }
+}
+
+// The default server: a new profile holds the welcome reward.
+class WelcomeRewardFlowTest : public EconomyStepsFlowTest {
+protected:
+    void Configure(Tools::GameServer::GameServerConfig& config) override {
+        EconomyStepsFlowTest::Configure(config);
+        config.welcomeRewards = Tools::GameServer::DefaultWelcomeRewards();
+    }
+};
+
+TEST_F(WelcomeRewardFlowTest, ANewProfileIsWelcomedOnceWithItsTextAndOneHundredCoins) {
+    auto* profile = AppModules::GetInstance<Corvel::Brolt::ProfileRewards>();
+    ASSERT_NE(profile, nullptr);
+    const auto runSteps = [&] {
+        auto& load = MakeStep<Actions::AppActionUpdateServerRewards>();
+        EXPECT_TRUE(load.StartAction());
+        StepUntil([&load] { return !load.executing(); });
+        // The shipped reward popup has no screen yet: a popup that opens stands in for it.
+        Corvel::Brolt::Rewards::instance()->queue()->rewardItemsPopup = Item<Forms::GUIFormInfo>("Warning");
+        auto& claim = MakeStep<Actions::AppActionClaimServerRewards>();
+        claim.messagePopup = Item<Corvel::GUIPopupInfo>("ServerRewardText");
+        EXPECT_TRUE(claim.StartAction());
+        std::vector<std::string> shown;
+        // The text in its shipped popup, then the reward.
+        while (const std::optional<std::string> form = NextReady(claim, {"ServerRewardText", "Warning"})) {
+            shown.push_back(*form == "ServerRewardText" ? *form + ":" + spy_->Last(*form, "text").As<std::string>()
+                                                        : *form);
+            Close(form->c_str());
+        }
+        return shown;
+    };
+    const int32_t coins = Coins();
+    EXPECT_EQ(runSteps(), (std::vector<std::string>{
+                              "ServerRewardText:Welcome to the races! Here is a gift to start with.", "Warning"}));
+    EXPECT_EQ(Coins(), coins + 100);
+    // A later login of the same profile holds nothing more.
+    ASSERT_TRUE(Reconnect());
+    EXPECT_TRUE(runSteps().empty());
+    EXPECT_EQ(Coins(), coins + 100);
 }
 
 }  // namespace EconomyStepsFlowTests

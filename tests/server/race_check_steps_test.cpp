@@ -31,6 +31,7 @@
 #include "screens/flow/app_action_info.h"
 #include "screens/flow/economy_steps.h"
 #include "screens/flow/race/race_check_steps.h"
+#include "screens/race/gui_view_ride_global_ranked_level_module.h"
 #include "screens/race/ride_loading.h"
 #include "server/game_server.h"
 #include "server/game_server_command_info.h"
@@ -447,6 +448,63 @@ TEST_F(RaceCheckStepsTest, RankCheckOpensThePopupOfTheDivisionReachedOrLost) {
             ASSERT_TRUE(StepUntil([&] { return !step.executing(); }));
         }
     }
+}
+
+// The finish screen's ranked block over the placeholder leagues (Bronze from 0, Silver from 300).
+TEST_F(RaceCheckStepsTest, RankedBlockShowsTheChangeFromStartToFinishAndNoneWhileTheFinishIsUnknown) {
+    ASSERT_TRUE(Corvel::Brolt::PlayerRankUtils::GetDivision(0)) << "the season's divisions are loaded";
+    TestRide& ride = MakeRide();
+    auto& ranked = ride.sceneNode().AddComponent<Corvel::Brolt::RideGlobalRankedLevelModule>();
+    auto& view = Engine::SceneNode::Create("Block").AddComponent<Corvel::Brolt::GUIViewRideGlobalRankedLevelModule>();
+    view.Show();
+    ASSERT_EQ(view.module.get(), &ranked) << "taken from the race when shown";
+    struct Case {
+        int32_t start;
+        int32_t finish;
+        bool finishKnown;
+        bool hasDelta, lose, earn, rankChanged, earnRank, divisionChanged, loseDivision;
+        float rankProgressAtFinish;  // < 0: not checked
+        float divisionProgressAtFinish;
+    };
+    // First the rewards that never arrived: the module's finish rating, once taken, stays known.
+    const Case cases[] = {
+        {1500, 0, false, false, false, false, false, false, false, false, -1, -1},
+        {290, 310, true, true, false, true, true, true, true, false, 1.0f, 1.0f},
+        {150, 120, true, true, true, false, false, false, false, false, -1, 0.2f},
+        {210, 190, true, true, true, false, false, false, true, true, -1, 0.0f},
+        {400, 400, true, false, false, false, false, false, false, false, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " to " + std::to_string(c.finish));
+        ranked.set_myRatingAtStart(c.start);
+        if (c.finishKnown) ranked.set_myRatingAtFinish(c.finish);
+        EXPECT_EQ(view.myRatingAtFinish(), c.finishKnown ? c.finish : c.start);
+        EXPECT_EQ(view.deltaRating(), c.finishKnown ? c.finish - c.start : 0);
+        EXPECT_EQ(view.hasDeltaRating(), c.hasDelta);
+        EXPECT_EQ(view.loseRating(), c.lose);
+        EXPECT_EQ(view.earnRating(), c.earn);
+        EXPECT_EQ(view.rankChanged(), c.rankChanged);
+        EXPECT_EQ(view.earnRank(), c.earnRank);
+        EXPECT_FALSE(view.loseRank());
+        EXPECT_EQ(view.divisionChanged(), c.divisionChanged);
+        EXPECT_EQ(view.loseDivision(), c.loseDivision);
+        EXPECT_EQ(view.earnDivision(), c.divisionChanged && !c.loseDivision);
+        if (c.rankProgressAtFinish >= 0) {
+            EXPECT_NEAR(view.rankProgressAtFinish(), c.rankProgressAtFinish, 0.01f);
+        }
+        if (c.divisionProgressAtFinish >= 0) {
+            EXPECT_NEAR(view.divisionProgressAtFinish(), c.divisionProgressAtFinish, 0.01f);
+        }
+    }
+    // An unknown start position sets no position flag, whatever the finish position.
+    for (const int32_t finish : {-1, 0, 3, 10}) {
+        ranked.set_myPositionAtStart(-1);
+        ranked.set_myPositionAtFinish(finish);
+        EXPECT_FALSE(view.hasPositionChange() || view.losePositon() || view.earnPostion()) << finish;
+    }
+    ranked.set_myPositionAtStart(5);
+    ranked.set_myPositionAtFinish(3);
+    EXPECT_TRUE(view.hasPositionChange() && view.earnPostion() && !view.losePositon());
 }
 
 }  // namespace RaceCheckStepsTests

@@ -73,6 +73,16 @@ protected:
         }
         Corvel::Forms::GUIFormManagerUtils::SimpleClose(terms, true);
     }
+    // The player's part at the popups of the new offers: each closed once it is Ready.
+    static void CloseOffers() {
+        for (const char* name : {"BundleDetails", "RemoteBundle"}) {
+            const Engine::Ref<Corvel::Forms::IGUIFormInfo> popup =
+                Corvel::DB::DBList::GetItem<Corvel::Forms::GUIFormInfo>(name);
+            const Corvel::Forms::GUIFormRecordPtr record = Corvel::Forms::GUIFormManagerUtils::FindRecord(popup);
+            if (record != nullptr && record->formState() == Corvel::Forms::GUILayerFormState::Ready)
+                Corvel::Forms::GUIFormManagerUtils::SimpleClose(popup, true);
+        }
+    }
     bool RunStartup() {
         Brolt::ServerProfile::loggedIn.Add([] { Journal().push_back("logged in"); });
         bool running = false;
@@ -87,6 +97,7 @@ protected:
         watch();
         return StepUntil([&] {
             AcceptTerms();
+            CloseOffers();
             watch();
             return !running && !Journal().empty() && Journal().back() == "flow ended";
         });

@@ -339,6 +339,11 @@ bool ParseConfig(const std::string& text, GameServerConfig& config, std::string&
                  : key == "starterBike" ? config.starterBike
                                         : config.starterRider) = value;
             }
+        } else if (key == "welcomeRewards") {
+            // A handful of objects: every new profile gets each of them.
+            ok = value.is_array() && value.size() <= 16 &&
+                 std::all_of(value.begin(), value.end(), [](const Json& reward) { return reward.is_object(); });
+            if (ok) config.welcomeRewards = value;
         } else if (key == "socialPictureFormats") {
             ok = value.is_object();
             for (const auto& [platform, format] : value.items()) ok = ok && format.is_string();

@@ -23,6 +23,9 @@ Json DefaultCaseBalance();
 Json DefaultQuests();
 Json DefaultBattlePass();
 Json DefaultShop();
+// The held rewards a new profile gets (placeholders): a "Welcome" text in both languages and
+// 100 Coins.
+Json DefaultWelcomeRewards();
 
 // What a server runs with; the keys of the JSON config file carry the same names.
 struct GameServerConfig {
@@ -145,6 +148,9 @@ struct GameServerConfig {
     // with the server's own "limitPerProfile", a picture offer's "rewards" and a bundle's
     // "partTemplates"]} (placeholders).
     Json shop = DefaultShop();
+    // The rewards the server holds for every new profile, made in its first login: [{"type",
+    // "texts": {language: text}, "reward": [reward definitions]}] (placeholders).
+    Json welcomeRewards = DefaultWelcomeRewards();
     // The advert bonus of a daily bonus claim grants the claimed reward this many times.
     double dailyBonusAdsMultiplier = 1;
     // The battle pass: {"firstStartAt" (UTC text), "seasonSeconds", "levels": [{"level", "points",

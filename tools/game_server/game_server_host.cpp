@@ -133,7 +133,7 @@ public:
         RegisterClanHandlers(handlers_, loginSections_);
         RegisterClanChatHandlers(handlers_, presence_);
         RegisterPurchaseHandlers(handlers_);
-        RegisterRewardHandlers(handlers_);
+        RegisterRewardHandlers(handlers_, loginRefreshers_);
         RegisterAnalyticsHandlers(handlers_);
         RegisterSeasonHandlers(handlers_, loginSections_, loginRefreshers_);
         // Finish hooks in the order of the features that add them: cases first.

@@ -157,7 +157,7 @@ void RegisterClanChatHandlers(HandlerRegistry& registry, std::vector<PresenceLis
 // Buying with game currency and converting currencies.
 void RegisterPurchaseHandlers(HandlerRegistry& registry);
 // The rewards the server holds for a player to claim.
-void RegisterRewardHandlers(HandlerRegistry& registry);
+void RegisterRewardHandlers(HandlerRegistry& registry, LoginRefresherRegistry& loginRefreshers);
 // The in-house analytics events.
 void RegisterAnalyticsHandlers(HandlerRegistry& registry);
 // Ranked seasons: two routes, the login's "seasonData" and the season change at login.

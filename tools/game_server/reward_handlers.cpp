@@ -1,10 +1,12 @@
 // The rewards the server holds for a player: listed in the player's language and claimed once.
 #include <string>
 
+#include "tools/game_server/game_server_config.h"
 #include "tools/game_server/handler_registry.h"
 #include "tools/game_server/ledger.h"
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/reward_grants.h"
+#include "tools/game_server/server_text.h"
 #include "tools/game_server/session.h"
 
 namespace Tools::GameServer {
@@ -71,9 +73,32 @@ void ClaimServerReward(Session& session, const Json& body, Reply& reply) {
 
 }  // namespace
 
-void RegisterRewardHandlers(HandlerRegistry& registry) {
+Json DefaultWelcomeRewards() {
+    return Json::array({{{"type", "Welcome"},
+                         {"texts",
+                          {{"English", "Welcome to the races! Here is a gift to start with."},
+                           {"Russian", "Добро пожаловать в гонки! Вот подарок для начала."}}},
+                         {"reward", Json::array({{{"item", "Coins"}, {"count", 100}}})}}});
+}
+
+void RegisterRewardHandlers(HandlerRegistry& registry, LoginRefresherRegistry& loginRefreshers) {
     registry.Add("rewards.rewardsHandler.getServerRewards", GetServerRewards);
     registry.Add("rewards.rewardsHandler.claimServerReward", ClaimServerReward, {.once = true});
+    // A new profile's welcome rewards, held in its first login's transaction; drawn now, as
+    // every held reward is, so the list shows what the claim grants.
+    loginRefreshers.Add([](Session& session, ProfileEdit&, bool created) {
+        if (!created) return;
+        const Json& welcome = session.server().config().welcomeRewards;
+        if (!welcome.is_array()) return;
+        for (const Json& reward : welcome) {
+            if (!reward.is_object()) continue;
+            Json data = reward;
+            data["reward"] = {
+                {"rewardItems", ResolveRewardDefinitions(session.server(), reward.value("reward", Json::array()))}};
+            session.server().store().InsertServerReward(NewProfileId(), session.profileId(), data,
+                                                        UnixSeconds(session.server().Now()));
+        }
+    });
 }
 
 }  // namespace Tools::GameServer

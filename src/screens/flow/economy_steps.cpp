@@ -4,6 +4,8 @@
 #include <unordered_map>
 
 #include "app/app_modules.h"
+#include "app/db/db_resources.h"
+#include "app/stores/db_store.h"
 #include "core/jobs/async_job_routine.h"
 #include "economy/daily_bonus/daily_bonus.h"
 #include "economy/ranks/player_rank_utils.h"
@@ -212,10 +214,18 @@ Engine::Routine AppActionShowNewSpecialOffers::C_Action() {
             }
         }
         if (presentation == nullptr) continue;
-        co_yield StartRoutine(presentation->Present(item, [item] {
-            // Saved at once, so an offer shown before a kill is not shown again.
-            if (ShopNewItems* now = AppModules::GetInstance<ShopNewItems>()) now->MarkAsViewed(item);
-        }));
+        // Saved at once, so an offer shown before a kill is not shown again.
+        std::function<void()> ready = [item] {
+            ShopNewItems* now = AppModules::GetInstance<ShopNewItems>();
+            if (now == nullptr) return;
+            now->MarkAsViewed(item);
+            DB::DBSettingsUtils::ForceSaveSettings(DB::DBUtils::GetDBItem(now).get());
+        };
+        // Named first: this compiler destroys a lambda that is a temporary of a co_yield
+        // expression twice, and the second time dropped a reference to the offer the shop
+        // still held.
+        Engine::Routine present = presentation->Present(item, std::move(ready));
+        co_yield StartRoutine(std::move(present));
     }
 }
 

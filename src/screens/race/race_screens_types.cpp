@@ -3,6 +3,7 @@
 #include "engine/reflect/module.h"
 #include "screens/race/gui_view_ride.h"
 #include "screens/race/gui_view_ride_finish.h"
+#include "screens/race/gui_view_ride_global_ranked_level_module.h"
 #include "screens/race/ride_loading.h"
 
 namespace Corvel::Brolt {
@@ -30,6 +31,7 @@ void DescribeRaceScreenTypes(Engine::Reflect::Module& module) {
     GUIItemViewPlayerDurability::DescribeType(module);
     GUIViewRideFinish::DescribeType(module);
     GUIItemViewRideRewardCurrency::DescribeType(module);
+    GUIViewRideGlobalRankedLevelModule::DescribeType(module);
 }
 
 }  // namespace Corvel::Brolt

@@ -109,19 +109,39 @@ TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRa
     const std::vector<std::string> table = Table(first);
     ASSERT_EQ(table.size(), 5u) << first.err;
     EXPECT_EQ(table[0], "Race TestLevel on TestRace, seed 3");
-    // The login popup until the login; the terms, accepted; the main menu goes with the main
-    // scene, the start-up flow starts the tutorial race, whose hint shows once; the race's frame
-    // shows while each race runs, the finish frame after the local finish until the scripted
-    // player presses its Continue, and the menu flow opens the menu again after each race.
-    EXPECT_EQ(first.screens,
-              (std::vector<std::string>{
-                  "Screen shown: Overlay/Login", "Screen hidden: Overlay/Login", "Screen shown: Popups/TermsOfUse",
-                  "Screen hidden: Popups/TermsOfUse", "Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu",
-                  "Screen shown: Frames/Ride", "Screen shown: Helpers/Helper", "Screen hidden: Helpers/Helper",
-                  "Screen hidden: Frames/Ride", "Screen shown: Frames/RideFinish", "Screen hidden: Frames/RideFinish",
-                  "Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu", "Screen shown: Frames/Ride",
-                  "Screen hidden: Frames/Ride", "Screen shown: Frames/RideFinish", "Screen hidden: Frames/RideFinish",
-                  "Screen shown: Frames/MainMenu"}));
+    // The login popup until the login; the terms, accepted; over the main menu the new
+    // profile's welcome text and the two new offers, each closed by the scripted player; the main menu goes with the
+    // main scene, the start-up flow starts the tutorial race, whose hint shows once; the race's frame shows while each
+    // race runs, the finish frame after the local finish until the scripted player presses its Continue, and the menu
+    // flow opens the menu again after each race.
+    EXPECT_EQ(first.screens, (std::vector<std::string>{"Screen shown: Overlay/Login",
+                                                       "Screen hidden: Overlay/Login",
+                                                       "Screen shown: Popups/TermsOfUse",
+                                                       "Screen hidden: Popups/TermsOfUse",
+                                                       "Screen shown: Frames/MainMenu",
+                                                       "Screen shown: Popups/ServerRewardText",
+                                                       "Screen hidden: Popups/ServerRewardText",
+
+                                                       "Screen shown: Popups/BundleDetails",
+                                                       "Screen hidden: Popups/BundleDetails",
+                                                       "Screen shown: Popups/RemoteBundle",
+                                                       "Screen hidden: Popups/RemoteBundle",
+                                                       "Screen hidden: Frames/MainMenu",
+                                                       "Screen shown: Frames/Ride",
+                                                       "Screen shown: Helpers/Helper",
+                                                       "Screen hidden: Helpers/Helper",
+                                                       "Screen hidden: Frames/Ride",
+                                                       "Screen shown: Frames/RideFinish",
+
+                                                       "Screen hidden: Frames/RideFinish",
+
+                                                       "Screen shown: Frames/MainMenu",
+                                                       "Screen hidden: Frames/MainMenu",
+                                                       "Screen shown: Frames/Ride",
+                                                       "Screen hidden: Frames/Ride",
+                                                       "Screen shown: Frames/RideFinish",
+                                                       "Screen hidden: Frames/RideFinish",
+                                                       "Screen shown: Frames/MainMenu"}));
     // The tutorial level first: the player and its two bots.
     const std::vector<std::string> tutorial = Table(first, "Tutorial1");
     ASSERT_EQ(tutorial.size(), 4u) << first.err;
@@ -218,8 +238,9 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     const std::optional<int32_t> coins = NumberAfter(rewards, ", Coins ");
     ASSERT_TRUE(coins.has_value()) << rewards;
     ASSERT_LT(at + 1, first.out.size());
-    // The tutorial's 20 Coins and the daily bonus's 50, claimed after the tutorial race.
-    EXPECT_EQ(first.out[at + 1], "Balance: Coins " + std::to_string(570 + *coins) + ", Gems 20") << rewards;
+    // The start-up's welcome reward of 100 Coins, the tutorial's 20 Coins and the daily bonus's
+    // 50, claimed after the tutorial race.
+    EXPECT_EQ(first.out[at + 1], "Balance: Coins " + std::to_string(670 + *coins) + ", Gems 20") << rewards;
     // Then the season's division of the new rating (placeholder Bronze divisions from 0, 100, 200),
     // the race's case in the first slot and the daily bonus waiting, and the player's place on
     // the first ranked leaderboard, the only profile of a fresh server.
@@ -247,7 +268,7 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     EXPECT_EQ(std::count(second.screens.begin(), second.screens.end(), "Screen shown: Helpers/Helper"), 0);
     EXPECT_EQ(NumberAfter(LineStarting(second, "Game server: logged in"), "rating "), *startRating + *delta) << rewards;
     // The first run claimed the ready bonus's 50 Coins: the second finds it cooling down.
-    EXPECT_EQ(LineStarting(second, "Balance: "), "Balance: Coins " + std::to_string(570 + *coins) + ", Gems 20");
+    EXPECT_EQ(LineStarting(second, "Balance: "), "Balance: Coins " + std::to_string(670 + *coins) + ", Gems 20");
     EXPECT_EQ(LineStarting(second, "Cases: "),
               "Cases: CaseSlot1 WoodenCase (locked), CaseSlot2 WoodenCase (locked), CaseSlot3 empty");
     EXPECT_EQ(LineStarting(second, "Daily bonus: "), "Daily bonus: DailyBonus row 1, slot 2 of 7: Coins 75 (cooldown)");

@@ -24,11 +24,13 @@ TEST(CorvelGameShop, BuysAShopItemAfterTheLoginAndPrintsTheBalancesAfter) {
         int exitCode;
         std::vector<std::string> lines;  // in this order, other lines between them
     };
+    // The login's balance, then the start-up flow's welcome reward (100 Coins) before the
+    // purchase.
     const Case cases[] = {
         {"coins_pack",
          0,
          {"Balance: Coins 500, Gems 20", "Shop: 5 items, 2 new offers", "Bought coins_pack: Coins 1000",
-          "Balance: Coins 1500, Gems 10"}},
+          "Balance: Coins 1600, Gems 10"}},
         {"nothing",
          1,
          {"Balance: Coins 500, Gems 20", "Shop: 5 items, 2 new offers",

@@ -48,11 +48,17 @@ TEST(CorvelGame, StartsHeadlessOnTheShippedDataToTheFirstScene) {
     EXPECT_GE(steps, 5);
     EXPECT_EQ(run.out[n - 11], "First scene ready: Main");
     // The login popup covers the connection until the login; the start-up flow asks for the
-    // terms once (the scripted player accepts them), then opens the placeholder main menu.
+    // terms once (the scripted player accepts them), then opens the placeholder main menu and
+    // over it the new profile's welcome text (its reward claimed after it) and the two new offers,
+    // each closed by the scripted player's Return.
     EXPECT_EQ(run.screens,
               (std::vector<std::string>{"Screen shown: Overlay/Login", "Screen hidden: Overlay/Login",
                                         "Screen shown: Popups/TermsOfUse", "Screen hidden: Popups/TermsOfUse",
-                                        "Screen shown: Frames/MainMenu"}));
+                                        "Screen shown: Frames/MainMenu", "Screen shown: Popups/ServerRewardText",
+                                        "Screen hidden: Popups/ServerRewardText",
+
+                                        "Screen shown: Popups/BundleDetails", "Screen hidden: Popups/BundleDetails",
+                                        "Screen shown: Popups/RemoteBundle", "Screen hidden: Popups/RemoteBundle"}));
     // Then the start-up flow's one connect and login to the embedded local server with the
     // new profile's balances and shop, the desktop's one social platform, the games service's
     // stand-in, signed in at this first start, the garage's menu bike (the new profile's eight
@@ -193,13 +199,18 @@ TEST(CorvelGame, VisitsASceneAndQuitsOnSigtermWithItsStoresSaved) {
     EXPECT_TRUE(std::any_of(run.out.begin(), run.out.end(), [](const std::string& line) {
         return line.rfind("Game server: logged in", 0) == 0;
     })) << run.err;
-    // The login popup until the login; the terms, accepted; the main menu goes with the main
-    // scene and the menu flow opens it again when the player comes back.
+    // The login popup until the login; the terms, accepted; the welcome text and the new
+    // offers over the menu; the main menu goes with the main scene and the menu flow
+    // opens it again when the player comes back.
     EXPECT_EQ(run.screens,
               (std::vector<std::string>{"Screen shown: Overlay/Login", "Screen hidden: Overlay/Login",
                                         "Screen shown: Popups/TermsOfUse", "Screen hidden: Popups/TermsOfUse",
-                                        "Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu",
-                                        "Screen shown: Frames/MainMenu"}));
+                                        "Screen shown: Frames/MainMenu", "Screen shown: Popups/ServerRewardText",
+                                        "Screen hidden: Popups/ServerRewardText",
+
+                                        "Screen shown: Popups/BundleDetails", "Screen hidden: Popups/BundleDetails",
+                                        "Screen shown: Popups/RemoteBundle", "Screen hidden: Popups/RemoteBundle",
+                                        "Screen hidden: Frames/MainMenu", "Screen shown: Frames/MainMenu"}));
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), "Flow ended: BackToMenu"), 1) << run.err;
     size_t quits = 0;
     for (size_t at = run.err.find("Log: Quit\n"); at != std::string::npos; at = run.err.find("Log: Quit\n", at + 1))

@@ -82,7 +82,8 @@ TEST_F(ShippedFlowsTest, StartupFlowRunsTheConnectStepsInOrder) {
     std::vector<std::string> order;
     for (const Engine::Ref<Brolt::AppAction>& step : queue->_actions) order.push_back(step->path());
     EXPECT_EQ(order, (std::vector<std::string>{"01_Reconnect", "02_WaitLogin", "03_ClearPrefs", "04_WaitCommands",
-                                               "05_Terms", "06_MainMenu", "20_Tutorial"}));
+                                               "05_Terms", "06_MainMenu", "07_Seasons", "08_LoadRewards",
+                                               "09_ServerRewards", "10_Queue", "11_Shop", "12_Offers", "20_Tutorial"}));
     const auto* emitter = root->sceneNode().GetComponent<Brolt::AppActionStaticEventEmitter>();
     ASSERT_NE(emitter, nullptr);
     EXPECT_EQ(emitter->eventDelagate.GetMemberName(), "gameStart");
@@ -100,7 +101,7 @@ TEST_F(ShippedFlowsTest, RaceAndMenuFlowsRunTheirStepsInOrderFromTheirEvents) {
     const Case cases[] = {
         {"BackToMenu", "mainMenuLoaded", {"01_MainMenu", "02_Ads", "03_RateUs"}},
         {"RaceFinished", "localPlayerFinished", {"01_Finish", "02_Rewards"}},
-        {"RaceContinue", "continuePressed", {"01_Rewards", "02_Level", "03_Exit"}},
+        {"RaceContinue", "continuePressed", {"01_Rewards", "02_Level", "03_Rank", "04_Exit"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flow);

@@ -14,6 +14,8 @@ void LocalServerTest::SetUp() {
     ServerTest::SetUp();
     config_.databasePath = (folder_.path() / "profiles.db").string();
     config_.heartbeatSeconds = 1;
+    // A test that counts held rewards or coins asks for the new profile's welcome reward itself.
+    config_.welcomeRewards = Tools::GameServer::Json::array();
     Configure(config_);
     host_ = std::make_unique<Tools::GameServer::GameServerHost>(config_, [this](const std::string& line) {
         std::lock_guard lock(logMutex_);

@@ -54,7 +54,9 @@ TEST(CorvelGameAdvert, AWatchedAdvertGrantsItsCoinsOnceAndASecondRunIsInTheCoold
     const AdvertLines watched = Read(first);
     EXPECT_EQ(watched.advert, "Advert AdsCoins: watched, reward Coins 50") << first.err;
     ASSERT_GE(watched.before, 0);
-    EXPECT_EQ(watched.after, watched.before + 50);
+    // The balance before is the login's; the start-up flow's daily bonus (50 Coins, claimed on a
+    // new profile) comes between the two lines, then the advert's 50.
+    EXPECT_EQ(watched.after, watched.before + 50 + 50);
 
     const GameRun second = TestSupport::RunGame({"--headless", "--no-race", "--watch-advert", "AdsCoins"}, environment);
     ASSERT_EQ(second.exitCode, 0) << second.err;

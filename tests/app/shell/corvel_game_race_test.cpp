@@ -109,19 +109,34 @@ TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRa
     const std::vector<std::string> table = Table(first);
     ASSERT_EQ(table.size(), 5u) << first.err;
     EXPECT_EQ(table[0], "Race TestLevel on TestRace, seed 3");
-    // The login popup until the login; the terms, accepted; the main menu goes with the main
-    // scene, the start-up flow starts the tutorial race, whose hint shows once; the race's frame
+    // The login popup until the login; the terms, accepted; the daily bonus offered over the
+    // menu, claimed with Return, and its reward shown and closed with Return; the main menu goes
+    // with the main scene, the start-up flow starts the tutorial race, whose hint shows once; the race's frame
     // shows while each race runs, the finish frame after the local finish until the scripted
     // player presses its Continue, and the menu flow opens the menu again after each race.
-    EXPECT_EQ(first.screens,
-              (std::vector<std::string>{
-                  "Screen shown: Overlay/Login", "Screen hidden: Overlay/Login", "Screen shown: Popups/TermsOfUse",
-                  "Screen hidden: Popups/TermsOfUse", "Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu",
-                  "Screen shown: Frames/Ride", "Screen shown: Helpers/Helper", "Screen hidden: Helpers/Helper",
-                  "Screen hidden: Frames/Ride", "Screen shown: Frames/RideFinish", "Screen hidden: Frames/RideFinish",
-                  "Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu", "Screen shown: Frames/Ride",
-                  "Screen hidden: Frames/Ride", "Screen shown: Frames/RideFinish", "Screen hidden: Frames/RideFinish",
-                  "Screen shown: Frames/MainMenu"}));
+    EXPECT_EQ(first.screens, (std::vector<std::string>{"Screen shown: Overlay/Login",
+                                                       "Screen hidden: Overlay/Login",
+                                                       "Screen shown: Popups/TermsOfUse",
+                                                       "Screen hidden: Popups/TermsOfUse",
+                                                       "Screen shown: Frames/MainMenu",
+                                                       "Screen shown: Popups/DailyBonusPopup",
+                                                       "Screen hidden: Popups/DailyBonusPopup",
+                                                       "Screen shown: Popups/RewardItemsPopup",
+                                                       "Screen hidden: Popups/RewardItemsPopup",
+                                                       "Screen hidden: Frames/MainMenu",
+                                                       "Screen shown: Frames/Ride",
+                                                       "Screen shown: Helpers/Helper",
+                                                       "Screen hidden: Helpers/Helper",
+                                                       "Screen hidden: Frames/Ride",
+                                                       "Screen shown: Frames/RideFinish",
+                                                       "Screen hidden: Frames/RideFinish",
+                                                       "Screen shown: Frames/MainMenu",
+                                                       "Screen hidden: Frames/MainMenu",
+                                                       "Screen shown: Frames/Ride",
+                                                       "Screen hidden: Frames/Ride",
+                                                       "Screen shown: Frames/RideFinish",
+                                                       "Screen hidden: Frames/RideFinish",
+                                                       "Screen shown: Frames/MainMenu"}));
     // The tutorial level first: the player and its two bots.
     const std::vector<std::string> tutorial = Table(first, "Tutorial1");
     ASSERT_EQ(tutorial.size(), 4u) << first.err;
@@ -217,7 +232,7 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     const std::optional<int32_t> coins = NumberAfter(rewards, ", Coins ");
     ASSERT_TRUE(coins.has_value()) << rewards;
     ASSERT_LT(at + 1, first.out.size());
-    // The tutorial's 20 Coins and the daily bonus's 50, claimed after the tutorial race.
+    // The tutorial's 20 Coins and the daily bonus's 50, claimed at start-up through its popup.
     EXPECT_EQ(first.out[at + 1], "Balance: Coins " + std::to_string(570 + *coins) + ", Gems 20") << rewards;
     // Then the season's division of the new rating (placeholder Bronze divisions from 0, 100, 200),
     // the race's case in the first slot and the daily bonus waiting, and the player's place on
@@ -244,6 +259,9 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     EXPECT_TRUE(Table(second, "Tutorial1").empty());
     EXPECT_EQ(Table(second).size(), 5u);
     EXPECT_EQ(std::count(second.screens.begin(), second.screens.end(), "Screen shown: Helpers/Helper"), 0);
+    // The bonus cools down: the second start-up offers no popup.
+    EXPECT_EQ(std::count(second.screens.begin(), second.screens.end(), "Screen shown: Popups/DailyBonusPopup"), 0);
+    EXPECT_EQ(std::count(whole.screens.begin(), whole.screens.end(), "Screen shown: Popups/DailyBonusPopup"), 1);
     EXPECT_EQ(NumberAfter(LineStarting(second, "Game server: logged in"), "rating "), *startRating + *delta) << rewards;
     // The first run claimed the ready bonus's 50 Coins: the second finds it cooling down.
     EXPECT_EQ(LineStarting(second, "Balance: "), "Balance: Coins " + std::to_string(570 + *coins) + ", Gems 20");

@@ -40,35 +40,42 @@ using TestSupport::RunGame;
 TEST(CorvelGame, StartsHeadlessOnTheShippedDataToTheFirstScene) {
     const GameRun run = RunGame({"--startup-stats", "--no-race"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_GE(run.out.size(), 11u);
+    ASSERT_GE(run.out.size(), 13u);
     const size_t n = run.out.size();
     // "Start-up finished: N steps in T s", after a progress line that reached step N of N.
     int steps = 0;
-    ASSERT_EQ(std::sscanf(run.out[n - 11].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 11];
+    ASSERT_EQ(std::sscanf(run.out[n - 13].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 13];
     EXPECT_GE(steps, 5);
-    EXPECT_EQ(run.out[n - 10], "First scene ready: Main");
+    EXPECT_EQ(run.out[n - 12], "First scene ready: Main");
     // The login popup covers the connection until the login; the start-up flow asks for the
-    // terms once (the scripted player accepts them), then opens the placeholder main menu.
+    // terms once (the scripted player accepts them), then opens the placeholder main menu and
+    // offers the new profile's daily bonus, which the scripted player claims with Return; the
+    // claim's reward is shown, and closed with Return too.
     EXPECT_EQ(run.screens,
-              (std::vector<std::string>{"Screen shown: Overlay/Login", "Screen hidden: Overlay/Login",
-                                        "Screen shown: Popups/TermsOfUse", "Screen hidden: Popups/TermsOfUse",
-                                        "Screen shown: Frames/MainMenu"}));
+              (std::vector<std::string>{
+                  "Screen shown: Overlay/Login", "Screen hidden: Overlay/Login", "Screen shown: Popups/TermsOfUse",
+                  "Screen hidden: Popups/TermsOfUse", "Screen shown: Frames/MainMenu",
+                  "Screen shown: Popups/DailyBonusPopup", "Screen hidden: Popups/DailyBonusPopup",
+                  "Screen shown: Popups/RewardItemsPopup", "Screen hidden: Popups/RewardItemsPopup"}));
     // Then the start-up flow's one connect and login to the embedded local server with the
     // new profile's balances and shop, the desktop's one social platform, the games service's
     // stand-in, signed in at this first start, the garage's menu bike (the new profile's eight
-    // starter parts, each with a Speed of 10: power 80 / 8), the flow's end, and the new
-    // profile's place on the first ranked leaderboard.
-    EXPECT_EQ(run.out[n - 9].rfind("Game server: logged in, profile ", 0), 0u) << run.out[n - 9] << run.err;
-    EXPECT_EQ(run.out[n - 8], "Balance: Coins 500, Gems 20") << run.err;
-    EXPECT_EQ(run.out[n - 7], "Shop: 5 items, 2 new offers") << run.err;
-    EXPECT_EQ(run.out[n - 6].rfind("Social GooglePlayGames: signed in as Local player (gpg:local-", 0), 0u)
-        << run.out[n - 6];
-    EXPECT_EQ(run.out[n - 5], "Garage: 8 parts, bike power 10") << run.err;
-    EXPECT_EQ(run.out[n - 4], "Flow ended: Startup") << run.err;
+    // starter parts, each with a Speed of 10: power 80 / 8), the daily bonus's flow, the flow's
+    // end, and the new profile's place on the first ranked leaderboard.
+    EXPECT_EQ(run.out[n - 11].rfind("Game server: logged in, profile ", 0), 0u) << run.out[n - 11] << run.err;
+    EXPECT_EQ(run.out[n - 10], "Balance: Coins 500, Gems 20") << run.err;
+    EXPECT_EQ(run.out[n - 9], "Shop: 5 items, 2 new offers") << run.err;
+    EXPECT_EQ(run.out[n - 8].rfind("Social GooglePlayGames: signed in as Local player (gpg:local-", 0), 0u)
+        << run.out[n - 8];
+    EXPECT_EQ(run.out[n - 7], "Garage: 8 parts, bike power 10") << run.err;
+    EXPECT_EQ(run.out[n - 6], "Flow started: DailyBonusFlow") << run.err;
+    // The link step ends with its flow; the linked flow's own end line comes a frame later.
+    EXPECT_EQ(run.out[n - 5], "Flow ended: Startup") << run.err;
+    EXPECT_EQ(run.out[n - 4], "Flow ended: DailyBonusFlow") << run.err;
     EXPECT_EQ(run.out[n - 3], "Leaderboard GlobalRating: place 1, 0 RatingPoints (1 rows)") << run.err;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), "Flow started: Startup"), 1);
     EXPECT_LT(std::find(run.out.begin(), run.out.end(), "Flow started: Startup") - run.out.begin(),
-              static_cast<std::ptrdiff_t>(n - 9));
+              static_cast<std::ptrdiff_t>(n - 11));
     EXPECT_EQ(run.out[n - 2].rfind("Start-up wall time: ", 0), 0u) << run.out[n - 2];
     EXPECT_EQ(run.out[n - 1].rfind("Peak memory: ", 0), 0u) << run.out[n - 1];
     const std::string reached = "Start-up: step " + std::to_string(steps) + "/" + std::to_string(steps) + ", 100%, ";

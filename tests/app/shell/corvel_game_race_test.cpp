@@ -195,10 +195,13 @@ TEST(CorvelGameRace, AnUnknownLevelExitsWithTheServersReasonAndNoRaceKeepsTheLog
     EXPECT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_TRUE(Table(plain).empty());
     ASSERT_FALSE(plain.out.empty());
-    ASSERT_GE(plain.out.size(), 4u);
-    EXPECT_EQ(plain.out[plain.out.size() - 4].rfind("Social ", 0), 0u) << plain.out[plain.out.size() - 4];
-    EXPECT_EQ(plain.out[plain.out.size() - 3], "Garage: 8 parts, bike power 10");
-    EXPECT_EQ(plain.out[plain.out.size() - 2], "Flow ended: Startup");
+    ASSERT_GE(plain.out.size(), 6u);
+    EXPECT_EQ(plain.out[plain.out.size() - 6].rfind("Social ", 0), 0u) << plain.out[plain.out.size() - 6];
+    EXPECT_EQ(plain.out[plain.out.size() - 5], "Garage: 8 parts, bike power 10");
+    // A new profile's daily bonus is offered and claimed before the start-up flow ends.
+    EXPECT_EQ(plain.out[plain.out.size() - 4], "Flow started: DailyBonusFlow");
+    EXPECT_EQ(plain.out[plain.out.size() - 3], "Flow ended: Startup");
+    EXPECT_EQ(plain.out[plain.out.size() - 2], "Flow ended: DailyBonusFlow");
     EXPECT_EQ(plain.out.back(), "Leaderboard GlobalRating: place 1, 0 RatingPoints (1 rows)") << plain.err;
 }
 

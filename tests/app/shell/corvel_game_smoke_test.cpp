@@ -198,13 +198,16 @@ TEST(CorvelGame, VisitsASceneAndQuitsOnSigtermWithItsStoresSaved) {
     EXPECT_TRUE(std::any_of(run.out.begin(), run.out.end(), [](const std::string& line) {
         return line.rfind("Game server: logged in", 0) == 0;
     })) << run.err;
-    // The login popup until the login; the terms, accepted; the main menu goes with the main
-    // scene and the menu flow opens it again when the player comes back.
+    // The login popup until the login; the terms, accepted; the daily bonus, claimed, and its
+    // reward; the main menu goes with the main scene and the menu flow opens it again when the
+    // player comes back.
     EXPECT_EQ(run.screens,
-              (std::vector<std::string>{"Screen shown: Overlay/Login", "Screen hidden: Overlay/Login",
-                                        "Screen shown: Popups/TermsOfUse", "Screen hidden: Popups/TermsOfUse",
-                                        "Screen shown: Frames/MainMenu", "Screen hidden: Frames/MainMenu",
-                                        "Screen shown: Frames/MainMenu"}));
+              (std::vector<std::string>{
+                  "Screen shown: Overlay/Login", "Screen hidden: Overlay/Login", "Screen shown: Popups/TermsOfUse",
+                  "Screen hidden: Popups/TermsOfUse", "Screen shown: Frames/MainMenu",
+                  "Screen shown: Popups/DailyBonusPopup", "Screen hidden: Popups/DailyBonusPopup",
+                  "Screen shown: Popups/RewardItemsPopup", "Screen hidden: Popups/RewardItemsPopup",
+                  "Screen hidden: Frames/MainMenu", "Screen shown: Frames/MainMenu"}));
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), "Flow ended: BackToMenu"), 1) << run.err;
     size_t quits = 0;
     for (size_t at = run.err.find("Log: Quit\n"); at != std::string::npos; at = run.err.find("Log: Quit\n", at + 1))

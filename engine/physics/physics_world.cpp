@@ -1550,6 +1550,10 @@ struct PhysicsWorld::Impl {
     void Prepare() {
         if (!pending) return;
         pending = false;
+        // An empty world starts over: the broadphase's tree, pair order and cleanup cursor
+        // follow every step since the world began (scenes before, however long they ran),
+        // and a scene built on them would not repeat from one run to the next.
+        if (world.getNumCollisionObjects() == 0) broadphase.resetPool(&dispatcher);
         freshLayers = 0;
         if (settingsDirty) {
             ApplySettings();

@@ -46,9 +46,9 @@ namespace Brolt = Corvel::Brolt;
 using Engine::Ref;
 
 // Every popup and frame of the GUI module, by item name.
-const char* const kForms[] = {"Helper",  "Confirm",     "Warning", "Locks",      "Convert",
-                              "Loading", "TermsOfUse",  "LevelUp", "RateUs",     "MainMenu",
-                              "Login",   "ServerError", "Ride",    "RideFinish", "RidePlayers"};
+const char* const kForms[] = {"Helper",     "Confirm",    "Warning",     "Locks",          "Convert", "Loading",
+                              "TermsOfUse", "LevelUp",    "RateUs",      "MainMenu",       "Login",   "ServerError",
+                              "Ride",       "RideFinish", "RidePlayers", "DailyBonusPopup"};
 // Those of them that are frames.
 bool IsFrame(const std::string& name) { return name == "MainMenu" || name == "Ride" || name == "RideFinish"; }
 

@@ -116,7 +116,11 @@ void AppActionShowGUIFrame::DescribeType(Engine::Reflect::Module& module) {
 Engine::Routine AppActionShowPopup::C_Action() {
     const Engine::Ref<Forms::IGUIFormInfo> popup = FormOf(popupInfo);
     if (!popup) co_return;
-    Forms::GUIFormManagerUtils::SimpleOpen(popup, false);
+    if (item) {
+        Forms::GUIFormManagerUtils::SimpleOpen(popup, false, Args("item", Engine::Any(item)));
+    } else {
+        Forms::GUIFormManagerUtils::SimpleOpen(popup, false);
+    }
     Engine::Ref<Forms::GUIForm> form = Forms::GUIFormManagerUtils::FindFormInstance(popup);
     // A template still loading: its record comes before its instance.
     while (!form) {
@@ -140,6 +144,7 @@ void AppActionShowPopup::DescribeType(Engine::Reflect::Module& module) {
     Engine::ComponentClass<AppActionShowPopup>(module, "Corvel.Brolt.Actions.AppActionShowPopup")
         .Base<AppActionRoutine>()
         .Field("popupInfo", &AppActionShowPopup::popupInfo)
+        .Field("item", &AppActionShowPopup::item)
         .Field("waitForShowing", &AppActionShowPopup::waitForShowing)
         .Field("waitForClose", &AppActionShowPopup::waitForClose)
         .Field("waitForHiding", &AppActionShowPopup::waitForHiding);

@@ -70,6 +70,8 @@ protected:
 class AppActionShowPopup : public AppActionRoutine {
 public:
     Engine::Ref<GUIPopupInfo> popupInfo;
+    // Handed to the popup as its "item" when set (the data item a popup shows).
+    Engine::Ref<DB::DBItem> item;
     bool waitForShowing = false;
     bool waitForClose = false;
     bool waitForHiding = false;

@@ -67,6 +67,7 @@
 #include "economy/seasons/ranked_seasons.h"
 #include "economy/shop/game_shop.h"
 #include "screens/flow/tutorial/tutorial_steps.h"
+#include "screens/views/economy/price_reward_view_types.h"
 #include "services/notifications/notifications_types.h"
 #include "social/clans/clan_quests.h"
 
@@ -169,6 +170,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterClanQuestTypes();
     // The tutorial: its levels, hint counts, the highlight, its views and steps.
     Brolt::RegisterTutorialTypes();
+    // The price, reward, daily bonus and race reward item views of the economy's screens.
+    Brolt::RegisterPriceAndRewardViewTypes();
 }
 
 }  // namespace Corvel

@@ -55,8 +55,8 @@ TEST(CorvelGameAdvert, AWatchedAdvertGrantsItsCoinsOnceAndASecondRunIsInTheCoold
     EXPECT_EQ(watched.advert, "Advert AdsCoins: watched, reward Coins 50") << first.err;
     ASSERT_GE(watched.before, 0);
     // The balance line before is the login's: the start-up flow claimed the new profile's
-    // welcome reward of 100 Coins after it, before the advert.
-    EXPECT_EQ(watched.after, watched.before + 100 + 50);
+    // welcome reward of 100 Coins and its daily bonus of 50 after it, before the advert's 50.
+    EXPECT_EQ(watched.after, watched.before + 100 + 50 + 50);
 
     const GameRun second = TestSupport::RunGame({"--headless", "--no-race", "--watch-advert", "AdsCoins"}, environment);
     ASSERT_EQ(second.exitCode, 0) << second.err;

@@ -110,7 +110,8 @@ TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRa
     ASSERT_EQ(table.size(), 5u) << first.err;
     EXPECT_EQ(table[0], "Race TestLevel on TestRace, seed 3");
     // The login popup until the login; the terms, accepted; over the main menu the new
-    // profile's welcome text and the two new offers, each closed by the scripted player; the main menu goes with the
+    // profile's welcome text and its reward, the two new offers, and the daily bonus, claimed with
+    // Return, with its reward, each closed by the scripted player; the main menu goes with the
     // main scene, the start-up flow starts the tutorial race, whose hint shows once; the race's frame shows while each
     // race runs, the finish frame after the local finish until the scripted player presses its Continue, and the menu
     // flow opens the menu again after each race.
@@ -121,20 +122,23 @@ TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRa
                                                        "Screen shown: Frames/MainMenu",
                                                        "Screen shown: Popups/ServerRewardText",
                                                        "Screen hidden: Popups/ServerRewardText",
-
+                                                       "Screen shown: Popups/RewardItemsPopup",
+                                                       "Screen hidden: Popups/RewardItemsPopup",
                                                        "Screen shown: Popups/BundleDetails",
                                                        "Screen hidden: Popups/BundleDetails",
                                                        "Screen shown: Popups/RemoteBundle",
                                                        "Screen hidden: Popups/RemoteBundle",
+                                                       "Screen shown: Popups/DailyBonusPopup",
+                                                       "Screen hidden: Popups/DailyBonusPopup",
+                                                       "Screen shown: Popups/RewardItemsPopup",
+                                                       "Screen hidden: Popups/RewardItemsPopup",
                                                        "Screen hidden: Frames/MainMenu",
                                                        "Screen shown: Frames/Ride",
                                                        "Screen shown: Helpers/Helper",
                                                        "Screen hidden: Helpers/Helper",
                                                        "Screen hidden: Frames/Ride",
                                                        "Screen shown: Frames/RideFinish",
-
                                                        "Screen hidden: Frames/RideFinish",
-
                                                        "Screen shown: Frames/MainMenu",
                                                        "Screen hidden: Frames/MainMenu",
                                                        "Screen shown: Frames/Ride",
@@ -200,11 +204,14 @@ TEST(CorvelGameRace, AnUnknownLevelExitsWithTheServersReasonAndNoRaceKeepsTheLog
     EXPECT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_TRUE(Table(plain).empty());
     ASSERT_FALSE(plain.out.empty());
-    ASSERT_GE(plain.out.size(), 5u);
-    EXPECT_EQ(plain.out[plain.out.size() - 5].rfind("Social ", 0), 0u) << plain.out[plain.out.size() - 5];
-    EXPECT_EQ(plain.out[plain.out.size() - 4], "Garage: 8 parts, bike power 10");
-    EXPECT_EQ(plain.out[plain.out.size() - 3], "Rider: PlaceholderSuit, PlaceholderStyle");
-    EXPECT_EQ(plain.out[plain.out.size() - 2], "Flow ended: Startup");
+    ASSERT_GE(plain.out.size(), 7u);
+    EXPECT_EQ(plain.out[plain.out.size() - 7].rfind("Social ", 0), 0u) << plain.out[plain.out.size() - 7];
+    EXPECT_EQ(plain.out[plain.out.size() - 6], "Garage: 8 parts, bike power 10");
+    EXPECT_EQ(plain.out[plain.out.size() - 5], "Rider: PlaceholderSuit, PlaceholderStyle");
+    // A new profile's daily bonus is offered and claimed before the start-up flow ends.
+    EXPECT_EQ(plain.out[plain.out.size() - 4], "Flow started: DailyBonusFlow");
+    EXPECT_EQ(plain.out[plain.out.size() - 3], "Flow ended: Startup");
+    EXPECT_EQ(plain.out[plain.out.size() - 2], "Flow ended: DailyBonusFlow");
     EXPECT_EQ(plain.out.back(), "Leaderboard GlobalRating: place 1, 0 RatingPoints (1 rows)") << plain.err;
 }
 
@@ -266,6 +273,9 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     EXPECT_TRUE(Table(second, "Tutorial1").empty());
     EXPECT_EQ(Table(second).size(), 5u);
     EXPECT_EQ(std::count(second.screens.begin(), second.screens.end(), "Screen shown: Helpers/Helper"), 0);
+    // The bonus cools down: the second start-up offers no popup.
+    EXPECT_EQ(std::count(second.screens.begin(), second.screens.end(), "Screen shown: Popups/DailyBonusPopup"), 0);
+    EXPECT_EQ(std::count(whole.screens.begin(), whole.screens.end(), "Screen shown: Popups/DailyBonusPopup"), 1);
     EXPECT_EQ(NumberAfter(LineStarting(second, "Game server: logged in"), "rating "), *startRating + *delta) << rewards;
     // The first run claimed the ready bonus's 50 Coins: the second finds it cooling down.
     EXPECT_EQ(LineStarting(second, "Balance: "), "Balance: Coins " + std::to_string(670 + *coins) + ", Gems 20");

@@ -29,8 +29,9 @@ TEST(CorvelGameShop, BuysAShopItemAfterTheLoginAndPrintsTheBalancesAfter) {
     const Case cases[] = {
         {"coins_pack",
          0,
+         // The start-up flow's daily bonus adds its 50 Coins before the purchase.
          {"Balance: Coins 500, Gems 20", "Shop: 5 items, 2 new offers", "Bought coins_pack: Coins 1000",
-          "Balance: Coins 1600, Gems 10"}},
+          "Balance: Coins 1650, Gems 10"}},
         {"nothing",
          1,
          {"Balance: Coins 500, Gems 20", "Shop: 5 items, 2 new offers",

@@ -40,43 +40,48 @@ using TestSupport::RunGame;
 TEST(CorvelGame, StartsHeadlessOnTheShippedDataToTheFirstScene) {
     const GameRun run = RunGame({"--startup-stats", "--no-race"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_GE(run.out.size(), 12u);
+    ASSERT_GE(run.out.size(), 14u);
     const size_t n = run.out.size();
     // "Start-up finished: N steps in T s", after a progress line that reached step N of N.
     int steps = 0;
-    ASSERT_EQ(std::sscanf(run.out[n - 12].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 12];
+    ASSERT_EQ(std::sscanf(run.out[n - 14].c_str(), "Start-up finished: %d steps in ", &steps), 1) << run.out[n - 14];
     EXPECT_GE(steps, 5);
-    EXPECT_EQ(run.out[n - 11], "First scene ready: Main");
+    EXPECT_EQ(run.out[n - 13], "First scene ready: Main");
     // The login popup covers the connection until the login; the start-up flow asks for the
     // terms once (the scripted player accepts them), then opens the placeholder main menu and
-    // over it the new profile's welcome text (its reward claimed after it) and the two new offers,
-    // each closed by the scripted player's Return.
+    // over it the new profile's welcome text and its reward, the two new offers, and the daily
+    // bonus, claimed with Return, with its reward: each closed by the scripted player's Return.
     EXPECT_EQ(run.screens,
-              (std::vector<std::string>{"Screen shown: Overlay/Login", "Screen hidden: Overlay/Login",
-                                        "Screen shown: Popups/TermsOfUse", "Screen hidden: Popups/TermsOfUse",
-                                        "Screen shown: Frames/MainMenu", "Screen shown: Popups/ServerRewardText",
-                                        "Screen hidden: Popups/ServerRewardText",
-
-                                        "Screen shown: Popups/BundleDetails", "Screen hidden: Popups/BundleDetails",
-                                        "Screen shown: Popups/RemoteBundle", "Screen hidden: Popups/RemoteBundle"}));
+              (std::vector<std::string>{
+                  "Screen shown: Overlay/Login", "Screen hidden: Overlay/Login", "Screen shown: Popups/TermsOfUse",
+                  "Screen hidden: Popups/TermsOfUse", "Screen shown: Frames/MainMenu",
+                  "Screen shown: Popups/ServerRewardText", "Screen hidden: Popups/ServerRewardText",
+                  "Screen shown: Popups/RewardItemsPopup", "Screen hidden: Popups/RewardItemsPopup",
+                  "Screen shown: Popups/BundleDetails", "Screen hidden: Popups/BundleDetails",
+                  "Screen shown: Popups/RemoteBundle", "Screen hidden: Popups/RemoteBundle",
+                  "Screen shown: Popups/DailyBonusPopup", "Screen hidden: Popups/DailyBonusPopup",
+                  "Screen shown: Popups/RewardItemsPopup", "Screen hidden: Popups/RewardItemsPopup"}));
     // Then the start-up flow's one connect and login to the embedded local server with the
     // new profile's balances and shop, the desktop's one social platform, the games service's
     // stand-in, signed in at this first start, the garage's menu bike (the new profile's eight
     // starter parts, each with a Speed of 10: power 80 / 8), the rider menu's look (the free
-    // default suit with its first style, as the new profile names none), the flow's end, and the new
-    // profile's place on the first ranked leaderboard.
-    EXPECT_EQ(run.out[n - 10].rfind("Game server: logged in, profile ", 0), 0u) << run.out[n - 10] << run.err;
-    EXPECT_EQ(run.out[n - 9], "Balance: Coins 500, Gems 20") << run.err;
-    EXPECT_EQ(run.out[n - 8], "Shop: 5 items, 2 new offers") << run.err;
-    EXPECT_EQ(run.out[n - 7].rfind("Social GooglePlayGames: signed in as Local player (gpg:local-", 0), 0u)
-        << run.out[n - 7];
-    EXPECT_EQ(run.out[n - 6], "Garage: 8 parts, bike power 10") << run.err;
-    EXPECT_EQ(run.out[n - 5], "Rider: PlaceholderSuit, PlaceholderStyle") << run.err;
-    EXPECT_EQ(run.out[n - 4], "Flow ended: Startup") << run.err;
+    // default suit with its first style, as the new profile names none), the daily bonus's flow,
+    // the flow's end, and the new profile's place on the first ranked leaderboard.
+    EXPECT_EQ(run.out[n - 12].rfind("Game server: logged in, profile ", 0), 0u) << run.out[n - 12] << run.err;
+    EXPECT_EQ(run.out[n - 11], "Balance: Coins 500, Gems 20") << run.err;
+    EXPECT_EQ(run.out[n - 10], "Shop: 5 items, 2 new offers") << run.err;
+    EXPECT_EQ(run.out[n - 9].rfind("Social GooglePlayGames: signed in as Local player (gpg:local-", 0), 0u)
+        << run.out[n - 9];
+    EXPECT_EQ(run.out[n - 8], "Garage: 8 parts, bike power 10") << run.err;
+    EXPECT_EQ(run.out[n - 7], "Rider: PlaceholderSuit, PlaceholderStyle") << run.err;
+    EXPECT_EQ(run.out[n - 6], "Flow started: DailyBonusFlow") << run.err;
+    // The link step ends with its flow; the linked flow's own end line comes a frame later.
+    EXPECT_EQ(run.out[n - 5], "Flow ended: Startup") << run.err;
+    EXPECT_EQ(run.out[n - 4], "Flow ended: DailyBonusFlow") << run.err;
     EXPECT_EQ(run.out[n - 3], "Leaderboard GlobalRating: place 1, 0 RatingPoints (1 rows)") << run.err;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), "Flow started: Startup"), 1);
     EXPECT_LT(std::find(run.out.begin(), run.out.end(), "Flow started: Startup") - run.out.begin(),
-              static_cast<std::ptrdiff_t>(n - 10));
+              static_cast<std::ptrdiff_t>(n - 12));
     EXPECT_EQ(run.out[n - 2].rfind("Start-up wall time: ", 0), 0u) << run.out[n - 2];
     EXPECT_EQ(run.out[n - 1].rfind("Peak memory: ", 0), 0u) << run.out[n - 1];
     const std::string reached = "Start-up: step " + std::to_string(steps) + "/" + std::to_string(steps) + ", 100%, ";
@@ -199,18 +204,20 @@ TEST(CorvelGame, VisitsASceneAndQuitsOnSigtermWithItsStoresSaved) {
     EXPECT_TRUE(std::any_of(run.out.begin(), run.out.end(), [](const std::string& line) {
         return line.rfind("Game server: logged in", 0) == 0;
     })) << run.err;
-    // The login popup until the login; the terms, accepted; the welcome text and the new
-    // offers over the menu; the main menu goes with the main scene and the menu flow
-    // opens it again when the player comes back.
+    // The login popup until the login; the terms, accepted; the welcome text and its reward,
+    // the new offers, and the daily bonus with its reward over the menu; the main menu goes with the main scene and the
+    // menu flow opens it again when the player comes back.
     EXPECT_EQ(run.screens,
-              (std::vector<std::string>{"Screen shown: Overlay/Login", "Screen hidden: Overlay/Login",
-                                        "Screen shown: Popups/TermsOfUse", "Screen hidden: Popups/TermsOfUse",
-                                        "Screen shown: Frames/MainMenu", "Screen shown: Popups/ServerRewardText",
-                                        "Screen hidden: Popups/ServerRewardText",
-
-                                        "Screen shown: Popups/BundleDetails", "Screen hidden: Popups/BundleDetails",
-                                        "Screen shown: Popups/RemoteBundle", "Screen hidden: Popups/RemoteBundle",
-                                        "Screen hidden: Frames/MainMenu", "Screen shown: Frames/MainMenu"}));
+              (std::vector<std::string>{
+                  "Screen shown: Overlay/Login", "Screen hidden: Overlay/Login", "Screen shown: Popups/TermsOfUse",
+                  "Screen hidden: Popups/TermsOfUse", "Screen shown: Frames/MainMenu",
+                  "Screen shown: Popups/ServerRewardText", "Screen hidden: Popups/ServerRewardText",
+                  "Screen shown: Popups/RewardItemsPopup", "Screen hidden: Popups/RewardItemsPopup",
+                  "Screen shown: Popups/BundleDetails", "Screen hidden: Popups/BundleDetails",
+                  "Screen shown: Popups/RemoteBundle", "Screen hidden: Popups/RemoteBundle",
+                  "Screen shown: Popups/DailyBonusPopup", "Screen hidden: Popups/DailyBonusPopup",
+                  "Screen shown: Popups/RewardItemsPopup", "Screen hidden: Popups/RewardItemsPopup",
+                  "Screen hidden: Frames/MainMenu", "Screen shown: Frames/MainMenu"}));
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), "Flow ended: BackToMenu"), 1) << run.err;
     size_t quits = 0;
     for (size_t at = run.err.find("Log: Quit\n"); at != std::string::npos; at = run.err.find("Log: Quit\n", at + 1))

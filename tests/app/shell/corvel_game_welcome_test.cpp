@@ -40,12 +40,12 @@ TEST(CorvelGameWelcome, AFirstStartShowsTheWelcomeRewardAndTheNewOffersOnceAndAS
     }
     EXPECT_NE(std::find(first.out.begin(), first.out.end(), "Flow ended: Startup"), first.out.end()) << first.err;
 
-    // The claim and the viewed marks stayed: the login's balance holds the 100 Coins, no
-    // offer is new and nothing is shown.
+    // The claim and the viewed marks stayed: the login's balance holds the 100 Coins (and the
+    // first start's daily bonus of 50), no offer is new and nothing is shown.
     const GameRun second = TestSupport::RunGame({"--no-race"}, environment);
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_TRUE(EconomyPopups(second).empty()) << second.err;
-    EXPECT_NE(std::find(second.out.begin(), second.out.end(), "Balance: Coins 600, Gems 20"), second.out.end())
+    EXPECT_NE(std::find(second.out.begin(), second.out.end(), "Balance: Coins 650, Gems 20"), second.out.end())
         << second.err;
     EXPECT_NE(std::find(second.out.begin(), second.out.end(), "Shop: 5 items, 0 new offers"), second.out.end())
         << second.err;

@@ -68,8 +68,8 @@ TEST_F(ShippedFlowsTest, EveryFlowClonesAndEveryStepAndBindingResolves) {
 }
 
 // The start-up flow as shipped: started at the game's start, a queue of the reconnect, the
-// login wait, the settings wipe, the command wait, the terms, the main menu and the next
-// tutorial level, in that order.
+// login wait, the settings wipe, the command wait, the terms, the main menu, the daily bonus
+// (linked to its own flow) and the next tutorial level, in that order.
 TEST_F(ShippedFlowsTest, StartupFlowRunsTheConnectStepsInOrder) {
     auto& manager = Engine::SceneNode::Create("Actions").AddComponent<Brolt::AppActionsManager>();
     const Engine::Ref<Brolt::AppActionInfo> startup = Corvel::DB::DBList::GetItem<Brolt::AppActionInfo>("Startup");
@@ -81,9 +81,10 @@ TEST_F(ShippedFlowsTest, StartupFlowRunsTheConnectStepsInOrder) {
     ASSERT_NE(queue, nullptr);
     std::vector<std::string> order;
     for (const Engine::Ref<Brolt::AppAction>& step : queue->_actions) order.push_back(step->path());
-    EXPECT_EQ(order, (std::vector<std::string>{"01_Reconnect", "02_WaitLogin", "03_ClearPrefs", "04_WaitCommands",
-                                               "05_Terms", "06_MainMenu", "07_Seasons", "08_LoadRewards",
-                                               "09_ServerRewards", "10_Queue", "11_Shop", "12_Offers", "20_Tutorial"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"01_Reconnect", "02_WaitLogin", "03_ClearPrefs", "04_WaitCommands", "05_Terms",
+                                        "06_MainMenu", "07_Seasons", "08_LoadRewards", "09_ServerRewards", "10_Queue",
+                                        "11_Shop", "12_Offers", "15_DailyBonus", "20_Tutorial"}));
     const auto* emitter = root->sceneNode().GetComponent<Brolt::AppActionStaticEventEmitter>();
     ASSERT_NE(emitter, nullptr);
     EXPECT_EQ(emitter->eventDelagate.GetMemberName(), "gameStart");

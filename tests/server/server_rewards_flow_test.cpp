@@ -26,6 +26,9 @@
 #include "engine/core/routine_handle.h"
 #include "engine/core/scene_node.h"
 #include "engine/resources/resource_store.h"
+#include "forms/gui_form_info.h"
+#include "forms/gui_form_manager_utils.h"
+#include "forms/gui_layer_form_state.h"
 #include "server/game_server_command_info.h"
 #include "server/profile.h"
 #include "server/profile_data.h"
@@ -264,7 +267,15 @@ TEST_F(ServerRewardsBikeFlowTest, APartFromAServerRewardDisassemblesIntoItsRewar
     EXPECT_EQ(bike_->bikeParts().size(), config_.starterBike["parts"].size());
 
     hold->Finish();
-    EXPECT_TRUE(StepUntil([queue] { return !queue->hasRewards() && !queue->releasing(); }));
+    // The player closes the queue's reward popup once it is up.
+    const Engine::Ref<Corvel::Forms::IGUIFormInfo> popup =
+        Corvel::DB::DBList::GetItem<Corvel::Forms::GUIFormInfo>("RewardItemsPopup");
+    EXPECT_TRUE(StepUntil([queue, &popup] {
+        const Corvel::Forms::GUIFormRecordPtr record = Corvel::Forms::GUIFormManagerUtils::FindRecord(popup);
+        if (record != nullptr && record->formState() == Corvel::Forms::GUILayerFormState::Ready)
+            Corvel::Forms::GUIFormManagerUtils::SimpleClose(popup, true);
+        return !queue->hasRewards() && !queue->releasing();
+    }));
 }
 
 }  // namespace ServerRewardsFlowTests

@@ -73,9 +73,11 @@ protected:
         }
         Corvel::Forms::GUIFormManagerUtils::SimpleClose(terms, true);
     }
-    // The player's part at the popups of the new offers: each closed once it is Ready.
+    // The player's part at the popups over the menu (the new offers, the daily bonus, the reward
+    // queue's): each closed once it is Ready.
     static void CloseOffers() {
-        for (const char* name : {"BundleDetails", "RemoteBundle"}) {
+        for (const char* name :
+             {"BundleDetails", "RemoteBundle", "DailyBonusPopup", "RewardItemsPopup", "RewardCasePopup"}) {
             const Engine::Ref<Corvel::Forms::IGUIFormInfo> popup =
                 Corvel::DB::DBList::GetItem<Corvel::Forms::GUIFormInfo>(name);
             const Corvel::Forms::GUIFormRecordPtr record = Corvel::Forms::GUIFormManagerUtils::FindRecord(popup);

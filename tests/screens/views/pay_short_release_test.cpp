@@ -19,9 +19,11 @@
 #include "engine/core/transform.h"
 #include "forms/binding/args/gui_view_form_arg.h"
 #include "forms/gui_form.h"
+#include "forms/gui_form_arg_array.h"
 #include "forms/gui_form_manager_utils.h"
 #include "screens/shipped_gui_support.h"
 #include "screens/views/economy/gui_item_view_payment_data.h"
+#include "screens/views/economy/gui_view_purchase_get_more_resoures.h"
 #include "server/profile_data.h"
 #include "utility/reflection/corvel_types.h"
 
@@ -90,20 +92,23 @@ TEST_F(PayShortReleaseTest, TheConversionPopupsAcceptReleasesOnlyWhileTheViewLiv
         EXPECT_EQ(prices, (std::vector<std::string>{"300 Coins"}));
         EXPECT_EQ(Releases(), before);
         const Engine::Ref<Forms::IGUIFormInfo> convert = Corvel::DB::DBList::GetItem<Forms::GUIFormInfo>("Convert");
-        Engine::Ref<Forms::GUIForm> form;
-        for (int i = 0; i < 10 && !form; ++i) {
+        Forms::GUIFormRecordPtr record;
+        for (int i = 0; i < 10 && record == nullptr; ++i) {
             player.Step();
-            const Forms::GUIFormRecordPtr record = Forms::GUIFormManagerUtils::FindRecord(convert);
-            if (record != nullptr && record->formState() == Forms::GUILayerFormState::Ready)
-                form = Forms::GUIFormManagerUtils::FindFormInstance(convert);
+            const Forms::GUIFormRecordPtr found = Forms::GUIFormManagerUtils::FindRecord(convert);
+            if (found != nullptr && found->formState() == Forms::GUILayerFormState::Ready) record = found;
         }
+        ASSERT_NE(record, nullptr);
+        // The popup's "accept" argument: what its Accept runs once nothing is missing.
+        const Engine::Ref<Forms::GUIForm> form = record->formInstance();
         ASSERT_TRUE(form);
-        auto* accept = form->sceneNode().GetComponent<Forms::Binding::Args::GUIViewFormArgCallback>();
+        const auto* popup = form->sceneNode().GetComponent<Corvel::Brolt::GUIViewPurchaseGetMoreResoures>();
+        ASSERT_NE(popup, nullptr);
+        const std::shared_ptr<Forms::GUIFormArgCallback0> accept = popup->acceptArgument();
         ASSERT_NE(accept, nullptr);
-        EXPECT_EQ(accept->key, "accept");
-        ASSERT_TRUE(accept->hasValue());
+        ASSERT_TRUE(*accept);
         if (destroyFirst) Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&view.sceneNode()));
-        accept->SendCallback();
+        (*accept)();
         EXPECT_EQ(Releases() - before, destroyFirst ? 0 : 1);
         Forms::GUIFormManagerUtils::SimpleClose(convert);
         for (int i = 0; i < 10; ++i) player.Step();

@@ -42,6 +42,8 @@ protected:
             }
         }
         config.randomSeed = 77;
+        // No welcome reward: the held rewards listed here are the tests' own.
+        config.welcomeRewards = Json::array();
     }
     void Register(GameServerHost& host) override {
         host.handlers().Add("test.grant", [](Session& session, const Json& body, Reply& reply) {

@@ -47,6 +47,8 @@ public:
 
     // True while an accepted conversion waits (tests).
     bool accepting() const { return _acceptRoutine.isRunning(); }
+    // The "accept" argument the popup was opened with (tests).
+    const std::shared_ptr<Forms::GUIFormArgCallback0>& acceptArgument() const { return _accept; }
 
     static void DescribeType(Engine::Reflect::Module& module);
 

@@ -27,6 +27,7 @@
 #include "screens/garage/bike_disassemble_menu.h"
 #include "screens/garage/bike_item_views.h"
 #include "screens/garage/bike_menu.h"
+#include "screens/garage/bike_menu_views.h"
 #include "screens/garage/bike_part_card.h"
 #include "server/profile_data.h"
 #include "server/server_items.h"
@@ -48,6 +49,17 @@ protected:
     }
 };
 
+class CountingTab : public Brolt::GUIItemViewBikePartType {
+public:
+    int32_t redraws = 0;
+
+protected:
+    void OnDataChanged() override {
+        ++redraws;
+        GUIItemViewBikePartType::OnDataChanged();
+    }
+};
+
 // The card table's inventory: the equipped engine E1 (stat sum 10), E2 (12), E3 (10, not
 // looked at yet) and the only fork F1, equipped; each engine gives 20 Coins when disassembled.
 class GaragePartCardTest : public BikeTests::GameBikeTest {
@@ -58,6 +70,8 @@ protected:
             Engine::Reflect::Module& module = Engine::Reflect::Registry::DefineModule("GaragePartCardTests");
             Engine::ComponentClass<CountingCard>(module, "GaragePartCardTests.CountingCard")
                 .Base<Brolt::GUIItemViewBikePartDataMenu>();
+            Engine::ComponentClass<CountingTab>(module, "GaragePartCardTests.CountingTab")
+                .Base<Brolt::GUIItemViewBikePartType>();
         });
         GameBikeTest::SetUp();
         Brolt::ServerItems::Reset();
@@ -227,6 +241,15 @@ TEST_F(GaragePartCardTest, ACardRedrawsForThePreviewTheDisassemblyAndItsOwnOrThe
     e2.MarkAsViewed();
     EXPECT_FALSE(e2.isNew());
     EXPECT_EQ(e2.redraws, 1);
+    // The engine tab redraws for its own type's parts, so its new count follows.
+    auto& tab = Engine::SceneNode::Create("Tab").AddComponent<CountingTab>();
+    tab.SetItem(Engine::Any(P("E3")->partType));
+    profileBike_->MarkAsUnviewed(*P("E3"));
+    tab.redraws = 0;
+    Card("E3").MarkAsViewed();
+    EXPECT_EQ(tab.redraws, 1);
+    P("F1")->MarkAsChanged();
+    EXPECT_EQ(tab.redraws, 1) << "a fork";
     // A disabled card hears nothing.
     e2.sceneNode().SetActive(false);
     e2.redraws = 0;

@@ -245,6 +245,31 @@ TEST_F(PartCardsFlowTest, TheUpgradePopupsPriceButtonSendsTheUpgradeAndShowsTheN
     EXPECT_TRUE(StepUntil([] { return !Ready("PartUpgrade"); }));
 }
 
+TEST_F(PartCardsFlowTest, APlayerShortOfCoinsIsOfferedTheConversionBeforeAnyUpgradeGoesOut) {
+    const Json dear = {{"partType", "FixtureEngine"},
+                       {"part", "FixtureEngineModel"},
+                       {"style", "FixtureRed"},
+                       {"level", 1},
+                       {"upgradeData",
+                        {{"hasUpgrade", true},
+                         {"level", 2},
+                         {"blueprints", Json::array()},
+                         {"price", {{"gameResource", "Coins"}, {"count", Coins() + 1000}}}}}};
+    const auto ids = host_->AddBikeParts(ProfileId(), Json::array({dear}));
+    ASSERT_TRUE(ids.has_value());
+    const std::string id = ids->at(0);
+    ASSERT_TRUE(Reconnect());
+    ASSERT_TRUE(StepUntil([&] { return Card(id) != nullptr; }));
+    ASSERT_TRUE(ClickCard(id, "Upgrade/Button"));
+    ASSERT_TRUE(StepUntil([] { return Ready("PartUpgrade"); }));
+    const uint64_t sent = host_->requestsCount("bike.bikeHandler.upgradeBikePart");
+    ASSERT_TRUE(Click(Form("PartUpgrade")->transform(), "Upgrade/Price/Buy/UpgradeButton"));
+    EXPECT_TRUE(StepUntil([] { return Ready("Convert"); })) << "the conversion is offered";
+    for (int i = 0; i < 10; ++i) player.Step();
+    EXPECT_EQ(host_->requestsCount("bike.bikeHandler.upgradeBikePart"), sent) << "nothing before the conversion";
+    EXPECT_EQ(bikes_->GetPart(id)->level, 1);
+}
+
 TEST_F(PartCardsFlowTest, TheDisassemblyPanelTicksTheCandidatesAndDisassemblesThemWithOneCommand) {
     const auto form = Form("Bike");
     auto* module = AppModules::GetInstance<Brolt::BikeDisassembleMenu>();

@@ -19,6 +19,7 @@
 #include "app/app_modules.h"
 #include "app/db/db_item.h"
 #include "bench/support/allocation_counter.h"
+#include "bench/support/fixture_parts.h"
 #include "bike/bike_items.h"
 #include "bike/bike_part_data.h"
 #include "bike/profile_bike.h"
@@ -180,14 +181,8 @@ BENCHMARK(BM_GarageCameraFrame);
 void BM_HandWrittenGarageCameraFrame(benchmark::State& state) { RunCamera(state, false); }
 BENCHMARK(BM_HandWrittenGarageCameraFrame);
 
-std::filesystem::path DataRoot() {
-    const char* source = std::getenv("CORVEL_SOURCE_DIR");
-    return std::filesystem::path(source != nullptr ? source : CORVEL_BENCH_SOURCE_DIR) / "data";
-}
-
 constexpr int32_t kParts = 500;
 constexpr int32_t kPerPage = 20;
-const char* const kTypes[] = {"Frame", "Engine", "Fork", "Swingarm", "FrontWheel", "RearWheel", "Exhaust", "Seat"};
 
 struct PagesFixture {
     Engine::TestPlayer player;
@@ -198,23 +193,11 @@ struct PagesFixture {
     std::vector<std::vector<std::vector<std::shared_ptr<BikePartData>>>> buckets;
 
     bool Open(benchmark::State& state) {
-        Corvel::RegisterCorvelTypes();
-        player.context().resources().set_dataRoot(DataRoot());
-        Corvel::DB::DBList::Clear();
-        if (!Corvel::DB::DBList::GetItem<BikePartType>("FixtureFrame")) {
-            state.SkipWithError("no fixture part types in the data (set CORVEL_SOURCE_DIR)");
-            return false;
-        }
+        if (!BenchSupport::OpenFixtureData(player, state, CORVEL_BENCH_SOURCE_DIR)) return false;
         Engine::Transform& modules = Node("AppModules");
         modules.sceneNode().AddComponent<AppModules>();
         profileBike = &Node("ProfileBike", &modules).sceneNode().AddComponent<ProfileBike>();
-        std::string parts;
-        for (int32_t i = 0; i < kParts; ++i) {
-            const std::string type = std::string("Fixture") + kTypes[i % 8];
-            parts += std::string(i ? "," : "") + R"({"id": "p)" + std::to_string(i) + R"(", "partType": ")" + type +
-                     R"(", "part": ")" + type + R"(Model", "style": "FixtureRed", "level": 1})";
-        }
-        profileBike->LoadLoginResult(*Corvel::Json::Hash::FromString(R"({"bikeParts": [)" + parts + "]}"));
+        profileBike->LoadLoginResult(*Corvel::Json::Hash::FromString(BenchSupport::FixturePartRecords(kParts, false)));
         pages = &Node("ProfileBikePartsMenu", &modules).sceneNode().AddComponent<ProfileBikePartsMenu>();
         pages->bikePartsPerPage = kPerPage;
         pages->UpdateParts();

@@ -133,7 +133,7 @@ void ProfileBike::LoadCurrentBike(bool resetCurrent, const Json::JsonObject& dat
     for (const Engine::Ref<BikePartType>& type : DB::DBList::GetItems<BikePartType>()) {
         ids[type.get()] = record ? Json::JsonValuesUtils::GetString(record, type->name()) : std::string();
     }
-    profileBikeData = CreateProfileBikeData(ids);
+    profileBikeData = CreateProfileBikeData(ids, &unsavedTypes_);
     if (resetCurrent || !currentBikeData) {
         auto bike = std::make_shared<BikeData>();
         for (const auto& part : profileBikeData->parts) bike->SetPart(part);
@@ -151,8 +151,10 @@ void ProfileBike::LoadCurrentBike(bool resetCurrent, const Json::JsonObject& dat
 }
 
 std::shared_ptr<BikeData> ProfileBike::CreateProfileBikeData(
-    const std::unordered_map<const BikePartType*, std::string>& ids) const {
+    const std::unordered_map<const BikePartType*, std::string>& ids,
+    std::unordered_set<const BikePartType*>* substituted) const {
     auto bike = std::make_shared<BikeData>();
+    if (substituted != nullptr) substituted->clear();
     for (const Engine::Ref<BikePartType>& type : DB::DBList::GetItems<BikePartType>()) {
         const auto found = ids.find(type.get());
         const std::string& id = found != ids.end() ? found->second : std::string();
@@ -167,6 +169,7 @@ std::shared_ptr<BikeData> ProfileBike::CreateProfileBikeData(
             Engine::Log::Info(Engine::Format("Missing {0} part: {1}", type->name(), id));
             part = Utils::ArrayUtils::RandomItem(PartsOfType(bikeParts_, type.get()));
             if (!part) continue;
+            if (substituted != nullptr) substituted->insert(type.get());
         }
         bike->SetPart(part);
     }
@@ -262,8 +265,10 @@ void ProfileBike::SaveCurrentBike() {
     for (const Engine::Ref<BikePartType>& type : DB::DBList::GetItems<BikePartType>()) {
         const std::shared_ptr<BikePartData> part = currentBikeData->GetPart(type.get());
         if (!part) continue;
-        const std::shared_ptr<BikePartData> recorded =
-            profileBikeData ? profileBikeData->GetPart(type.get()) : std::shared_ptr<BikePartData>();
+        // A part standing in for one the server does not name is not saved yet.
+        const std::shared_ptr<BikePartData> recorded = profileBikeData && !unsavedTypes_.count(type.get())
+                                                           ? profileBikeData->GetPart(type.get())
+                                                           : std::shared_ptr<BikePartData>();
         if (part != recorded) changed.push_back(part);
     }
     if (!changed.empty()) EquipParts(changed);

@@ -90,8 +90,10 @@ private:
     void BikePartListChanged();
     void MergeParts(const Json::JsonObject& changes);
     void LoadCurrentBike(bool resetCurrent, const Json::JsonObject& data);
+    // `substituted` receives the types whose named part is missing and was replaced.
     std::shared_ptr<BikeData> CreateProfileBikeData(
-        const std::unordered_map<const BikePartType*, std::string>& ids) const;
+        const std::unordered_map<const BikePartType*, std::string>& ids,
+        std::unordered_set<const BikePartType*>* substituted = nullptr) const;
     void CheckNewBikeParts(bool reset);
     void LoadSettings();
     void SaveSettings();
@@ -108,6 +110,8 @@ private:
     // The parts owned at the last check, by identity.
     std::unordered_set<std::shared_ptr<BikePartData>> seenParts_;
     std::unordered_map<std::string, std::shared_ptr<BikePartData>> partsById_;
+    // Types of profileBikeData whose part the server's record does not name.
+    std::unordered_set<const BikePartType*> unsavedTypes_;
 };
 
 }  // namespace Corvel::Brolt

@@ -13,10 +13,12 @@
 #include "screens/flow/screen_steps.h"
 #include "screens/flow/unlocks_queue.h"
 #include "screens/flow/wait_steps.h"
+#include "screens/garage/bike_disassemble_menu.h"
 #include "screens/garage/bike_hangar.h"
 #include "screens/garage/bike_item_views.h"
 #include "screens/garage/bike_menu.h"
 #include "screens/garage/bike_menu_views.h"
+#include "screens/garage/bike_part_card.h"
 #include "screens/garage/camera_modes.h"
 #include "screens/garage/customization_camera.h"
 #include "screens/garage/garage_screen_events.h"
@@ -144,6 +146,8 @@ void RegisterScreenTypes() {
         LoginPopupManager::DescribeType(brolt);
         GarageScreenEvents::DescribeType(brolt);
         DescribeBikeItemViewTypes(brolt);
+        DescribeBikeDisassembleTypes(brolt);
+        DescribeBikePartCardTypes(brolt);
         CustomizationBase::DescribeType(brolt);
         RiderMenu::DescribeType(brolt);
         GUIViewRiderCustomization::DescribeType(brolt);

@@ -128,3 +128,21 @@ TEST_F(ProfileBikeCommandsTest, DisassemblyReportsATrueResultAndHandsEveryReplyT
 }
 
 }  // namespace ProfileBikeCommandsTests
+
+namespace ProfileBikeCommandsTests {
+
+// The server's record names no frame (its part was disassembled): the inventory's stand-in
+// frame shows on both bikes, and the next save equips it, as nothing saved it yet.
+TEST_F(ProfileBikeCommandsTest, APartStandingInForOneTheRecordLacksIsSavedByTheNextSave) {
+    ProfileReloadData reload(
+        std::make_shared<ServerProfileData>(Hash::FromString(R"({"currentBikeData": {"Wheel": "w1"}})"), "player"));
+    reload.reset = true;
+    bike_->Reload(reload);
+    const auto frame = bike_->currentBikeData->GetPart(Get<BikePartType>("Frame").get());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(bike_->profileBikeData->GetPart(Get<BikePartType>("Frame").get()), frame);
+    bike_->SaveCurrentBike();
+    EXPECT_EQ(Sent(), (std::vector<std::string>{R"(equip {"partIds":[")" + frame->id() + R"("]})"}));
+}
+
+}  // namespace ProfileBikeCommandsTests

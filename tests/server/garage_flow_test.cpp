@@ -37,7 +37,7 @@
 #include "screens/garage/camera_modes.h"
 #include "server/game_server.h"
 #include "server/server_profile.h"
-#include "server/support/game_start_test.h"
+#include "server/support/garage_game_test.h"
 #include "tools/game_server/game_server_host.h"
 
 namespace GarageFlowTests {
@@ -46,32 +46,8 @@ namespace Brolt = Corvel::Brolt;
 using Brolt::AppModules;
 using Json = Tools::GameServer::Json;
 
-class GarageFlowTest : public ServerTests::GameStartTest {
+class GarageFlowTest : public ServerTests::GarageGameTest {
 protected:
-    void Configure(Tools::GameServer::GameServerConfig& config) override {
-        const char* source = std::getenv("CORVEL_SOURCE_DIR");
-        config.dataPath = (std::filesystem::path(source ? source : ".") / "data").string();
-    }
-    void SetUp() override {
-        GameStartTest::SetUp();
-        Brolt::BikeMenu::ResetInstance();
-        Brolt::BikeCustomizationHangar::ResetInstance();
-        Brolt::CameraModeManager::ResetInstance();
-        StartGame();
-        ASSERT_TRUE(StepUntil([] {
-            const auto* profile = AppModules::GetInstance<Brolt::ServerProfile>();
-            const Brolt::BikeMenu* menu = Brolt::BikeMenu::instance();
-            return profile != nullptr && profile->isLoggedIn() && menu != nullptr && menu->currentBike();
-        }));
-        bikes_ = AppModules::GetInstance<Brolt::ProfileBike>();
-        ASSERT_NE(bikes_, nullptr);
-    }
-    void TearDown() override {
-        GameStartTest::TearDown();
-        Brolt::BikeMenu::ResetInstance();
-        Brolt::BikeCustomizationHangar::ResetInstance();
-        Brolt::CameraModeManager::ResetInstance();
-    }
     static std::string ProfileId() { return AppModules::GetInstance<Brolt::ServerProfile>()->serverId(); }
     static Engine::Ref<Brolt::BikePartType> Type(const std::string& name) {
         return Corvel::DB::DBList::GetItem<Brolt::BikePartType>(name);
@@ -102,8 +78,6 @@ protected:
         const auto* label = node != nullptr ? node->sceneNode().GetComponent<Engine::WidgetLabel>() : nullptr;
         return label != nullptr ? label->text() : "<no label " + name + ">";
     }
-
-    Brolt::ProfileBike* bikes_ = nullptr;
 };
 
 TEST_F(GarageFlowTest, ANewPlayersGarageShowsTheStarterBikeTheServerGave) {

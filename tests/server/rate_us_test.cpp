@@ -15,6 +15,7 @@
 #include "core/json/json_values_utils.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log_entry.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_node.h"
 #include "engine/device/device_services.h"

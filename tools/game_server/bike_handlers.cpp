@@ -171,6 +171,24 @@ Handler DisassembleBikeParts(bool many) {
             }
         }
         reply.customChanges()["removedBikeParts"] = removed;
+        // A removed part that the bike carries leaves it in the same transaction, so the
+        // server never names a part that is gone; its type's entry goes.
+        const Json& profile = edit.profile();
+        if (profile.contains("currentBikeData") && profile["currentBikeData"].is_object()) {
+            Json bike = profile["currentBikeData"];
+            bool carried = false;
+            for (const Json& id : removed) {
+                for (auto it = bike.begin(); it != bike.end();) {
+                    if (*it == id) {
+                        it = bike.erase(it);
+                        carried = true;
+                    } else {
+                        ++it;
+                    }
+                }
+            }
+            if (carried) edit.Set("currentBikeData", std::move(bike));
+        }
         if (many) {
             reply.body()["rewardList"] = rewards;
         } else if (!rewards.empty()) {

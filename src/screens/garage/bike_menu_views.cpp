@@ -110,11 +110,18 @@ void GUIViewBikeMenu::ResetBike() {
 void GUIItemViewBikePartType::OnEnable() {
     ProfileBike::partsChanged.Add(this, &GUIItemViewBikePartType::OnChanged);
     BikeMenu::bikeChanged.Add(this, &GUIItemViewBikePartType::OnChanged);
+    BikePartData::updated.Add(this, &GUIItemViewBikePartType::OnPartUpdated);
 }
 
 void GUIItemViewBikePartType::OnDisable() {
     ProfileBike::partsChanged.Remove(this, &GUIItemViewBikePartType::OnChanged);
     BikeMenu::bikeChanged.Remove(this, &GUIItemViewBikePartType::OnChanged);
+    BikePartData::updated.Remove(this, &GUIItemViewBikePartType::OnPartUpdated);
+}
+
+void GUIItemViewBikePartType::OnPartUpdated(const std::shared_ptr<BikePartData>& part) {
+    // A part of this type marked viewed or reloaded changes the counts and marks.
+    if (part && part->partType == info()) MarkAsChanged();
 }
 
 void GUIItemViewBikePartType::OnShow() {

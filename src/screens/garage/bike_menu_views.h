@@ -82,6 +82,7 @@ protected:
 
 private:
     void OnChanged() { MarkAsChanged(); }
+    void OnPartUpdated(const std::shared_ptr<BikePartData>& part);
 
     Engine::Ref<ProfileBike> _profileBike;
 };
@@ -138,7 +139,7 @@ public:
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
-// A part row of a page, until parts get cards: the part's type and level.
+// A part row of a page: the part's type and level.
 class GUIItemViewBikePartRow : public GUIItemView {
 public:
     std::shared_ptr<BikePartData> part() const { return GetItem<std::shared_ptr<BikePartData>>(); }

@@ -122,10 +122,16 @@ TEST_F(BikeCommands, EachCommandAnswersWithItsChangeSets) {
     ASSERT_EQ(ErrorCode(one), 0);
     EXPECT_EQ((*one)["customChanges"]["removedBikeParts"], Json({"w1"}));
     EXPECT_EQ((*one)["reward"], Json({{"rewardItems", Json::array()}}));
+    // The equipped wheel leaves the bike on record in the same reply.
+    bike.erase("Wheel");
+    EXPECT_EQ((*one)["changes"]["currentBikeData"], bike);
     const auto many = client.Request("bike.bikeHandler.disassembleBikeParts", {{"partIds", {"f1", "f2"}}});
     ASSERT_EQ(ErrorCode(many), 0);
     EXPECT_EQ((*many)["customChanges"]["removedBikeParts"], Json({"f1", "f2"}));
     EXPECT_EQ((*many)["rewardList"].size(), 2u);
+    bike.erase("Frame");
+    EXPECT_EQ((*many)["changes"]["currentBikeData"], bike);
+    EXPECT_EQ((*Connect().Login("rider", false))["profileData"]["currentBikeData"], bike);
     EXPECT_EQ((*Connect().Login("rider", false))["bikeParts"], starterParts);
 }
 

@@ -78,11 +78,26 @@ bool Animator::Play(std::string_view stateName, int32_t layer) {
 }
 
 void Animator::Enter(int32_t layer, const std::string& state) {
+    // `state` may name an entry of the layers, which a behaviour or handler may change.
+    const std::string entered = state;
     LayerState& current = Layer(layer);
-    current.state = state;
+    current.state = entered;
     current.time = 0.0f;
-    // Handlers may change the animator (set parameters, play states): pass a copy.
-    stateEntered.Invoke(layer, std::string(state));
+    // Behaviours and handlers may change the animator (set parameters, play states, edit the
+    // layers) or destroy it: the behaviours are held, and the handle checked after each call.
+    const Ref<Animator> self(this);
+    std::vector<std::shared_ptr<StateMachineBehaviour>> told;
+    if (layer >= 0 && layer < layerCount()) {
+        for (const AnimatorStateBehaviours& entry : layers_[static_cast<size_t>(layer)].stateBehaviours) {
+            if (entry.state == entered) told.insert(told.end(), entry.behaviours.begin(), entry.behaviours.end());
+        }
+    }
+    for (const std::shared_ptr<StateMachineBehaviour>& behaviour : told) {
+        if (!self) return;
+        if (behaviour != nullptr) behaviour->OnStateEnter(*this, layer);
+    }
+    if (!self) return;
+    stateEntered.Invoke(layer, entered);
 }
 
 void Animator::Update() { Update(Time::deltaTime()); }
@@ -233,11 +248,16 @@ void Animator::DescribeType(Reflect::Module& module) {
     for (int32_t i = 0; i < static_cast<int32_t>(std::size(names)); ++i) {
         bones.Value(names[i], static_cast<HumanBodyBones>(i));
     }
+    module.Class<StateMachineBehaviour>("Engine.StateMachineBehaviour");
+    module.Struct<AnimatorStateBehaviours>("Engine.AnimatorStateBehaviours")
+        .Field("state", &AnimatorStateBehaviours::state)
+        .Field("behaviours", &AnimatorStateBehaviours::behaviours);
     module.Struct<AnimatorLayer>("Engine.AnimatorLayer")
         .Field("name", &AnimatorLayer::name)
         .Field("defaultState", &AnimatorLayer::defaultState)
         .Field("states", &AnimatorLayer::states)
-        .Field("ikPass", &AnimatorLayer::ikPass);
+        .Field("ikPass", &AnimatorLayer::ikPass)
+        .Field("stateBehaviours", &AnimatorLayer::stateBehaviours);
     module.Struct<AnimatorTransition>("Engine.AnimatorTransition")
         .Field("layer", &AnimatorTransition::layer)
         .Field("fromState", &AnimatorTransition::fromState)

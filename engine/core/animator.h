@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/core/ref.h"
 #include "engine/lang/dictionary.h"
 #include "engine/lang/event.h"
+#include "engine/lang/shared_object.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 
@@ -41,6 +43,21 @@ enum class HumanBodyBones {
     RightHand = 18
 };
 
+class Animator;
+
+// A behaviour that data puts on one state of a layer; told each time the state is entered.
+// A shared object, so that data can hold any registered kind through this base.
+class StateMachineBehaviour : public SharedObject {
+public:
+    virtual void OnStateEnter(Animator& animator, int32_t layer) = 0;
+};
+
+// The behaviours of the state named `state`.
+struct AnimatorStateBehaviours {
+    std::string state;
+    std::vector<std::shared_ptr<StateMachineBehaviour>> behaviours;
+};
+
 // One layer of the state machine: its states by name and the state it starts in.
 struct AnimatorLayer {
     std::string name;
@@ -48,6 +65,8 @@ struct AnimatorLayer {
     std::vector<std::string> states;
     // Whether the layer runs the inverse-kinematics pass.
     bool ikPass = false;
+    // Told on entering their state, in order, before `Animator::stateEntered`.
+    std::vector<AnimatorStateBehaviours> stateBehaviours;
 };
 
 // A move to `toState` on `layer` when `trigger` is set, from `fromState` (empty: from any
@@ -90,13 +109,14 @@ struct AnimatorIKGoals {
 };
 
 // The state-machine animator, as a recording stand-in: integer, float, bool and trigger
-// parameters; layers of named states with trigger transitions and a notification on
-// entering a state; and the inverse-kinematics pass. Each evaluation (every frame with
-// game time × speed, or Update(dt) by hand, also with dt 0) enters each layer's default
-// state on the first one, takes the first transition whose trigger is set, advances the
-// state's time, then runs the IK pass of each layer that has one: the layer's goals are
-// reset, `onAnimatorIK` is raised with the layer index, then the node's enabled behaviours'
-// OnAnimatorIK is called with it, and what they set is kept for that layer. No skeleton is solved.
+// parameters; layers of named states with trigger transitions, and on entering a state its
+// layer's behaviours of that state, then a notification; and the inverse-kinematics pass.
+// Each evaluation (every frame with game time × speed, or Update(dt) by hand, also with
+// dt 0) enters each layer's default state on the first one, takes the first transition
+// whose trigger is set, advances the state's time, then runs the IK pass of each layer that
+// has one: the layer's goals are reset, `onAnimatorIK` is raised with the layer index, then
+// the node's enabled behaviours' OnAnimatorIK is called with it, and what they set is kept
+// for that layer. No skeleton is solved.
 //
 // A parameter exists once it has been set; reading one that was never set gives 0 or
 // false. Every integer set is counted, also one that writes the value already held.

@@ -20,14 +20,22 @@
 #include "engine/core/log_sink.h"
 #include "engine/core/player_context.h"
 #include "engine/core/scene_node.h"
+#include "engine/core/transform.h"
 #include "engine/device/device_services.h"
 #include "engine/device/local_advert_service.h"
 #include "engine/lang/event.h"
+#include "forms/gui_form.h"
+#include "forms/gui_form_arg_array.h"
+#include "forms/gui_form_info.h"
+#include "forms/gui_form_manager_utils.h"
+#include "forms/gui_layer_form_state.h"
 #include "race/ride.h"
 #include "screens/flow/app_action_info.h"
 #include "screens/flow/app_action_root.h"
 #include "screens/flow/app_actions_manager.h"
 #include "screens/flow/screen_steps.h"
+#include "screens/views/economy/gui_item_view_daily_bonus_info.h"
+#include "screens/views/economy/gui_item_view_game_case_info.h"
 #include "server/game_server.h"
 #include "server/server_profile.h"
 #include "server/support/game_start_test.h"
@@ -40,6 +48,7 @@
 #include "tools/game_server/game_server_host.h"
 #include "tools/game_server/handler_registry.h"
 #include "tools/game_server/session.h"
+#include "widgets/buttons/widget_click_buttons.h"
 
 namespace InterstitialFlowTests {
 
@@ -174,11 +183,21 @@ TEST_F(InterstitialFlowTest, TheSkipTimerAdvertOpensAWoodenCaseAndQueuesItsRewar
     const auto caseItem = [](const char* name) {
         return Corvel::DB::DBList::GetItem<Corvel::Brolt::GameCaseInfo>(name);
     };
-    // The balance names the advert of WoodenCase only.
-    ASSERT_NE(Corvel::Brolt::GameCases::GetCaseData(caseItem("WoodenCase").get()), nullptr);
-    EXPECT_EQ(Corvel::Brolt::GameCases::GetCaseData(caseItem("WoodenCase").get())->skipTimerAds,
-              Corvel::DB::DBList::GetItem<Ads::AdsTargetInfo>("CaseSkipAds"));
-    EXPECT_FALSE(Corvel::Brolt::GameCases::GetCaseData(caseItem("SilverCase").get())->skipTimerAds);
+    // The balance names the advert of WoodenCase only, as a case's view reads it.
+    auto& caseView = Engine::SceneNode::Create("CaseView").AddComponent<Corvel::Brolt::GUIItemViewGameCaseInfo>();
+    const struct {
+        const char* name;
+        const char* target;
+    } caseAdverts[] = {{"WoodenCase", "CaseSkipAds"}, {"SilverCase", nullptr}};
+    for (const auto& c : caseAdverts) {
+        SCOPED_TRACE(c.name);
+        caseView.SetItem(Engine::Any(caseItem(c.name)));
+        ASSERT_NE(caseView.gameCaseData(), nullptr);
+        EXPECT_EQ(caseView.hasSkipTimerAds(), c.target != nullptr);
+        EXPECT_EQ(caseView.skipTimerAds(), c.target != nullptr
+                                               ? Corvel::DB::DBList::GetItem<Ads::AdsTargetInfo>(c.target)
+                                               : Engine::Ref<Ads::AdsTargetInfo>());
+    }
 
     const uint64_t sentBefore = host_->requestsCount("cases.casesHandler.skipTimerByAds");
     cases->UseSkipTimerAds(slot("CaseSlot1"));
@@ -219,16 +238,37 @@ TEST_F(InterstitialFlowTest, TheAdvertBonusGrantsOnceAfterAClaim) {
     ASSERT_TRUE(StepUntil([&] { return !claim.isRunning(); }));
     const int32_t coins = Profile("Coins@count");
 
-    bonus->UseAdsBonus(item);
+    // The popup, opened again during the cooldown, offers the advert; its button watches it.
+    const auto popup = Corvel::DB::DBList::GetItem<Corvel::Forms::GUIFormInfo>("DailyBonusPopup");
+    ASSERT_TRUE(popup);
+    auto args = std::make_shared<Corvel::Forms::GUIFormArgArray>();
+    args->Add("item", Engine::Any(item));
+    Corvel::Forms::GUIFormManagerUtils::SimpleOpen(popup, false, args);
+    ASSERT_TRUE(StepUntil([&popup] {
+        const Corvel::Forms::GUIFormRecordPtr record = Corvel::Forms::GUIFormManagerUtils::FindRecord(popup);
+        return record != nullptr && record->formState() == Corvel::Forms::GUILayerFormState::Ready;
+    }));
+    const Engine::Ref<Corvel::Forms::GUIForm> form = Corvel::Forms::GUIFormManagerUtils::FindFormInstance(popup);
+    ASSERT_TRUE(form);
+    Engine::Transform* watch = form->transform().Find("AdsBonus/Watch");
+    Engine::Transform* hit = form->transform().Find("AdsBonus/Watch/Button");
+    ASSERT_TRUE(watch != nullptr && hit != nullptr);
+    ASSERT_TRUE(hit->sceneNode().activeInHierarchy()) << "shown while the bonus cools down";
+    auto* button = watch->sceneNode().GetComponent<Corvel::Brolt::WidgetChildButton>();
+    ASSERT_NE(button, nullptr);
+    button->OnGlobalClick(hit->sceneNode());
     ASSERT_TRUE(ads_->showing());
     ASSERT_TRUE(WaitForAdvert());
     EXPECT_EQ(Profile("Coins@count"), coins + 50) << "the claimed slot's 50 Coins once more";
     EXPECT_EQ(host_->requestsCount("dailyBonus.dailyBonusHandler.claimAdsBonus"), 1u);
+    Corvel::Forms::GUIFormManagerUtils::SimpleClose(popup, true);
 
     // After the attempt's cooldown the advert runs again, and the server has no bonus left.
     host_->SetClockOffset(std::chrono::seconds(31));
     ASSERT_TRUE(Reconnect());
-    bonus->UseAdsBonus(item);
+    auto& view = Engine::SceneNode::Create("BonusView").AddComponent<Corvel::Brolt::GUIItemViewDailyBonusInfo>();
+    view.SetItem(Engine::Any(item));
+    view.UseAdsBonus();
     ASSERT_TRUE(ads_->showing());
     ASSERT_TRUE(WaitForAdvert());
     EXPECT_EQ(host_->requestsCount("dailyBonus.dailyBonusHandler.claimAdsBonus"), 2u);

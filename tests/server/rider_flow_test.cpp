@@ -7,7 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,8 +24,10 @@
 #include "core/json/json_values_utils.h"
 #include "economy/counters/game_counter_info.h"
 #include "economy/counters/game_counters.h"
+#include "economy/prices/buyable_entry.h"
 #include "economy/prices/payment_data.h"
 #include "economy/purchases/game_purchases.h"
+#include "engine/core/animator.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine_handle.h"
 #include "engine/core/scene_node.h"
@@ -34,12 +39,15 @@
 #include "forms/gui_layer_form_state.h"
 #include "screens/garage/rider_hangar.h"
 #include "screens/garage/rider_menu.h"
+#include "screens/views/economy/gui_item_view_buyable.h"
+#include "screens/views/economy/gui_item_view_buyable_price_entry.h"
 #include "server/game_server.h"
 #include "server/game_server_command_info.h"
 #include "server/server_profile.h"
 #include "server/support/game_start_test.h"
 #include "tools/game_server/game_server_fixture.h"
 #include "tools/game_server/game_server_host.h"
+#include "widgets/buttons/widget_click_buttons.h"
 
 namespace RiderFlowTests {
 
@@ -105,13 +113,48 @@ protected:
     static int32_t Coins() {
         return Brolt::GameCountersUtils::GetCount(Corvel::DB::DBList::GetItem<Brolt::GameCurrencyInfo>("Coins").get());
     }
-    // Buys the item for coins, as its price view would; whether the buy ended.
-    bool BuyForCoins(const Engine::Ref<Brolt::IBuyable>& item) {
-        auto* purchases = AppModules::GetInstance<Brolt::GamePurchases>();
-        if (purchases == nullptr) return false;
-        const Engine::RoutineHandle routine =
-            purchases->BuyBuyableItem(item, Corvel::DB::DBList::GetItem<Brolt::GameCurrencyInfo>("Coins"));
-        return static_cast<bool>(routine) && StepUntil([&routine] { return routine.isDone(); });
+    // Presses the Coins price button of the row of `item` in the frame's list `list`, as the
+    // player does; whether the buy went out and the item was bought.
+    bool PressCoinsPrice(Brolt::GUIViewRiderCustomization& view, const char* list,
+                         const Engine::Ref<Brolt::IBuyable>& item) {
+        const auto coins = Corvel::DB::DBList::GetItem<Brolt::GameCurrencyInfo>("Coins");
+        Engine::Ref<Brolt::WidgetChildButton> button;
+        Engine::Ref<Engine::SceneNode> hit;
+        const bool shown = StepUntil([&] {
+            const Engine::Transform* node = view.transform().Find(list);
+            if (node == nullptr) return false;
+            for (Brolt::GUIItemViewBuyable* row :
+                 node->sceneNode().GetComponentsInChildren<Brolt::GUIItemViewBuyable>(false)) {
+                if (row->info().get() != item.get()) continue;
+                for (Brolt::GUIItemViewBuyablePriceEntry* price :
+                     row->sceneNode().GetComponentsInChildren<Brolt::GUIItemViewBuyablePriceEntry>(false)) {
+                    const std::optional<Brolt::PaymentData> cost = price->price();
+                    Engine::Transform* buy = price->transform().Find("Pay/Buy");
+                    Engine::Transform* target = price->transform().Find("Pay/Buy/Button");
+                    if (!cost || cost->gameResource.get() != coins.get() || buy == nullptr || target == nullptr)
+                        continue;
+                    button = Engine::Ref<Brolt::WidgetChildButton>(
+                        buy->sceneNode().GetComponent<Brolt::WidgetChildButton>());
+                    hit = Engine::Ref<Engine::SceneNode>(&target->sceneNode());
+                    return static_cast<bool>(button);
+                }
+            }
+            return false;
+        });
+        EXPECT_TRUE(shown) << "no Coins price button for " << item->name() << " in " << list;
+        if (!shown) return false;
+        return BoughtAfter(item, [&] { button->OnGlobalClick(*hit); });
+    }
+    // Runs `press` and waits for the purchase of `item` to end; whether it was bought.
+    template <typename Press>
+    bool BoughtAfter(const Engine::Ref<Brolt::IBuyable>& item, Press press) {
+        bool bought = false;
+        const auto handler = Brolt::GamePurchases::itemBought.Add(
+            [&bought, &item](Engine::Ref<Brolt::IBuyable> done) { bought = bought || done.get() == item.get(); });
+        press();
+        const bool ended = StepUntil([&bought] { return bought; });
+        Brolt::GamePurchases::itemBought.Remove(handler);
+        return ended && Brolt::BuyableUtils::IsBought(*item);
     }
     // The stored profile's suit as the client last synced it.
     static std::string ProfileSuit() {
@@ -204,6 +247,22 @@ TEST_F(RiderFlowTest, AtTheLoginTheMenuShowsTheDefaultSuitOnItsCustomizationMode
     EXPECT_EQ(menu->riderData()->styleInfo().get(), Style("PlaceholderStyle").get());
     EXPECT_TRUE(menu->rider()->transform().IsChildOf(*menu->riderPosition));
     EXPECT_TRUE(menu->rider()->sceneNode().activeInHierarchy());
+    // The model's idle state picks its idle variant, 0 to 2, on each entry.
+    auto* animator = menu->rider()->sceneNode().GetComponentInChildren<Engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    ASSERT_TRUE(StepUntil([animator] { return animator->GetCurrentState(0) == "Idle"; }));
+    EXPECT_TRUE(animator->HasInteger("IdleIndex"));
+    std::set<int32_t> seen;
+    for (int i = 0; i < 60; ++i) {
+        const int32_t sets = animator->integerSetCount();
+        ASSERT_TRUE(animator->Play("Idle"));
+        EXPECT_EQ(animator->integerSetCount(), sets + 1);
+        const int32_t value = animator->GetInteger("IdleIndex");
+        EXPECT_GE(value, 0);
+        EXPECT_LE(value, 2);
+        seen.insert(value);
+    }
+    EXPECT_EQ(seen.size(), 3u) << "every variant comes up";
 }
 
 TEST_F(RiderFlowTest, APreviewedSuitBoughtWithCoinsIsTheChoiceAndIsStoredOnClose) {
@@ -221,7 +280,7 @@ TEST_F(RiderFlowTest, APreviewedSuitBoughtWithCoinsIsTheChoiceAndIsStoredOnClose
         view.G_Equip();
         EXPECT_NE(riders_->riderSuit().get(), gold.get()) << "equipping an unowned suit does nothing";
 
-        ASSERT_TRUE(BuyForCoins(gold));
+        ASSERT_TRUE(PressCoinsPrice(view, "Suits", Engine::Ref<Brolt::IBuyable>(gold.get())));
         EXPECT_EQ(Coins(), 300);
         EXPECT_EQ(riders_->riderSuit().get(), gold.get()) << "bought, the preview is the choice by itself";
         EXPECT_EQ(host_->requestsCount(kRoute), before) << "sent only when the screen closes";
@@ -266,22 +325,36 @@ TEST_F(RiderFlowTest, BuyingAnotherItemLeavesAnUnownedPreviewOutOfTheProfile) {
         view.G_SelectStyle(goldStripes);
         EXPECT_EQ(view.currentStyleInfo().get(), goldStripes.get());
 
-        struct Case {
+        // Racer from its own row; a paid style of Rookie, whose row is not listed while Gold
+        // is previewed, through a price view of its own.
+        const Engine::Ref<Brolt::IBuyable> racer(Suit("PlaceholderSuitRacer").get());
+        const Engine::Ref<Brolt::IBuyable> stripes(Style("PlaceholderStripes").get());
+        ASSERT_TRUE(racer && stripes);
+        const struct {
             const char* item;
-            Engine::Ref<Brolt::IBuyable> buyable;
+            std::function<bool()> buy;
+        } cases[] = {
+            {"PlaceholderSuitRacer", [&] { return PressCoinsPrice(view, "Suits", racer); }},
+            {"PlaceholderStripes",
+             [&] {
+                 Engine::SceneNode& node = Engine::SceneNode::Create("StripesPrice");
+                 auto& price = node.AddComponent<Brolt::GUIItemViewBuyablePriceEntry>();
+                 price.Show();
+                 const Brolt::BuyableEntry* entry =
+                     AppModules::GetInstance<Brolt::GamePurchases>()->GetBuyableEntry(stripes.get());
+                 if (entry == nullptr || entry->prices().empty()) return false;
+                 price.SetItem(Engine::Any(entry->prices().front()));
+                 return BoughtAfter(stripes, [&price] { price.Buy(); });
+             }},
         };
-        const Case cases[] = {
-            {"PlaceholderSuitRacer", Engine::Ref<Brolt::IBuyable>(Suit("PlaceholderSuitRacer").get())},
-            {"PlaceholderStripes", Engine::Ref<Brolt::IBuyable>(Style("PlaceholderStripes").get())}};
-        for (const Case& c : cases) {
+        for (const auto& c : cases) {
             SCOPED_TRACE(c.item);
-            ASSERT_TRUE(c.buyable);
-            ASSERT_TRUE(BuyForCoins(c.buyable));
-            ASSERT_TRUE(Brolt::BuyableUtils::IsBought(*c.buyable));
+            ASSERT_TRUE(c.buy());
             EXPECT_EQ(riders_->riderSuit().get(), rookie.get());
             EXPECT_EQ(riders_->GetSuitStyle(gold.get()).get(), Style("PlaceholderSuitGoldStyle").get());
             EXPECT_EQ(riders_->GetSuitStyle(rookie.get()).get(), Style("PlaceholderStyle").get());
             EXPECT_EQ(view.currentSuitInfo().get(), gold.get()) << "the preview stays";
+            EXPECT_EQ(view.currentStyleInfo().get(), goldStripes.get());
         }
         EXPECT_EQ(Coins(), 350);
     });

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/app_modules.h"
 #include "app/db/db_item.h"
@@ -25,10 +26,15 @@
 #include "engine/core/log_sink.h"
 #include "engine/core/routine_handle.h"
 #include "engine/core/scene_node.h"
+#include "engine/core/transform.h"
+#include "engine/particles/particle_system.h"
 #include "engine/resources/resource_store.h"
+#include "forms/gui_form.h"
 #include "forms/gui_form_info.h"
 #include "forms/gui_form_manager_utils.h"
 #include "forms/gui_layer_form_state.h"
+#include "screens/views/economy/fx_manager.h"
+#include "screens/views/economy/gui_item_view_reward_item_data.h"
 #include "server/game_server_command_info.h"
 #include "server/profile.h"
 #include "server/profile_data.h"
@@ -37,6 +43,7 @@
 #include "server/support/game_start_test.h"
 #include "server/support/server_test_support.h"
 #include "tools/game_server/game_server_host.h"
+#include "widgets/buttons/widget_click_buttons.h"
 
 namespace ServerRewardsFlowTests {
 
@@ -267,9 +274,44 @@ TEST_F(ServerRewardsBikeFlowTest, APartFromAServerRewardDisassemblesIntoItsRewar
     EXPECT_EQ(bike_->bikeParts().size(), config_.starterBike["parts"].size());
 
     hold->Finish();
-    // The player closes the queue's reward popup once it is up.
     const Engine::Ref<Corvel::Forms::IGUIFormInfo> popup =
         Corvel::DB::DBList::GetItem<Corvel::Forms::GUIFormInfo>("RewardItemsPopup");
+    ASSERT_TRUE(StepUntil([&popup] {
+        const Corvel::Forms::GUIFormRecordPtr record = Corvel::Forms::GUIFormManagerUtils::FindRecord(popup);
+        return record != nullptr && record->formState() == Corvel::Forms::GUILayerFormState::Ready;
+    }));
+    // Opening the Coins row flies one currency effect from it.
+    const Engine::Ref<Corvel::Forms::GUIForm> form = Corvel::Forms::GUIFormManagerUtils::FindFormInstance(popup);
+    ASSERT_TRUE(form);
+    // The rows of the list (the popup's highlight of the next item is a view of its own); a
+    // row replaced by the list's refresh leaves at the end of its frame.
+    std::vector<Corvel::Brolt::GUIItemViewRewardItemData*> rows;
+    const auto listed = [&form, &rows] {
+        rows.clear();
+        for (auto* view : form->sceneNode().GetComponentsInChildren<Corvel::Brolt::GUIItemViewRewardItemData>(false)) {
+            if (view->transform().Find("OpenButton/Open") != nullptr) rows.push_back(view);
+        }
+        return rows.size() == 1;
+    };
+    ASSERT_TRUE(StepUntil(listed)) << rows.size() << " rows";
+    // The player sees the row drawn before pressing it.
+    for (int i = 0; i < 3; ++i) player.Step();
+    ASSERT_TRUE(listed());
+    Engine::Transform* open = rows[0]->transform().Find("OpenButton/Open");
+    Engine::Transform* hit = rows[0]->transform().Find("OpenButton/Open/Button");
+    ASSERT_TRUE(open != nullptr && hit != nullptr);
+    auto* button = open->sceneNode().GetComponent<Corvel::Brolt::WidgetChildButton>();
+    ASSERT_NE(button, nullptr);
+    Corvel::Brolt::FX::FXManager* effects = Corvel::Brolt::FX::FXManager::instance();
+    ASSERT_NE(effects, nullptr);
+    const size_t flying = effects->effects().size();
+    button->OnGlobalClick(hit->sceneNode());
+    EXPECT_TRUE(rows[0]->opened());
+    std::string spawned;
+    for (const auto& effect : effects->effects()) spawned += (effect ? effect->sceneNode().name() : "gone") + " ";
+    EXPECT_EQ(effects->effects().size(), flying + 1) << spawned;
+    EXPECT_EQ(Logged(Engine::LogType::Error, "No camera for currency effects"), 0);
+    // The player closes the queue's reward popup.
     EXPECT_TRUE(StepUntil([queue, &popup] {
         const Corvel::Forms::GUIFormRecordPtr record = Corvel::Forms::GUIFormManagerUtils::FindRecord(popup);
         if (record != nullptr && record->formState() == Corvel::Forms::GUILayerFormState::Ready)

@@ -1,5 +1,7 @@
 #include "core/extra/small_behaviours.h"
 
+#include <memory>
+
 #include "engine/core/application.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/random.h"
@@ -97,6 +99,8 @@ void AnimationRandomInteger::OnStateMachineEnter(Engine::Animator& animator) {
 
 void AnimationRandomInteger::DescribeType(Engine::Reflect::Module& module) {
     module.Class<AnimationRandomInteger>("Corvel.Brolt.AnimationRandomInteger")
+        .Base<Engine::StateMachineBehaviour>()
+        .Factory([] { return std::make_shared<AnimationRandomInteger>(); })
         .Field("min", &AnimationRandomInteger::min)
         .Field("max", &AnimationRandomInteger::max)
         .Field("name", &AnimationRandomInteger::name);

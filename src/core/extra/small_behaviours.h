@@ -103,8 +103,8 @@ namespace Corvel::Brolt {
 
 // Sets an animator's integer parameter to a random integer in [min, max) each time the
 // state, or the sub-state machine, that carries it is entered. The state machine calls
-// the two entry points.
-class AnimationRandomInteger {
+// the two entry points; as a state behaviour in an animator's data, the state's entry.
+class AnimationRandomInteger : public Engine::StateMachineBehaviour {
 public:
     int32_t min = 0;
     int32_t max = 0;
@@ -112,6 +112,7 @@ public:
 
     int32_t randomValue() const;
     void OnStateEnter(Engine::Animator& animator);
+    void OnStateEnter(Engine::Animator& animator, int32_t /*layer*/) override { OnStateEnter(animator); }
     void OnStateMachineEnter(Engine::Animator& animator);
 
     static void DescribeType(Engine::Reflect::Module& module);

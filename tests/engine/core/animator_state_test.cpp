@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/core/animation.h"
 #include "engine/core/animation_clip.h"
 #include "engine/core/animator.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/log_sink.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
 #include "engine/core/transform.h"
@@ -23,9 +30,9 @@ class AnimatorStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Reflect::RegisterEngineTypes();
-        animator.layers() = {{"Base", "Idle", {"Idle", "Wave", "Jump"}, true},
-                             {"Arms", "Hold", {"Hold"}, true},
-                             {"Face", "", {"Smile"}, false}};
+        animator.layers() = {{"Base", "Idle", {"Idle", "Wave", "Jump"}, true, {}},
+                             {"Arms", "Hold", {"Hold"}, true, {}},
+                             {"Face", "", {"Smile"}, false, {}}};
         animator.transitions() = {{0, "Idle", "Wave", "SuitChanged"}, {0, "", "Jump", "Jump"}};
         animator.stateEntered.Add(
             [this](int32_t layer, std::string state) { entered.push_back(std::to_string(layer) + ":" + state); });
@@ -175,6 +182,54 @@ TEST_F(AnimatorStateTest, ClonesCopyLayersTransitionsAndBonesWithinTheTree) {
     EXPECT_EQ(copy.transitions()[1].trigger, "Jump");
     EXPECT_FLOAT_EQ(copy.speed(), 0.5f);
     EXPECT_EQ(copy.GetBoneTransform(Engine::HumanBodyBones::LeftHand), &clone.transform().GetChild(0));
+}
+
+// A state behaviour that records its entries and may act on the animator while told.
+class Recorder : public Engine::StateMachineBehaviour {
+public:
+    explicit Recorder(std::vector<std::string>& log, std::string tag) : log_(log), tag_(std::move(tag)) {}
+    void OnStateEnter(Animator& animator, int32_t layer) override {
+        log_.push_back(tag_ + "@" + std::to_string(layer) + ":" + animator.GetCurrentState(layer));
+        if (act) act(animator);
+    }
+    std::function<void(Animator&)> act;
+
+private:
+    std::vector<std::string>& log_;
+    std::string tag_;
+};
+
+TEST_F(AnimatorStateTest, AStatesBehavioursAreToldOnEachEntryBeforeTheEvent) {
+    auto wave = std::make_shared<Recorder>(entered, "wave");
+    auto second = std::make_shared<Recorder>(entered, "second");
+    auto hold = std::make_shared<Recorder>(entered, "hold");
+    animator.layers()[0].stateBehaviours = {{"Wave", {wave, nullptr, second}}, {"Hold", {hold}}};
+    animator.layers()[1].stateBehaviours = {{"Hold", {hold}}};
+    animator.Update(0.0f);
+    EXPECT_EQ(entered, (std::vector<std::string>{"0:Idle", "hold@1:Hold", "1:Hold"}))
+        << "only the state's own layer, a missing behaviour skipped";
+    entered.clear();
+    for (int i = 0; i < 2; ++i) {
+        animator.SetTrigger(i == 0 ? "SuitChanged" : "Jump");
+        animator.Update(0.0f);
+    }
+    ASSERT_TRUE(animator.Play("Wave"));
+    EXPECT_EQ(entered, (std::vector<std::string>{"wave@0:Wave", "second@0:Wave", "0:Wave", "0:Jump", "wave@0:Wave",
+                                                 "second@0:Wave", "0:Wave"}));
+
+    // A behaviour may clear the layers it was found in, or destroy the animator: the others
+    // held are still told while it lives, and nothing is told once it is gone.
+    entered.clear();
+    wave->act = [](Animator& a) { a.layers()[0].stateBehaviours.clear(); };
+    ASSERT_TRUE(animator.Play("Wave"));
+    EXPECT_EQ(entered, (std::vector<std::string>{"wave@0:Wave", "second@0:Wave", "0:Wave"}));
+    entered.clear();
+    animator.layers()[0].stateBehaviours = {{"Wave", {wave, second}}};
+    wave->act = [](Animator& a) { Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&a)); };
+    Engine::Ref<Animator> held(&animator);
+    animator.Play("Wave");
+    EXPECT_FALSE(held);
+    EXPECT_EQ(entered, (std::vector<std::string>{"wave@0:Wave"}));
 }
 
 TEST(AnimationFrames, CrossFadeMovesWeightsAndWrapModesEndOrRepeat) {

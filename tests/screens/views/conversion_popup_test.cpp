@@ -6,16 +6,26 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "binding/delegates/message_delegate.h"
+#include "economy/prices/buyable_entry.h"
 #include "economy/prices/payment_data.h"
 #include "economy/purchases/game_purchases.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/ref.h"
+#include "engine/core/scene_node.h"
+#include "engine/core/transform.h"
 #include "engine/widgets/widget_label.h"
 #include "forms/gui_layer_form_state.h"
 #include "screens/gui_game.h"
+#include "screens/views/economy/gui_item_view_buyable.h"
+#include "screens/views/economy/gui_item_view_buyable_price_entry.h"
+#include "screens/views/economy/gui_item_view_payment_data.h"
 #include "screens/views/economy/gui_view_purchase_get_more_resoures.h"
 #include "screens/views/economy_screens_support.h"
+#include "server/profile_cosmetics.h"
+#include "widgets/buttons/widget_click_buttons.h"
 
 namespace ConversionPopupTests {
 
@@ -81,6 +91,65 @@ TEST_F(ConversionPopupTest, TwoGemsBecomeTheMissingCoinsAndThenTheAcceptRuns) {
     EXPECT_EQ(Coins(), 300);
     EXPECT_EQ(Gems(), 18);
     EXPECT_EQ(Count(Engine::LogType::Log, kRelease), 1);
+}
+
+// A new player short of coins buys the gold avatar from a small shop screen: the avatar's
+// view, and for its Coins price an entry view, a price view whose release buys through the
+// entry, and the price's buy button.
+TEST_F(ConversionPopupTest, APlayerShortOfCoinsConvertsGemsAndBuysInOneGo) {
+    const auto gold = Corvel::DB::DBList::GetItem<Corvel::Brolt::AvatarInfo>("GoldAvatar");
+    ASSERT_TRUE(gold);
+    Engine::SceneNode& screen = Engine::SceneNode::Create("AvatarShop");
+    auto& avatar = screen.AddComponent<Corvel::Brolt::GUIItemViewBuyable>();
+    avatar.Show();
+    avatar.SetItem(Engine::Any(gold));
+    ASSERT_FALSE(avatar.bought());
+    const std::vector<Corvel::Brolt::BuyablePriceEntry> entries = avatar.priceEntries();
+    ASSERT_EQ(entries.size(), 2u);
+
+    Engine::SceneNode& priceNode = Engine::SceneNode::Create("CoinsPrice");
+    priceNode.transform().SetParent(&screen.transform());
+    auto& entry = priceNode.AddComponent<Corvel::Brolt::GUIItemViewBuyablePriceEntry>();
+    entry.Show();
+    entry.SetItem(Engine::Any(entries[0]));
+    ASSERT_TRUE(entry.price().has_value());
+    auto& payment = priceNode.AddComponent<Corvel::Brolt::GUIItemViewPaymentData>();
+    payment.Show();
+    payment.SetItem(Engine::Any(*entry.price()));
+    payment.releaseMessages = {Corvel::Delegates::MessageDelegate::Create(
+        Engine::Ref<Corvel::Brolt::GUIItemViewBuyablePriceEntry>(&entry), "Buy")};
+    ASSERT_EQ(payment.priceAmount(), 300);
+    ASSERT_EQ(payment.currency().get(), coinsInfo_.get());
+    ASSERT_FALSE(payment.canBuy());
+
+    Engine::SceneNode& buy = Engine::SceneNode::Create("Buy");
+    buy.transform().SetParent(&priceNode.transform());
+    auto& click = buy.AddComponent<Corvel::Brolt::WidgetChildButton>();
+    click.messages = {Corvel::Delegates::MessageDelegate::Create(
+        Engine::Ref<Corvel::Brolt::GUIItemViewPaymentData>(&payment), "G_Buy")};
+    Engine::SceneNode& hit = Engine::SceneNode::Create("Button");
+    hit.transform().SetParent(&buy.transform());
+    click.OnGlobalClick(hit);
+
+    ASSERT_TRUE(StepUntil([] { return State("Convert") == GUILayerFormState::Ready; }));
+    auto* view = Instance("Convert")->sceneNode().GetComponentInChildren<GUIViewPurchaseGetMoreResoures>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->target(), 200);
+    EXPECT_EQ(view->price(), 2);
+    EXPECT_TRUE(view->enoughForConvert());
+    EXPECT_EQ(Count(Engine::LogType::Log, "Release from GUIItemViewPaymentData"), 0);
+
+    ASSERT_TRUE(Press("Convert", "Accept"));
+    ASSERT_TRUE(Closed());
+    ASSERT_TRUE(StepUntil([&avatar] { return avatar.bought(); }));
+    EXPECT_EQ(converted_, 1);
+    EXPECT_EQ(Count(Engine::LogType::Log, "Release from GUIItemViewPaymentData"), 1);
+    EXPECT_EQ(Coins(), 0);
+    EXPECT_EQ(Gems(), 18);
+    for (const Engine::LogEntry& logged : player.log().entries()) {
+        EXPECT_TRUE(logged.type != Engine::LogType::Error && logged.type != Engine::LogType::Exception)
+            << logged.message;
+    }
 }
 
 TEST_F(ConversionPopupTest, AcceptingTwiceInOneFrameSendsOneConversion) {

@@ -151,6 +151,16 @@ TEST_F(CurrencyBarTest, TheBusyMarkShowsFromTheBuysStartToItsEndAndRedrawsOnEach
     const Engine::Vector3 point = Node("Coins/Point")->transform().position();
     EXPECT_NEAR(at.x, point.x, 1e-3f);
     EXPECT_NEAR(at.y, point.y, 1e-3f);
+    // Its amount fades on the way.
+    const Engine::Transform* amountNode = effects[0]->transform().Find("Amount");
+    ASSERT_NE(amountNode, nullptr);
+    const Engine::Ref<Engine::WidgetLabel> amount(amountNode->sceneNode().GetComponent<Engine::WidgetLabel>());
+    ASSERT_TRUE(amount);
+    const float shown = amount->alpha();
+    for (int i = 0; i < 20 && amount; ++i) player.Step();
+    ASSERT_TRUE(amount) << "still on screen";
+    EXPECT_LT(amount->alpha(), shown - 0.1f);
+    EXPECT_GT(amount->alpha(), 0.0f);
     for (const Engine::LogEntry& entry : player.log().entries()) {
         EXPECT_TRUE(entry.type != Engine::LogType::Exception && entry.type != Engine::LogType::Error) << entry.message;
     }

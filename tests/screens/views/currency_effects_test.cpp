@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "app/db/db_item.h"
+#include "app/shared/reward_records.h"
 #include "economy/counters/game_counter_info.h"
 #include "economy/economy_services.h"
 #include "economy/prices/payment_data.h"
+#include "economy/rewards/reward_data.h"
 #include "economy/rewards/reward_items.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log_entry.h"
@@ -243,6 +245,50 @@ TEST_F(CurrencyEffectsTest, TheRewardCountSumsItsCountersRewards) {
         }
         EXPECT_EQ(static_cast<bool>(view.rewardable()), std::string(c.item) != "coins");
     }
+}
+
+// The reward popup's rows hold granted reward items: a currency item is a source of its one
+// reward, any other kind of none.
+TEST_F(CurrencyEffectsTest, AGrantedCurrencyItemIsASourceOfItsOneReward) {
+    Engine::SceneNode& node = Engine::SceneNode::Create("Row");
+    auto& view = node.AddComponent<Brolt::GUIItemViewRewardCurrencyCount>();
+    auto record = std::make_shared<Corvel::Shared::CurrencyRewardItem>();
+    record->currencyInfo = coins_;
+    record->count = 50;
+    const std::shared_ptr<Brolt::RewardItemData> coinsItem = std::make_shared<Brolt::RewardItemCurrencyData>(record);
+    auto blueprint = std::make_shared<Brolt::BlueprintRewardItem>();
+    blueprint->count = 2;
+    const std::shared_ptr<Brolt::RewardItemData> blueprintItem =
+        std::make_shared<Brolt::RewardItemBlueprintData>(blueprint);
+    const struct {
+        const char* name;
+        std::shared_ptr<Brolt::RewardItemData> item;
+        Ref<Brolt::GameCurrencyInfo> counter;
+        int32_t count;
+    } cases[] = {{"coins item, coins view", coinsItem, coins_, 50},
+                 {"coins item, gems view", coinsItem, gems_, 0},
+                 {"blueprint item", blueprintItem, coins_, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.scoreInfo = c.counter;
+        view.SetItem(Engine::Any(c.item));
+        EXPECT_EQ(view.count(), c.count);
+        EXPECT_EQ(view.hasCurrency(), c.count > 0);
+        EXPECT_FALSE(view.rewardable()) << "not a data item";
+    }
+
+    // Opened, the view of the row's own currency flies its effect; another currency's stays still.
+    MakeCameras();
+    FXManager& module = Module();
+    module.countersEffects = {{coins_, Ref<Engine::SceneNode>(&Template(true))},
+                              {gems_, Ref<Engine::SceneNode>(&Template(true))}};
+    view.SetItem(Engine::Any(coinsItem));
+    view.scoreInfo = gems_;
+    view.ShowFX();
+    EXPECT_TRUE(module.effects().empty());
+    view.scoreInfo = coins_;
+    view.ShowFX();
+    EXPECT_EQ(module.effects().size(), 1u);
 }
 
 TEST_F(CurrencyEffectsTest, AnEffectFliesFromTheConvertedStartToTheCountersNode) {

@@ -61,6 +61,12 @@ void GUIItemViewDailyBonusInfo::Claim() {
     if (bonus != nullptr && held) bonus->ClaimDailyBonus(held);
 }
 
+void GUIItemViewDailyBonusInfo::UseAdsBonus() {
+    DailyBonus* bonus = AppModules::GetInstance<DailyBonus>();
+    const Engine::Ref<DailyBonusInfo> held = info();
+    if (bonus != nullptr && held) bonus->UseAdsBonus(held);
+}
+
 void GUIItemViewDailyBonusInfo::DescribeType(Engine::Reflect::Module& module) {
     using T = GUIItemViewDailyBonusInfo;
     Engine::ComponentClass<T>(module, "Corvel.Brolt.GUIItemViewDailyBonusInfo")
@@ -74,7 +80,8 @@ void GUIItemViewDailyBonusInfo::DescribeType(Engine::Reflect::Module& module) {
         .Property("bonusMultiplier", &T::bonusMultiplier)
         .Property("hasBonusMultiplier", &T::hasBonusMultiplier)
         .Property("bonusAds", &T::bonusAds)
-        .Method("Claim", &T::Claim);
+        .Method("Claim", &T::Claim)
+        .Method("UseAdsBonus", &T::UseAdsBonus);
 }
 
 }  // namespace Corvel::Brolt

@@ -32,6 +32,9 @@ public:
 
     // Claims through the daily bonus module; nothing without it or an item.
     void Claim();
+    // Watches the bonus's advert through the daily bonus module, whose command grants the
+    // advert bonus; nothing without the module or an item.
+    void UseAdsBonus();
 
     static void DescribeType(Engine::Reflect::Module& module);
 };

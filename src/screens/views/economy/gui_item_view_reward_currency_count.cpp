@@ -1,8 +1,10 @@
 #include "screens/views/economy/gui_item_view_reward_currency_count.h"
 
 #include <limits>
+#include <memory>
 #include <vector>
 
+#include "economy/rewards/reward_data.h"
 #include "economy/rewards/reward_items.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/object.h"
@@ -23,21 +25,31 @@ Engine::Ref<DB::IDBItem> GUIItemViewRewardCurrencyCount::rewardable() const {
     return Engine::Ref<DB::IDBItem>(dynamic_cast<DB::IDBItem*>(source()));
 }
 
+std::vector<CurrencyRewardData> GUIItemViewRewardCurrencyCount::currencyRewards() const {
+    if (const ICurrencyRewardableSource* rewards = source()) return rewards->rewardCurrencies();
+    std::shared_ptr<RewardItemData> granted;
+    if (!item().TryGet(granted)) return {};
+    const auto* currency = dynamic_cast<const RewardItemCurrencyData*>(granted.get());
+    if (currency == nullptr || currency->record == nullptr) return {};
+    CurrencyRewardData reward;
+    reward.count = currency->record->count;
+    reward.gameResource = currency->record->currencyInfo.As<ScoreCounterInfo>();
+    return {reward};
+}
+
 std::optional<CurrencyRewardData> GUIItemViewRewardCurrencyCount::rewardData() const {
-    const ICurrencyRewardableSource* rewards = source();
-    if (rewards == nullptr || !scoreInfo) return std::nullopt;
-    for (const CurrencyRewardData& reward : rewards->rewardCurrencies()) {
+    if (!scoreInfo) return std::nullopt;
+    for (const CurrencyRewardData& reward : currencyRewards()) {
         if (reward.gameResource.get() == scoreInfo.get()) return reward;
     }
     return std::nullopt;
 }
 
 int32_t GUIItemViewRewardCurrencyCount::count() const {
-    const ICurrencyRewardableSource* rewards = source();
-    if (rewards == nullptr || !scoreInfo) return 0;
+    if (!scoreInfo) return 0;
     // Data counts: their sum may not fit an int.
     int64_t sum = 0;
-    for (const CurrencyRewardData& reward : rewards->rewardCurrencies()) {
+    for (const CurrencyRewardData& reward : currencyRewards()) {
         if (reward.gameResource.get() == scoreInfo.get()) sum += reward.count;
     }
     if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -47,7 +59,9 @@ int32_t GUIItemViewRewardCurrencyCount::count() const {
 
 void GUIItemViewRewardCurrencyCount::ShowFX() {
     FX::FXManager* effects = FX::FXManager::instance();
-    if (effects == nullptr) return;
+    // A source that gives nothing of the counter has nothing to fly: a row's view of one
+    // currency stays still when the row holds another.
+    if (effects == nullptr || !hasCurrency()) return;
     effects->CreateCurrencyEffect(Engine::Ref<GameCounterInfo>(scoreInfo),
                                   Engine::Ref<Engine::Transform>(&transform()));
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "app/db/db_item.h"
 #include "economy/counters/game_counter_info.h"
@@ -18,7 +19,8 @@ namespace Corvel::Brolt {
 class ICurrencyRewardableSource;
 
 // What a source of currency rewards gives of one counter (`scoreInfo`), and the currency
-// effect that flies from this view to where the counter is shown.
+// effect that flies from this view to where the counter is shown. A granted reward's
+// currency item, as the reward popup's rows hold it, is a source of its one reward.
 class GUIItemViewRewardCurrencyCount : public GUIDBItemView {
 public:
     // Set from data.
@@ -32,13 +34,14 @@ public:
     int32_t count() const;
     bool hasCurrency() const { return rewardData().has_value(); }
 
-    // The currency effect of `scoreInfo` from this view's place.
+    // The currency effect of `scoreInfo` from this view's place; none without such a reward.
     void ShowFX();
 
     static void DescribeType(Engine::Reflect::Module& module);
 
 private:
     ICurrencyRewardableSource* source() const;
+    std::vector<CurrencyRewardData> currencyRewards() const;
 };
 
 }  // namespace Corvel::Brolt

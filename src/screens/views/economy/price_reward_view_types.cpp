@@ -11,6 +11,7 @@
 #include "screens/views/economy/gui_item_view_daily_bonus_info.h"
 #include "screens/views/economy/gui_item_view_daily_bonus_slot_entry.h"
 #include "screens/views/economy/gui_item_view_enableable.h"
+#include "screens/views/economy/gui_item_view_game_case_info.h"
 #include "screens/views/economy/gui_item_view_i_reward_item_description.h"
 #include "screens/views/economy/gui_item_view_payment_data.h"
 #include "screens/views/economy/gui_item_view_priceable.h"
@@ -46,6 +47,7 @@ void RegisterPriceAndRewardViewTypes() {
         GUIItemViewDailyBonusInfo::DescribeType(brolt);
         GUIItemViewDailyBonusSlotEntry::DescribeType(brolt);
         GUIViewRideReward::DescribeType(brolt);
+        GUIItemViewGameCaseInfo::DescribeType(brolt);
     });
 }
 

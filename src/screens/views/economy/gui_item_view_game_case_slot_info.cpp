@@ -6,6 +6,16 @@
 
 namespace Corvel::Brolt {
 
+namespace {
+
+// Looked up only inside the game: a screen opened without the module registry reads empty.
+template <typename T>
+T* Module() {
+    return AppModules::instance() != nullptr ? AppModules::GetInstance<T>() : nullptr;
+}
+
+}  // namespace
+
 Engine::Ref<GameCaseSlotInfo> GUIItemViewGameCaseSlotInfo::info() const {
     Engine::Ref<GameCaseSlotInfo> slot;
     item().TryGet(slot);
@@ -13,7 +23,7 @@ Engine::Ref<GameCaseSlotInfo> GUIItemViewGameCaseSlotInfo::info() const {
 }
 
 GameCaseSlotEntry* GUIItemViewGameCaseSlotInfo::entry() const {
-    const GameCases* cases = AppModules::GetInstance<GameCases>();
+    const GameCases* cases = Module<GameCases>();
     const Engine::Ref<GameCaseSlotInfo> slot = info();
     return cases != nullptr && slot ? cases->GetSlotEntry(slot.get()) : nullptr;
 }
@@ -64,25 +74,25 @@ float GUIItemViewGameCaseSlotInfo::freeUnlockTimer() const {
 }
 
 bool GUIItemViewGameCaseSlotInfo::canStartUnlock() const {
-    const GameCases* cases = AppModules::GetInstance<GameCases>();
+    const GameCases* cases = Module<GameCases>();
     const GameCaseSlotEntry* slot = entry();
     return cases != nullptr && slot != nullptr && slot->hasCase() && !slot->unlocking && cases->canStartUnlockSlot();
 }
 
 void GUIItemViewGameCaseSlotInfo::StartUnlockSlot() {
-    if (GameCases* cases = AppModules::GetInstance<GameCases>()) cases->StartUnlockSlot(info());
+    if (GameCases* cases = Module<GameCases>()) cases->StartUnlockSlot(info());
 }
 
 void GUIItemViewGameCaseSlotInfo::PayAndUnlockSlot() {
-    if (GameCases* cases = AppModules::GetInstance<GameCases>()) cases->PayAndUnlockSlot(info());
+    if (GameCases* cases = Module<GameCases>()) cases->PayAndUnlockSlot(info());
 }
 
 void GUIItemViewGameCaseSlotInfo::ClaimSlotReward() {
-    if (GameCases* cases = AppModules::GetInstance<GameCases>()) cases->ClaimCaseSlotReward(info());
+    if (GameCases* cases = Module<GameCases>()) cases->ClaimCaseSlotReward(info());
 }
 
 void GUIItemViewGameCaseSlotInfo::UseSkipTimerAds() {
-    if (GameCases* cases = AppModules::GetInstance<GameCases>()) cases->UseSkipTimerAds(info());
+    if (GameCases* cases = Module<GameCases>()) cases->UseSkipTimerAds(info());
 }
 
 void GUIItemViewGameCaseSlotInfo::DescribeType(Engine::Reflect::Module& module) {

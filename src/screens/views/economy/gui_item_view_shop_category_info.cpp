@@ -7,18 +7,26 @@
 
 namespace Corvel::Brolt {
 
+namespace {
+
+// Looked up only inside the game: a screen opened without the module registry reads empty.
+template <typename T>
+T* Module() {
+    return AppModules::instance() != nullptr ? AppModules::GetInstance<T>() : nullptr;
+}
+
+}  // namespace
+
 Engine::Ref<ShopCategoryInfo> GUIItemViewShopCategoryInfo::info() const {
     Engine::Ref<ShopCategoryInfo> category;
     item().TryGet(category);
     return category;
 }
 
-Engine::Ref<GameShop> GUIItemViewShopCategoryInfo::shop() const {
-    return Engine::Ref<GameShop>(AppModules::GetInstance<GameShop>());
-}
+Engine::Ref<GameShop> GUIItemViewShopCategoryInfo::shop() const { return Engine::Ref<GameShop>(Module<GameShop>()); }
 
 std::shared_ptr<const ShopItemList> GUIItemViewShopCategoryInfo::activeShopItems() const {
-    GameShop* module = AppModules::GetInstance<GameShop>();
+    GameShop* module = Module<GameShop>();
     const Engine::Ref<ShopCategoryInfo> category = info();
     if (module == nullptr || !category) return std::make_shared<const ShopItemList>();
     return module->GetActiveShopItems(category.get());

@@ -9,6 +9,16 @@
 
 namespace Corvel::Brolt {
 
+namespace {
+
+// Looked up only inside the game: a screen opened without the module registry reads empty.
+template <typename T>
+T* Module() {
+    return AppModules::instance() != nullptr ? AppModules::GetInstance<T>() : nullptr;
+}
+
+}  // namespace
+
 std::shared_ptr<ShopItem> GUIItemViewShopItem::shopItem() const {
     std::shared_ptr<ShopItem> held;
     item().TryGet(held);
@@ -43,18 +53,18 @@ bool GUIItemViewShopItem::isActiveItem() const {
 
 bool GUIItemViewShopItem::isNew() const {
     const std::shared_ptr<ShopItem> held = shopItem();
-    const ShopNewItems* marks = AppModules::GetInstance<ShopNewItems>();
+    const ShopNewItems* marks = Module<ShopNewItems>();
     return held != nullptr && marks != nullptr && marks->IsNew(*held);
 }
 
 void GUIItemViewShopItem::Buy() {
-    GameShop* shop = AppModules::GetInstance<GameShop>();
+    GameShop* shop = Module<GameShop>();
     const std::shared_ptr<ShopItem> held = shopItem();
     if (shop != nullptr && held != nullptr) shop->BuyShopItem(held);
 }
 
 void GUIItemViewShopItem::MarkAsViewed() {
-    ShopNewItems* marks = AppModules::GetInstance<ShopNewItems>();
+    ShopNewItems* marks = Module<ShopNewItems>();
     const std::shared_ptr<ShopItem> held = shopItem();
     if (marks != nullptr && held != nullptr) marks->MarkAsViewed(held);
 }
@@ -195,7 +205,7 @@ std::optional<PaymentData> GUIItemViewShopItemPrice::gamePrice() const {
 }
 
 void GUIItemViewShopItemPrice::Buy() {
-    GameShop* shop = AppModules::GetInstance<GameShop>();
+    GameShop* shop = Module<GameShop>();
     const std::shared_ptr<ShopItem> held = shopItem();
     if (shop != nullptr && held != nullptr) shop->BuyShopItem(held);
 }

@@ -13,7 +13,15 @@
 #include "app/db/db_item.h"
 #include "economy/cases/game_cases.h"
 #include "economy/rewards/rewards.h"
+#include "engine/core/scene_manager.h"
 #include "engine/core/scene_node.h"
+#include "engine/core/transform.h"
+#include "engine/widgets/widget_camera.h"
+#include "forms/gui_form.h"
+#include "forms/gui_form_info.h"
+#include "forms/gui_form_manager_utils.h"
+#include "forms/gui_layer_form_state.h"
+#include "screens/views/economy/gui_item_view_game_case_info_model.h"
 #include "screens/views/economy/gui_item_view_game_case_slot_info.h"
 #include "server/game_server.h"
 #include "server/game_server_command_info.h"
@@ -175,6 +183,50 @@ TEST_F(CaseSlotViewsTest, EachSlotReadsItsStateTimerAndPriceAsTheServerChangesIt
     ASSERT_TRUE(Run("unlockSlot", "cases.casesHandler.unlockSlot", [&] { second.PayAndUnlockSlot(); }));
     EXPECT_EQ(Gems(), 10);
     EXPECT_FALSE(second.hasCase());
+}
+
+// The main scene's stand of the first slot: the slot's case on show, "Open" at the menu's
+// Claim, and the model gone with the case.
+TEST_F(CaseSlotViewsTest, TheFirstStandShowsTheSlotsCaseAndOpensItAtTheMenusClaim) {
+    Corvel::Brolt::GUIItemViewGameCaseInfoModel* stand = nullptr;
+    for (auto* model : Engine::SceneManager::FindObjectsOfType<Corvel::Brolt::GUIItemViewGameCaseInfoModel>()) {
+        if (model->transform().parent() != nullptr && model->transform().parent()->sceneNode().name() == "CaseStand1")
+            stand = model;
+    }
+    ASSERT_NE(stand, nullptr);
+    EXPECT_FALSE(stand->currentModel());
+    ASSERT_EQ(Race(), "WoodenCase");
+    ASSERT_TRUE(Reconnect());
+    ASSERT_TRUE(StepUntil([stand] { return static_cast<bool>(stand->currentModel()); }));
+    EXPECT_EQ(stand->info()->name(), "WoodenCase");
+    ASSERT_TRUE(stand->animator());
+    auto& first = View("CaseSlot1");
+    ASSERT_TRUE(Run("startFreeUnlock", "cases.casesHandler.startFreeUnlock", [&] { first.StartUnlockSlot(); }));
+    host_->SetClockOffset(std::chrono::seconds(901));
+    ASSERT_TRUE(Reconnect());
+    ASSERT_TRUE(first.unlocked());
+    for (int i = 0; i < 3; ++i) player.Step(Engine::TestPlayer::kDefaultDelta);
+    const Engine::Ref<Corvel::Forms::IGUIFormInfo> menuInfo =
+        Corvel::DB::DBList::GetItem<Corvel::Forms::GUIFormInfo>("MainMenu");
+    Corvel::Forms::GUIFormManagerUtils::SimpleOpen(menuInfo, true);
+    ASSERT_TRUE(StepUntil([&] {
+        const Corvel::Forms::GUIFormRecordPtr record = Corvel::Forms::GUIFormManagerUtils::FindRecord(menuInfo);
+        return record != nullptr && record->formState() == Corvel::Forms::GUILayerFormState::Ready;
+    }));
+    const Engine::Ref<Corvel::Forms::GUIForm> menu = Corvel::Forms::GUIFormManagerUtils::FindFormInstance(menuInfo);
+    ASSERT_TRUE(menu);
+    Engine::Transform* hit = menu->transform().Find("CaseSlots/Slot1/Full/Unlocking/Ready/Claim/ClaimCaseSlot1");
+    ASSERT_NE(hit, nullptr);
+    ASSERT_TRUE(hit->sceneNode().activeInHierarchy());
+    ASSERT_TRUE(Run("claimSlot", "cases.casesHandler.claimSlot", [&] {
+        // A click as the widget camera reports one: the button and the stand both hear it.
+        Engine::WidgetCamera::onClick.Invoke(&hit->sceneNode());
+        EXPECT_TRUE(stand->opened());
+        EXPECT_TRUE(stand->animator()->IsTriggerSet("Open"));
+    }));
+    EXPECT_FALSE(first.hasCase());
+    EXPECT_TRUE(StepUntil([stand] { return !stand->currentModel(); }));
+    EXPECT_FALSE(stand->opened());
 }
 
 }  // namespace CaseSlotViewsTests

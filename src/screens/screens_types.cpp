@@ -35,6 +35,7 @@
 #include "screens/startup/login_popup_manager.h"
 #include "screens/startup/server_views.h"
 #include "screens/views/economy/economy_effect_views_types.h"
+#include "screens/views/economy/shop_case_views_types.h"
 
 namespace Corvel::Brolt {
 
@@ -157,6 +158,7 @@ void RegisterScreenTypes() {
         CustomizationAnimations::DescribeType(brolt);
         DescribeNoticeTypes(brolt);
         DescribeEconomyEffectViewTypes(brolt);
+        DescribeShopAndCaseViewTypes(brolt);
     });
 }
 

@@ -15,8 +15,8 @@
 #include "forms/gui_form_arg_array.h"
 #include "forms/gui_form_manager_utils.h"
 #include "forms/lists/gui_list_item_form.h"
-#include "screens/gui/gui_item_view_shop_category_info.h"
 #include "screens/gui_game.h"
+#include "screens/views/economy/gui_item_view_shop_category_info.h"
 #include "widgets/scroll/widget_utils.h"
 
 namespace Corvel::Brolt {
@@ -104,11 +104,6 @@ void GUIGame::CurrencyShopData::DescribeType(Engine::Reflect::Module& module) {
     module.Struct<CurrencyShopData>("Corvel.Brolt.GUIGame.CurrencyShopData")
         .Field("currencyInfo", &CurrencyShopData::currencyInfo)
         .Field("shopCategory", &CurrencyShopData::shopCategory);
-}
-
-void GUIItemViewShopCategoryInfo::DescribeType(Engine::Reflect::Module& module) {
-    Engine::ComponentClass<GUIItemViewShopCategoryInfo>(module, "Corvel.Brolt.GUIItemViewShopCategoryInfo")
-        .Base<GUIDBItemView>();
 }
 
 }  // namespace Corvel::Brolt

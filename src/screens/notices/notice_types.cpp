@@ -2,10 +2,10 @@
 
 #include "engine/reflect/module.h"
 #include "screens/flow/economy_steps.h"
-#include "screens/gui/gui_item_view_shop_category_info.h"
 #include "screens/notices/game_notices.h"
 #include "screens/notices/notice_views.h"
 #include "screens/notices/profile_locker_kinds.h"
+#include "screens/views/economy/gui_item_view_shop_category_info.h"
 
 namespace Corvel::Brolt {
 

@@ -9,6 +9,8 @@ namespace Corvel::Brolt {
 
 std::vector<Engine::Ref<DB::IDBItem>> GUIViewRankedLevels::levels() const {
     std::vector<Engine::Ref<DB::IDBItem>> levels;
+    // A menu shown without the application's modules (its screens alone) lists nothing.
+    if (AppModules::instance() == nullptr) return levels;
     if (const GlobalRankedLevels* ranked = AppModules::GetInstance<GlobalRankedLevels>()) {
         for (const Engine::Ref<GlobalRankedLevelInfo>& level : ranked->items())
             if (level) levels.emplace_back(level.get());

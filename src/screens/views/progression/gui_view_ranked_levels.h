@@ -13,7 +13,7 @@ class Module;
 namespace Corvel::Brolt {
 
 // The source of the main menu's level list: the ranked levels in the module's order, one row
-// each; none without the module.
+// each; none without the module registry or the module.
 class GUIViewRankedLevels : public Forms::Binding::GUIViewDataSource {
 public:
     std::vector<Engine::Ref<DB::IDBItem>> levels() const;

@@ -69,6 +69,7 @@
 #include "engine/render/texture2d.h"
 #include "engine/resources/resource_store.h"
 #include "engine/resources/scene_load_operation.h"
+#include "engine/widgets/widget_camera.h"
 #include "engine/window/frame_pacer.h"
 #include "engine/window/window.h"
 #include "engine/window/window_player.h"
@@ -101,6 +102,7 @@
 #include "screens/race/ride_loading.h"
 #include "screens/startup/app_init_views.h"
 #include "screens/views/ads/gui_item_view_ads_target_info.h"
+#include "screens/views/progression/gui_item_view_playable_base_info.h"
 #include "server/country_detection.h"
 #include "server/game_server.h"
 #include "server/profile.h"
@@ -223,7 +225,7 @@ void PrintUsage(std::FILE* to) {
         "  --flow-log          log every flow step's start and end\n"
         "  --buy ITEMID        after the login, buy the shop item ITEMID with game currency\n"
         "  --watch-advert TARGET  after the login, watch one rewarded advert of TARGET and print its reward\n"
-        "  --level NAME        race the ranked level NAME instead of the first one\n"
+        "  --level NAME        click the main menu's row of the ranked level NAME instead of the first\n"
         "  --seed N            seed the race's random source with N (default 1)\n"
         "  --online            race the online level OnlineTestLevel in a room of the server's making,\n"
         "                      paced to the wall clock (--level still picks another)\n"
@@ -542,19 +544,6 @@ private:
     static constexpr int64_t kStepTicks = 200000;  // 0.02 s in 100 ns ticks
     const int64_t utcStart_ = Engine::SystemTimeSource().UtcTicks();
     std::atomic<int64_t> steps_ = 0;
-};
-
-// A ranked level that no data item holds, started by its name: the server answers for it.
-class NamedLevel final : public Corvel::Brolt::IPlayableInfo {
-public:
-    NamedLevel(std::string name, Corvel::Brolt::IPlayableModuleBase* module)
-        : name_(std::move(name)), module_(module) {}
-    const std::string& name() const override { return name_; }
-    Corvel::Brolt::IPlayableModuleBase* GetModule() const override { return module_; }
-
-private:
-    std::string name_;
-    Corvel::Brolt::IPlayableModuleBase* module_;
 };
 
 // The first keyboard key bound to the race's throttle, or none.
@@ -1130,6 +1119,27 @@ bool MainMenuIdle() {
     return true;
 }
 
+// The screen point of the Play button of `level`'s row in the main menu's level list; none when
+// the menu holds no row for it.
+std::optional<Engine::Vector2> LevelPlayPoint(const std::string& level) {
+    const Engine::Ref<Corvel::GUIFrames> frames = Corvel::GUIFrames::instance();
+    const Engine::Ref<Corvel::Forms::IGUIFormInfo> top = frames ? frames->GetCurrentFrameInfo() : nullptr;
+    const Engine::Ref<Corvel::Forms::GUIForm> menu =
+        top ? Corvel::Forms::GUIFormManagerUtils::FindFormInstance(top) : Engine::Ref<Corvel::Forms::GUIForm>();
+    if (!menu) return std::nullopt;
+    for (auto* row : menu->sceneNode().GetComponentsInChildren<Corvel::Brolt::GUIItemViewPlayableBaseInfo>(false)) {
+        const Engine::Ref<Corvel::Brolt::IPlayableInfo> info = row->info();
+        if (!info || info->name() != level) continue;
+        const Engine::Transform* button = row->transform().Find("Play/Button");
+        if (button == nullptr) continue;
+        Engine::WidgetCamera* camera = Engine::WidgetCamera::FindCameraForLayer(button->sceneNode().layer());
+        if (camera == nullptr || camera->cachedCamera() == nullptr) continue;
+        const Engine::Vector3 point = camera->cachedCamera()->WorldToScreenPoint(button->position());
+        return Engine::Vector2(point.x, point.y);
+    }
+    return std::nullopt;
+}
+
 // The headless stand-in for the player at the screens: a second of game time after a form
 // has become the topmost Ready form, when it holds an enabled key button for Return, it
 // presses Return (down one frame, up the next), once per opening.
@@ -1188,8 +1198,9 @@ private:
 
 // Races a level against the server's bots and prints the result table: 0 once the race has
 // finished and the previous scene is ready again, 1 (with the reason) when the start was
-// refused or failed, the race did not finish in time or the window was closed. With a level
-// the run starts its race once the main menu is idle; without one it follows the race that
+// refused or failed, the race did not finish in time or the window was closed. With a level,
+// once the main menu is idle, the player picks it (headless the scripted input clicks its row's
+// Play button; a level without a row ends the run); without one the run follows the race that
 // `starts` records at `startIndex` (a tutorial race, started by a flow or the race's exit).
 // Headless, frames run back to back from the start's success to the finish and the local
 // racer holds the throttle; in a window the race keeps to the wall clock and the player drives.
@@ -1200,7 +1211,7 @@ constexpr int32_t kClosedAfterTheRace = -2;
 template <typename Frame>
 int32_t RunRace(const Options& options, Engine::PlayerContext& context, ConsoleSinkAfterProgress& sink,
                 bool& backToBack, Engine::WindowPlayer* window, Frame frame, const RaceStarts& starts,
-                size_t startIndex, const Corvel::Brolt::IPlayableInfo* level) {
+                size_t startIndex, const std::string* level, Engine::ScriptedInputBackend* click) {
     using namespace Corvel::Brolt;
     const auto closed = [] {
         std::fflush(stdout);
@@ -1214,13 +1225,13 @@ int32_t RunRace(const Options& options, Engine::PlayerContext& context, ConsoleS
         return 1;
     }
     (void)context;
-    std::optional<bool> started;
     // The level and scene of the race followed, known at its start.
-    std::string levelName = level != nullptr ? level->name() : std::string();
+    std::string levelName = level != nullptr ? *level : std::string();
     std::string scene;
     sink.ClearLastError();
     // The seed and the pace are set at the start event (RaceStarts' handler).
-    const auto onStarted = [&](bool result) { started = result; };
+    bool startFailed = false;
+    const auto onStartFailed = ServerMatchmaking::startRideFailed.Add([&] { startFailed = true; });
     struct Unsubscribe {
         std::function<void()> run;
         ~Unsubscribe() { run(); }
@@ -1305,6 +1316,7 @@ int32_t RunRace(const Options& options, Engine::PlayerContext& context, ConsoleS
         timers->rideFullyStarted.Remove(onGo);
     }};
     const Unsubscribe unsubscribe{[&] {
+        ServerMatchmaking::startRideFailed.Remove(onStartFailed);
         RideLoading::playersChanged.Remove(onLoading);
         Ride::ridePreStart.Remove(onPreStart);
         Ride::rideStart.Remove(onStart);
@@ -1329,14 +1341,29 @@ int32_t RunRace(const Options& options, Engine::PlayerContext& context, ConsoleS
         if (stopRequested != 0) return 1;
         onlineRaceRunning = options.online;
         startIndex = starts.count();
-        if (!matchmaking->StartRide(level, onStarted)) {
-            std::fprintf(stderr, "Race start failed: %s\n", sink.lastError().c_str());
-            return 1;
+        // Headless, the scripted player clicks the level's Play button; in a window the player
+        // picks a level.
+        if (click != nullptr) {
+            const std::optional<Engine::Vector2> point = LevelPlayPoint(*level);
+            if (!point) {
+                std::fprintf(stderr, "No level %s\n", level->c_str());
+                return 1;
+            }
+            const int32_t next = click->framesPumped();
+            click->AddMousePosition(next, *point);
+            click->AddMouseButton(next, 0, true);
+            click->AddMouseButton(next + 1, 0, false);
         }
-        while (stopRequested == 0 && !started) {
+        const double clicked = Engine::Time::timeAsDouble();
+        while (stopRequested == 0 && !startFailed && starts.count() <= startIndex) {
             if (!frame()) return closed();
+            if (window == nullptr && Engine::Time::timeAsDouble() - clicked > kMenuTimeLimit) {
+                std::fprintf(stderr, "Race start failed: the Play button started nothing\n");
+                return 1;
+            }
         }
-        if (!started || !*started) {
+        if (stopRequested != 0) return 1;
+        if (startFailed) {
             const std::string reason = sink.lastError().empty() ? std::string("no answer") : sink.lastError();
             std::fprintf(stderr, "Race start failed: %s\n", reason.c_str());
             return 1;
@@ -1419,30 +1446,23 @@ int32_t RunRace(const Options& options, Engine::PlayerContext& context, ConsoleS
 template <typename Frame>
 int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, ConsoleSinkAfterProgress& sink,
                   bool& backToBack, Engine::WindowPlayer* window, Frame frame, const RaceStarts& starts,
-                  const std::function<void()>& catchUpWithWallClock) {
+                  Engine::ScriptedInputBackend* click, const std::function<void()>& catchUpWithWallClock) {
     using namespace Corvel::Brolt;
     auto* ranked = AppModules::GetInstance<GlobalRankedLevels>();
     if (ranked == nullptr) {
         std::fprintf(stderr, "Race failed: the game has no ranked levels or no matchmaking module\n");
         return 1;
     }
-    const NamedLevel named(options.level, ranked);
-    const IPlayableInfo* level = nullptr;
-    if (!options.level.empty()) {
-        level = &named;
-    } else if (!ranked->items().empty()) {
-        level = ranked->items().front().get();
-    }
-    for (const Engine::Ref<GlobalRankedLevelInfo>& item : ranked->items()) {
-        if (!options.level.empty() && item && item->name() == options.level) level = item.get();
-    }
-    if (level == nullptr) {
+    // The level whose row the player clicks: the named one, else the first.
+    std::string level = options.level;
+    if (level.empty() && !ranked->items().empty() && ranked->items().front()) level = ranked->items().front()->name();
+    if (level.empty()) {
         std::fprintf(stderr, "Race failed: no ranked level to race\n");
         return 1;
     }
     size_t next = 0;
     while (RacesTutorial(options) && TutorialPending() && stopRequested == 0) {
-        const int32_t raced = RunRace(options, context, sink, backToBack, window, frame, starts, next, nullptr);
+        const int32_t raced = RunRace(options, context, sink, backToBack, window, frame, starts, next, nullptr, click);
         if (raced == kClosedAfterTheRace) return 0;
         if (raced != 0) return raced;
         ++next;
@@ -1451,7 +1471,7 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
     // A tutorial race ran back to back: the server's answers to the next start, dated on its
     // clock, must not look late to a clock that ran ahead.
     if (next > 0) catchUpWithWallClock();
-    const int32_t raced = RunRace(options, context, sink, backToBack, window, frame, starts, next, level);
+    const int32_t raced = RunRace(options, context, sink, backToBack, window, frame, starts, next, &level, click);
     return raced == kClosedAfterTheRace ? 0 : raced;
 }
 
@@ -1911,8 +1931,8 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
         return RunRig(options, window != nullptr, std::move(rigScript), backToBack, frame, play);
     }
     if (options.race && options.visitScene.empty() && options.frames == 0) {
-        const int32_t raced =
-            RaceLevel(options, context, *sink, backToBack, windowPlayer.get(), frame, starts, [&clock] {
+        const int32_t raced = RaceLevel(
+            options, context, *sink, backToBack, windowPlayer.get(), frame, starts, playerInput.get(), [&clock] {
                 if (clock == nullptr) return;
                 // Headless, frames ran back to back: wait until the machine's clock has caught up.
                 while (stopRequested == 0) {

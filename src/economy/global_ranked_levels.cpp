@@ -3,12 +3,18 @@
 #include "app/db/db_resources.h"
 #include "app/db/db_text_utils.h"
 #include "engine/core/component_factory.h"
+#include "engine/lang/errors.h"
 #include "engine/reflect/module.h"
 #include "race/track/ride_scene_info.h"
 #include "server/game_server_command_info.h"
 #include "social/leaderboards/game_leaderboard_info.h"
 
 namespace Corvel::Brolt {
+
+std::shared_ptr<const IPlayableBaseEntry> IPlayableModuleBase::GetSharedItemEntry(const IPlayableInfo* info) const {
+    (void)info;
+    throw Engine::NotSupportedException("This level module keeps no shared entries");
+}
 
 IPlayableModuleBase* GlobalRankedLevelInfo::GetModule() const { return AppModules::GetInstance<GlobalRankedLevels>(); }
 

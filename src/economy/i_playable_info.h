@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/ref.h"
@@ -43,6 +44,9 @@ public:
     virtual Engine::Ref<GameServerCommandInfo> finishRideCommand() const = 0;
     // `info` must be one of this module's levels.
     virtual const IPlayableBaseEntry* GetItemEntry(const IPlayableInfo* info) const = 0;
+    // The same entry, shared, for screens that keep it; a module that cannot share its entries
+    // refuses.
+    virtual std::shared_ptr<const IPlayableBaseEntry> GetSharedItemEntry(const IPlayableInfo* info) const;
     virtual void Play(const IPlayableInfo* info) = 0;
 };
 

@@ -62,6 +62,11 @@ public:
     }
 
     const IPlayableBaseEntry* GetItemEntry(const IPlayableInfo* info) const override { return GetItemEntry(Own(info)); }
+    std::shared_ptr<const IPlayableBaseEntry> GetSharedItemEntry(const IPlayableInfo* info) const override {
+        const auto found = _index.find(Own(info));
+        if (found == _index.end()) return nullptr;
+        return _entries[found->second];
+    }
     void Play(const IPlayableInfo* info) override { Play(Own(info), false); }
 
     // A level item has at most one entry: a second one for it is a programming error.

@@ -68,6 +68,7 @@
 #include "economy/shop/game_shop.h"
 #include "screens/flow/tutorial/tutorial_steps.h"
 #include "screens/views/economy/price_reward_view_types.h"
+#include "screens/views/progression/progression_view_types.h"
 #include "services/notifications/notifications_types.h"
 #include "social/clans/clan_quests.h"
 
@@ -172,6 +173,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterTutorialTypes();
     // The price, reward, daily bonus and race reward item views of the economy's screens.
     Brolt::RegisterPriceAndRewardViewTypes();
+    // The level, quest, division, season and rating views.
+    Brolt::RegisterProgressionViewTypes();
 }
 
 }  // namespace Corvel

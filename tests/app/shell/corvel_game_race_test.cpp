@@ -193,11 +193,13 @@ TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRa
     EXPECT_EQ(Table(late), table);
 }
 
-TEST(CorvelGameRace, AnUnknownLevelExitsWithTheServersReasonAndNoRaceKeepsTheLoginRun) {
+TEST(CorvelGameRace, ALevelWithoutARowInTheMenuExitsAndNoRaceKeepsTheLoginRun) {
+    // The run clicks the level's row in the main menu, as a player would: a name the menu does
+    // not list has no row to click.
     const RaceRun missing = Race("--level Missing");
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.err.find("Race start failed: "), std::string::npos) << missing.err;
-    EXPECT_NE(missing.err.find("Unknown level (404)"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("No level Missing\n"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.err.find("Race start failed"), std::string::npos) << missing.err;
     EXPECT_TRUE(Table(missing).empty());
 
     const RaceRun plain = Race("--no-race");
@@ -233,6 +235,8 @@ TEST(CorvelGameRace, PrintsTheServersRewardsAfterTheTableAndTheNextRunStartsFrom
     EXPECT_EQ(first.out[at - 2], "Flow started: RaceFinished");
     EXPECT_EQ(first.out[at - 1], "Flow ended: RaceFinished");
     EXPECT_EQ(first.out[at - 2 - Table(first).size()].rfind("Race TestLevel", 0), 0u);
+    // The ranked race was started by the level's Play button, through its module.
+    EXPECT_NE(whole.err.find("Log: Play level: TestLevel\n"), std::string::npos) << whole.err;
     const std::optional<int32_t> delta = NumberAfter(rewards, "rating ");
     ASSERT_TRUE(delta.has_value()) << rewards;
     const std::optional<int32_t> startRating = NumberAfter(LineStarting(whole, "Game server: logged in"), "rating ");

@@ -36,6 +36,7 @@
 #include "screens/garage/bike_menu_views.h"
 #include "screens/garage/bike_part_card.h"
 #include "screens/garage/camera_modes.h"
+#include "screens/views/economy/gui_view_purchase_get_more_resoures.h"
 #include "server/server_profile.h"
 #include "server/support/garage_game_test.h"
 #include "tools/game_server/game_server_host.h"
@@ -89,6 +90,9 @@ protected:
     static std::string ProfileId() { return AppModules::GetInstance<Brolt::ServerProfile>()->serverId(); }
     static int32_t Coins() {
         return AppModules::GetInstance<Brolt::ServerProfile>()->profileData().GetInt32("Coins@count");
+    }
+    static int32_t Gems() {
+        return AppModules::GetInstance<Brolt::ServerProfile>()->profileData().GetInt32("Gems@count");
     }
     static Engine::Ref<Brolt::BikePartType> EngineType() {
         return Corvel::DB::DBList::GetItem<Brolt::BikePartType>("FixtureEngine");
@@ -245,7 +249,12 @@ TEST_F(PartCardsFlowTest, TheUpgradePopupsPriceButtonSendsTheUpgradeAndShowsTheN
     EXPECT_TRUE(StepUntil([] { return !Ready("PartUpgrade"); }));
 }
 
-TEST_F(PartCardsFlowTest, APlayerShortOfCoinsIsOfferedTheConversionBeforeAnyUpgradeGoesOut) {
+TEST_F(PartCardsFlowTest, APlayerShortOfCoinsConvertsFirstAndTheUpgradeGoesOutAfterTheConversion) {
+    // 950 Coins short: the popup asks 10 Gems (9.5 rounded up), which the server turns into
+    // 1000 Coins, so 50 are left once the upgrade is paid.
+    const int32_t coins = Coins();
+    const int32_t gems = Gems();
+    ASSERT_GE(gems, 10) << "a new profile can pay the conversion";
     const Json dear = {{"partType", "FixtureEngine"},
                        {"part", "FixtureEngineModel"},
                        {"style", "FixtureRed"},
@@ -254,7 +263,7 @@ TEST_F(PartCardsFlowTest, APlayerShortOfCoinsIsOfferedTheConversionBeforeAnyUpgr
                         {{"hasUpgrade", true},
                          {"level", 2},
                          {"blueprints", Json::array()},
-                         {"price", {{"gameResource", "Coins"}, {"count", Coins() + 1000}}}}}};
+                         {"price", {{"gameResource", "Coins"}, {"count", coins + 950}}}}}};
     const auto ids = host_->AddBikeParts(ProfileId(), Json::array({dear}));
     ASSERT_TRUE(ids.has_value());
     const std::string id = ids->at(0);
@@ -262,12 +271,41 @@ TEST_F(PartCardsFlowTest, APlayerShortOfCoinsIsOfferedTheConversionBeforeAnyUpgr
     ASSERT_TRUE(StepUntil([&] { return Card(id) != nullptr; }));
     ASSERT_TRUE(ClickCard(id, "Upgrade/Button"));
     ASSERT_TRUE(StepUntil([] { return Ready("PartUpgrade"); }));
+    const auto popup = Form("PartUpgrade");
+    ASSERT_TRUE(popup);
     const uint64_t sent = host_->requestsCount("bike.bikeHandler.upgradeBikePart");
-    ASSERT_TRUE(Click(Form("PartUpgrade")->transform(), "Upgrade/Price/Buy/UpgradeButton"));
+    const uint64_t converts = host_->requestsCount("purchases.purchasesHandler.convertGameResource");
+    ASSERT_TRUE(Click(popup->transform(), "Upgrade/Price/Buy/UpgradeButton"));
     EXPECT_TRUE(StepUntil([] { return Ready("Convert"); })) << "the conversion is offered";
     for (int i = 0; i < 10; ++i) player.Step();
     EXPECT_EQ(host_->requestsCount("bike.bikeHandler.upgradeBikePart"), sent) << "nothing before the conversion";
+    EXPECT_EQ(host_->requestsCount("purchases.purchasesHandler.convertGameResource"), converts);
     EXPECT_EQ(bikes_->GetPart(id)->level, 1);
+
+    // The player accepts: the conversion goes out, and once its reply has arrived the
+    // release runs the card's upgrade.
+    const auto convert = Form("Convert");
+    ASSERT_TRUE(convert);
+    const auto* offer = convert->sceneNode().GetComponentInChildren<Brolt::GUIViewPurchaseGetMoreResoures>();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->target(), 950);
+    EXPECT_EQ(offer->price(), 10);
+    ASSERT_TRUE(Click(convert->transform(), "Accept/Button"));
+    ASSERT_TRUE(StepUntil([&] { return bikes_->GetPart(id) != nullptr && bikes_->GetPart(id)->level == 2; }))
+        << "the upgrade follows the conversion";
+    EXPECT_TRUE(StepUntil([] { return !Ready("Convert"); }));
+    for (int i = 0; i < 20; ++i) player.Step();
+    EXPECT_EQ(host_->requestsCount("purchases.purchasesHandler.convertGameResource"), converts + 1);
+    EXPECT_EQ(host_->requestsCount("bike.bikeHandler.upgradeBikePart"), sent + 1) << "once";
+    EXPECT_EQ(Gems(), gems - 10);
+    EXPECT_EQ(Coins(), 50);
+    ASSERT_NE(Card(id), nullptr);
+    EXPECT_EQ(Card(id)->partData()->level, 2);
+    const Engine::Transform* level = popup->transform().Find("Level");
+    ASSERT_NE(level, nullptr);
+    const auto* label = level->sceneNode().GetComponent<Engine::WidgetLabel>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "2");
 }
 
 TEST_F(PartCardsFlowTest, TheDisassemblyPanelTicksTheCandidatesAndDisassemblesThemWithOneCommand) {

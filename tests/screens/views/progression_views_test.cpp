@@ -103,6 +103,9 @@ protected:
                             });
     }
     void SetUp() override {
+        // The texts are process-wide: a language another test chose may name an item of its
+        // own data, so the start loads the shipped tables afresh.
+        Corvel::DB::DBText::Reset();
         GameStartTest::SetUp();
         PlayerRankUtils::Reset();
         RankedSeasons::ResetEvents();
@@ -115,6 +118,7 @@ protected:
         RankedSeasons::ResetEvents();
         PlayerRankUtils::Reset();
         GameStartTest::TearDown();
+        Corvel::DB::DBText::Reset();
     }
     static std::string LocalId() { return AppModules::GetInstance<Corvel::Brolt::ServerProfile>()->serverId(); }
     // Writes profile keys on the server, as a command's changes would, and reloads them.

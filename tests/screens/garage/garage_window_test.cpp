@@ -39,7 +39,7 @@
 #include "screens/garage/rider_menu.h"
 #include "screens/gui_game.h"
 #include "screens/shipped_gui_support.h"
-#include "support/window_test.h"
+#include "screens/shipped_window_test.h"
 #include "utility/reflection/corvel_types.h"
 
 namespace GarageWindowTests {
@@ -49,29 +49,9 @@ namespace Brolt = Corvel::Brolt;
 using Engine::Color32;
 using Engine::Ref;
 
-class GarageWindowTest : public TestSupport::WindowTest {
+class GarageWindowTest : public ShippedGUISupport::ShippedWindowTest {
 protected:
-    GarageWindowTest() {
-        windowWidth = 1280;
-        windowHeight = 720;
-    }
-    void SetUp() override {
-        Corvel::RegisterCorvelTypes();
-        Reset();
-        WindowTest::SetUp();
-        if (!player) return;
-        player->context().resources().set_dataRoot(ShippedGUISupport::DataRoot());
-        Corvel::DB::DBList::Clear();
-    }
-    void TearDown() override {
-        if (module != nullptr) Engine::Object::DestroyImmediate(Ref<Engine::Object>(module));
-        module = nullptr;
-        WindowTest::TearDown();
-        Reset();
-        Corvel::DB::DBList::Clear();
-    }
-    static void Reset() {
-        ShippedGUISupport::ResetScreens();
+    void ResetState() override {
         Brolt::BikeCustomizationHangar::ResetInstance();
         Brolt::BikeMenu::ResetInstance();
         Brolt::CameraModeManager::ResetInstance();
@@ -164,8 +144,6 @@ protected:
         return Mask(shown, bare);
     }
     std::vector<bool> BikePixels() { return ModelPixels(*Brolt::BikeMenu::instance()->currentBike()); }
-
-    Engine::SceneNode* module = nullptr;
 };
 
 TEST_F(GarageWindowTest, TheTurntablesBikeIsDrawnAndADragTurnsIt) {

@@ -28,9 +28,9 @@
 #include "forms/gui_layer_form_state.h"
 #include "screens/gui_game.h"
 #include "screens/shipped_gui_support.h"
+#include "screens/shipped_window_test.h"
 #include "screens/views/economy/gui_view_game_resource_point.h"
 #include "server/profile_data.h"
-#include "support/window_test.h"
 #include "utility/reflection/corvel_types.h"
 
 namespace CurrencyBarWindowTests {
@@ -40,31 +40,9 @@ namespace Brolt = Corvel::Brolt;
 using Engine::Color32;
 using Engine::Ref;
 
-class CurrencyBarWindowTest : public TestSupport::WindowTest {
+class CurrencyBarWindowTest : public ShippedGUISupport::ShippedWindowTest {
 protected:
-    CurrencyBarWindowTest() {
-        windowWidth = 1280;
-        windowHeight = 720;
-    }
-    void SetUp() override {
-        Corvel::RegisterCorvelTypes();
-        Reset();
-        WindowTest::SetUp();
-        if (!player) return;
-        player->context().resources().set_dataRoot(ShippedGUISupport::DataRoot());
-        Corvel::DB::DBList::Clear();
-    }
-    void TearDown() override {
-        if (module != nullptr) Engine::Object::DestroyImmediate(Ref<Engine::Object>(module));
-        module = nullptr;
-        WindowTest::TearDown();
-        Reset();
-        Corvel::DB::DBList::Clear();
-    }
-    static void Reset() {
-        ShippedGUISupport::ResetScreens();
-        Brolt::GUIViewGameResourcePoint::Reset();
-    }
+    void ResetState() override { Brolt::GUIViewGameResourcePoint::Reset(); }
     // The counters of a new player (the starting balances the game server gives one), the GUI
     // module, the main scene and the main menu, Ready.
     void StartScreens() {
@@ -104,8 +82,6 @@ protected:
     static Color32 At(const Engine::Texture2D& shot, int32_t x, int32_t top) {
         return Color32(shot.GetPixel(x, shot.height() - 1 - top));
     }
-
-    Engine::SceneNode* module = nullptr;
 };
 
 TEST_F(CurrencyBarWindowTest, TheMenuShowsTheBalancesAndThenTheConversionPopupOverThem) {

@@ -32,8 +32,8 @@
 #include "forms/gui_form_manager_utils.h"
 #include "forms/gui_layer_form_state.h"
 #include "screens/shipped_gui_support.h"
+#include "screens/shipped_window_test.h"
 #include "screens/views/progression/gui_item_view_division_info.h"
-#include "support/window_test.h"
 #include "tools/game_server/game_server_config.h"
 #include "tools/game_server/season_schedule.h"
 #include "utility/reflection/corvel_types.h"
@@ -45,29 +45,9 @@ namespace Brolt = Corvel::Brolt;
 using Engine::Color32;
 using Engine::Ref;
 
-class SeasonWindowTest : public TestSupport::WindowTest {
+class SeasonWindowTest : public ShippedGUISupport::ShippedWindowTest {
 protected:
-    SeasonWindowTest() {
-        windowWidth = 1280;
-        windowHeight = 720;
-    }
-    void SetUp() override {
-        Corvel::RegisterCorvelTypes();
-        Reset();
-        WindowTest::SetUp();
-        if (!player) return;
-        player->context().resources().set_dataRoot(ShippedGUISupport::DataRoot());
-        Corvel::DB::DBList::Clear();
-    }
-    void TearDown() override {
-        if (module != nullptr) Engine::Object::DestroyImmediate(Ref<Engine::Object>(module));
-        module = nullptr;
-        WindowTest::TearDown();
-        Reset();
-        Corvel::DB::DBList::Clear();
-    }
-    static void Reset() {
-        ShippedGUISupport::ResetScreens();
+    void ResetState() override {
         Brolt::PlayerRankUtils::Reset();
         Brolt::RankedSeasons::ResetEvents();
         Brolt::AppModules::Reset();
@@ -124,7 +104,6 @@ protected:
         EXPECT_NEAR(seen.b, (alpha * b + (1 - alpha) * 0.14f) * 255, 4);
     }
 
-    Engine::SceneNode* module = nullptr;
     Tools::GameServer::Season current_;
     std::chrono::system_clock::time_point at_;
 };

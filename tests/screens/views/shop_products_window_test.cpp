@@ -25,8 +25,8 @@
 #include "forms/gui_layer_form_state.h"
 #include "screens/gui_game.h"
 #include "screens/shipped_gui_support.h"
+#include "screens/shipped_window_test.h"
 #include "screens/views/economy/gui_item_view_shop_category_info.h"
-#include "support/window_test.h"
 #include "utility/reflection/corvel_types.h"
 
 namespace ShopProductsWindowTests {
@@ -36,31 +36,9 @@ namespace Brolt = Corvel::Brolt;
 using Engine::Color32;
 using Engine::Ref;
 
-class ShopProductsWindowTest : public TestSupport::WindowTest {
+class ShopProductsWindowTest : public ShippedGUISupport::ShippedWindowTest {
 protected:
-    ShopProductsWindowTest() {
-        windowWidth = 1280;
-        windowHeight = 720;
-    }
-    void SetUp() override {
-        Corvel::RegisterCorvelTypes();
-        Reset();
-        WindowTest::SetUp();
-        if (!player) return;
-        player->context().resources().set_dataRoot(ShippedGUISupport::DataRoot());
-        Corvel::DB::DBList::Clear();
-    }
-    void TearDown() override {
-        if (module != nullptr) Engine::Object::DestroyImmediate(Ref<Engine::Object>(module));
-        module = nullptr;
-        WindowTest::TearDown();
-        Reset();
-        Corvel::DB::DBList::Clear();
-    }
-    static void Reset() {
-        ShippedGUISupport::ResetScreens();
-        Brolt::AppModules::Reset();
-    }
+    void ResetState() override { Brolt::AppModules::Reset(); }
     // A catalogue of one offer per category, the GUI module and the main scene.
     void StartScreens() {
         Corvel::DB::DBText::LoadLanguage(Engine::SystemLanguage::English);
@@ -101,8 +79,6 @@ protected:
         EXPECT_NEAR(pixel.g, static_cast<int>(g * 160), 3);
         EXPECT_NEAR(pixel.b, static_cast<int>(b * 160), 3);
     }
-
-    Engine::SceneNode* module = nullptr;
 };
 
 TEST_F(ShopProductsWindowTest, ThePopupDrawsOneRowPerCategoryInsideItsBox) {

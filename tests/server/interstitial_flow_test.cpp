@@ -213,7 +213,7 @@ TEST_F(InterstitialFlowTest, TheSkipTimerAdvertOpensAWoodenCaseAndQueuesItsRewar
     ASSERT_NE(rewards, nullptr);
     auto hold = std::make_shared<HoldJob>();
     rewards->AddRewardToQueue(Corvel::Brolt::RewardShowRequest{nullptr, hold, nullptr});
-    Corvel::Brolt::GameCaseSlotEntry* first = cases->GetSlotEntry(slot("CaseSlot1").get());
+    Corvel::Brolt::GameCaseSlotEntry* first = cases->GetSlotEntry(slot("CaseSlot1").get()).get();
     ASSERT_TRUE(first->hasCase());
     cases->UseSkipTimerAds(slot("CaseSlot1"));
     ASSERT_TRUE(ads_->showing());

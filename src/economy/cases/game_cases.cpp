@@ -125,9 +125,9 @@ void GameCases::Awake() {
     bySlot_.clear();
     slots_.clear();
     for (const Engine::Ref<GameCaseSlotInfo>& slot : DB::DBList::GetItems<GameCaseSlotInfo>()) {
-        if (slot) slots_.push_back(std::make_unique<GameCaseSlotEntry>(slot));
+        if (slot) slots_.push_back(std::make_shared<GameCaseSlotEntry>(slot));
     }
-    for (const std::unique_ptr<GameCaseSlotEntry>& entry : slots_) bySlot_.emplace(entry->info.get(), entry.get());
+    for (const std::shared_ptr<GameCaseSlotEntry>& entry : slots_) bySlot_.emplace(entry->info.get(), entry);
 }
 
 bool GameCases::canStartUnlockSlot() const {
@@ -147,7 +147,7 @@ std::vector<Notifications::ICaseSlotsSource::Slot> GameCases::caseSlots() const 
     return result;
 }
 
-GameCaseSlotEntry* GameCases::GetSlotEntry(const GameCaseSlotInfo* slot) const {
+std::shared_ptr<GameCaseSlotEntry> GameCases::GetSlotEntry(const GameCaseSlotInfo* slot) const {
     const auto it = bySlot_.find(slot);
     return it == bySlot_.end() ? nullptr : it->second;
 }
@@ -189,7 +189,7 @@ void GameCases::ShowRewardsOnFinish(const Server::ServerCommandPtr& command) {
 }
 
 void GameCases::UseSkipTimerAds(const Engine::Ref<GameCaseSlotInfo>& slot) {
-    const GameCaseSlotEntry* entry = GetSlotEntry(slot.get());
+    const std::shared_ptr<GameCaseSlotEntry> entry = GetSlotEntry(slot.get());
     if (entry == nullptr || !entry->hasCase()) {
         Engine::Log::Error("No case in slot");
         return;
@@ -257,7 +257,7 @@ void GameCases::LoadLoginResult(const Json::JsonObject& data) {
 
 void GameCases::Reload(bool, const ServerProfileData& data) {
     // Entries only read the profile: nothing here calls out.
-    for (const std::unique_ptr<GameCaseSlotEntry>& entry : slots_) entry->Reload(data);
+    for (const std::shared_ptr<GameCaseSlotEntry>& entry : slots_) entry->Reload(data);
 }
 
 void GameCases::DescribeType(Reflect::Module& module) {

@@ -161,9 +161,9 @@ public:
     bool canStartUnlockSlot() const;
     bool hasEmptySlot() const;
     // None for a slot item without an entry. Valid while this module lives.
-    GameCaseSlotEntry* GetSlotEntry(const GameCaseSlotInfo* slot) const;
+    std::shared_ptr<GameCaseSlotEntry> GetSlotEntry(const GameCaseSlotInfo* slot) const;
     // In registry order.
-    const std::vector<std::unique_ptr<GameCaseSlotEntry>>& slots() const { return slots_; }
+    const std::vector<std::shared_ptr<GameCaseSlotEntry>>& slots() const { return slots_; }
     // The slots as the loot-case reminder reads them.
     std::vector<Notifications::ICaseSlotsSource::Slot> caseSlots() const override;
 
@@ -204,8 +204,8 @@ private:
     static inline std::vector<std::shared_ptr<GameCaseData>> caseBalanceDataList_;
     static inline CachedQueries queries_;
 
-    std::vector<std::unique_ptr<GameCaseSlotEntry>> slots_;
-    std::unordered_map<const GameCaseSlotInfo*, GameCaseSlotEntry*> bySlot_;
+    std::vector<std::shared_ptr<GameCaseSlotEntry>> slots_;
+    std::unordered_map<const GameCaseSlotInfo*, std::shared_ptr<GameCaseSlotEntry>> bySlot_;
 };
 
 // A binding source for one slot in the hangar; enabled only with a slot set.

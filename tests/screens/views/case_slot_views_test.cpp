@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_modules.h"
 #include "app/db/db_item.h"
@@ -16,7 +17,10 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
+#include "engine/lang/format.h"
+#include "engine/lang/time_span.h"
 #include "engine/widgets/widget_camera.h"
+#include "engine/widgets/widget_label.h"
 #include "forms/gui_form.h"
 #include "forms/gui_form_info.h"
 #include "forms/gui_form_manager_utils.h"
@@ -95,6 +99,18 @@ protected:
     }
     int32_t Gems() {
         return AppModules::GetInstance<Corvel::Brolt::ServerProfile>()->profileData().GetInt32("Gems@count");
+    }
+    // The main menu, opened and ready; none when it does not get there.
+    Engine::Ref<Corvel::Forms::GUIForm> OpenMenu() {
+        const Engine::Ref<Corvel::Forms::IGUIFormInfo> menuInfo =
+            Corvel::DB::DBList::GetItem<Corvel::Forms::GUIFormInfo>("MainMenu");
+        Corvel::Forms::GUIFormManagerUtils::SimpleOpen(menuInfo, true);
+        const bool ready = StepUntil([&] {
+            const Corvel::Forms::GUIFormRecordPtr record = Corvel::Forms::GUIFormManagerUtils::FindRecord(menuInfo);
+            return record != nullptr && record->formState() == Corvel::Forms::GUILayerFormState::Ready;
+        });
+        return ready ? Corvel::Forms::GUIFormManagerUtils::FindFormInstance(menuInfo)
+                     : Engine::Ref<Corvel::Forms::GUIForm>();
     }
     // The view's row as the screen reads it.
     struct Row {
@@ -206,14 +222,7 @@ TEST_F(CaseSlotViewsTest, TheFirstStandShowsTheSlotsCaseAndOpensItAtTheMenusClai
     ASSERT_TRUE(Reconnect());
     ASSERT_TRUE(first.unlocked());
     for (int i = 0; i < 3; ++i) player.Step(Engine::TestPlayer::kDefaultDelta);
-    const Engine::Ref<Corvel::Forms::IGUIFormInfo> menuInfo =
-        Corvel::DB::DBList::GetItem<Corvel::Forms::GUIFormInfo>("MainMenu");
-    Corvel::Forms::GUIFormManagerUtils::SimpleOpen(menuInfo, true);
-    ASSERT_TRUE(StepUntil([&] {
-        const Corvel::Forms::GUIFormRecordPtr record = Corvel::Forms::GUIFormManagerUtils::FindRecord(menuInfo);
-        return record != nullptr && record->formState() == Corvel::Forms::GUILayerFormState::Ready;
-    }));
-    const Engine::Ref<Corvel::Forms::GUIForm> menu = Corvel::Forms::GUIFormManagerUtils::FindFormInstance(menuInfo);
+    const Engine::Ref<Corvel::Forms::GUIForm> menu = OpenMenu();
     ASSERT_TRUE(menu);
     Engine::Transform* hit = menu->transform().Find("CaseSlots/Slot1/Full/Unlocking/Ready/Claim/ClaimCaseSlot1");
     ASSERT_NE(hit, nullptr);
@@ -227,6 +236,33 @@ TEST_F(CaseSlotViewsTest, TheFirstStandShowsTheSlotsCaseAndOpensItAtTheMenusClai
     EXPECT_FALSE(first.hasCase());
     EXPECT_TRUE(StepUntil([stand] { return !stand->currentModel(); }));
     EXPECT_FALSE(stand->opened());
+}
+
+// The menu's countdown is read once a frame: on every frame its label shows the whole seconds
+// left at that frame, so it never lags behind the clock.
+TEST_F(CaseSlotViewsTest, TheMenusSlotTimerShowsTheTimeLeftOnEveryFrame) {
+    ASSERT_EQ(Race(), "WoodenCase");
+    ASSERT_TRUE(Reconnect());
+    auto& first = View("CaseSlot1");
+    ASSERT_TRUE(Run("startFreeUnlock", "cases.casesHandler.startFreeUnlock", [&] { first.StartUnlockSlot(); }));
+    ASSERT_TRUE(first.unlocking());
+    const Engine::Ref<Corvel::Forms::GUIForm> menu = OpenMenu();
+    ASSERT_TRUE(menu);
+    Engine::Transform* timer = menu->transform().Find("CaseSlots/Slot1/Full/Unlocking/Waiting/Clock/Timer");
+    ASSERT_NE(timer, nullptr);
+    ASSERT_TRUE(timer->sceneNode().activeInHierarchy());
+    auto* label = timer->sceneNode().GetComponent<Engine::WidgetLabel>();
+    ASSERT_NE(label, nullptr);
+    std::vector<std::string> shown;
+    // Three seconds in frames of a sixtieth: the label changes on the very frame the count does.
+    for (int frame = 0; frame < 180; ++frame) {
+        player.Step(1.0f / 60.0f);
+        const auto left = static_cast<int64_t>(Engine::TimeSpan::FromSeconds(first.unlockTimeLeft()).TotalSeconds());
+        const std::string expected = Engine::Format("{0:00}:{1:00}:{2:00}", left / 3600, left / 60 % 60, left % 60);
+        ASSERT_EQ(label->text(), expected) << "frame " << frame;
+        if (shown.empty() || shown.back() != expected) shown.push_back(expected);
+    }
+    EXPECT_GE(shown.size(), 3u);
 }
 
 }  // namespace CaseSlotViewsTests

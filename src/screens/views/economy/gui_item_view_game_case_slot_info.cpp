@@ -22,49 +22,49 @@ Engine::Ref<GameCaseSlotInfo> GUIItemViewGameCaseSlotInfo::info() const {
     return slot;
 }
 
-GameCaseSlotEntry* GUIItemViewGameCaseSlotInfo::entry() const {
+std::shared_ptr<GameCaseSlotEntry> GUIItemViewGameCaseSlotInfo::entry() const {
     const GameCases* cases = Module<GameCases>();
     const Engine::Ref<GameCaseSlotInfo> slot = info();
     return cases != nullptr && slot ? cases->GetSlotEntry(slot.get()) : nullptr;
 }
 
 Engine::Ref<GameCaseInfo> GUIItemViewGameCaseSlotInfo::caseInfo() const {
-    const GameCaseSlotEntry* slot = entry();
+    const std::shared_ptr<const GameCaseSlotEntry> slot = entry();
     return slot != nullptr ? slot->gameCaseInfo : Engine::Ref<GameCaseInfo>();
 }
 
 std::shared_ptr<const GameCaseData> GUIItemViewGameCaseSlotInfo::gameCaseData() const {
-    const GameCaseSlotEntry* slot = entry();
+    const std::shared_ptr<const GameCaseSlotEntry> slot = entry();
     return slot != nullptr ? slot->GetCaseData() : nullptr;
 }
 
 bool GUIItemViewGameCaseSlotInfo::hasCase() const {
-    const GameCaseSlotEntry* slot = entry();
+    const std::shared_ptr<const GameCaseSlotEntry> slot = entry();
     return slot != nullptr && slot->hasCase();
 }
 
 bool GUIItemViewGameCaseSlotInfo::unlocking() const {
-    const GameCaseSlotEntry* slot = entry();
+    const std::shared_ptr<const GameCaseSlotEntry> slot = entry();
     return slot != nullptr && slot->unlocking;
 }
 
 float GUIItemViewGameCaseSlotInfo::unlockProgress() const {
-    const GameCaseSlotEntry* slot = entry();
+    const std::shared_ptr<const GameCaseSlotEntry> slot = entry();
     return slot != nullptr ? slot->unlockProgress() : 0.0f;
 }
 
 float GUIItemViewGameCaseSlotInfo::unlockTimeLeft() const {
-    const GameCaseSlotEntry* slot = entry();
+    const std::shared_ptr<const GameCaseSlotEntry> slot = entry();
     return slot != nullptr ? slot->unlockTimeLeft() : 0.0f;
 }
 
 bool GUIItemViewGameCaseSlotInfo::unlocked() const {
-    const GameCaseSlotEntry* slot = entry();
+    const std::shared_ptr<const GameCaseSlotEntry> slot = entry();
     return slot != nullptr && slot->caseUnlocked();
 }
 
 PaymentData GUIItemViewGameCaseSlotInfo::unlockPrice() const {
-    GameCaseSlotEntry* slot = entry();
+    const std::shared_ptr<GameCaseSlotEntry> slot = entry();
     return slot != nullptr ? slot->unlockPrice() : PaymentData();
 }
 
@@ -75,7 +75,7 @@ float GUIItemViewGameCaseSlotInfo::freeUnlockTimer() const {
 
 bool GUIItemViewGameCaseSlotInfo::canStartUnlock() const {
     const GameCases* cases = Module<GameCases>();
-    const GameCaseSlotEntry* slot = entry();
+    const std::shared_ptr<const GameCaseSlotEntry> slot = entry();
     return cases != nullptr && slot != nullptr && slot->hasCase() && !slot->unlocking && cases->canStartUnlockSlot();
 }
 
@@ -100,6 +100,7 @@ void GUIItemViewGameCaseSlotInfo::DescribeType(Engine::Reflect::Module& module) 
     Engine::ComponentClass<T>(module, "Corvel.Brolt.GUIItemViewGameCaseSlotInfo")
         .template Base<GUIDBItemView>()
         .Property("info", &T::info)
+        .Property("entry", &T::entry)
         .Property("caseInfo", &T::caseInfo)
         .Property("gameCaseData", &T::gameCaseData)
         .Property("hasCase", &T::hasCase)

@@ -19,8 +19,8 @@ namespace Corvel::Brolt {
 class GUIItemViewGameCaseSlotInfo : public GUIDBItemView {
 public:
     Engine::Ref<GameCaseSlotInfo> info() const;
-    // Valid while the cases module lives; none without it.
-    GameCaseSlotEntry* entry() const;
+    // None without the cases module.
+    std::shared_ptr<GameCaseSlotEntry> entry() const;
     Engine::Ref<GameCaseInfo> caseInfo() const;
     std::shared_ptr<const GameCaseData> gameCaseData() const;
     bool hasCase() const;

@@ -1,0 +1,22 @@
+#include "screens/views/social/social_view_types.h"
+
+#include "engine/reflect/module.h"
+#include "engine/reflect/registry.h"
+#include "screens/views/social/gui_item_view_i_user_data.h"
+#include "screens/views/social/gui_item_view_i_user_data_clan.h"
+#include "screens/views/social/gui_item_view_i_user_data_details.h"
+#include "screens/views/social/gui_view_user_profile.h"
+
+namespace Corvel::Brolt {
+
+void RegisterSocialViewTypes() {
+    Engine::Reflect::Registry::RegisterLibrary("Corvel.SocialViews", [] {
+        Engine::Reflect::Module& brolt = Engine::Reflect::Registry::DefineModule("Corvel.Brolt");
+        Views::GUIItemViewIUserData::DescribeType(brolt);
+        Views::GUIItemViewIUserDataClan::DescribeType(brolt);
+        Views::GUIItemViewIUserDataDetails::DescribeType(brolt);
+        Views::GUIViewUserProfile::DescribeType(brolt);
+    });
+}
+
+}  // namespace Corvel::Brolt

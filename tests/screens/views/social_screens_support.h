@@ -15,6 +15,7 @@
 #include "forms/gui_layer_form_state.h"
 #include "server/support/clan_game_test.h"
 #include "tools/game_server/game_server_host.h"
+#include "tools/game_server/profile_store.h"
 #include "tools/game_server/session.h"
 #include "widgets/buttons/widget_click_buttons.h"
 
@@ -29,7 +30,7 @@ T& View() {
 
 // The shipped game logged in to the embedded server on the shipped data, with the frames
 // opened through the form manager and their buttons pressed by scripted clicks; a "test.set"
-// route writes profile keys as a command's changes would.
+// route writes profile keys as a command's changes would, and "test.get" reads them back.
 class SocialScreensTest : public ServerTests::ClanGameTest {
 protected:
     void BeforeStart(Tools::GameServer::GameServerHost& host) override {
@@ -37,6 +38,18 @@ protected:
                                            Tools::GameServer::Reply& reply) {
             for (const auto& [key, value] : body.items()) reply.Change(key, value);
         });
+        host.handlers().Add("test.get", [](Tools::GameServer::Session& session, const Tools::GameServer::Json&,
+                                           Tools::GameServer::Reply& reply) {
+            Tools::GameServer::Json profile;
+            session.server().store().LoadProfile(session.profileId(), profile);
+            reply.body()["profile"] = profile;
+        });
+    }
+    // The profile as the server stores it.
+    Tools::GameServer::Json OnServer() {
+        const auto reply = host_->DispatchAs(LocalId(), "test.get", "{}");
+        return reply ? Tools::GameServer::Json::parse(*reply).value("profile", Tools::GameServer::Json::object())
+                     : Tools::GameServer::Json::object();
     }
     void SetUp() override {
         ClanGameTest::SetUp();

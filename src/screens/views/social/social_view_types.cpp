@@ -2,9 +2,14 @@
 
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
+#include "screens/views/social/gui_item_view_avatar_info.h"
 #include "screens/views/social/gui_item_view_i_user_data.h"
 #include "screens/views/social/gui_item_view_i_user_data_clan.h"
 #include "screens/views/social/gui_item_view_i_user_data_details.h"
+#include "screens/views/social/gui_item_view_profile_background_info.h"
+#include "screens/views/social/gui_view_profile.h"
+#include "screens/views/social/gui_view_profile_sync.h"
+#include "screens/views/social/gui_view_profile_user_name.h"
 #include "screens/views/social/gui_view_user_profile.h"
 
 namespace Corvel::Brolt {
@@ -16,6 +21,11 @@ void RegisterSocialViewTypes() {
         Views::GUIItemViewIUserDataClan::DescribeType(brolt);
         Views::GUIItemViewIUserDataDetails::DescribeType(brolt);
         Views::GUIViewUserProfile::DescribeType(brolt);
+        GUIViewProfile::DescribeType(brolt);
+        GUIViewProfileUserName::DescribeType(brolt);
+        Views::GUIItemViewAvatarInfo::DescribeType(brolt);
+        Views::GUIItemViewProfileBackgroundInfo::DescribeType(brolt);
+        Views::GUIViewProfileSync::DescribeType(brolt);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
 #include "screens/views/social/gui_item_view_avatar_info.h"
+#include "screens/views/social/gui_item_view_game_social_platform_info.h"
 #include "screens/views/social/gui_item_view_i_user_data.h"
 #include "screens/views/social/gui_item_view_i_user_data_clan.h"
 #include "screens/views/social/gui_item_view_i_user_data_details.h"
@@ -10,6 +11,8 @@
 #include "screens/views/social/gui_view_profile.h"
 #include "screens/views/social/gui_view_profile_sync.h"
 #include "screens/views/social/gui_view_profile_user_name.h"
+#include "screens/views/social/gui_view_social_invite_friends.h"
+#include "screens/views/social/gui_view_socials.h"
 #include "screens/views/social/gui_view_user_profile.h"
 
 namespace Corvel::Brolt {
@@ -26,6 +29,9 @@ void RegisterSocialViewTypes() {
         Views::GUIItemViewAvatarInfo::DescribeType(brolt);
         Views::GUIItemViewProfileBackgroundInfo::DescribeType(brolt);
         Views::GUIViewProfileSync::DescribeType(brolt);
+        GUIViewSocials::DescribeType(brolt);
+        Views::GUIItemViewGameSocialPlatformInfo::DescribeType(brolt);
+        GUIViewSocialInviteFriends::DescribeType(brolt);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/component_factory.h"
 #include "engine/reflect/module.h"
+#include "engine/render/texture.h"
 #include "race/smile_pack_info.h"
 #include "screens/garage/profile_customization.h"
 #include "server/profile_cosmetics.h"
@@ -53,6 +54,10 @@ void GUIViewProfileCustomization::set_currentSmilePackInfo(const Engine::Ref<Smi
     if (ProfileCustomization* customization = _customization.get()) customization->set_smilePackInfo(value);
 }
 
+Engine::Ref<Engine::RenderTexture> GUIViewProfileCustomization::cameraTexture() const {
+    return _customization ? _customization->cameraTexture : Engine::Ref<Engine::RenderTexture>();
+}
+
 std::vector<Engine::Ref<SmileInfo>> GUIViewProfileCustomization::smiles() const {
     const Engine::Ref<SmilePackInfo> pack = currentSmilePackInfo();
     return pack ? pack->smiles : std::vector<Engine::Ref<SmileInfo>>{};
@@ -73,6 +78,7 @@ void GUIViewProfileCustomization::DescribeType(Engine::Reflect::Module& module) 
         .Property("currentAnimationInfo", &T::currentAnimationInfo, &T::set_currentAnimationInfo)
         .Property("currentSmilePackInfo", &T::currentSmilePackInfo, &T::set_currentSmilePackInfo)
         .Property("smiles", &T::smiles)
+        .Property("cameraTexture", &T::cameraTexture)
         .Method("PlayCurrentAnimation", &T::PlayCurrentAnimation);
 }
 

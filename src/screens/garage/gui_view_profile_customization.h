@@ -5,9 +5,12 @@
 #include "engine/core/ref.h"
 #include "forms/binding/gui_view_data_source.h"
 
-namespace Engine::Reflect {
+namespace Engine {
+class RenderTexture;
+namespace Reflect {
 class Module;
 }
+}  // namespace Engine
 
 namespace Corvel::Brolt {
 
@@ -30,6 +33,8 @@ public:
     void set_currentAnimationInfo(const Engine::Ref<ProfileAnimationInfo>& value);
     Engine::Ref<SmilePackInfo> currentSmilePackInfo() const;
     void set_currentSmilePackInfo(const Engine::Ref<SmilePackInfo>& value);
+    // The card's render texture, for the screen's texture widget; none without a preview.
+    Engine::Ref<Engine::RenderTexture> cameraTexture() const;
     // Empty without a previewed pack.
     std::vector<Engine::Ref<SmileInfo>> smiles() const;
 

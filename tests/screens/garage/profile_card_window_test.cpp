@@ -17,10 +17,16 @@
 #include "engine/core/ref.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_node.h"
+#include "engine/core/transform.h"
 #include "engine/math/color32.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture2d.h"
 #include "engine/resources/scene_load_operation.h"
+#include "engine/widgets/widget_texture.h"
+#include "forms/gui_form.h"
+#include "forms/gui_form_info.h"
+#include "forms/gui_form_manager_utils.h"
+#include "forms/gui_layer_form_state.h"
 #include "race/ride_player_data.h"
 #include "race/ride_unit.h"
 #include "screens/garage/profile_customization.h"
@@ -104,6 +110,43 @@ TEST_F(ProfileCardWindowTest, TheCardTextureShowsTheRacerOverTheClearColour) {
     // Hidden, the unit is cleared and its camera no longer draws.
     preview->Hide();
     EXPECT_EQ(preview->playerUnit->unit->rider(), nullptr);
+}
+
+TEST_F(ProfileCardWindowTest, TheProfileFrameShowsThePreviewOnItsCardAndHidesItWhenClosed) {
+    if (IsSkipped()) return;
+    Brolt::ProfileCustomization* preview = LoadMain();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(preview, nullptr);
+    const Ref<Corvel::Forms::IGUIFormInfo> info =
+        Corvel::DB::DBList::GetItem<Corvel::Forms::GUIFormInfo>("ProfileFrame");
+    ASSERT_TRUE(info);
+    const auto state = [&info] {
+        const Corvel::Forms::GUIFormRecordPtr record = Corvel::Forms::GUIFormManagerUtils::FindRecord(info);
+        return record != nullptr ? record->formState() : Corvel::Forms::GUILayerFormState::None;
+    };
+    Corvel::Forms::GUIFormManagerUtils::SimpleOpen(info, false);
+    for (int i = 0; i < 60 && state() != Corvel::Forms::GUILayerFormState::Ready; ++i) ASSERT_TRUE(Frame());
+    ASSERT_EQ(state(), Corvel::Forms::GUILayerFormState::Ready);
+    EXPECT_TRUE(preview->root->sceneNode().activeSelf());
+    ASSERT_NE(preview->playerData(), nullptr);
+    const Ref<Corvel::Forms::GUIForm> frame = Corvel::Forms::GUIFormManagerUtils::FindFormInstance(info);
+    ASSERT_TRUE(frame);
+    const Engine::Transform* shown = frame->transform().Find("Card/Preview");
+    ASSERT_NE(shown, nullptr);
+    const auto* widget = shown->sceneNode().GetComponent<Engine::WidgetTexture>();
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->mainTexture().get(), preview->cameraTexture.get());
+
+    // The racer a login gives: the card's texture shows it.
+    GiveStarterLook(*preview->playerData());
+    preview->playerUnit->Show();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Frame());
+    EXPECT_FALSE(Near(Centre(*preview->cameraTexture), Color32(56, 66, 82, 255)));
+
+    Corvel::Forms::GUIFormManagerUtils::SimpleClose(info);
+    for (int i = 0; i < 60 && state() == Corvel::Forms::GUILayerFormState::Ready; ++i) ASSERT_TRUE(Frame());
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(Frame());
+    EXPECT_FALSE(preview->root->sceneNode().activeSelf());
 }
 
 }  // namespace ProfileCardWindowTests

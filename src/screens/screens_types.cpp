@@ -22,6 +22,8 @@
 #include "screens/garage/camera_modes.h"
 #include "screens/garage/customization_camera.h"
 #include "screens/garage/garage_screen_events.h"
+#include "screens/garage/gui_view_profile_customization.h"
+#include "screens/garage/profile_customization.h"
 #include "screens/garage/rider_hangar.h"
 #include "screens/garage/rider_menu.h"
 #include "screens/gui/game_binding_components.h"
@@ -152,6 +154,9 @@ void RegisterScreenTypes() {
         CustomizationBase::DescribeType(brolt);
         RiderMenu::DescribeType(brolt);
         GUIViewRiderCustomization::DescribeType(brolt);
+        ProfileCustomization::DescribeType(brolt);
+        ProfileCustomizationTexture::DescribeType(brolt);
+        GUIViewProfileCustomization::DescribeType(brolt);
         RiderCustomizationHangar::DescribeType(brolt);
         GUIViewRiderCustomizationHangar::DescribeType(brolt);
         RiderCustomizationAnimations::DescribeType(brolt);

@@ -10,6 +10,7 @@
 #include "screens/garage/bike_menu.h"
 #include "screens/garage/camera_modes.h"
 #include "screens/garage/customization_camera.h"
+#include "screens/garage/profile_customization.h"
 #include "screens/garage/rider_hangar.h"
 #include "screens/garage/rider_menu.h"
 
@@ -47,6 +48,14 @@ void GarageScreenEvents::SaveSuits() {
     if (RiderMenu* menu = RiderMenu::instance()) menu->SaveSuits();
 }
 
+void GarageScreenEvents::ShowProfileCustomization() {
+    if (ProfileCustomization* preview = ProfileCustomization::instance()) preview->Show();
+}
+
+void GarageScreenEvents::HideProfileCustomization() {
+    if (ProfileCustomization* preview = ProfileCustomization::instance()) preview->Hide();
+}
+
 namespace {
 
 CustomizationCamera* RiderCamera() {
@@ -80,6 +89,8 @@ void GarageScreenEvents::DescribeType(Engine::Reflect::Module& module) {
         .Method("ActivateCameraMode", &T::ActivateCameraMode)
         .Method("SaveCurrentBike", &T::SaveCurrentBike)
         .Method("SaveSuits", &T::SaveSuits)
+        .Method("ShowProfileCustomization", &T::ShowProfileCustomization)
+        .Method("HideProfileCustomization", &T::HideProfileCustomization)
         .Method("ShowRiderCamera", &T::ShowRiderCamera)
         .Method("HideRiderCamera", &T::HideRiderCamera);
 }

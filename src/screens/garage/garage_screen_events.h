@@ -31,6 +31,9 @@ public:
     // takes its default point; nothing without a hangar or a rig.
     void ShowRiderCamera();
     void HideRiderCamera();
+    // The profile look preview's Show and Hide (which saves); nothing without a preview.
+    void ShowProfileCustomization();
+    void HideProfileCustomization();
 
     static void DescribeType(Engine::Reflect::Module& module);
 };

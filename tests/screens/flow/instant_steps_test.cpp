@@ -8,6 +8,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log_entry.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_node.h"

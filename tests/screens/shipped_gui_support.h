@@ -7,6 +7,7 @@
 
 #include "app/db/db_item.h"
 #include "app/db/db_text.h"
+#include "bike/icons/bike_part_renderer.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/object.h"
@@ -28,8 +29,10 @@ inline std::filesystem::path DataRoot() {
     return std::filesystem::path(source != nullptr ? source : ".") / "data";
 }
 
-// Forgets the layers, the facade, the placement state and the texts.
+// Forgets the layers, the facade, the placement state, the texts and the part icons (made
+// with the player that made them).
 inline void ResetScreens() {
+    Corvel::Brolt::BikePartRenderer::ResetState();
     Corvel::Forms::GUIFormManager::Reset();
     Corvel::GUIFrames::ResetInstance();
     Corvel::GUIPopups::ResetInstance();

@@ -1,7 +1,7 @@
 # Read by CTest after the screens tests are discovered: the GUI module's screenshot tests draw
 # in a window (under the Xvfb that scripts/test starts) and carry the label window.
 foreach(name IN LISTS screens_tests_TESTS)
-  if(name MATCHES "^GUIWindowTest\\." OR name MATCHES "^GarageWindowTest\\." OR name MATCHES "^CurrencyBarWindowTest\\." OR name MATCHES "^ShopProductsWindowTest\\.")
+  if(name MATCHES "^GUIWindowTest\\." OR name MATCHES "^GarageWindowTest\\." OR name MATCHES "^GarageCardsWindowTest\\." OR name MATCHES "^CurrencyBarWindowTest\\." OR name MATCHES "^ShopProductsWindowTest\\.")
     set_tests_properties("${name}" PROPERTIES LABELS window RESOURCE_LOCK display)
   endif()
 endforeach()

@@ -15,6 +15,7 @@
 #include "bike/bike_data.h"
 #include "bike/bike_items.h"
 #include "bike/bike_part_data.h"
+#include "bike/icons/bike_part_renderer.h"
 #include "bike/profile_bike.h"
 #include "core/json/json_values_utils.h"
 #include "economy/rewards/reward_data.h"
@@ -25,6 +26,7 @@
 #include "engine/core/transform.h"
 #include "engine/widgets/widget_camera.h"
 #include "engine/widgets/widget_label.h"
+#include "engine/widgets/widget_texture.h"
 #include "forms/binding/selection_item_component.h"
 #include "forms/gui_form.h"
 #include "forms/gui_form_info.h"
@@ -195,6 +197,23 @@ TEST_F(PartCardsFlowTest, EquipSendsTheChangedPartOnceAndTheCardsFollowTheReply)
     Card(e2_)->Equip();
     for (int i = 0; i < 20; ++i) player.Step();
     EXPECT_EQ(host_->requestsCount("bike.bikeHandler.equipBikeParts"), equips + 1);
+}
+
+TEST_F(PartCardsFlowTest, EachCardShowsItsLooksIconOnceTheMainScenesRendererHasDrawnIt) {
+    const auto iconOf = [this](const std::string& id) -> const Engine::Texture* {
+        Brolt::GUIItemViewBikePartDataMenu* card = Card(id);
+        const Engine::Transform* icon = card != nullptr ? card->transform().Find("Icon") : nullptr;
+        const auto* widget = icon != nullptr ? icon->sceneNode().GetComponent<Engine::WidgetTexture>() : nullptr;
+        return widget != nullptr ? widget->mainTexture().get() : nullptr;
+    };
+    ASSERT_TRUE(StepUntil([&] { return iconOf(e1_) && iconOf(e2_) && iconOf(e3_); }));
+    for (const std::string& id : {e1_, e2_, e3_}) {
+        const std::shared_ptr<Brolt::BikePartData> part = bikes_->GetPart(id);
+        EXPECT_TRUE(Brolt::BikePartRenderer::HasIcon(*part)) << id;
+        EXPECT_EQ(iconOf(id), Brolt::BikePartRenderer::GetIcon(*part, false).get()) << id << ": the cached icon";
+    }
+    // E2 and E3 look alike: one icon for both.
+    EXPECT_EQ(iconOf(e2_), iconOf(e3_));
 }
 
 TEST_F(PartCardsFlowTest, RecycleRemovesThePartShowsItsRewardAndAnEquippedPartLeavesTheBike) {

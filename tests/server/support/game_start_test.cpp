@@ -10,6 +10,7 @@
 #include "app/db/db_item.h"
 #include "app/db/db_text.h"
 #include "app/stores/registry.h"
+#include "bike/icons/bike_part_renderer.h"
 #include "bike/rider/rider_data.h"
 #include "core/security/sync_time.h"
 #include "engine/core/behaviour.h"
@@ -77,6 +78,8 @@ void GameStartTest::ResetStatics() {
     // The profile's rider module reads the suit lists, cached per process over the items.
     Corvel::Brolt::RiderInfoUtils::Reset();
     Corvel::Brolt::RiderSuitInfoUtils::Reset();
+    // The garage's part icons are textures of the player that made them.
+    Corvel::Brolt::BikePartRenderer::ResetState();
     Corvel::Brolt::RealtimeEvents::ResetStatics();
     Corvel::Brolt::RealtimeGameNetwork::ResetStatics();
     // No room server unless a test starts one: the shipped region's port may be in use.

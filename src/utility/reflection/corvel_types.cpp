@@ -70,6 +70,7 @@
 #include "screens/views/clans/clan_view_types.h"
 #include "screens/views/economy/price_reward_view_types.h"
 #include "screens/views/progression/progression_view_types.h"
+#include "screens/views/social/social_view_types.h"
 #include "services/notifications/notifications_types.h"
 #include "social/clans/clan_quests.h"
 
@@ -176,6 +177,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterPriceAndRewardViewTypes();
     // The level, quest, division, season and rating views.
     Brolt::RegisterProgressionViewTypes();
+    // The profile, social and player views.
+    Brolt::RegisterSocialViewTypes();
     // The clan screens' views and the rows of clans, members, chat lines and clan quests
     // (after the quest rows they stand on).
     Brolt::RegisterClanViewTypes();

@@ -133,20 +133,25 @@ TEST_F(ClanWindowTest, TheClanFrameShowsTheClanAndItsMembersWithWhoIsOnline) {
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text(), "Night <i>Riders</i>");
     EXPECT_FALSE(name->markup());
+    // Each member's row names him as written, with his online mark.
     std::vector<std::string> rows;
     for (const auto* row : frame->sceneNode().GetComponentsInChildren<Brolt::GUIItemViewIClanMember>(false)) {
-        rows.push_back(row->userId() + (row->online() ? "+" : "-"));
+        const Engine::Transform* shown = row->transform().Find("User/Name");
+        const auto* label = shown != nullptr ? shown->sceneNode().GetComponent<Engine::WidgetLabel>() : nullptr;
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->markup());
+        rows.push_back(label->text() + (row->online() ? "+" : "-"));
     }
-    EXPECT_EQ(rows, (std::vector<std::string>{"u1+", "u2-", "u3+"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Ann+", "<b>Bob</b>-", "Cy+"}));
 
     // The member rows start 220 units below the top, 40 from the left, one each 56 units: the
     // row's box (0.15, 0.2, 0.28) at 0.9, the online mark (0.3, 0.9, 0.35) 16 units in, 28 down.
     const std::unique_ptr<Engine::Texture2D> shot = Screenshot();
-    for (int i = 0; i < 3; ++i) ExpectBlend(At(*shot, 40 + 300, 220 + 56 * i + 25), 0.15f, 0.2f, 0.28f, 0.9f, "row");
+    for (int i = 0; i < 3; ++i) ExpectBlend(At(*shot, 40 + 250, 220 + 56 * i + 25), 0.15f, 0.2f, 0.28f, 0.9f, "row");
     ExpectBlend(At(*shot, 40 + 16, 220 + 28), 0.3f, 0.9f, 0.35f, 1.0f, "first online");
     ExpectBlend(At(*shot, 40 + 16, 220 + 56 + 28), 0.15f, 0.2f, 0.28f, 0.9f, "second offline");
     ExpectBlend(At(*shot, 40 + 16, 220 + 112 + 28), 0.3f, 0.9f, 0.35f, 1.0f, "third online");
-    ExpectBlend(At(*shot, 40 + 300, 220 + 168 + 25), 0.08f, 0.1f, 0.14f, 1.0f, "no fourth row");
+    ExpectBlend(At(*shot, 40 + 250, 220 + 168 + 25), 0.08f, 0.1f, 0.14f, 1.0f, "no fourth row");
 }
 
 TEST_F(ClanWindowTest, TheChatFrameDrawsPlayersLinesAsTyped) {
@@ -180,15 +185,15 @@ TEST_F(ClanWindowTest, TheChatFrameDrawsPlayersLinesAsTyped) {
     // Drawn as typed: the tags take their width on the line. Text pixels (brighter than the
     // row's box) of the second line reach further right than "x" alone would.
     const std::unique_ptr<Engine::Texture2D> shot = Screenshot();
-    const int32_t top = 100 + 56 + 34;
+    const int32_t top = 100 + 56 + 38;
     int32_t right = -1;
-    for (int32_t x = 40 + 200; x < 40 + 600; ++x) {
+    for (int32_t x = 40 + 12; x < 40 + 600; ++x) {
         for (int32_t dy = -8; dy <= 8; ++dy) {
             if (At(*shot, x, top + dy).r > 160) right = x;
         }
     }
-    EXPECT_GT(right - (40 + 200), 60) << "the line drew as one short glyph";
-    ExpectBlend(At(*shot, 40 + 100, 100 + 56 + 24), 0.15f, 0.2f, 0.28f, 0.9f, "the second row's box");
+    EXPECT_GT(right - (40 + 12), 60) << "the line drew as one short glyph";
+    ExpectBlend(At(*shot, 40 + 600, 100 + 56 + 46), 0.15f, 0.2f, 0.28f, 0.9f, "the second row's box");
 }
 
 }  // namespace ClanWindowTests

@@ -18,9 +18,11 @@ const ChatMessages::BaseUserMessage* GUIItemViewClanChatUserMessageData::HeldMes
     return item().IsNull() ? nullptr : messageData().get();
 }
 
-std::string GUIItemViewClanChatUserMessageData::text() const {
-    const auto line = messageData();
-    return line ? line->text() : std::string();
+const std::string& GUIItemViewClanChatUserMessageData::text() const {
+    static const std::string kNone;
+    // The Any owns the record while the view holds it, so the text outlives this call.
+    const ChatMessages::BaseUserMessage* held = HeldMessage();
+    return held != nullptr ? static_cast<const ChatUserMessage*>(held)->text() : kNone;
 }
 
 bool GUIItemViewClanChatUserMessageData::sourceEnabled() const {

@@ -17,7 +17,8 @@ class ChatUserMessage;
 class GUIItemViewClanChatUserMessageData : public GUIItemViewBaseChatMessageFromUser {
 public:
     std::shared_ptr<ChatMessages::ChatUserMessage> messageData() const;
-    std::string text() const;
+    // The line's own text, held by the item (empty without a line): a redraw copies nothing.
+    const std::string& text() const;
     bool sourceEnabled() const override;
 
     static void DescribeType(Engine::Reflect::Module& module);

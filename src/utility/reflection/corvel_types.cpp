@@ -67,6 +67,7 @@
 #include "economy/seasons/ranked_seasons.h"
 #include "economy/shop/game_shop.h"
 #include "screens/flow/tutorial/tutorial_steps.h"
+#include "screens/views/clans/clan_view_types.h"
 #include "screens/views/economy/price_reward_view_types.h"
 #include "screens/views/progression/progression_view_types.h"
 #include "screens/views/social/social_view_types.h"
@@ -178,6 +179,9 @@ void RegisterCorvelTypes() {
     Brolt::RegisterProgressionViewTypes();
     // The profile, social and player views.
     Brolt::RegisterSocialViewTypes();
+    // The clan screens' views and the rows of clans, members, chat lines and clan quests
+    // (after the quest rows they stand on).
+    Brolt::RegisterClanViewTypes();
 }
 
 }  // namespace Corvel

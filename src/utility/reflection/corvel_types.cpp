@@ -68,6 +68,7 @@
 #include "economy/shop/game_shop.h"
 #include "screens/flow/tutorial/tutorial_steps.h"
 #include "screens/views/economy/price_reward_view_types.h"
+#include "screens/views/menu/menu_view_types.h"
 #include "screens/views/progression/progression_view_types.h"
 #include "services/notifications/notifications_types.h"
 #include "social/clans/clan_quests.h"
@@ -175,6 +176,8 @@ void RegisterCorvelTypes() {
     Brolt::RegisterPriceAndRewardViewTypes();
     // The level, quest, division, season and rating views.
     Brolt::RegisterProgressionViewTypes();
+    // The settings and menu views, their menu items and the platform links' buttons.
+    Brolt::RegisterMenuViewTypes();
 }
 
 }  // namespace Corvel

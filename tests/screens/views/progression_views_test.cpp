@@ -25,6 +25,7 @@
 #include "economy/rewards/rewards.h"
 #include "economy/seasons/ranked_seasons.h"
 #include "engine/core/log_entry.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/scripted_input_backend.h"
 #include "engine/core/test_player.h"

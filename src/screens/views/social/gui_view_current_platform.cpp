@@ -21,7 +21,11 @@ void Open(const std::string& url) {
 }  // namespace
 
 void GUIViewCurrentPlatform::OnShow() {
-    _helper = Engine::Ref<CurrentPlatformHelper>(AppModules::GetInstance<CurrentPlatformHelper>());
+    // Screens also open before the module registry exists (start-up, tests): then there is no
+    // module to find, and asking would only warn.
+    _helper = AppModules::instance() != nullptr
+                  ? Engine::Ref<CurrentPlatformHelper>(AppModules::GetInstance<CurrentPlatformHelper>())
+                  : Engine::Ref<CurrentPlatformHelper>();
 }
 
 void GUIViewCurrentPlatform::ContactWithUs() {

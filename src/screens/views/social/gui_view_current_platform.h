@@ -15,7 +15,7 @@ namespace Corvel::Brolt::Views {
 
 // The platform's outward links as buttons: support mail, store update page, rating page.
 // The platform module is found when the view is shown; before that, and without the
-// module, the buttons do nothing.
+// module (or the module registry), the buttons do nothing.
 class GUIViewCurrentPlatform : public Forms::GUIView {
 public:
     Engine::Ref<CurrentPlatformHelper> _helper;

@@ -92,7 +92,12 @@ void AppActionShowHelperBase::DescribeType(Engine::Reflect::Module& module) {
 void GUIFrameMenuElementInfo::DescribeType(Engine::Reflect::Module& module) {
     Engine::AssetClass<GUIFrameMenuElementInfo>(module, "Corvel.Brolt.GUIFrameMenuElementInfo")
         .Base<DB::DBItem>()
-        .Field("noticeInfo", &GUIFrameMenuElementInfo::_noticeInfo);
+        .Field("enabled", &GUIFrameMenuElementInfo::enabled)
+        .Field("prioroty", &GUIFrameMenuElementInfo::prioroty)
+        .Field("useTutorial", &GUIFrameMenuElementInfo::useTutorial)
+        .Field("frameInfo", &GUIFrameMenuElementInfo::frameInfo)
+        .Field("noticeInfo", &GUIFrameMenuElementInfo::_noticeInfo)
+        .Field("lockItems", &GUIFrameMenuElementInfo::_lockItems);
 }
 
 }  // namespace Corvel::Brolt

@@ -69,6 +69,7 @@
 #include "screens/flow/tutorial/tutorial_steps.h"
 #include "screens/views/clans/clan_view_types.h"
 #include "screens/views/economy/price_reward_view_types.h"
+#include "screens/views/menu/menu_view_types.h"
 #include "screens/views/progression/progression_view_types.h"
 #include "screens/views/social/social_view_types.h"
 #include "services/notifications/notifications_types.h"
@@ -182,6 +183,8 @@ void RegisterCorvelTypes() {
     // The clan screens' views and the rows of clans, members, chat lines and clan quests
     // (after the quest rows they stand on).
     Brolt::RegisterClanViewTypes();
+    // The settings and menu views, their menu items and the platform links' buttons.
+    Brolt::RegisterMenuViewTypes();
 }
 
 }  // namespace Corvel

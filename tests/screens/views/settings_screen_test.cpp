@@ -112,6 +112,23 @@ TEST_F(SettingsScreenTest, TheMenusSettingsButtonOpensTheScreenAndItsTogglesSave
     EXPECT_TRUE(DBList::GetItem<Brolt::SettingInfo>("Sound")->boolean());
 }
 
+// The menu's buttons to the player's own screens, each with its caption, open their frames.
+TEST_F(SettingsScreenTest, TheMenusProfileSocialAndClansButtonsOpenTheirFrames) {
+    struct Case {
+        const char* button;
+        const char* caption;
+        const char* frame;
+    };
+    for (const Case& c : {Case{"Profile", "Profile", "ProfileFrame"}, Case{"Social", "Social", "Social"},
+                          Case{"Clans", "Clans", "ClansFrame"}}) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(Open("MainMenu"));
+        EXPECT_EQ(Label("MainMenu", std::string(c.button) + "/Button/Caption"), c.caption);
+        ASSERT_TRUE(Press("MainMenu", c.button));
+        EXPECT_TRUE(WaitFor(c.frame, Forms::GUILayerFormState::Ready));
+    }
+}
+
 TEST_F(SettingsScreenTest, TheScreenListsTheOtherGamesAndOpensThePlatformsLinks) {
     auto* helper = Brolt::AppModules::GetInstance<Brolt::CurrentPlatformHelper>();
     ASSERT_NE(helper, nullptr);

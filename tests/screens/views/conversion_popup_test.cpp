@@ -13,6 +13,7 @@
 #include "economy/prices/payment_data.h"
 #include "economy/purchases/game_purchases.h"
 #include "engine/core/log_entry.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"

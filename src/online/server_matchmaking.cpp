@@ -24,6 +24,7 @@
 #include "screens/race/ride_loading.h"
 #include "server/game_server.h"
 #include "server/game_server_command_info.h"
+#include "server/middlewares/middleware_command_execution_event.h"
 #include "server/server_command_utils.h"
 #include "server/server_profile.h"
 
@@ -78,7 +79,28 @@ Engine::Routine ServerMatchmaking::C_StartRide(std::shared_ptr<MatchmakingReques
     }
     Corvel::Server::ServerCommandPtr command = server->CreateCommand(*commandInfo);
     command->data->SetValue("item", Engine::Any(request->target->name()));
-    co_yield command->start();
+    {
+        // A refused start's error popup opens in a layer under the players popup and holds the
+        // command until the player closes it, which the players popup keeps them from doing: it
+        // goes as soon as the pipeline reports the command's end, which comes before the error.
+        const std::weak_ptr<Corvel::Server::ServerCommand> watched = command;
+        const Engine::Ref<GameServerCommandInfo> startInfo = commandInfo;
+        const Engine::Ref<ServerMatchmaking> self(this);
+        const Server::MiddlewareCommandExecutionEvent::CommandEvent::Handler onFinished =
+            Server::MiddlewareCommandExecutionEvent::commandFinished.Add(
+                [watched, startInfo, self](const Engine::Ref<GameServerCommandInfo>& item) {
+                    const std::shared_ptr<Corvel::Server::ServerCommand> ended = watched.lock();
+                    if (!self || ended == nullptr || item.get() != startInfo.get()) return;
+                    if (ServerCommandUtils::GetResultFlag(*ended) && !ServerCommandUtils::HasErrorCode(*ended)) return;
+                    self->ClosePlayersPopup();
+                });
+        // Removed however the wait ends, the module's destruction included.
+        const struct Unsubscribe {
+            Server::MiddlewareCommandExecutionEvent::CommandEvent::Handler handler;
+            ~Unsubscribe() { Server::MiddlewareCommandExecutionEvent::commandFinished.Remove(handler); }
+        } unsubscribe{onFinished};
+        co_yield command->start();
+    }
     if (!ServerCommandUtils::GetResultFlag(*command)) {
         // The server's reason, for whoever reads the log; the caller only hears false.
         Engine::Log::Warning(Engine::Format("Start ride refused: {0} ({1})",
@@ -178,8 +200,12 @@ void ServerMatchmaking::CloseRequest(bool result) {
     if (request->callback) request->callback(result);
 }
 
-void ServerMatchmaking::StartFailure() {
+void ServerMatchmaking::ClosePlayersPopup() {
     if (playersPopup) Forms::GUIFormManagerUtils::SimpleClose(Engine::Ref<Forms::IGUIFormInfo>(playersPopup), false);
+}
+
+void ServerMatchmaking::StartFailure() {
+    ClosePlayersPopup();
     if (RideLoading* screen = RideLoading::instance()) screen->Hide();
     if (RideLoading* screen = RideLoading::instance()) screen->Clear();
     if (GameNetworkHelper* helper = GameNetworkHelper::instance()) helper->CheckDisconnection();

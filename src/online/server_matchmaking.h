@@ -66,6 +66,7 @@ private:
     Engine::Routine C_LoadScene(std::shared_ptr<MatchmakingRequest> request);
     void LoadingDataChanged();
     void CloseRequest(bool result);
+    void ClosePlayersPopup();
     void StartFailure();
 
     std::shared_ptr<MatchmakingRequest> _request;

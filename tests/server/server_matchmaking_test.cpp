@@ -9,9 +9,14 @@
 #include "app/db/db_item.h"
 #include "app/scenes/scenes.h"
 #include "economy/global_ranked_levels.h"
+#include "engine/core/input_state.h"
+#include "engine/core/key_code.h"
 #include "engine/core/log.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/scene_manager.h"
+#include "forms/gui_form_info.h"
+#include "forms/gui_form_manager_utils.h"
+#include "forms/gui_layer_form_state.h"
 #include "online/base_ride_network.h"
 #include "online/game_network_helper.h"
 #include "online/realtime_events.h"
@@ -252,6 +257,47 @@ TEST_F(MatchmakingTest, PushesBeforeTheReplyEndTheWaitAndRefreshesReplaceThePlay
     for (int32_t i = 0; i < 20; ++i) player.Step(0.02f);
     EXPECT_EQ(loading->version, closedVersion);
     EXPECT_EQ(loading->users.size(), 1u);
+}
+
+// The player's own way out of a refused start: nothing closes the error popup but its buttons.
+class RefusedStartTest : public MatchmakingTest {
+protected:
+    void SetUp() override {
+        closeErrorPopups_ = false;
+        MatchmakingTest::SetUp();
+    }
+    static Corvel::Forms::GUILayerFormState State(const char* name) {
+        const auto info = Corvel::DB::DBList::GetItem<Corvel::Forms::GUIFormInfo>(name);
+        const Corvel::Forms::GUIFormRecordPtr record = Corvel::Forms::GUIFormManagerUtils::FindRecord(info);
+        return record != nullptr ? record->formState() : Corvel::Forms::GUILayerFormState::None;
+    }
+};
+
+TEST_F(RefusedStartTest, TheErrorShowsOverNoPlayersPopupAndItsReturnKeyEndsTheStart) {
+    using Corvel::Forms::GUILayerFormState;
+    const FakeLevel missing("Missing", ranked);
+    ASSERT_TRUE(Start(&missing));
+    ASSERT_TRUE(StepUntil([] { return State("ServerError") == GUILayerFormState::Ready; }));
+    // The players popup has gone, so the error is the topmost screen and its key reaches it.
+    EXPECT_NE(State("RidePlayers"), GUILayerFormState::Ready);
+    EXPECT_TRUE(matchmaking->hasRequest());
+    EXPECT_TRUE(results.empty());
+    player.input().PressKey(Engine::KeyCode::Return);
+    player.Step(0.02f);
+    player.input().ReleaseKey(Engine::KeyCode::Return);
+    ASSERT_TRUE(StepUntilClosed());
+    EXPECT_EQ(results, std::vector<bool>({false}));
+    EXPECT_EQ(failedEvents, 1);
+    EXPECT_EQ(State("ServerError"), GUILayerFormState::None);
+    EXPECT_EQ(State("RidePlayers"), GUILayerFormState::None);
+
+    // The next start shows the players popup again and gets its race.
+    results.clear();
+    ASSERT_TRUE(Start(testLevel));
+    ASSERT_TRUE(StepUntil([] { return State("RidePlayers") == GUILayerFormState::Ready; }));
+    ASSERT_TRUE(StepUntilClosed());
+    EXPECT_EQ(results, std::vector<bool>({true}));
+    EXPECT_EQ(failedEvents, 1);
 }
 
 }  // namespace ServerMatchmakingTests

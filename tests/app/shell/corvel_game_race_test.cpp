@@ -112,9 +112,10 @@ TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRa
     // The login popup until the login; the terms, accepted; over the main menu the new
     // profile's welcome text and its reward, the two new offers, and the daily bonus, claimed with
     // Return, with its reward, each closed by the scripted player; the main menu goes with the
-    // main scene, the start-up flow starts the tutorial race, whose hint shows once; the race's frame shows while each
-    // race runs, the finish frame after the local finish until the scripted player presses its Continue, and the menu
-    // flow opens the menu again after each race.
+    // main scene, the start-up flow starts the tutorial race, whose hint shows once; each race's players popup shows
+    // from the request until the race is ready, over the race's frame once that opens; the race's frame shows while
+    // each race runs, the finish frame after the local finish until the scripted player presses its Continue, and the
+    // menu flow opens the menu again after each race.
     EXPECT_EQ(first.screens, (std::vector<std::string>{"Screen shown: Overlay/Login",
                                                        "Screen hidden: Overlay/Login",
                                                        "Screen shown: Popups/TermsOfUse",
@@ -132,16 +133,20 @@ TEST(CorvelGameRace, RacesTheRankedLevelAgainstThreeBotsAndOneSeedGivesTheSameRa
                                                        "Screen hidden: Popups/DailyBonusPopup",
                                                        "Screen shown: Popups/RewardItemsPopup",
                                                        "Screen hidden: Popups/RewardItemsPopup",
+                                                       "Screen shown: Overlay/RidePlayers",
                                                        "Screen hidden: Frames/MainMenu",
                                                        "Screen shown: Frames/Ride",
+                                                       "Screen hidden: Overlay/RidePlayers",
                                                        "Screen shown: Helpers/Helper",
                                                        "Screen hidden: Helpers/Helper",
                                                        "Screen hidden: Frames/Ride",
                                                        "Screen shown: Frames/RideFinish",
                                                        "Screen hidden: Frames/RideFinish",
                                                        "Screen shown: Frames/MainMenu",
+                                                       "Screen shown: Overlay/RidePlayers",
                                                        "Screen hidden: Frames/MainMenu",
                                                        "Screen shown: Frames/Ride",
+                                                       "Screen hidden: Overlay/RidePlayers",
                                                        "Screen hidden: Frames/Ride",
                                                        "Screen shown: Frames/RideFinish",
                                                        "Screen hidden: Frames/RideFinish",

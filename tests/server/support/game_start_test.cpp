@@ -109,7 +109,8 @@ Corvel::Brolt::GameServer* GameStartTest::StartGame() {
     EXPECT_FALSE(Corvel::Brolt::AppEnterPoint::initFailure().has_value())
         << Corvel::Brolt::AppEnterPoint::initFailure()->reason;
     PointAtGate();
-    if (Corvel::Brolt::GUIGame* game = Corvel::Brolt::GUIGame::instance().get()) {
+    Corvel::Brolt::GUIGame* game = closeErrorPopups_ ? Corvel::Brolt::GUIGame::instance().get() : nullptr;
+    if (game != nullptr) {
         if (game->GetComponent<GameStartSupport::ErrorPopupCloser>() == nullptr)
             game->sceneNode().AddComponent<GameStartSupport::ErrorPopupCloser>();
     }

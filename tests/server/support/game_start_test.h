@@ -27,6 +27,9 @@ protected:
     void PointAtGate();
 
     std::filesystem::path device_;
+    // StartGame closes every error popup once it is Ready; a test of the player's own way out
+    // of it turns that off before StartGame.
+    bool closeErrorPopups_ = true;
 
 private:
     void ResetStatics();

@@ -12,9 +12,14 @@
 #include "core/json/hash.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/scene_node.h"
+#include "engine/core/transform.h"
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
+#include "forms/gui_form.h"
 #include "forms/gui_form_arg_array.h"
+#include "forms/gui_form_info.h"
+#include "forms/gui_form_manager_utils.h"
+#include "forms/gui_layer_form_state.h"
 #include "screens/views/clans/gui_item_view_clan_chat_user_message_data.h"
 #include "screens/views/clans/gui_item_view_clan_quest_data.h"
 #include "screens/views/clans/gui_item_view_clan_quest_reward_data.h"
@@ -29,6 +34,7 @@
 #include "screens/views/clans/gui_view_clan_searcher.h"
 #include "screens/views/clans/gui_view_clans.h"
 #include "screens/views/clans/gui_view_create_clan.h"
+#include "screens/views/economy/gui_item_view_reward_item_data.h"
 #include "server/profile.h"
 #include "server/server_profile.h"
 #include "server/support/clan_game_test.h"
@@ -42,9 +48,13 @@
 #include "social/clans/clans.h"
 #include "social/clans/clans_searcher.h"
 #include "social/users/local_player_data.h"
+#include "tools/game_server/clan_quests.h"
 #include "tools/game_server/game_server_fixture.h"
 #include "tools/game_server/game_server_host.h"
+#include "tools/game_server/handler_registry.h"
+#include "tools/game_server/session.h"
 #include "utility/reflection/corvel_types.h"
+#include "widgets/buttons/widget_click_buttons.h"
 
 namespace ClanViewsTests {
 
@@ -56,6 +66,12 @@ constexpr const char* kJoinRoute = "clan.clanHandler.joinClan";
 constexpr const char* kGetManyRoute = "clan.clanHandler.getClans";
 constexpr const char* kSendRoute = "clan.chatHandler.sendMessage";
 constexpr const char* kUsersRoute = "user.userHandler.getUsers";
+constexpr const char* kCreateRoute = "clan.clanHandler.createClan";
+constexpr const char* kEditRoute = "clan.clanHandler.editClan";
+constexpr const char* kLeaveRoute = "clan.clanHandler.leaveClan";
+constexpr const char* kClaimRoute = "clan.clanHandler.claimQuestReward";
+constexpr const char* kStepsRoute = "test.questSteps";
+using Corvel::Forms::GUILayerFormState;
 
 // A view that counts its redraws.
 template <typename T>
@@ -114,6 +130,17 @@ protected:
     void Configure(Tools::GameServer::GameServerConfig& config) override {
         ClanGameTest::Configure(config);
         if (maxMembers_ > 0) config.clanMaxMembers = maxMembers_;
+        if (startingCoins_ >= 0) config.startingBalances = {{"Coins", startingCoins_}, {"Gems", 20}};
+    }
+    // Steps for a clan quest as only a test adds them; the finished quest's push follows.
+    void BeforeStart(Tools::GameServer::GameServerHost& host) override {
+        ClanGameTest::BeforeStart(host);
+        host.handlers().Add(kStepsRoute,
+                            [](Tools::GameServer::Session& session, const Json& body, Tools::GameServer::Reply& reply) {
+                                if (!Tools::GameServer::AddClanQuestSteps(session.server(), reply, body.at("clanId"),
+                                                                          body.at("questId"), body.at("steps")))
+                                    reply.Fail(404, "No such quest");
+                            });
     }
     void SetUp() override {
         RegisterCountingViews();
@@ -138,7 +165,58 @@ protected:
     }
     int32_t Coins() { return AppModules::GetInstance<ServerProfile>()->profileData().GetInt32("Coins@count"); }
 
+    static Engine::Ref<Corvel::Forms::IGUIFormInfo> Form(const char* name) {
+        return Corvel::DB::DBList::GetItem<Corvel::Forms::GUIFormInfo>(name);
+    }
+    static GUILayerFormState State(const char* name) {
+        const auto record = Corvel::Forms::GUIFormManagerUtils::FindRecord(Form(name));
+        return record != nullptr ? record->formState() : GUILayerFormState::None;
+    }
+    static Engine::Ref<Corvel::Forms::GUIForm> Instance(const char* name) {
+        return Corvel::Forms::GUIFormManagerUtils::FindFormInstance(Form(name));
+    }
+    // Steps until the form reaches `state`, and a few frames more for its bindings.
+    bool WaitFor(const char* name, GUILayerFormState state) {
+        const bool reached = StepUntil([name, state] { return State(name) == state; });
+        Frames(3);
+        return reached;
+    }
+    bool Open(const char* name) {
+        Corvel::Forms::GUIFormManagerUtils::SimpleOpen(Form(name), true);
+        return WaitFor(name, GUILayerFormState::Ready);
+    }
+    // Whether the node under `path` of the open form is shown.
+    static bool Shows(const char* form, const std::string& path) {
+        const auto instance = Instance(form);
+        const Engine::Transform* node = instance ? instance->transform().Find(path) : nullptr;
+        return node != nullptr && node->sceneNode().activeInHierarchy();
+    }
+    // A scripted press of the shown button under `path` of `root`, as a player's tap.
+    static bool Click(Engine::Transform& root, const std::string& path) {
+        Engine::Transform* button = root.Find(path);
+        Engine::Transform* hit = root.Find(path + "/Button");
+        auto* click = button != nullptr ? button->sceneNode().GetComponent<WidgetChildButton>() : nullptr;
+        if (click == nullptr || hit == nullptr || !hit->sceneNode().activeInHierarchy()) return false;
+        click->OnGlobalClick(hit->sceneNode());
+        return true;
+    }
+    static bool Press(const char* form, const std::string& path) {
+        const auto instance = Instance(form);
+        return instance && Click(instance->transform(), path);
+    }
+    // Completes `quest` of the player's clan on the server; true once its reward has arrived.
+    bool FinishQuest(const std::shared_ptr<ClanQuestData>& quest) {
+        auto* quests = AppModules::GetInstance<ClanQuests>();
+        const size_t rewards = quests->questRewards().size();
+        const Json body = {
+            {"clanId", clans_->currentClanData()->id()}, {"questId", quest->id()}, {"steps", quest->totalSteps()}};
+        const auto reply = host_->DispatchAs(LocalId(), kStepsRoute, body.dump());
+        if (!reply || !Json::parse(*reply, nullptr, false).value("result", false)) return false;
+        return StepUntil([&] { return quests->questRewards().size() > rewards; });
+    }
+
     int64_t maxMembers_ = 0;
+    int64_t startingCoins_ = -1;
     Clans* clans_ = nullptr;
     ClanChat* chat_ = nullptr;
 };
@@ -561,6 +639,166 @@ TEST_F(ClanViewsTest, TheQuestScreenListsItsFirstsAndTheRowsReadTheirRecords) {
     EXPECT_FALSE(screen.hasQuest());
     EXPECT_FALSE(screen.hasSlots());
     EXPECT_EQ(screen.currentSlot(), nullptr);
+}
+
+// The clan screen's Leave asks first: Cancel sends nothing, OK leaves and shows the search again.
+TEST_F(ClanViewsTest, LeaveOnTheClanScreenIsConfirmedFirstAndShowsTheSearchAgain) {
+    ASSERT_TRUE(CreateOwnClan("Leaving Club"));
+    ASSERT_TRUE(Open("ClansFrame"));
+    EXPECT_TRUE(Shows("ClansFrame", "Own"));
+    EXPECT_FALSE(Shows("ClansFrame", "Search"));
+    const uint64_t leaves = host_->requestsCount(kLeaveRoute);
+
+    ASSERT_TRUE(Press("ClansFrame", "Own/Leave"));
+    ASSERT_TRUE(WaitFor("Confirm", GUILayerFormState::Ready));
+    ASSERT_TRUE(Press("Confirm", "Cancel"));
+    ASSERT_TRUE(WaitFor("Confirm", GUILayerFormState::None));
+    Frames(5);
+    EXPECT_EQ(host_->requestsCount(kLeaveRoute), leaves);
+    EXPECT_TRUE(clans_->hasCurrentClan());
+    EXPECT_TRUE(Shows("ClansFrame", "Own"));
+
+    ASSERT_TRUE(Press("ClansFrame", "Own/Leave"));
+    ASSERT_TRUE(WaitFor("Confirm", GUILayerFormState::Ready));
+    EXPECT_EQ(host_->requestsCount(kLeaveRoute), leaves);
+    ASSERT_TRUE(Run("leaveClan", kLeaveRoute, [] { ASSERT_TRUE(Press("Confirm", "OK")); }));
+    EXPECT_EQ(host_->requestsCount(kLeaveRoute), leaves + 1);
+    EXPECT_FALSE(clans_->hasCurrentClan());
+    EXPECT_FALSE(Shows("ClansFrame", "Own"));
+    EXPECT_TRUE(Shows("ClansFrame", "Search"));
+    EXPECT_TRUE(Shows("ClansFrame", "Search/Create"));
+}
+
+// A moderator may not edit: the server refuses the save, and no one's clan changes.
+TEST_F(ClanViewsTest, AModeratorsSaveIsRefusedAndChangesNothing) {
+    std::string ownerId;
+    GameServerTest::Client& owner = Peer("moderated-owner", ownerId);
+    ASSERT_EQ(GameServerTest::ErrorCode(owner.Request(kCreateRoute, PeerClan("Moderated Club", "Old words"))), 0);
+    auto& search = Shown<GUIViewClanSearcher>();
+    ASSERT_TRUE(Run("findClans", kFindRoute, [&] { search.FindClansWithoutFilter(); }));
+    ASSERT_EQ(search.searchResult().size(), 1u);
+    auto& row = Row<GUIItemViewIClanData>(Engine::Any(search.searchResult()[0]));
+    ASSERT_TRUE(Run("joinClan", kJoinRoute, [&] { row.JoinClan(); }));
+    ASSERT_TRUE(clans_->hasCurrentClan());
+    ASSERT_TRUE(host_->SetClanRole(LocalId(), static_cast<int32_t>(ClanMemberRoleCode::Moderator)));
+    ASSERT_TRUE(Run("getClan", "clan.clanHandler.getClan", [&] { clans_->ReloadCurrentClandData(); }));
+    auto& details = Row<GUIItemViewIClanDataDetails>(Engine::Any(clans_->currentClanData()));
+    ASSERT_NE(details.localMember(), nullptr);
+    ASSERT_EQ(details.localMember()->role(), ClanMemberRoleCode::Moderator);
+    EXPECT_FALSE(details.canEditClanData());
+
+    auto& form = Shown<GUIViewCreateClan>();
+    form.ResetClanData();
+    ASSERT_EQ(form.clanName(), "Moderated Club");
+    form.set_clanDescription("Moderator's words");
+    ASSERT_TRUE(form.clanDataCorrect());
+    const uint64_t edits = host_->requestsCount(kEditRoute);
+    ASSERT_TRUE(Run("editClan", kEditRoute, [&] { form.SaveClan(); }));
+    EXPECT_EQ(host_->requestsCount(kEditRoute), edits + 1);
+    Frames(10);
+    EXPECT_EQ(clans_->currentClanData()->description(), "Old words");
+    const auto seen = owner.Request("clan.clanHandler.getClan");
+    ASSERT_EQ(GameServerTest::ErrorCode(seen), 0);
+    EXPECT_EQ(seen->at("clanData").value("clanDescription", ""), "Old words");
+}
+
+class PoorClanViewsTest : public ClanViewsTest {
+protected:
+    void SetUp() override {
+        startingCoins_ = 100;
+        ClanViewsTest::SetUp();
+    }
+};
+
+// The create form's price button: short of coins, the conversion comes first and the clan is
+// created only once the missing coins are there.
+TEST_F(PoorClanViewsTest, CreateShortOfCoinsOffersTheConversionFirst) {
+    ASSERT_TRUE(Open("ClanCreate"));
+    auto* form = Instance("ClanCreate")->sceneNode().GetComponent<GUIViewCreateClan>();
+    ASSERT_NE(form, nullptr);
+    form->ResetClanData();
+    form->set_clanName("Poor Riders");
+    Frames(3);
+    ASSERT_EQ(form->clanPrice().count, 500);
+    ASSERT_EQ(Coins(), 100);
+    EXPECT_TRUE(Shows("ClanCreate", "Form/Price"));
+    EXPECT_FALSE(Shows("ClanCreate", "Form/Save"));
+    const uint64_t creates = host_->requestsCount(kCreateRoute);
+
+    ASSERT_TRUE(Press("ClanCreate", "Form/Price/Create/Press"));
+    ASSERT_TRUE(WaitFor("Convert", GUILayerFormState::Ready));
+    EXPECT_EQ(host_->requestsCount(kCreateRoute), creates) << "no create before the coins are there";
+    EXPECT_FALSE(clans_->hasCurrentClan());
+
+    ASSERT_TRUE(Press("Convert", "Accept"));
+    ASSERT_TRUE(StepUntil([&] { return clans_->hasCurrentClan(); }));
+    EXPECT_EQ(host_->requestsCount(kCreateRoute), creates + 1);
+    EXPECT_EQ(clans_->currentClanData()->name(), "Poor Riders");
+    EXPECT_EQ(Coins(), 0);  // 400 converted, 500 paid
+    Frames(3);
+    EXPECT_FALSE(Shows("ClanCreate", "Form/Price"));
+    EXPECT_TRUE(Shows("ClanCreate", "Form/Save"));
+}
+
+// A finished quest's slot row claims by its button and the reward popup shows the reward; a
+// reward row counts as complete and claims by its action.
+TEST_F(ClanViewsTest, ClaimingAClanQuestsRewardPaysItAndShowsIt) {
+    ASSERT_TRUE(CreateOwnClan("Claim Club"));
+    auto* quests = AppModules::GetInstance<ClanQuests>();
+    ASSERT_NE(quests, nullptr);
+    ASSERT_EQ(quests->quests().size(), 3u);
+    ASSERT_TRUE(FinishQuest(quests->quests()[0]));  // the race quest, 100 coins
+    ASSERT_EQ(quests->questRewards().size(), 1u);
+
+    ASSERT_TRUE(Open("ClanQuestsFrame"));
+    std::vector<GUIItemViewClanQuestSlotData*> claimable;
+    const auto listed = [&] {
+        claimable.clear();
+        size_t rows = 0;
+        for (auto* row :
+             Instance("ClanQuestsFrame")->sceneNode().GetComponentsInChildren<GUIItemViewClanQuestSlotData>(false)) {
+            ++rows;
+            if (row->canClaim()) claimable.push_back(row);
+        }
+        return rows == quests->clanQuestSlots().size();
+    };
+    ASSERT_TRUE(StepUntil(listed));
+    Frames(3);
+    ASSERT_TRUE(listed());
+    ASSERT_EQ(claimable.size(), 1u);
+    const int32_t coins = Coins();
+    ASSERT_TRUE(
+        Run("claimQuestReward", kClaimRoute, [&] { ASSERT_TRUE(Click(claimable[0]->transform(), "Claim/Press")); }));
+    EXPECT_EQ(Coins(), coins + 100);
+    EXPECT_TRUE(quests->questRewards().empty());
+
+    ASSERT_TRUE(WaitFor("RewardItemsPopup", GUILayerFormState::Ready));
+    const auto shown = [] {
+        std::vector<std::string> items;
+        for (const auto* row :
+             Instance("RewardItemsPopup")->sceneNode().GetComponentsInChildren<GUIItemViewRewardItemData>(false)) {
+            if (row->rewardInfo()) items.push_back(row->rewardInfo()->name() + " " + std::to_string(row->count()));
+        }
+        return items;
+    };
+    ASSERT_TRUE(StepUntil([&] { return !shown().empty(); }));
+    for (const std::string& item : shown()) EXPECT_EQ(item, "Coins 100");
+
+    // The win quest's reward, claimed from its reward row.
+    std::shared_ptr<ClanQuestData> win;
+    for (const auto& quest : quests->quests()) {
+        if (quest->questType() && quest->questType()->name() == "ClanQuestWins") win = quest;
+    }
+    ASSERT_NE(win, nullptr);
+    ASSERT_TRUE(FinishQuest(win));
+    ASSERT_EQ(quests->questRewards().size(), 1u);
+    auto& reward = Row<GUIItemViewClanQuestRewardData>(Engine::Any(quests->questRewards()[0]));
+    EXPECT_EQ(reward.totalSteps(), 20);
+    EXPECT_EQ(reward.currentSteps(), reward.totalSteps());
+    const int32_t before = Coins();
+    ASSERT_TRUE(Run("claimQuestReward", kClaimRoute, [&] { reward.ClaimReward(); }));
+    EXPECT_EQ(Coins(), before + 150);
+    EXPECT_TRUE(quests->questRewards().empty());
 }
 
 }  // namespace ClanViewsTests

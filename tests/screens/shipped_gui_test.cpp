@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_modules.h"
 #include "app/db/db_item.h"
 #include "app/db/db_text.h"
 #include "engine/core/log_entry.h"
@@ -17,6 +18,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
+#include "engine/core/transform.h"
 #include "engine/device/device_info.h"
 #include "engine/lang/format.h"
 #include "engine/resources/resource_store.h"
@@ -33,6 +35,7 @@
 #include "screens/gui_game.h"
 #include "screens/race/gui_view_ride_finish.h"
 #include "screens/shipped_gui_support.h"
+#include "server/profile_lockers.h"
 #include "utility/reflection/corvel_types.h"
 #include "widgets/binding/widget_label_localized.h"
 #include "widgets/buttons/widget_click_buttons.h"
@@ -64,6 +67,12 @@ protected:
         ASSERT_NE(module, nullptr) << Logged();
         game = module->GetComponent<Brolt::GUIGame>();
         ASSERT_NE(game, nullptr);
+        // The lock rules the main menu's entry rows read, in a registry as a started game has.
+        Engine::SceneNode& modules = Engine::SceneNode::Create("AppModules");
+        modules.AddComponent<Brolt::AppModules>();
+        Engine::SceneNode& lockers = Engine::SceneNode::Create("ProfileLockers");
+        lockers.transform().SetParent(&modules.transform());
+        lockers.AddComponent<Brolt::ProfileLockers>();
         player.Step();
     }
     void TearDown() override {
@@ -71,7 +80,10 @@ protected:
         Reset();
         Corvel::DB::DBList::Clear();
     }
-    static void Reset() { ShippedGUISupport::ResetScreens(); }
+    static void Reset() {
+        ShippedGUISupport::ResetScreens();
+        Brolt::AppModules::Reset();
+    }
     static Ref<Forms::IGUIFormInfo> Info(const std::string& name) {
         return Corvel::DB::DBList::GetItem<Forms::GUIFormInfo>(name);
     }

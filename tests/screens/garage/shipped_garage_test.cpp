@@ -3,6 +3,7 @@
 // on the recording backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -31,15 +32,18 @@
 #include "engine/device/device_info.h"
 #include "engine/device/device_services.h"
 #include "engine/lang/format.h"
+#include "engine/math/bounds.h"
 #include "engine/math/color.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/resources/resource_store.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/scene_load_operation.h"
+#include "engine/widgets/widget.h"
 #include "engine/widgets/widget_camera.h"
 #include "engine/widgets/widget_label.h"
 #include "engine/widgets/widget_root.h"
@@ -57,8 +61,11 @@
 #include "screens/garage/customization_camera.h"
 #include "screens/garage/rider_hangar.h"
 #include "screens/garage/rider_menu.h"
+#include "screens/gui/gui_frame_menu_element_info.h"
 #include "screens/gui_game.h"
 #include "screens/shipped_gui_support.h"
+#include "screens/views/menu/gui_view_frame_menu_elements.h"
+#include "server/profile_lockers.h"
 #include "utility/reflection/corvel_types.h"
 #include "widgets/binding/widget_label_localized.h"
 
@@ -90,6 +97,8 @@ protected:
         for (int i = 0; i < 100 && !load->isDone(); ++i) player.Step();
         ASSERT_TRUE(load->isDone());
         ASSERT_FALSE(load->failed()) << load->error();
+        // The lock rules of a logged-in game: without them every menu entry reads as locked.
+        Engine::SceneNode::Create("ProfileLockers").AddComponent<Brolt::ProfileLockers>();
     }
     void TearDown() override {
         if (module != nullptr) Engine::Object::DestroyImmediate(Ref<Engine::Object>(module));
@@ -145,6 +154,20 @@ protected:
         const Engine::Transform* node = instance->transform().Find(path);
         EXPECT_NE(node, nullptr) << path;
         return node != nullptr ? ScreenPointOf(*node) : Vector2();
+    }
+    // The screen point of the main menu's row button for the menu entry `entry`.
+    Vector2 MenuPointOf(const std::string& entry) {
+        const Ref<Forms::GUIForm> menu = Forms::GUIFormManagerUtils::FindFormInstance(Info("MainMenu"));
+        EXPECT_TRUE(menu);
+        if (!menu) return {};
+        for (const auto* row : menu->sceneNode().GetComponentsInChildren<Brolt::GUIItemViewFrameMenuElement>()) {
+            if (!row->elementInfo() || row->elementInfo()->name() != entry) continue;
+            const Engine::Transform* button = row->transform().Find("Open/Button");
+            EXPECT_NE(button, nullptr) << entry;
+            return button != nullptr ? ScreenPointOf(*button) : Vector2();
+        }
+        ADD_FAILURE() << "no menu row for " << entry;
+        return {};
     }
     static Vector2 ScreenPointOf(const Engine::Transform& node) {
         Engine::WidgetCamera* camera = Engine::WidgetCamera::FindCameraForLayer(5);
@@ -250,7 +273,61 @@ TEST_F(ShippedGarageTest, TheMainSceneHoldsTheTurntableTheMenuBikeAndBothCameraR
     EXPECT_TRUE(Problems().empty()) << Logged();
 }
 
-TEST_F(ShippedGarageTest, TheBikeButtonOpensTheBikeScreenWhereADragTurnsTheTurntable) {
+// The menu's entry rows lie on the screen and clear of everything else the menu draws, so a
+// click on a row reaches it and a row hides nothing.
+TEST_F(ShippedGarageTest, TheMenusEntryRowsFitTheScreenClearOfTheMenusOtherParts) {
+    OpenMainMenu();
+    if (HasFatalFailure()) return;
+    const Ref<Forms::GUIForm> menu = Forms::GUIFormManagerUtils::FindFormInstance(Info("MainMenu"));
+    ASSERT_TRUE(menu);
+    const Engine::Transform* list = menu->transform().Find("Menu");
+    ASSERT_NE(list, nullptr);
+    Engine::WidgetCamera* widgetCamera = Engine::WidgetCamera::FindCameraForLayer(5);
+    ASSERT_NE(widgetCamera, nullptr);
+    const Engine::Camera* camera = widgetCamera->cachedCamera();
+    ASSERT_NE(camera, nullptr);
+
+    // Each drawn widget's screen rectangle; the frame's own backdrop covers the whole screen.
+    struct Box {
+        std::string name;
+        Vector2 min;
+        Vector2 max;
+    };
+    std::vector<Box> rows;
+    std::vector<Box> others;
+    for (const auto* widget : menu->sceneNode().GetComponentsInChildren<Engine::Widget>()) {
+        const Engine::Transform& node = widget->transform();
+        if (&node == &menu->transform()) continue;
+        Box box{node.sceneNode().name(), Vector2(1e9f, 1e9f), Vector2(-1e9f, -1e9f)};
+        for (const Engine::Vector3& corner : widget->worldCorners()) {
+            const Engine::Vector3 at = camera->WorldToScreenPoint(corner);
+            box.min = Vector2(std::min(box.min.x, at.x), std::min(box.min.y, at.y));
+            box.max = Vector2(std::max(box.max.x, at.x), std::max(box.max.y, at.y));
+        }
+        const auto* row = node.sceneNode().GetComponentInParent<Brolt::GUIItemViewFrameMenuElement>(true);
+        if (row == nullptr) {
+            if (node.parent() != nullptr) box.name = node.parent()->sceneNode().name() + "/" + box.name;
+            others.push_back(box);
+        } else if (node.sceneNode().name() == "Button") {
+            box.name = row->elementInfo() ? row->elementInfo()->name() : "(empty row)";
+            rows.push_back(box);
+        }
+    }
+    ASSERT_EQ(rows.size(), 10u);
+    for (const Box& row : rows) {
+        EXPECT_GE(row.min.x, 0.0f) << row.name;
+        EXPECT_GE(row.min.y, 0.0f) << row.name;
+        EXPECT_LE(row.max.x, static_cast<float>(camera->pixelWidth())) << row.name;
+        EXPECT_LE(row.max.y, static_cast<float>(camera->pixelHeight())) << row.name;
+        for (const Box& other : others) {
+            const bool apart = row.max.x <= other.min.x || other.max.x <= row.min.x || row.max.y <= other.min.y ||
+                               other.max.y <= row.min.y;
+            EXPECT_TRUE(apart) << row.name << " overlaps " << other.name;
+        }
+    }
+}
+
+TEST_F(ShippedGarageTest, TheBikeEntryOpensTheBikeScreenWhereADragTurnsTheTurntable) {
     OpenMainMenu();
     if (HasFatalFailure()) return;
     Brolt::BikeCustomizationHangar* hangar = Brolt::BikeCustomizationHangar::instance();
@@ -258,7 +335,7 @@ TEST_F(ShippedGarageTest, TheBikeButtonOpensTheBikeScreenWhereADragTurnsTheTurnt
     ASSERT_NE(hangar, nullptr);
     ASSERT_NE(manager, nullptr);
 
-    Click(ScreenPointOf("MainMenu", "Bike/Button"));
+    Click(MenuPointOf("MenuBike"));
     ASSERT_TRUE(StepUntil([] { return State("Bike") == Forms::GUILayerFormState::Ready; })) << Logged();
     // Its show events: the turntable turns to 0 and lifts, and the camera eases to the parts.
     EXPECT_EQ(manager->currentMode->name(), "Parts");
@@ -291,7 +368,7 @@ TEST_F(ShippedGarageTest, TheBikeButtonOpensTheBikeScreenWhereADragTurnsTheTurnt
 TEST_F(ShippedGarageTest, APartTypeTabsClickSelectsItAndFramesItsPart) {
     OpenMainMenu();
     if (HasFatalFailure()) return;
-    Click(ScreenPointOf("MainMenu", "Bike/Button"));
+    Click(MenuPointOf("MenuBike"));
     ASSERT_TRUE(StepUntil([] { return State("Bike") == Forms::GUILayerFormState::Ready; })) << Logged();
     for (int i = 0; i < 3; ++i) player.Step();
     const Ref<Forms::GUIForm> form = Forms::GUIFormManagerUtils::FindFormInstance(Info("Bike"));
@@ -344,7 +421,7 @@ TEST_F(ShippedGarageTest, TheBikeAndRiderScreensTextsAreInBothTables) {
     const Ref<Engine::SceneNode> rider = Engine::Resources::Load<Engine::SceneNode>("DB/App/GUI/Frames/Rider@Prefab");
     ASSERT_TRUE(rider) << Logged();
     rider->GetComponentsInChildren<Corvel::Widgets::WidgetLabelLocalized>(true, labels);
-    std::vector<std::string> keys = {"MainMenu@Bike", "MainMenu@Rider"};
+    std::vector<std::string> keys = {"MenuBike@Title", "MenuRider@Title"};
     for (const auto* label : labels) keys.push_back(label->key);
     for (Engine::SystemLanguage language : {Engine::SystemLanguage::English, Engine::SystemLanguage::Russian}) {
         Corvel::DB::DBText::LoadLanguage(language);
@@ -354,7 +431,7 @@ TEST_F(ShippedGarageTest, TheBikeAndRiderScreensTextsAreInBothTables) {
     }
 }
 
-TEST_F(ShippedGarageTest, TheRiderButtonOpensTheRiderScreenWhereADragTurnsTheRider) {
+TEST_F(ShippedGarageTest, TheRiderEntryOpensTheRiderScreenWhereADragTurnsTheRider) {
     Brolt::RiderCustomizationHangar* hangar = Brolt::RiderCustomizationHangar::instance();
     ASSERT_NE(hangar, nullptr);
     EXPECT_EQ(hangar->sceneNode().name(), "RiderTurntable");
@@ -373,14 +450,14 @@ TEST_F(ShippedGarageTest, TheRiderButtonOpensTheRiderScreenWhereADragTurnsTheRid
     OpenMainMenu();
     if (HasFatalFailure()) return;
     // Opening the bike screen leaves the rider's turntable alone.
-    Click(ScreenPointOf("MainMenu", "Bike/Button"));
+    Click(MenuPointOf("MenuBike"));
     ASSERT_TRUE(StepUntil([] { return State("Bike") == Forms::GUILayerFormState::Ready; })) << Logged();
     EXPECT_FALSE(hangar->activated);
     Click(ScreenPointOf("Bike", "Back/Button"));
     ASSERT_TRUE(StepUntil([] { return State("Bike") == Forms::GUILayerFormState::None; })) << Logged();
     EXPECT_FALSE(hangar->deactivated);
 
-    Click(ScreenPointOf("MainMenu", "Rider/Button"));
+    Click(MenuPointOf("MenuRider"));
     ASSERT_TRUE(StepUntil([] { return State("Rider") == Forms::GUILayerFormState::Ready; })) << Logged();
     ASSERT_TRUE(StepUntil([hangar] { return hangar->activated; }));
 

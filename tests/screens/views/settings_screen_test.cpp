@@ -1,4 +1,4 @@
-// The settings screen and the rate prompt of the shipped data, opened from the main menu of a
+// The main menu's entries, the settings screen and the rate prompt of the shipped data, in a
 // started game against the embedded local game server.
 #include <gtest/gtest.h>
 
@@ -22,6 +22,8 @@
 #include "forms/gui_form_info.h"
 #include "forms/gui_form_manager_utils.h"
 #include "forms/gui_layer_form_state.h"
+#include "screens/gui/gui_frame_menu_element_info.h"
+#include "screens/views/menu/gui_view_frame_menu_elements.h"
 #include "screens/views/menu/gui_view_other_games.h"
 #include "server/rate_us.h"
 #include "server/support/game_start_test.h"
@@ -86,12 +88,41 @@ protected:
         click->OnGlobalClick(hit->sceneNode());
         return true;
     }
+    // The main menu's rows, in the order the list shows them.
+    static std::vector<Brolt::GUIItemViewFrameMenuElement*> MenuRows() {
+        const auto menu = Forms::GUIFormManagerUtils::FindFormInstance(Form("MainMenu"));
+        if (!menu) return {};
+        const Engine::Transform* list = menu->transform().Find("Menu/List");
+        if (list == nullptr) return {};
+        std::vector<Brolt::GUIItemViewFrameMenuElement*> rows;
+        for (int32_t i = 0; i < list->childCount(); ++i) {
+            auto* row = list->GetChild(i).sceneNode().GetComponent<Brolt::GUIItemViewFrameMenuElement>();
+            if (row != nullptr && row->sceneNode().activeInHierarchy()) rows.push_back(row);
+        }
+        return rows;
+    }
+    static Brolt::GUIItemViewFrameMenuElement* MenuRow(const std::string& entry) {
+        for (auto* row : MenuRows()) {
+            if (row->elementInfo() && row->elementInfo()->name() == entry) return row;
+        }
+        return nullptr;
+    }
+    // A scripted press of the main menu's row for the menu entry `entry`.
+    static bool PressMenu(const std::string& entry) {
+        auto* row = MenuRow(entry);
+        Engine::Transform* button = row != nullptr ? row->transform().Find("Open") : nullptr;
+        Engine::Transform* hit = row != nullptr ? row->transform().Find("Open/Button") : nullptr;
+        auto* click = button != nullptr ? button->sceneNode().GetComponent<Brolt::WidgetChildButton>() : nullptr;
+        if (click == nullptr || hit == nullptr) return false;
+        click->OnGlobalClick(hit->sceneNode());
+        return true;
+    }
     std::vector<std::string> opened() { return player.context().application().openedUrls(); }
 };
 
 TEST_F(SettingsScreenTest, TheMenusSettingsButtonOpensTheScreenAndItsTogglesSaveAtOnce) {
     ASSERT_TRUE(Open("MainMenu"));
-    ASSERT_TRUE(Press("MainMenu", "Settings"));
+    ASSERT_TRUE(PressMenu("MenuSettings"));
     ASSERT_TRUE(WaitFor("SettingsFrame", Forms::GUILayerFormState::Ready));
 
     EXPECT_EQ(Label("SettingsFrame", "Title"), "Settings");
@@ -112,21 +143,62 @@ TEST_F(SettingsScreenTest, TheMenusSettingsButtonOpensTheScreenAndItsTogglesSave
     EXPECT_TRUE(DBList::GetItem<Brolt::SettingInfo>("Sound")->boolean());
 }
 
-// The menu's buttons to the player's own screens, each with its caption, open their frames.
-TEST_F(SettingsScreenTest, TheMenusProfileSocialAndClansButtonsOpenTheirFrames) {
+// The main menu lists its ten entries from data, each row with its caption, and a row's
+// button opens its entry's frame.
+TEST_F(SettingsScreenTest, TheMainMenuListsItsEntriesAndEachRowOpensItsFrame) {
     struct Case {
-        const char* button;
+        const char* entry;
         const char* caption;
         const char* frame;
     };
-    for (const Case& c : {Case{"Profile", "Profile", "ProfileFrame"}, Case{"Social", "Social", "Social"},
-                          Case{"Clans", "Clans", "ClansFrame"}}) {
-        SCOPED_TRACE(c.button);
+    const std::vector<Case> cases = {
+        {"MenuBike", "Bike", "Bike"},
+        {"MenuRider", "Rider", "Rider"},
+        {"MenuQuests", "Quests", "Quests"},
+        {"MenuSeason", "Season", "Season"},
+        {"MenuRating", "Rating", "Rating"},
+        {"MenuShop", "Shop", "ShopFrame"},
+        {"MenuProfile", "Profile", "ProfileFrame"},
+        {"MenuSocial", "Social", "Social"},
+        {"MenuClans", "Clans", "ClansFrame"},
+        {"MenuSettings", "Settings", "SettingsFrame"},
+    };
+    ASSERT_TRUE(Open("MainMenu"));
+    const auto rows = MenuRows();
+    ASSERT_EQ(rows.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].entry);
+        ASSERT_TRUE(rows[i]->elementInfo());
+        EXPECT_EQ(rows[i]->elementInfo()->name(), cases[i].entry);
+        const Engine::Transform* caption = rows[i]->transform().Find("Open/Button/Caption");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->sceneNode().GetComponent<Engine::WidgetLabel>()->text(), cases[i].caption);
+        EXPECT_FALSE(rows[i]->transform().Find("Locked")->sceneNode().activeSelf()) << "nothing locks it";
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
         ASSERT_TRUE(Open("MainMenu"));
-        EXPECT_EQ(Label("MainMenu", std::string(c.button) + "/Button/Caption"), c.caption);
-        ASSERT_TRUE(Press("MainMenu", c.button));
+        ASSERT_TRUE(PressMenu(c.entry));
         EXPECT_TRUE(WaitFor(c.frame, Forms::GUILayerFormState::Ready));
     }
+}
+
+// A locked entry's row shows its lock, and its button opens the lock popup instead of the frame.
+TEST_F(SettingsScreenTest, ALockedMenuRowOpensTheLockPopupInsteadOfItsFrame) {
+    const auto entry = DBList::GetItem<Brolt::GUIFrameMenuElementInfo>("MenuShop");
+    ASSERT_TRUE(entry);
+    Corvel::Brolt::ItemLockData lock;
+    lock.item = DBList::GetItem<Corvel::DB::DBItem>("ShopFrame");
+    lock.count = 1;
+    entry->_lockItems = {lock};
+    ASSERT_TRUE(Open("MainMenu"));
+    auto* row = MenuRow("MenuShop");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->transform().Find("Locked")->sceneNode().activeInHierarchy());
+    ASSERT_TRUE(PressMenu("MenuShop"));
+    EXPECT_TRUE(WaitFor("Locks", Forms::GUILayerFormState::Ready));
+    EXPECT_EQ(State("ShopFrame"), Forms::GUILayerFormState::None);
+    entry->_lockItems.clear();
 }
 
 TEST_F(SettingsScreenTest, TheScreenListsTheOtherGamesAndOpensThePlatformsLinks) {

@@ -287,10 +287,11 @@ TEST(CorvelGame, InAWindowLogsInRunsItsFramesAndWritesTheScreenshot) {
     const Engine::Color32 centre = at(640, 360);
     EXPECT_FALSE(centre == sky);
     EXPECT_GT(int(centre.r) + int(centre.g) + int(centre.b), 0);
-    // The turntable stands in the middle, below the orbiting camera: its dark plate (220 rows
-    // from the bottom) against the ground beside it.
-    const Engine::Color32 plate = at(640, 220);
-    const Engine::Color32 beside = at(1000, 220);
+    // The turntable stands in the middle, below the orbiting camera: its dark plate (180 rows
+    // from the bottom, left of the bike) against the ground beside it, left of the menu's
+    // entries.
+    const Engine::Color32 plate = at(450, 180);
+    const Engine::Color32 beside = at(100, 180);
     EXPECT_LT(int(plate.r) + int(plate.g) + int(plate.b) + 200, int(beside.r) + int(beside.g) + int(beside.b));
 }
 

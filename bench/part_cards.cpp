@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/app_modules.h"
@@ -81,6 +82,28 @@ Engine::Transform& Node(const std::string& name, Engine::Transform* parent = nul
     return node.transform();
 }
 
+// The owned parts both screens show: kParts parts of eight types, the first of each type on
+// the profile's bike, some new and some ticked for disassembly.
+std::pair<ProfileBike*, BikeDisassembleMenu*> OpenParts() {
+    Engine::Transform& modules = Node("AppModules");
+    modules.sceneNode().AddComponent<AppModules>();
+    auto* profileBike = &Node("ProfileBike", &modules).sceneNode().AddComponent<ProfileBike>();
+    auto* disassembly = &Node("BikeDisassembleMenu", &modules).sceneNode().AddComponent<BikeDisassembleMenu>();
+    profileBike->LoadLoginResult(*Corvel::Json::Hash::FromString(BenchSupport::FixturePartRecords(kParts, true)));
+    std::string bike;
+    for (int32_t t = 0; t < 8; ++t)
+        bike += std::string(t ? "," : "") + "\"Fixture" + BenchSupport::kFixturePartTypes[t] + "\": \"p" +
+                std::to_string(t) + "\"";
+    ProfileReloadData reload(std::make_shared<ServerProfileData>(
+        Corvel::Json::Hash::FromString(R"({"currentBikeData": {)" + bike + "}}"), "player"));
+    reload.reset = true;
+    profileBike->Reload(reload);
+    // Some parts are new, some ticked.
+    for (int32_t i = 0; i < kParts; i += 7) profileBike->MarkAsUnviewed(*profileBike->GetPart("p" + std::to_string(i)));
+    for (int32_t i = 3; i < kParts; i += 11) disassembly->SelectPart(profileBike->GetPart("p" + std::to_string(i)));
+    return {profileBike, disassembly};
+}
+
 struct CardsFixture {
     Engine::TestPlayer player;
     ProfileBike* profileBike = nullptr;
@@ -92,23 +115,7 @@ struct CardsFixture {
 
     bool Open(benchmark::State& state) {
         if (!BenchSupport::OpenFixtureData(player, state, CORVEL_BENCH_SOURCE_DIR)) return false;
-        Engine::Transform& modules = Node("AppModules");
-        modules.sceneNode().AddComponent<AppModules>();
-        profileBike = &Node("ProfileBike", &modules).sceneNode().AddComponent<ProfileBike>();
-        disassembly = &Node("BikeDisassembleMenu", &modules).sceneNode().AddComponent<BikeDisassembleMenu>();
-        profileBike->LoadLoginResult(*Corvel::Json::Hash::FromString(BenchSupport::FixturePartRecords(kParts, true)));
-        std::string bike;
-        for (int32_t t = 0; t < 8; ++t)
-            bike += std::string(t ? "," : "") + "\"Fixture" + BenchSupport::kFixturePartTypes[t] + "\": \"p" +
-                    std::to_string(t) + "\"";
-        ProfileReloadData reload(std::make_shared<ServerProfileData>(
-            Corvel::Json::Hash::FromString(R"({"currentBikeData": {)" + bike + "}}"), "player"));
-        reload.reset = true;
-        profileBike->Reload(reload);
-        // Some parts are new, some ticked, and the preview differs from the profile's bike.
-        for (int32_t i = 0; i < kParts; i += 7)
-            profileBike->MarkAsUnviewed(*profileBike->GetPart("p" + std::to_string(i)));
-        for (int32_t i = 3; i < kParts; i += 11) disassembly->SelectPart(profileBike->GetPart("p" + std::to_string(i)));
+        std::tie(profileBike, disassembly) = OpenParts();
         menu = &Node("BikeMenu").sceneNode().AddComponent<BikeMenu>();
         menu->ResetBikeData();
         menu->bikeData()->SetPart(profileBike->GetPart("p9"));
@@ -228,22 +235,7 @@ struct ScrollFixture {
     bool Open(benchmark::State& state, bool ours) {
         if (!BenchSupport::OpenFixtureData(player, state, CORVEL_BENCH_SOURCE_DIR)) return false;
         BikePartRenderer::ResetState();
-        Engine::Transform& modules = Node("AppModules");
-        modules.sceneNode().AddComponent<AppModules>();
-        profileBike = &Node("ProfileBike", &modules).sceneNode().AddComponent<ProfileBike>();
-        disassembly = &Node("BikeDisassembleMenu", &modules).sceneNode().AddComponent<BikeDisassembleMenu>();
-        profileBike->LoadLoginResult(*Corvel::Json::Hash::FromString(BenchSupport::FixturePartRecords(kParts, true)));
-        std::string bike;
-        for (int32_t t = 0; t < 8; ++t)
-            bike += std::string(t ? "," : "") + "\"Fixture" + BenchSupport::kFixturePartTypes[t] + "\": \"p" +
-                    std::to_string(t) + "\"";
-        ProfileReloadData reload(std::make_shared<ServerProfileData>(
-            Corvel::Json::Hash::FromString(R"({"currentBikeData": {)" + bike + "}}"), "player"));
-        reload.reset = true;
-        profileBike->Reload(reload);
-        for (int32_t i = 0; i < kParts; i += 7)
-            profileBike->MarkAsUnviewed(*profileBike->GetPart("p" + std::to_string(i)));
-        for (int32_t i = 3; i < kParts; i += 11) disassembly->SelectPart(profileBike->GetPart("p" + std::to_string(i)));
+        std::tie(profileBike, disassembly) = OpenParts();
         BikeMenu& menu = Node("BikeMenu").sceneNode().AddComponent<BikeMenu>();
         menu.ResetBikeData();
         menu.bikeData()->SetPart(profileBike->GetPart("p9"));

@@ -14,15 +14,33 @@
 #include "engine/core/ref.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
+#include "engine/core/transform.h"
 #include "engine/resources/resources.h"
+#include "forms/gui_form.h"
 #include "forms/gui_form_manager.h"
 #include "forms/gui_frames.h"
+#include "forms/lists/gui_list.h"
+#include "forms/lists/gui_list_item_form.h"
 #include "screens/gui_game.h"
 #include "widgets/placement/placement_panel.h"
 #include "widgets/placement/placement_utils.h"
 
 // What the tests of the shipped GUI module share.
 namespace ShippedGUISupport {
+
+// The element nodes of the list at `path` under `form`, in list order; none without a list.
+inline std::vector<const Engine::Transform*> ListElements(const Corvel::Forms::GUIForm& form, const std::string& path) {
+    std::vector<const Engine::Transform*> nodes;
+    const Engine::Transform* found = form.transform().Find(path);
+    const auto* list = found != nullptr ? found->sceneNode().GetComponent<Corvel::Forms::Lists::GUIList>() : nullptr;
+    if (list == nullptr) return nodes;
+    const Corvel::Forms::Lists::GUIList::ListItems items = list->currentListItems();
+    for (int32_t i = 0; i < items.size(); ++i) {
+        if (const Engine::Ref<Corvel::Forms::Lists::GUIListItemForm> element = items[i])
+            nodes.push_back(&element->transform());
+    }
+    return nodes;
+}
 
 inline std::filesystem::path DataRoot() {
     const char* source = std::getenv("CORVEL_SOURCE_DIR");

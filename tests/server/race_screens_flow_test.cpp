@@ -47,6 +47,7 @@
 #include "screens/race/gui_view_ride.h"
 #include "screens/race/gui_view_ride_finish.h"
 #include "screens/race/ride_loading.h"
+#include "screens/shipped_gui_support.h"
 #include "server/support/game_start_test.h"
 
 namespace RaceScreensFlowTests {
@@ -143,18 +144,6 @@ protected:
         }
         return drawn;
     }
-    static std::vector<const Engine::Transform*> Elements(const Forms::GUIForm& form, const std::string& path) {
-        std::vector<const Engine::Transform*> nodes;
-        const Engine::Transform* found = form.transform().Find(path);
-        const auto* list = found != nullptr ? found->sceneNode().GetComponent<Forms::Lists::GUIList>() : nullptr;
-        if (list == nullptr) return nodes;
-        const Forms::Lists::GUIList::ListItems items = list->currentListItems();
-        for (int32_t i = 0; i < items.size(); ++i) {
-            if (const Engine::Ref<Forms::Lists::GUIListItemForm> element = items[i])
-                nodes.push_back(&element->transform());
-        }
-        return nodes;
-    }
     static std::string LabelAt(const Engine::Transform& root, const std::string& path) {
         const Engine::Transform* found = root.Find(path);
         const auto* label = found != nullptr ? found->sceneNode().GetComponent<Engine::WidgetLabel>() : nullptr;
@@ -244,7 +233,7 @@ TEST_F(RaceScreensFlowTest, ARankedRaceGoesFromThePlayersPopupThroughTheHudToThe
     const Engine::Transform* strip = hud->transform().Find("Strip/Entries");
     ASSERT_NE(strip, nullptr);
     EXPECT_TRUE(strip->sceneNode().activeInHierarchy());
-    EXPECT_EQ(Elements(*hud, "Strip/Entries").size(), 4u);
+    EXPECT_EQ(ShippedGUISupport::ListElements(*hud, "Strip/Entries").size(), 4u);
 
     // The local racer rides to the line; the finish frame lists the order, then the rewards.
     throttle_ = ThrottleKey();
@@ -266,14 +255,14 @@ TEST_F(RaceScreensFlowTest, ARankedRaceGoesFromThePlayersPopupThroughTheHudToThe
     for (const Brolt::Ride::PlayerPtr& racer : race->playersByPosition()) {
         if (racer != nullptr && racer->stateData().finished) finished.push_back(racer->playerData()->userName);
     }
-    const std::vector<const Engine::Transform*> rows = Elements(*finish, "Results");
+    const std::vector<const Engine::Transform*> rows = ShippedGUISupport::ListElements(*finish, "Results");
     ASSERT_GE(rows.size(), finished.size());
     for (size_t i = 0; i < finished.size(); ++i) {
         EXPECT_EQ(LabelAt(*rows[i], "Place"), std::to_string(i + 1)) << i;
         EXPECT_EQ(LabelAt(*rows[i], "Name"), finished[i]) << i;
     }
     EXPECT_NE(std::find(finished.begin(), finished.end(), me), finished.end());
-    const std::vector<const Engine::Transform*> rewards = Elements(*finish, "Rewards");
+    const std::vector<const Engine::Transform*> rewards = ShippedGUISupport::ListElements(*finish, "Rewards");
     ASSERT_FALSE(rewards.empty());
     EXPECT_NE(LabelAt(*rewards[0], "Text").find("Coins"), std::string::npos) << LabelAt(*rewards[0], "Text");
 

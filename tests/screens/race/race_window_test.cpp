@@ -147,17 +147,6 @@ protected:
         }
         return count;
     }
-    static std::vector<const Engine::Transform*> Elements(const Forms::GUIForm& form, const std::string& path) {
-        std::vector<const Engine::Transform*> nodes;
-        const Engine::Transform* found = form.transform().Find(path);
-        const auto* list = found != nullptr ? found->sceneNode().GetComponent<Forms::Lists::GUIList>() : nullptr;
-        if (list == nullptr) return nodes;
-        const Forms::Lists::GUIList::ListItems items = list->currentListItems();
-        for (int32_t i = 0; i < items.size(); ++i) {
-            if (const Ref<Forms::Lists::GUIListItemForm> element = items[i]) nodes.push_back(&element->transform());
-        }
-        return nodes;
-    }
     // A racer's record with the fixture bike and the placeholder rider, as the loading screen
     // gets it from the room.
     static std::shared_ptr<Brolt::RidePlayerData> Racer(const std::string& name) {
@@ -200,7 +189,7 @@ TEST_F(RaceWindowTest, ThePlayersPopupShowsFourPreviewsUnlikeItsBackground) {
     model->Show();
     const Ref<Forms::GUIForm> popup = Open("RidePlayers");
     ASSERT_TRUE(popup);
-    const std::vector<const Engine::Transform*> rows = Elements(*popup, "Rows");
+    const std::vector<const Engine::Transform*> rows = ShippedGUISupport::ListElements(*popup, "Rows");
     ASSERT_EQ(rows.size(), 4u);
     const std::unique_ptr<Engine::Texture2D> shot = Screenshot();
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -261,7 +250,7 @@ TEST_F(RaceWindowTest, TheFinishFrameDrawsARowPerRacerWithItsPlaceAndName) {
     race_->UpdatePlayersResultPosition();
     const Ref<Forms::GUIForm> finish = Open("RideFinish");
     ASSERT_TRUE(finish);
-    const std::vector<const Engine::Transform*> rows = Elements(*finish, "Results");
+    const std::vector<const Engine::Transform*> rows = ShippedGUISupport::ListElements(*finish, "Results");
     ASSERT_EQ(rows.size(), 4u);
     const std::unique_ptr<Engine::Texture2D> shot = Screenshot();
     float lastY = 1e9f;

@@ -146,18 +146,6 @@ protected:
         EXPECT_EQ(State(name), Forms::GUILayerFormState::Ready) << Logged();
         return Forms::GUIFormManagerUtils::FindFormInstance(Info(name));
     }
-    // The element nodes of the list at `path`, in list order.
-    static std::vector<const Engine::Transform*> Elements(const Forms::GUIForm& form, const std::string& path) {
-        std::vector<const Engine::Transform*> nodes;
-        const Engine::Transform* found = form.transform().Find(path);
-        const auto* list = found != nullptr ? found->sceneNode().GetComponent<Forms::Lists::GUIList>() : nullptr;
-        if (list == nullptr) return nodes;
-        const Forms::Lists::GUIList::ListItems items = list->currentListItems();
-        for (int32_t i = 0; i < items.size(); ++i) {
-            if (const Ref<Forms::Lists::GUIListItemForm> element = items[i]) nodes.push_back(&element->transform());
-        }
-        return nodes;
-    }
     static std::string LabelAt(const Engine::Transform& root, const std::string& path) {
         const Engine::Transform* found = root.Find(path);
         const auto* label = found != nullptr ? found->sceneNode().GetComponent<Engine::WidgetLabel>() : nullptr;
@@ -210,7 +198,7 @@ TEST_F(ShippedRaceFramesTest, TheLoadingPopupShowsEachSlotWithItsNumberNameAndPr
     model->UpdatePlayers(&loading);
     const Ref<Forms::GUIForm> form = Open("RidePlayers");
     ASSERT_TRUE(form);
-    const std::vector<const Engine::Transform*> rows = Elements(*form, "Rows");
+    const std::vector<const Engine::Transform*> rows = ShippedGUISupport::ListElements(*form, "Rows");
     ASSERT_EQ(rows.size(), 4u);
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
@@ -248,7 +236,7 @@ TEST_F(ShippedRaceFramesTest, TheHudShowsTheStripLateThenTheLocalPlaceTheEmoteKe
     EXPECT_FALSE(strip->sceneNode().activeInHierarchy());
     player.Frames(12, 0.1f);
     ASSERT_TRUE(strip->sceneNode().activeInHierarchy());
-    const std::vector<const Engine::Transform*> entries = Elements(*form, "Strip/Entries");
+    const std::vector<const Engine::Transform*> entries = ShippedGUISupport::ListElements(*form, "Strip/Entries");
     // Each racer's marker sits by place, the leader at the top, the last at the bottom.
     const std::map<std::string, float> heights = {{"Bot1", 240.0f}, {"Me", 160.0f}, {"Bot2", 80.0f}, {"Bot3", 0.0f}};
     ASSERT_EQ(entries.size(), 4u);
@@ -274,7 +262,7 @@ TEST_F(ShippedRaceFramesTest, TheHudShowsTheStripLateThenTheLocalPlaceTheEmoteKe
     EXPECT_EQ(LabelAt(form->transform(), "Local/Progress"), "50%");
 
     // The pack's three emotes, each on its own key, shown on the local unit.
-    const std::vector<const Engine::Transform*> buttons = Elements(*form, "Smiles/Buttons");
+    const std::vector<const Engine::Transform*> buttons = ShippedGUISupport::ListElements(*form, "Smiles/Buttons");
     ASSERT_EQ(buttons.size(), 3u);
     const Engine::KeyCode keys[] = {Engine::KeyCode::Alpha1, Engine::KeyCode::Alpha2, Engine::KeyCode::Alpha3};
     for (size_t i = 0; i < 3; ++i) {
@@ -316,7 +304,7 @@ TEST_F(ShippedRaceFramesTest, TheFinishFrameListsTheOrderTheRewardsAndColoursThe
     race->UpdatePlayersResultPosition();
     const Ref<Forms::GUIForm> form = Open("RideFinish");
     ASSERT_TRUE(form);
-    const std::vector<const Engine::Transform*> rows = Elements(*form, "Results");
+    const std::vector<const Engine::Transform*> rows = ShippedGUISupport::ListElements(*form, "Results");
     ASSERT_EQ(rows.size(), 4u);
     const char* expectedTimes[] = {"00:01:01", "00:01:04", "00:01:10", "01:02:05"};
     for (int32_t i = 0; i < 4; ++i) {
@@ -346,7 +334,7 @@ TEST_F(ShippedRaceFramesTest, TheFinishFrameListsTheOrderTheRewardsAndColoursThe
         const Engine::Color color = rating->color();
         EXPECT_EQ(color.g > color.r, c.green) << color.r << " " << color.g;
     }
-    const std::vector<const Engine::Transform*> rewards = Elements(*form, "Rewards");
+    const std::vector<const Engine::Transform*> rewards = ShippedGUISupport::ListElements(*form, "Rewards");
     ASSERT_EQ(rewards.size(), 1u);
     EXPECT_EQ(LabelAt(*rewards[0], "Text"), "+120 Coins");
 

@@ -2,7 +2,7 @@
 // drag on the Bike frame turns it; the Rider frame shows the rider through its orbit rig, and
 // another suit changes the picture there; the engine tab's eight cards show their part icons,
 // and a previewed card's engine stands on the turntable (label window; skipped without a
-// display).
+// display); the garage's cameras draw nothing of the interface.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -188,6 +188,34 @@ TEST_F(GarageWindowTest, TheTurntablesBikeIsDrawnAndADragTurnsIt) {
     int32_t moved = 0;
     for (size_t i = 0; i < before.size(); ++i) moved += before[i] != after[i] ? 1 : 0;
     EXPECT_GT(moved, 200);
+}
+
+// The interface stands at the world's origin, in front of the garage's cameras: they must leave
+// its layer to the interface camera, or a small copy of the menu is drawn over the turntable.
+TEST_F(GarageWindowTest, TheGaragesCamerasDrawNoneOfTheInterface) {
+    if (IsSkipped()) return;
+    LoadGarage();
+    if (HasFatalFailure()) return;
+    OpenFrame("MainMenu");
+    if (HasFatalFailure()) return;
+    // The camera's easing settles.
+    for (int i = 0; i < 150; ++i) ASSERT_TRUE(Frame());
+    const auto* widgetCamera = module->GetComponentInChildren<Engine::WidgetCamera>(true);
+    ASSERT_NE(widgetCamera, nullptr);
+    auto* interfaceCamera = widgetCamera->sceneNode().GetComponent<Engine::Camera>();
+    ASSERT_NE(interfaceCamera, nullptr);
+    // The world's cameras alone, with the interface there and then gone: nothing changes.
+    interfaceCamera->set_enabled(false);
+    ASSERT_TRUE(Frame());
+    const std::vector<Color32> withInterface = Shot();
+    module->SetActive(false);
+    ASSERT_TRUE(Frame());
+    const std::vector<Color32> without = Shot();
+    module->SetActive(true);
+    ASSERT_EQ(withInterface.size(), without.size());
+    int32_t differing = 0;
+    for (size_t i = 0; i < without.size(); ++i) differing += withInterface[i] == without[i] ? 0 : 1;
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(GarageWindowTest, TheRiderFrameShowsTheRiderAndAnotherSuitChangesThePicture) {

@@ -20,6 +20,22 @@ constexpr const char* kDefaultFont = "Fonts/Default";
 // The slant of italics, since no italic font ships: x moves by this much per unit of height.
 constexpr float kItalicShear = 0.2f;
 
+// `value` on the nearest whole multiple of `step` (halves away from zero), as
+// std::round(value / step) * step; inline, since every glyph takes two of them.
+inline float SnapToRaster(float value, float step) {
+    const float scaled = step == 1.0f ? value : value / step;
+    float whole = scaled;
+    // Floats from 2^23 on are whole already (and NaN passes through).
+    if (std::fabs(scaled) < 8388608.0f) {
+        whole = static_cast<float>(static_cast<int32_t>(scaled));  // towards zero
+        const float rest = scaled - whole;                         // exact
+        if (rest >= 0.5f) whole += 1.0f;
+        if (rest <= -0.5f) whole -= 1.0f;
+        whole = std::copysign(whole, scaled);
+    }
+    return step == 1.0f ? whole : whole * step;
+}
+
 }  // namespace
 
 void WidgetLabel::SetText(const std::string& value, bool literal) {
@@ -196,9 +212,15 @@ void WidgetLabel::OnFill(WidgetGeometry& geometry, const Color& color) {
     const float adjustment = static_cast<float>(finalFontSize_) / static_cast<float>(builtRaster_);
     placed_.clear();
     const std::vector<LaidGlyph>& glyphs = layout_.glyphs();
+    // Runs share one size, so the raster size is worked out once per change of size.
+    float lastSize = -1.0f;
+    int32_t pixels = 1;
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const LaidGlyph& g = glyphs[i];
-        const int32_t pixels = std::max(1, static_cast<int32_t>(std::lround(g.size / adjustment)));
+        if (g.size != lastSize) {
+            lastSize = g.size;
+            pixels = std::max(1, static_cast<int32_t>(std::lround(g.size / adjustment)));
+        }
         const GlyphAtlas::Entry* entry = atlas.Get(*g.face, g.glyph, pixels);
         if (entry == nullptr || entry->page < 0) continue;
         placed_.push_back({*entry, static_cast<int32_t>(i), pixels});
@@ -208,21 +230,35 @@ void WidgetLabel::OnFill(WidgetGeometry& geometry, const Color& color) {
     constexpr float page = static_cast<float>(GlyphAtlas::kPageSize);
     // Rounded once: only a glyph with a colour of its own needs its own conversion.
     const Color32 plain(color);
+    const int32_t pages = atlas.pageCount();
     // One part per atlas page; each glyph's corners go top-left, top-right, bottom-right,
     // bottom-left (the canvas text's gradients rely on it).
-    for (int32_t p = 0; p < atlas.pageCount(); ++p) {
+    for (int32_t p = 0; p < pages; ++p) {
+        size_t onPage = 0;
+        if (pages == 1) {
+            onPage = placed_.size();
+        } else {
+            for (const Placed& placed : placed_) onPage += placed.entry.page == p ? 1 : 0;
+        }
+        if (onPage == 0) continue;
         WidgetGeometry::Part part;
         part.texture = atlas.page(p);
         part.firstVertex = static_cast<int32_t>(geometry.vertices.size());
         part.firstIndex = static_cast<int32_t>(geometry.indices.size());
+        // Sized once and written in place: a changing text rebuilds every frame.
+        geometry.vertices.resize(geometry.vertices.size() + 4 * onPage);
+        geometry.indices.resize(geometry.indices.size() + 6 * onPage);
+        Vertex2D* quad = geometry.vertices.data() + part.firstVertex;
+        uint16_t* out = geometry.indices.data() + part.firstIndex;
+        auto first = static_cast<uint16_t>(part.firstVertex);
         for (const Placed& placed : placed_) {
             if (placed.entry.page != p) continue;
             const LaidGlyph& g = glyphs[static_cast<size_t>(placed.glyph)];
             const GlyphAtlas::Entry& e = placed.entry;
             const float k = g.size / static_cast<float>(placed.pixelSize);
             // Pen and baseline on whole raster pixels, so glyphs land on screen pixels.
-            const float baseline = std::round((high.y - g.baseline) / k) * k;
-            const float pen = std::round((low.x + g.x) / k) * k;
+            const float baseline = SnapToRaster(high.y - g.baseline, k);
+            const float pen = SnapToRaster(low.x + g.x, k);
             const float x0 = pen + static_cast<float>(e.left) * k;
             const float x1 = x0 + static_cast<float>(e.width) * k;
             const float top = baseline + static_cast<float>(e.top) * k;
@@ -234,24 +270,19 @@ void WidgetLabel::OnFill(WidgetGeometry& geometry, const Color& color) {
             const float v0 = 1.0f - static_cast<float>(e.y) / page;
             const float v1 = 1.0f - static_cast<float>(e.y + e.height) / page;
             const Color32 c = g.colored ? Color32(color * g.color) : plain;
-            // Sized once and written in place: a changing text rebuilds every frame.
-            const size_t at = geometry.vertices.size();
-            const auto first = static_cast<uint16_t>(at);
-            geometry.vertices.resize(at + 4);
-            Vertex2D* quad = geometry.vertices.data() + at;
             quad[0] = {Vector3(x0 + shearTop, top, 0), Vector2(u0, v0), c};
             quad[1] = {Vector3(x1 + shearTop, top, 0), Vector2(u1, v0), c};
             quad[2] = {Vector3(x1 + shearBottom, bottom, 0), Vector2(u1, v1), c};
             quad[3] = {Vector3(x0 + shearBottom, bottom, 0), Vector2(u0, v1), c};
-            const size_t atIndex = geometry.indices.size();
-            geometry.indices.resize(atIndex + 6);
+            quad += 4;
             constexpr uint16_t kCorners[6] = {0, 1, 2, 2, 3, 0};
-            uint16_t* out = geometry.indices.data() + atIndex;
             for (size_t i = 0; i < 6; ++i) out[i] = static_cast<uint16_t>(first + kCorners[i]);
+            out += 6;
+            first = static_cast<uint16_t>(first + 4);
         }
         part.vertexCount = static_cast<int32_t>(geometry.vertices.size()) - part.firstVertex;
         part.indexCount = static_cast<int32_t>(geometry.indices.size()) - part.firstIndex;
-        if (part.vertexCount > 0) geometry.parts.push_back(part);
+        geometry.parts.push_back(part);
     }
 }
 

@@ -278,17 +278,19 @@ void WidgetPanel::Prepare(float alpha, ParentMatrix& memo) {
         WidgetGeometry& geometry = widget->geometry_;
         const size_t vertices = geometry.vertices.size();
         const size_t indices = geometry.indices.size();
-        const Texture* texture = geometry.texture;
-        const bool hadParts = !geometry.parts.empty();
+        const Texture* texture = nullptr;
+        const bool hadOnePart = SolePart(geometry, texture);
         geometry.Clear();
         Color color = widget->color_;
         color.a *= alpha;
         widget->OnFill(geometry, color);
         for (Vertex2D& vertex : geometry.vertices) vertex.position = PlaceInPanel(toPanel, vertex.position);
         ++rebuildCount_;
-        // The same shape again is written over its place in the prepared arrays.
-        if (restructure || hadParts || !geometry.parts.empty() || widget->preparedVertex_ < 0 ||
-            vertices != geometry.vertices.size() || indices != geometry.indices.size() || texture != geometry.texture) {
+        // The same shape again, one part of the same texture, is written over its place in the
+        // prepared arrays.
+        const Texture* newTexture = nullptr;
+        if (restructure || !hadOnePart || !SolePart(geometry, newTexture) || widget->preparedVertex_ < 0 ||
+            vertices != geometry.vertices.size() || indices != geometry.indices.size() || texture != newTexture) {
             restructure = true;
             continue;
         }
@@ -302,6 +304,19 @@ void WidgetPanel::Prepare(float alpha, ParentMatrix& memo) {
     if (restructure) Restructure();
 }
 
+bool WidgetPanel::SolePart(const WidgetGeometry& geometry, const Texture*& texture) {
+    if (geometry.parts.empty()) {
+        texture = geometry.texture;
+        return true;
+    }
+    if (geometry.parts.size() != 1) return false;
+    const WidgetGeometry::Part& part = geometry.parts.front();
+    texture = part.texture;
+    return part.firstVertex == 0 && part.firstIndex == 0 &&
+           static_cast<size_t>(part.vertexCount) == geometry.vertices.size() &&
+           static_cast<size_t>(part.indexCount) == geometry.indices.size();
+}
+
 void WidgetPanel::Restructure() {
     restructure_ = false;
     prepared_.Clear();
@@ -313,6 +328,9 @@ void WidgetPanel::Restructure() {
                                          static_cast<int32_t>(geometry.indices.size())};
         const WidgetGeometry::Part* parts = geometry.parts.empty() ? &whole : geometry.parts.data();
         const size_t partCount = geometry.parts.empty() ? 1 : geometry.parts.size();
+        // One part over the whole geometry can later be rewritten in place.
+        const Texture* texture = nullptr;
+        const bool sole = SolePart(geometry, texture);
         for (size_t p = 0; p < partCount; ++p) {
             const WidgetGeometry::Part& part = parts[p];
             if (part.vertexCount <= 0) continue;
@@ -326,7 +344,7 @@ void WidgetPanel::Restructure() {
             }
             // Indices count from the part's first vertex once in the batch.
             const int32_t base = batch->vertexCount - part.firstVertex;
-            if (geometry.parts.empty()) {
+            if (sole) {
                 widget->preparedVertex_ = static_cast<int32_t>(prepared_.vertices.size());
                 widget->preparedIndex_ = static_cast<int32_t>(prepared_.indices.size());
                 widget->preparedBase_ = base;
@@ -334,9 +352,10 @@ void WidgetPanel::Restructure() {
             const auto from = geometry.vertices.begin() + part.firstVertex;
             prepared_.vertices.insert(prepared_.vertices.end(), from, from + part.vertexCount);
             const uint16_t* indices = geometry.indices.data() + part.firstIndex;
-            for (int32_t i = 0; i < part.indexCount; ++i) {
-                prepared_.indices.push_back(static_cast<uint16_t>(base + indices[i]));
-            }
+            const size_t at = prepared_.indices.size();
+            prepared_.indices.resize(at + static_cast<size_t>(part.indexCount));
+            uint16_t* out = prepared_.indices.data() + at;
+            for (int32_t i = 0; i < part.indexCount; ++i) out[i] = static_cast<uint16_t>(base + indices[i]);
             batch->vertexCount += part.vertexCount;
             batch->indexCount += part.indexCount;
         }

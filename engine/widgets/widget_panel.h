@@ -15,6 +15,7 @@ namespace Engine {
 
 class Transform;
 class Widget;
+struct WidgetGeometry;
 class WidgetRoot;
 
 // Groups the widgets at and below its node: it orders them by depth, keeps their geometry
@@ -92,6 +93,8 @@ private:
     WidgetRoot* Root() const;
     // Concatenates the widgets' geometry in draw order into prepared_.
     void Restructure();
+    // Whether the geometry is one part over all its vertices and indices, and its texture.
+    static bool SolePart(const WidgetGeometry& geometry, const Texture*& texture);
     static bool SamePoses(const Widget& widget, const Transform& panel);
     static void KeepPoses(Widget& widget, const Transform& panel);
     // Re-homes the widgets below this node that belong to another panel or none.

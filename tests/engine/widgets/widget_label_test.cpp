@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "engine/core/log_entry.h"
 #include "engine/core/log_sink.h"
@@ -153,6 +155,40 @@ TEST_F(WidgetLabelTest, EachGlyphsCornersGoTopLeftTopRightBottomRightBottomLeft)
         EXPECT_LT(v[q].position.x, v[q + 1].position.x);      // left of right
         EXPECT_EQ(v[q + 1].position.x, v[q + 2].position.x);  // right edge
         EXPECT_EQ(v[q].position.x, v[q + 3].position.x);      // left edge
+    }
+}
+
+// A text changed to another of the same shape is written over its place in the panel's
+// arrays, between two other labels: the frame must draw what a panel put together afresh
+// draws, however the new text's glyphs differ.
+TEST_F(WidgetLabelTest, ATextOfTheSameShapeRewrittenInPlaceDrawsAsAFreshPanel) {
+    AddLabel("00:00");
+    WidgetLabel& changing = AddLabel("12:34");
+    WidgetLabel& after = AddLabel("56:78");
+    changing.transform().set_localPosition(Engine::Vector3(0, -40, 0));
+    after.transform().set_localPosition(Engine::Vector3(0, -80, 0));
+    player->Step();
+    const auto vertices = [this] {
+        std::vector<std::tuple<float, float, float, float, uint8_t>> out;
+        for (const Engine::Vertex2D& v : List().vertices) {
+            out.emplace_back(v.position.x, v.position.y, v.uv.x, v.uv.y, v.color.a);
+        }
+        return out;
+    };
+    int32_t depth = 0;
+    for (const char* text : {"90:12", "11:11", "12:34"}) {
+        SCOPED_TRACE(text);
+        changing.set_text(text);
+        player->Step();
+        const auto inPlace = vertices();
+        const std::vector<uint16_t> indices = List().indices;
+        const size_t batches = List().batches.size();
+        // The same order with another depth: the panel puts its arrays together again.
+        after.set_depth(++depth);
+        player->Step();
+        EXPECT_EQ(inPlace, vertices());
+        EXPECT_EQ(indices, List().indices);
+        EXPECT_EQ(batches, List().batches.size());
     }
 }
 

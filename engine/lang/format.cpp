@@ -67,7 +67,9 @@ size_t Utf16Length(std::string_view text) {
 
 std::string FormatList(std::string_view pattern, std::span<const FormatArg> args, const CultureInfo& culture) {
     std::string out;
-    out.reserve(pattern.size() + 8 * args.size());
+    // A short pattern's text most often fits the string's own storage; reserving for it
+    // would take the heap every time.
+    if (pattern.size() > out.capacity()) out.reserve(pattern.size() + 8 * args.size());
     std::string format;  // a placeholder's format, unescaped
     const size_t len = pattern.size();
     size_t pos = 0;

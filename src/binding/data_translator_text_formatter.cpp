@@ -30,12 +30,12 @@ void DataTranslatorTextFormatter::GetDataSources(IDataSourceApplier& applier) {
 }
 
 void DataTranslatorTextFormatter::PrepareData(bool& changed) {
-    std::vector<Engine::Any> values;
-    values.reserve(_argsProperties.size());
+    // The arguments point into _values: both are filled in full before formatting.
+    _values.clear();
     for (auto& property : _argsProperties)
-        values.push_back(Delegates::PropertyDelegateUtils::Get<Engine::Any>(property));
-    std::vector<Engine::FormatArg> args(values.begin(), values.end());
-    std::string text = Detail::FormatOrRaw(*this, _format, args, _reportedFormat);
+        _values.push_back(Delegates::PropertyDelegateUtils::Get<Engine::Any>(property));
+    _args.assign(_values.begin(), _values.end());
+    std::string text = Detail::FormatOrRaw(*this, _format, _args, _reportedFormat);
     if (text != _text) {
         _text = std::move(text);
         changed = true;

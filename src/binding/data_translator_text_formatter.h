@@ -5,6 +5,8 @@
 
 #include "binding/data_translator.h"
 #include "binding/delegates/property_delegate.h"
+#include "engine/lang/any.h"
+#include "engine/lang/format.h"
 
 namespace Corvel::Binding {
 
@@ -31,6 +33,10 @@ protected:
 private:
     std::string _text;
     std::string _reportedFormat;
+    // Each update's values and the arguments pointing at them, kept so that a redraw of a
+    // shown text allocates nothing.
+    std::vector<Engine::Any> _values;
+    std::vector<Engine::FormatArg> _args;
 };
 
 }  // namespace Corvel::Binding

@@ -49,6 +49,8 @@ BikeConstructor* RideUnit::bike() const { return bike_.get(); }
 
 void RideUnit::set_bike(BikeConstructor* value) { bike_ = Engine::Ref<BikeConstructor>(value); }
 
+void RideUnit::set_rider(Rider* value) { rider_ = Engine::Ref<Rider>(value); }
+
 Rider* RideUnit::rider() const { return rider_.get(); }
 
 RiderRagdoll* RideUnit::riderRagdoll() const { return riderRagdoll_.get(); }

@@ -62,8 +62,9 @@ public:
     BikeConstructor* bike() const;
     Rider* rider() const;
     RiderRagdoll* riderRagdoll() const;
-    // Adopts a bike assembled elsewhere (tools and tests that build their own).
+    // Adopt a bike assembled, or a rider built, elsewhere (tools and tests that build their own).
     void set_bike(BikeConstructor* value);
+    void set_rider(Rider* value);
 
     // The participant that owns this unit, set by its creator before the unit wakes; none
     // outside a race.

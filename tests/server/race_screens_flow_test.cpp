@@ -1,7 +1,7 @@
 // The race screens of the shipped game against the embedded local game server, from the race
 // request at the main menu to the finish frame's Continue: the players popup with its previews,
 // the HUD's countdown and strip, the finish frame's order and rewards, and the flow that leaves
-// the race.
+// the race for the main menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +42,7 @@
 #include "screens/flow/app_action_info.h"
 #include "screens/flow/app_action_root.h"
 #include "screens/flow/app_actions_manager.h"
+#include "screens/flow/tutorial/tutorial.h"
 #include "screens/flow/tutorial/tutorial_steps.h"
 #include "screens/gui/gui_game_views.h"
 #include "screens/race/gui_view_ride.h"
@@ -163,7 +164,8 @@ protected:
     std::optional<Engine::KeyCode> throttle_;
 };
 
-TEST_F(RaceScreensFlowTest, ARankedRaceGoesFromThePlayersPopupThroughTheHudToTheFinishAndItsContinueQuitsTheRace) {
+TEST_F(RaceScreensFlowTest,
+       ARankedRaceGoesFromThePlayersPopupThroughTheHudToTheFinishAndItsContinueLeadsBackToTheMenu) {
     ASSERT_NE(StartGame(), nullptr);
     ASSERT_TRUE(StepAnswering([] { return Ready("MainMenu") && !Running("Startup"); }));
     auto* ranked = Brolt::AppModules::GetInstance<Brolt::GlobalRankedLevels>();
@@ -279,6 +281,14 @@ TEST_F(RaceScreensFlowTest, ARankedRaceGoesFromThePlayersPopupThroughTheHudToThe
     Brolt::GUIViewRideFinish::continuePressed.Add([&] { ++continued; });
     const auto onContinueStart = continueFlow->actionStart.Add([&] { ++continueStarts; });
     EXPECT_FALSE(race->isRideQuited());
+    // A player with a tutorial race still to run leaves any race into it; this one has run
+    // them, as the headless game's player has by the time of its ranked race.
+    auto* tutorial = Brolt::AppModules::GetInstance<Brolt::Tutorial>();
+    ASSERT_NE(tutorial, nullptr);
+    for (const auto& entry : tutorial->entries()) {
+        if (entry != nullptr) entry->set_completed(true);
+    }
+    ASSERT_EQ(tutorial->currentTutorialLevel(), nullptr);
     player.input().PressKey(Engine::KeyCode::Return);
     player.Step(0.02f);
     player.input().ReleaseKey(Engine::KeyCode::Return);
@@ -286,6 +296,11 @@ TEST_F(RaceScreensFlowTest, ARankedRaceGoesFromThePlayersPopupThroughTheHudToThe
     ASSERT_TRUE(StepAnswering([&] { return race->isRideQuited(); }, 30));
     continueFlow->actionStart.Remove(onContinueStart);
     EXPECT_EQ(continueStarts, 1);
+
+    // The race's scene goes, and the main menu opens again.
+    ASSERT_TRUE(StepAnswering([] { return Ready("MainMenu"); }, 60));
+    EXPECT_EQ(Brolt::Ride::instance(), nullptr);
+    EXPECT_EQ(State("RideFinish"), GUILayerFormState::None);
 }
 
 }  // namespace RaceScreensFlowTests

@@ -376,8 +376,7 @@ void GUI3DRide::OnDisable() {
 // --- GUI3DRidePlayer ---
 
 void GUI3DRidePlayer::LateUpdate() {
-    const std::shared_ptr<IRidePlayer> racer = player();
-    const RideUnit* unit = racer != nullptr ? racer->unit() : nullptr;
+    const RideUnit* unit = _racer != nullptr ? _racer->unit() : nullptr;
     if (const Rider* rider = unit != nullptr ? unit->rider() : nullptr) _position = rider->transform().position();
     if (Engine::SceneNode* root = _followRoot.get()) root->transform().set_position(_position);
 }

@@ -236,6 +236,12 @@ public:
 
 protected:
     void LateUpdate() override;
+    void OnUpdateItem() override { _racer = player(); }
+    void OnClear() override { _racer = nullptr; }
+
+private:
+    // The item's racer, kept so that following the rider each frame copies no handle.
+    std::shared_ptr<IRidePlayer> _racer;
 };
 
 // An emote button: shows the emote on the local racer's unit.

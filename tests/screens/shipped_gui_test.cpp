@@ -33,6 +33,7 @@
 #include "forms/gui_layer_form_state.h"
 #include "screens/gui/gui_game_views.h"
 #include "screens/gui_game.h"
+#include "screens/notices/game_notices.h"
 #include "screens/race/gui_view_ride_finish.h"
 #include "screens/shipped_gui_support.h"
 #include "server/profile_lockers.h"
@@ -67,12 +68,16 @@ protected:
         ASSERT_NE(module, nullptr) << Logged();
         game = module->GetComponent<Brolt::GUIGame>();
         ASSERT_NE(game, nullptr);
-        // The lock rules the main menu's entry rows read, in a registry as a started game has.
+        // The lock rules and the notices the main menu's entry rows read, in a registry as a
+        // started game has.
         Engine::SceneNode& modules = Engine::SceneNode::Create("AppModules");
         modules.AddComponent<Brolt::AppModules>();
         Engine::SceneNode& lockers = Engine::SceneNode::Create("ProfileLockers");
         lockers.transform().SetParent(&modules.transform());
         lockers.AddComponent<Brolt::ProfileLockers>();
+        Engine::SceneNode& notices = Engine::SceneNode::Create("GameNotices");
+        notices.transform().SetParent(&modules.transform());
+        notices.AddComponent<Brolt::GameNotices>();
         player.Step();
     }
     void TearDown() override {

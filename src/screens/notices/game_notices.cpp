@@ -1,6 +1,7 @@
 #include "screens/notices/game_notices.h"
 
 #include <memory>
+#include <vector>
 
 #include "app/app_modules.h"
 #include "app/db/db_resources.h"
@@ -59,6 +60,44 @@ void DBItemsNotice::Init(GameNotices& notices) {
         const Reflect::Type* itemType = Delegates::MemberTarget::RuntimeTypeOf(Engine::Any(item));
         if (itemType != nullptr && type->IsAssignableFrom(itemType)) _items.push_back(item);
     }
+}
+
+bool ProfileBikePartsNotice::updateByTime() const { return _notice && _notice->updateByTime(); }
+
+namespace {
+
+// The owned parts as they are now; none without the bike profile.
+std::vector<std::shared_ptr<BikePartData>> OwnedParts() {
+    const ProfileBike* bike = AppModules::GetInstance<ProfileBike>();
+    return bike != nullptr ? bike->bikeParts() : std::vector<std::shared_ptr<BikePartData>>{};
+}
+
+}  // namespace
+
+bool ProfileBikePartsNotice::HasNotices() {
+    // Copied: a count may reach anything, the inventory included.
+    const std::vector<std::shared_ptr<BikePartData>> parts = OwnedParts();
+    const Engine::Ref<ItemNotice> notice = _notice;
+    for (const std::shared_ptr<BikePartData>& part : parts) {
+        if (!notice) return false;
+        if (part != nullptr && notice->HasNotices(Engine::Any(part))) return true;
+    }
+    return false;
+}
+
+int32_t ProfileBikePartsNotice::GetNoticesCount() {
+    const std::vector<std::shared_ptr<BikePartData>> parts = OwnedParts();
+    const Engine::Ref<ItemNotice> notice = _notice;
+    int32_t count = 0;
+    for (const std::shared_ptr<BikePartData>& part : parts) {
+        if (!notice) return count;
+        if (part != nullptr) count += notice->GetNoticesCount(Engine::Any(part));
+    }
+    return count;
+}
+
+void ProfileBikePartsNotice::Init(GameNotices& notices) {
+    _notice = Engine::Ref<ItemNotice>(notices.GetItemNotice(_itemNoticeInfo.get()));
 }
 
 const std::type_info& IsNewBikePartNotice::GetItemType() const { return typeid(BikePartData); }
@@ -164,6 +203,13 @@ void DBItemsNotice::DescribeType(Reflect::Module& module) {
         .Field("_itemNoticeInfo", &DBItemsNotice::_itemNoticeInfo, Reflect::Private | Reflect::Stored)
         .Field("_items", &DBItemsNotice::_items, Reflect::Private)
         .Field("_notice", &DBItemsNotice::_notice, Reflect::Private);
+}
+
+void ProfileBikePartsNotice::DescribeType(Reflect::Module& module) {
+    Engine::ComponentClass<ProfileBikePartsNotice>(module, "Corvel.Brolt.ProfileBikePartsNotice")
+        .Base<GameNotice>()
+        .Field("_itemNoticeInfo", &ProfileBikePartsNotice::_itemNoticeInfo, Reflect::Private | Reflect::Stored)
+        .Field("_notice", &ProfileBikePartsNotice::_notice, Reflect::Private);
 }
 
 void IsNewBikePartNotice::DescribeType(Reflect::Module& module) {

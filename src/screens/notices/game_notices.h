@@ -101,6 +101,23 @@ public:
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
+// The item notice summed over the parts the player owns now. The parts are server items,
+// not data items, and they come and go with every login and reload, so they are read from
+// the bike profile at each count rather than chosen once.
+class ProfileBikePartsNotice : public GameNotice {
+public:
+    Engine::Ref<ItemNoticeInfo> _itemNoticeInfo;
+    Engine::Ref<ItemNotice> _notice;
+
+    // Without its item notice or the bike profile, no notices: false and 0.
+    bool updateByTime() const override;
+    bool HasNotices() override;
+    int32_t GetNoticesCount() override;
+    void Init(GameNotices& notices) override;
+
+    static void DescribeType(Engine::Reflect::Module& module);
+};
+
 // The module holding one notice per notice item, made at Awake and kept for the run.
 class GameNotices : public Engine::Behaviour {
 public:

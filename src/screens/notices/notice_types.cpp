@@ -17,6 +17,7 @@ void DescribeNoticeTypes(Engine::Reflect::Module& module) {
     EmptyGameNotice::DescribeType(module);
     DBItemsNotice::DescribeType(module);
     IsNewBikePartNotice::DescribeType(module);
+    ProfileBikePartsNotice::DescribeType(module);
     GameNotices::DescribeType(module);
     ProfileLockerCompleted::DescribeType(module);
     ProfileLockerGameCounter::DescribeType(module);

@@ -33,6 +33,11 @@
 #include "engine/reflect/registry.h"
 #include "engine/render/texture.h"
 #include "engine/resources/scene_load_operation.h"
+#include "forms/binding/selection_item_component.h"
+#include "forms/gui_form.h"
+#include "forms/gui_form_info.h"
+#include "forms/gui_form_manager_utils.h"
+#include "forms/gui_layer_form_state.h"
 #include "forms/views/gui_item_view.h"
 #include "race/ride_player_data.h"
 #include "race/ride_unit.h"
@@ -46,6 +51,7 @@
 #include "server/support/game_start_test.h"
 #include "tools/game_server/game_server_host.h"
 #include "utility/reflection/corvel_types.h"
+#include "widgets/buttons/widget_click_buttons.h"
 
 namespace ProfileCustomizationTests {
 
@@ -186,6 +192,52 @@ protected:
             if (entry.type == type && entry.message == message) ++count;
         }
         return count;
+    }
+
+    // The profile screen, opened or closed through the form manager, once it has settled.
+    bool ShowProfileFrame(bool show) {
+        const auto form = DBList::GetItem<Corvel::Forms::GUIFormInfo>("ProfileFrame");
+        if (show) {
+            Corvel::Forms::GUIFormManagerUtils::SimpleOpen(form, true);
+        } else {
+            Corvel::Forms::GUIFormManagerUtils::SimpleClose(form, true);
+        }
+        const auto want = show ? Corvel::Forms::GUILayerFormState::Ready : Corvel::Forms::GUILayerFormState::None;
+        const bool reached = StepUntil([&form, want] {
+            const auto record = Corvel::Forms::GUIFormManagerUtils::FindRecord(form);
+            return (record != nullptr ? record->formState() : Corvel::Forms::GUILayerFormState::None) == want;
+        });
+        for (int i = 0; i < 3; ++i) player.Step();
+        return reached;
+    }
+    // The rows of the card's chooser `group` (Background, Avatar, Animation, Smiles) by item
+    // name, the chosen one in brackets; presses the Select button of the row of `press`.
+    static std::string Chooser(const std::string& group, const std::string& press = "") {
+        const auto form = Corvel::Forms::GUIFormManagerUtils::FindFormInstance(
+            DBList::GetItem<Corvel::Forms::GUIFormInfo>("ProfileFrame"));
+        Engine::Transform* list = form ? form->transform().Find("Card/Looks/" + group + "/List") : nullptr;
+        if (list == nullptr) return "(no list)";
+        std::string rows;
+        Engine::SceneNode* pressed = nullptr;
+        for (int32_t i = 0; i < list->childCount(); ++i) {
+            Engine::Transform& row = list->GetChild(i);
+            const auto* selection = row.sceneNode().GetComponent<Corvel::Forms::Binding::SelectionItemComponent>();
+            if (!row.sceneNode().activeInHierarchy() || selection == nullptr) continue;
+            const Ref<Corvel::DB::IDBItem> item = selection->item().As<Ref<Corvel::DB::IDBItem>>();
+            const std::string name = item ? item->name() : "none";
+            const Engine::Transform* chosen = row.Find("Chosen/Mark");
+            const bool marked = chosen != nullptr && chosen->sceneNode().activeInHierarchy();
+            rows += (rows.empty() ? "" : " ") + (marked ? "[" + name + "]" : name);
+            if (name == press) pressed = &row.sceneNode();
+        }
+        if (pressed != nullptr) {
+            Engine::Transform* button = pressed->transform().Find("Select");
+            Engine::Transform* hit = pressed->transform().Find("Select/Button");
+            auto* click = button != nullptr ? button->sceneNode().GetComponent<Brolt::WidgetChildButton>() : nullptr;
+            if (click == nullptr || hit == nullptr) return "(no button)";
+            click->OnGlobalClick(hit->sceneNode());
+        }
+        return rows;
     }
 
     std::mutex mutex_;
@@ -432,6 +484,82 @@ TEST_F(ProfileCustomizationTest, TheViewForwardsTheChoicesAndListsThePacksEmotes
     receiver.updates = 0;
     preview_->set_smilePackInfo(Ref<Brolt::SmilePackInfo>());
     EXPECT_EQ(receiver.updates, 0);
+}
+
+// The profile screen's card: each chooser previews its look on the card at once, the chosen
+// row following the preview; leaving the screen saves the owned choices.
+TEST_F(ProfileCustomizationTest, TheProfileScreensChoosersPreviewEachLookAndLeavingSavesTheOwnedOnes) {
+    ASSERT_TRUE(Buy<Brolt::ProfileBackgroundInfo>("StarsBackground"));
+    ASSERT_TRUE(Buy<Brolt::SmilePackInfo>("RetroSmiles"));
+    const std::string defaultBackground = profile_->profileBackgroundInfo()->name();
+    const std::string defaultAvatar = profile_->userAvatarInfo()->name();
+    const std::string defaultAnimation = profile_->profileAnimationInfo()->name();
+    const std::string defaultSmiles = profile_->smilesPackInfo()->name();
+    ClearReceived();
+
+    ASSERT_TRUE(ShowProfileFrame(true));
+    ASSERT_NE(preview_->playerData(), nullptr);
+    EXPECT_TRUE(preview_->root->sceneNode().activeInHierarchy());
+    // Every look is offered, owned or not, the profile's own chosen.
+    EXPECT_EQ(Chooser("Background"), "[" + defaultBackground + "] StarsBackground");
+    EXPECT_EQ(Chooser("Avatar"), "[" + defaultAvatar + "] GoldAvatar");
+    EXPECT_EQ(Chooser("Animation"), "[" + defaultAnimation + "] WheelieAnimation");
+    EXPECT_EQ(Chooser("Smiles"), "[" + defaultSmiles + "] RetroSmiles");
+    EXPECT_EQ(preview_->backgroundInfo()->name(), defaultBackground) << "showing chose nothing new";
+
+    CountingReceiver& card = Watch(*preview_->playerView);
+    Engine::Animator* animator =
+        preview_->playerUnit->unit->rider()->sceneNode().GetComponentInChildren<Engine::Animator>(true);
+    ASSERT_NE(animator, nullptr);
+    animator->ResetTrigger("PlayProfileAnimation");
+    const struct {
+        const char* group;
+        const char* item;
+        std::function<std::string()> previewed;
+    } choices[] = {
+        {"Background", "StarsBackground", [this] { return preview_->backgroundInfo()->name(); }},
+        {"Avatar", "GoldAvatar", [this] { return preview_->avatarInfo()->name(); }},
+        {"Animation", "WheelieAnimation", [this] { return preview_->animationInfo()->name(); }},
+        {"Smiles", "RetroSmiles", [this] { return preview_->smilePackInfo()->name(); }},
+    };
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.group);
+        card.updates = 0;
+        changes_ = 0;
+        Chooser(c.group, c.item);
+        ASSERT_TRUE(StepUntil([&] { return c.previewed() == c.item; }));
+        EXPECT_GT(changes_, 0);
+        // The background marks the card changed; the others refresh the record it shows.
+        if (std::string(c.group) == "Background") {
+            EXPECT_GT(card.updates, 0) << "the card redraws";
+        }
+        EXPECT_EQ(preview_->playerView->GetItem<std::shared_ptr<Brolt::RidePlayerData>>(), preview_->playerData());
+        EXPECT_NE(Chooser(c.group).find(std::string("[") + c.item + "]"), std::string::npos) << Chooser(c.group);
+    }
+    EXPECT_EQ(animator->GetInteger("ProfileAnimationIndex"),
+              Item<Brolt::ProfileAnimationInfo>("WheelieAnimation")->animationIndex);
+    EXPECT_TRUE(animator->IsTriggerSet("PlayProfileAnimation"));
+    EXPECT_EQ(Received(), Lines{}) << "nothing is sent while the screen is open";
+
+    // Leaving sends the owned choices in their order; the unowned avatar and animation stay out.
+    ASSERT_TRUE(ShowProfileFrame(false));
+    EXPECT_FALSE(preview_->root->sceneNode().activeInHierarchy());
+    ASSERT_TRUE(SaveEnds());
+    EXPECT_EQ(Received(), (Lines{"changeUserBackground StarsBackground", "changeUserSmilePack RetroSmiles"}));
+    EXPECT_EQ(profile_->profileBackgroundInfo()->name(), "StarsBackground");
+    EXPECT_EQ(profile_->smilesPackInfo()->name(), "RetroSmiles");
+
+    // Back on the screen, the card starts from the profile again: the unowned looks are gone.
+    ClearReceived();
+    ASSERT_TRUE(ShowProfileFrame(true));
+    EXPECT_EQ(preview_->avatarInfo()->name(), defaultAvatar);
+    EXPECT_EQ(preview_->animationInfo()->name(), defaultAnimation);
+    EXPECT_EQ(preview_->backgroundInfo()->name(), "StarsBackground");
+    EXPECT_EQ(Chooser("Avatar"), "[" + defaultAvatar + "] GoldAvatar");
+    EXPECT_EQ(Chooser("Background"), defaultBackground + " [StarsBackground]");
+    ASSERT_TRUE(ShowProfileFrame(false));
+    ASSERT_TRUE(SaveEnds());
+    EXPECT_EQ(Received(), Lines{}) << "the profile's own look is not sent again";
 }
 
 }  // namespace ProfileCustomizationTests

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/app_modules.h"
 #include "app/db/db_item.h"
 #include "app/db/db_text.h"
 #include "bike/bike_items.h"
@@ -63,6 +64,7 @@
 #include "screens/garage/rider_menu.h"
 #include "screens/gui/gui_frame_menu_element_info.h"
 #include "screens/gui_game.h"
+#include "screens/notices/game_notices.h"
 #include "screens/shipped_gui_support.h"
 #include "screens/views/menu/gui_view_frame_menu_elements.h"
 #include "server/profile_lockers.h"
@@ -97,8 +99,16 @@ protected:
         for (int i = 0; i < 100 && !load->isDone(); ++i) player.Step();
         ASSERT_TRUE(load->isDone());
         ASSERT_FALSE(load->failed()) << load->error();
-        // The lock rules of a logged-in game: without them every menu entry reads as locked.
-        Engine::SceneNode::Create("ProfileLockers").AddComponent<Brolt::ProfileLockers>();
+        // The lock rules of a logged-in game (without them every menu entry reads as locked)
+        // and the notices its entries' badges read, in a registry as a started game has.
+        Engine::SceneNode& modules = Engine::SceneNode::Create("AppModules");
+        modules.AddComponent<Brolt::AppModules>();
+        Engine::SceneNode& lockers = Engine::SceneNode::Create("ProfileLockers");
+        lockers.transform().SetParent(&modules.transform());
+        lockers.AddComponent<Brolt::ProfileLockers>();
+        Engine::SceneNode& notices = Engine::SceneNode::Create("GameNotices");
+        notices.transform().SetParent(&modules.transform());
+        notices.AddComponent<Brolt::GameNotices>();
     }
     void TearDown() override {
         if (module != nullptr) Engine::Object::DestroyImmediate(Ref<Engine::Object>(module));
@@ -107,6 +117,7 @@ protected:
     }
     static void Reset() {
         ShippedGUISupport::ResetScreens();
+        Brolt::AppModules::Reset();
         Brolt::BikeCustomizationHangar::ResetInstance();
         Brolt::BikeMenu::ResetInstance();
         Brolt::CameraModeManager::ResetInstance();

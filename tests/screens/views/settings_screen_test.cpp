@@ -11,6 +11,7 @@
 #include "app/current_platform_helper.h"
 #include "app/db/db_item.h"
 #include "app/db/db_text.h"
+#include "app/db/language_info.h"
 #include "app/settings/setting_info.h"
 #include "engine/core/application_state.h"
 #include "engine/core/player_context.h"
@@ -22,7 +23,9 @@
 #include "forms/gui_form_info.h"
 #include "forms/gui_form_manager_utils.h"
 #include "forms/gui_layer_form_state.h"
+#include "race/ride_input_mode_info.h"
 #include "screens/gui/gui_frame_menu_element_info.h"
+#include "screens/shipped_gui_support.h"
 #include "screens/views/menu/gui_view_frame_menu_elements.h"
 #include "screens/views/menu/gui_view_other_games.h"
 #include "server/rate_us.h"
@@ -118,7 +121,92 @@ protected:
         return true;
     }
     std::vector<std::string> opened() { return player.context().application().openedUrls(); }
+
+    // The rows of the chooser list at `path` of the settings frame, in list order.
+    static std::vector<const Engine::Transform*> ChooserRows(const std::string& path) {
+        const auto instance = Forms::GUIFormManagerUtils::FindFormInstance(Form("SettingsFrame"));
+        return instance ? ShippedGUISupport::ListElements(*instance, path) : std::vector<const Engine::Transform*>{};
+    }
+    // Each row as its title, with "*" after the one marked current.
+    static std::vector<std::string> Shown(const std::vector<const Engine::Transform*>& rows) {
+        std::vector<std::string> shown;
+        for (const Engine::Transform* row : rows) {
+            const Engine::Transform* title = row->Find("Title");
+            const Engine::Transform* current = row->Find("Current");
+            std::string text = title != nullptr ? title->sceneNode().GetComponent<Engine::WidgetLabel>()->text() : "?";
+            if (current != nullptr && current->sceneNode().activeInHierarchy()) text += "*";
+            shown.push_back(text);
+        }
+        return shown;
+    }
+    // A scripted press of a chooser row's Choose button.
+    static bool Choose(const Engine::Transform* row) {
+        const Engine::Transform* button = row != nullptr ? row->Find("Choose") : nullptr;
+        const Engine::Transform* hit = row != nullptr ? row->Find("Choose/Button") : nullptr;
+        auto* click = button != nullptr ? button->sceneNode().GetComponent<Brolt::WidgetChildButton>() : nullptr;
+        if (click == nullptr || hit == nullptr) return false;
+        click->OnGlobalClick(hit->sceneNode());
+        return true;
+    }
+    static std::string CurrentLanguage() {
+        const auto language = Corvel::DB::DBText::currentLanguage();
+        return language ? language->name() : "(none)";
+    }
 };
+
+// The shipped settings module applies the language: the row's button writes its language into
+// the setting, which is on the device at once, and the texts of the open screen switch.
+TEST_F(SettingsScreenTest, ChoosingRussianOnTheScreenSwitchesTheTextsAndIsKeptForTheNextRun) {
+    ASSERT_TRUE(Open("SettingsFrame"));
+    EXPECT_EQ(CurrentLanguage(), "English");
+    EXPECT_EQ(Label("SettingsFrame", "Languages/Caption"), "Language");
+    auto rows = ChooserRows("Languages/List");
+    ASSERT_EQ(Shown(rows), (std::vector<std::string>{"English*", "Русский"}));
+
+    ASSERT_TRUE(Choose(rows[1]));
+    player.Step(Engine::TestPlayer::kDefaultDelta);
+    EXPECT_EQ(DBList::GetItem<Brolt::SettingInfo>("Language")->text(), "Russian");
+    EXPECT_EQ(CurrentLanguage(), "Russian");
+    EXPECT_EQ(Label("SettingsFrame", "Title"), "Настройки");
+    EXPECT_EQ(Label("SettingsFrame", "Languages/Caption"), "Язык");
+    EXPECT_EQ(Label("SettingsFrame", "Toggles/Music/Caption"), "Музыка");
+    rows = ChooserRows("Languages/List");
+    EXPECT_EQ(Shown(rows), (std::vector<std::string>{"English", "Русский*"}));
+
+    // A new run on this device starts in Russian: the module applies the stored choice.
+    RestartPlayer();
+    ASSERT_NE(StartGame(), nullptr);
+    EXPECT_EQ(DBList::GetItem<Brolt::SettingInfo>("Language")->text(), "Russian");
+    EXPECT_EQ(CurrentLanguage(), "Russian");
+}
+
+TEST_F(SettingsScreenTest, ChoosingARideInputWritesTheSettingAndMovesTheCurrentMark) {
+    ASSERT_TRUE(Open("SettingsFrame"));
+    EXPECT_EQ(Label("SettingsFrame", "RideInputs/Caption"), "Ride controls");
+    auto rows = ChooserRows("RideInputs/List");
+    ASSERT_EQ(Shown(rows), (std::vector<std::string>{"Buttons*", "Auto throttle"})) << "the build's modes";
+
+    ASSERT_TRUE(Choose(rows[1]));
+    player.Step(Engine::TestPlayer::kDefaultDelta);
+    const auto setting = DBList::GetItem<Brolt::SettingInfo>("RideInput");
+    ASSERT_TRUE(setting);
+    ASSERT_TRUE(setting->GetItem<Brolt::RideInputModeInfo>());
+    EXPECT_EQ(setting->GetItem<Brolt::RideInputModeInfo>()->name(), "RideInputAutoThrottle");
+    EXPECT_TRUE(setting->GetItem<Brolt::RideInputModeInfo>()->autoTorque);
+    rows = ChooserRows("RideInputs/List");
+    EXPECT_EQ(Shown(rows), (std::vector<std::string>{"Buttons", "Auto throttle*"}));
+    ASSERT_TRUE(Choose(rows[1]));
+    player.Step(Engine::TestPlayer::kDefaultDelta);
+    EXPECT_EQ(Shown(ChooserRows("RideInputs/List")), (std::vector<std::string>{"Buttons", "Auto throttle*"}))
+        << "the current one again";
+
+    // Saved at once, and a mode the build offers stays on the next run.
+    RestartPlayer();
+    ASSERT_NE(StartGame(), nullptr);
+    const auto kept = DBList::GetItem<Brolt::SettingInfo>("RideInput");
+    ASSERT_TRUE(kept && kept->GetItem<Brolt::RideInputModeInfo>());
+    EXPECT_EQ(kept->GetItem<Brolt::RideInputModeInfo>()->name(), "RideInputAutoThrottle");
+}
 
 TEST_F(SettingsScreenTest, TheMenusSettingsButtonOpensTheScreenAndItsTogglesSaveAtOnce) {
     ASSERT_TRUE(Open("MainMenu"));

@@ -80,6 +80,9 @@ void GUIItemViewSettingInfo::DescribeType(Engine::Reflect::Module& module) {
         .Property("singleValue", &T::singleValue)
         .Property("int32Value", &T::int32Value)
         .Property("itemValue", &T::itemValue, &T::set_itemValue)
+        // The setter as a one-argument method too: a chooser row's button cannot pass its
+        // item, so the row's message sender (`MessageWithParams`) hands it to this method.
+        .Method("set_itemValue", &T::set_itemValue)
         .Method("G_ChangeBool", &T::G_ChangeBool)
         .Event("changed", &T::changed);
 }

@@ -13,6 +13,7 @@
 
 #include "app/app_modules.h"
 #include "app/db/db_item.h"
+#include "app/settings/app_setting.h"
 #include "app/settings/setting_info.h"
 #include "bike/bike_items.h"
 #include "bike/bike_part_data.h"
@@ -109,13 +110,22 @@ TEST_F(ServerRewardsFlowTest, TheListedRewardIsWhatTheClaimGrantsOnce) {
     EXPECT_EQ(listed.rewardData->items[1]->rewardInfo()->name(), "FixtureFrameBlueprint");
     EXPECT_EQ(Logged(Engine::LogType::Warning, "Unknown reward item type"), 0);
 
-    // A second reward and a failed load (a language the server refuses): the list stays.
+    // A second reward and a failed load (a language the server refuses): the list stays. The
+    // settings module would set a language it does not know back to the default at once, so it
+    // stands aside while the setting holds the refused text.
     Add({{"reward", Json::array({{{"item", "Gems"}, {"count", 1}}})}});
     Corvel::Brolt::SettingInfo& language = *AppModules::GetInstance<Corvel::Brolt::Profile>()->languageSettingInfo;
+    auto* settings = AppModules::GetInstance<Corvel::Brolt::AppSettings>();
+    ASSERT_NE(settings, nullptr);
+    const Engine::Ref<Corvel::Brolt::AppSetting> applier =
+        settings->GetSetting(dynamic_cast<const Corvel::Brolt::AppSettingInfo*>(&language));
+    ASSERT_TRUE(applier);
+    applier->set_enabled(false);
     language.set_text(std::string(129, 'x'));
     ASSERT_TRUE(Run(rewards_->LoadServerRewards()));
     EXPECT_EQ(rewards_->currentServerRewards().size(), 1u);
     language.set_text("English");
+    applier->set_enabled(true);
     const int32_t coins = Coins();
     ASSERT_TRUE(Run(rewards_->ClaimServerReward(first)));
     EXPECT_EQ(Coins(), coins + 30);

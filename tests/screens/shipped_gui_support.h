@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_modules.h"
 #include "app/db/db_item.h"
 #include "app/db/db_text.h"
 #include "bike/icons/bike_part_renderer.h"
@@ -22,6 +23,8 @@
 #include "forms/lists/gui_list.h"
 #include "forms/lists/gui_list_item_form.h"
 #include "screens/gui_game.h"
+#include "screens/notices/game_notices.h"
+#include "server/profile_lockers.h"
 #include "widgets/placement/placement_panel.h"
 #include "widgets/placement/placement_utils.h"
 
@@ -62,6 +65,19 @@ inline void ResetScreens() {
 
 // The GUI module made from its template and post-initialised, as start-up makes it; null
 // when the template does not load.
+// The lock rules and the notices the main menu's entry rows read (without the lock rules every
+// entry reads as locked), in a module registry as a started game has them.
+inline void MakeMenuModules() {
+    Engine::SceneNode& modules = Engine::SceneNode::Create("AppModules");
+    modules.AddComponent<Corvel::Brolt::AppModules>();
+    Engine::SceneNode& lockers = Engine::SceneNode::Create("ProfileLockers");
+    lockers.transform().SetParent(&modules.transform());
+    lockers.AddComponent<Corvel::Brolt::ProfileLockers>();
+    Engine::SceneNode& notices = Engine::SceneNode::Create("GameNotices");
+    notices.transform().SetParent(&modules.transform());
+    notices.AddComponent<Corvel::Brolt::GameNotices>();
+}
+
 inline Engine::SceneNode* MakeModule() {
     const Engine::Ref<Engine::SceneNode> prefab =
         Engine::Resources::Load<Engine::SceneNode>("DB/App/Modules/GUI@Prefab");

@@ -68,16 +68,7 @@ protected:
         ASSERT_NE(module, nullptr) << Logged();
         game = module->GetComponent<Brolt::GUIGame>();
         ASSERT_NE(game, nullptr);
-        // The lock rules and the notices the main menu's entry rows read, in a registry as a
-        // started game has.
-        Engine::SceneNode& modules = Engine::SceneNode::Create("AppModules");
-        modules.AddComponent<Brolt::AppModules>();
-        Engine::SceneNode& lockers = Engine::SceneNode::Create("ProfileLockers");
-        lockers.transform().SetParent(&modules.transform());
-        lockers.AddComponent<Brolt::ProfileLockers>();
-        Engine::SceneNode& notices = Engine::SceneNode::Create("GameNotices");
-        notices.transform().SetParent(&modules.transform());
-        notices.AddComponent<Brolt::GameNotices>();
+        ShippedGUISupport::MakeMenuModules();
         player.Step();
     }
     void TearDown() override {

@@ -99,16 +99,7 @@ protected:
         for (int i = 0; i < 100 && !load->isDone(); ++i) player.Step();
         ASSERT_TRUE(load->isDone());
         ASSERT_FALSE(load->failed()) << load->error();
-        // The lock rules of a logged-in game (without them every menu entry reads as locked)
-        // and the notices its entries' badges read, in a registry as a started game has.
-        Engine::SceneNode& modules = Engine::SceneNode::Create("AppModules");
-        modules.AddComponent<Brolt::AppModules>();
-        Engine::SceneNode& lockers = Engine::SceneNode::Create("ProfileLockers");
-        lockers.transform().SetParent(&modules.transform());
-        lockers.AddComponent<Brolt::ProfileLockers>();
-        Engine::SceneNode& notices = Engine::SceneNode::Create("GameNotices");
-        notices.transform().SetParent(&modules.transform());
-        notices.AddComponent<Brolt::GameNotices>();
+        ShippedGUISupport::MakeMenuModules();
     }
     void TearDown() override {
         if (module != nullptr) Engine::Object::DestroyImmediate(Ref<Engine::Object>(module));

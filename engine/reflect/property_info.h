@@ -71,6 +71,8 @@ public:
     Getter(const PropertyOf<P>* property, void* target) : property_(property), target_(target) {}
     explicit operator bool() const { return property_ != nullptr; }
     P operator()() const { return property_->GetDirect(target_); }
+    // The value without a copy, where the getter hands it out by reference; null otherwise.
+    const P* Borrow() const { return property_->BorrowDirect(target_); }
 
 private:
     const PropertyOf<P>* property_ = nullptr;
@@ -109,6 +111,13 @@ public:
 
     // `target` already converted to the declaring type (null for a static property).
     virtual P GetDirect(void* target) const = 0;
+    // The address of the value a getter returning a const reference hands out, valid until
+    // the object next changes; null for a getter that returns a value (read it with
+    // GetDirect). Lets a reader compare a large value without copying it.
+    virtual const P* BorrowDirect(void* target) const {
+        (void)target;
+        return nullptr;
+    }
     // Runs the after-set hook.
     virtual void SetDirect(void* target, P value) const = 0;
 

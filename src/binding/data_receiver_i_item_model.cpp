@@ -14,14 +14,17 @@ namespace Reflect = Engine::Reflect;
 bool DataReceiverIItemModel::Init() {
     _itemModels.clear();
     for (IItemModel* model : sceneNode().GetComponents<IItemModel>()) _itemModels.emplace_back(model);
+    _source = {};
+    // A cross-cast, too dear for every update.
+    _itemProperty.GetTarget().TryGet(_source);
     return _itemProperty.Initialize<Engine::Any>();
 }
 
 void DataReceiverIItemModel::OnUpdateReceiver() {
     // A target that is no source (a plain object, a static property) always offers its value.
-    Engine::Ref<IDataSource> source;
-    if (_itemProperty.GetTarget().TryGet(source) && source.IsAssigned()) {
-        if (!source.IsAlive() || !source->sourceEnabled()) return;
+    if (_source.IsAssigned()) {
+        const IDataSource* source = _source.get();
+        if (source == nullptr || !source->sourceEnabled()) return;
     }
     const Engine::Any item = Delegates::PropertyDelegateUtils::Get<Engine::Any>(_itemProperty);
     for (const auto& model : _itemModels) {

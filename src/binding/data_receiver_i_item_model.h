@@ -4,6 +4,7 @@
 
 #include "binding/data_receiver.h"
 #include "binding/delegates/property_delegate.h"
+#include "binding/i_data_source.h"
 #include "binding/i_item_model.h"
 #include "engine/core/ref.h"
 
@@ -28,6 +29,9 @@ protected:
 
 private:
     std::vector<Engine::Ref<IItemModel>> _itemModels;
+    // The bound object's source, found once when binding (the target is fixed until the
+    // next binding); unassigned for a target that is no source.
+    Engine::Ref<IDataSource> _source;
 };
 
 }  // namespace Corvel::Binding

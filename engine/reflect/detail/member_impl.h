@@ -90,6 +90,16 @@ public:
             return getter_();
         }
     }
+    const P* BorrowDirect(void* target) const override {
+        if constexpr (std::is_member_function_pointer_v<G>) {
+            using Result = std::invoke_result_t<G, T*>;
+            if constexpr (std::is_lvalue_reference_v<Result> && std::is_same_v<std::remove_cvref_t<Result>, P>) {
+                return &std::invoke(getter_, static_cast<T*>(target));
+            }
+        }
+        (void)target;
+        return nullptr;
+    }
     void SetDirect(void* target, P value) const override {
         if constexpr (std::is_null_pointer_v<S>) {
             (void)target;

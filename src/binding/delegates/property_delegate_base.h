@@ -85,6 +85,19 @@ public:
         }
         return (*static_cast<const Engine::Func<T>*>(getter.callable))();
     }
+    // The value without a copy, for a binding made for T whose property has T's type and
+    // hands its value out by reference; null otherwise (unbound, bound for another type, a
+    // getter that returns a value), when GetValue reads it. Valid until the target next
+    // changes. NullReferenceException for a destroyed target.
+    template <typename T>
+    const T* TryBorrowValue() const {
+        if (_getter.type != RequestTag<T>() ||
+            _getter.call != reinterpret_cast<Thunk>(&PropertyDelegateDetail::ReadThrough<T, T>)) {
+            return nullptr;
+        }
+        CheckTarget();
+        return std::launder(reinterpret_cast<const Engine::Reflect::Getter<T>*>(_getter.bound))->Borrow();
+    }
     template <typename T>
     void SetValue(T value) const {
         const Accessor& setter = Checked<T>(_setter);

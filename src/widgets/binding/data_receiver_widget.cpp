@@ -239,6 +239,13 @@ void DateReceiverWidgetLabel::OnUpdateReceiver() {
     // Through the markup setter: the label's own switch decides whether tags are read.
     switch (_sourceKind) {
         case SourceKind::Text: {
+            // A text the source holds is compared in place: the label copies it only when it
+            // changed. set_text copies before it tells anyone, so the borrowed text is not
+            // read after a callback could change it.
+            if (const std::string* held = _sourceProperty.TryBorrowValue<std::string>()) {
+                if (Engine::WidgetLabel* label = _label.get()) label->set_text(*held);
+                return;
+            }
             const std::string text = PropertyDelegateUtils::Get<std::string>(_sourceProperty);
             if (Engine::WidgetLabel* label = _label.get()) label->set_text(text);
             return;

@@ -427,6 +427,30 @@ TEST_F(PropertyDelegateTest, EngineObjectTargetDestroyedAfterBindingRaisesNullRe
     EXPECT_THROW(converted.SetValue(1.0), Engine::NullReferenceException);
 }
 
+// A text the getter hands out by reference is lent as the object's own text, so a reader can
+// compare it without a copy; every other binding lends nothing and is read with GetValue.
+TEST_F(PropertyDelegateTest, TextHeldByReferenceIsLentWithoutACopy) {
+    meter->set_label(std::string(40, 'x'));
+    PropertyDelegate label = PropertyDelegate::Create(Any(meter), "label");
+    EXPECT_EQ(label.TryBorrowValue<std::string>(), nullptr);  // unbound
+    ASSERT_TRUE(label.Initialize<std::string>());
+    EXPECT_EQ(label.TryBorrowValue<std::string>(), &meter->label());
+    meter->set_label("changed");
+    ASSERT_NE(label.TryBorrowValue<std::string>(), nullptr);
+    EXPECT_EQ(*label.TryBorrowValue<std::string>(), "changed");
+
+    PropertyDelegate boxed = PropertyDelegate::Create(Any(meter), "label");
+    ASSERT_TRUE(boxed.Initialize<Any>());
+    EXPECT_EQ(boxed.TryBorrowValue<std::string>(), nullptr);  // bound for another type
+    PropertyDelegate count = PropertyDelegate::Create(Any(meter), "count");
+    ASSERT_TRUE(count.Initialize<int32_t>());
+    EXPECT_EQ(count.TryBorrowValue<int32_t>(), nullptr);  // a getter returning a value
+    PropertyDelegate converted = PropertyDelegate::Create(Any(meter), "count");
+    ASSERT_TRUE(converted.Initialize<std::string>());
+    EXPECT_EQ(converted.TryBorrowValue<std::string>(), nullptr);  // a converted read
+    EXPECT_EQ(converted.GetValue<std::string>(), "3");
+}
+
 TEST_F(PropertyDelegateTest, CopyKeepsConfigurationAndStartsUnbound) {
     PropertyDelegate reference = PropertyDelegate::Create(Any(meter), "count");
     ASSERT_TRUE(reference.Initialize<int32_t>());

@@ -28,6 +28,7 @@
 #include "forms/gui_layer_form_state.h"
 #include "screens/shipped_gui_support.h"
 #include "screens/shipped_window_test.h"
+#include "screens/views/clans/gui_item_view_base_chat_message_from_user.h"
 #include "screens/views/clans/gui_item_view_clan_chat_user_message_data.h"
 #include "screens/views/clans/gui_item_view_i_clan_member.h"
 #include "server/game_server_message.h"
@@ -91,6 +92,14 @@ protected:
                                                      R"({"messageType": 1, "clanId": "c1", "userId": ")" + user +
                                                      R"(", "createdAt": "2026-05-01T10:00:0)" + std::to_string(second) +
                                                      R"(.000Z", "text": ")" + text + R"("})")});
+    }
+    // A member's event of `code` without a text (a join or a leave of the clan).
+    void Event(int32_t code, const std::string& user, int second) {
+        chat->OnServerChatMessage(
+            {"onClanChat", Corvel::Json::Hash::FromString(R"({"messageType": )" + std::to_string(code) +
+                                                          R"(, "clanId": "c1", "userId": ")" + user +
+                                                          R"(", "createdAt": "2026-05-01T10:00:0)" +
+                                                          std::to_string(second) + R"(.000Z"})")});
     }
     static Ref<Forms::IGUIFormInfo> Info(const char* name) {
         return Corvel::DB::DBList::GetItem<Forms::GUIFormInfo>(name);
@@ -194,6 +203,40 @@ TEST_F(ClanWindowTest, TheChatFrameDrawsPlayersLinesAsTyped) {
     }
     EXPECT_GT(right - (40 + 12), 60) << "the line drew as one short glyph";
     ExpectBlend(At(*shot, 40 + 600, 100 + 56 + 46), 0.15f, 0.2f, 0.28f, 0.9f, "the second row's box");
+}
+
+// A join and a leave show their own event text in the row's text place, from the table of the
+// current language; a player's line shows its text and no event text.
+TEST_F(ClanWindowTest, JoinAndLeaveLinesShowTheirEventText) {
+    if (IsSkipped()) return;
+    StartScreens("ClanChatFrame");
+    if (HasFatalFailure()) return;
+    Event(Brolt::ClanChat::UserJoinedClanCode, "u2", 1);
+    Line("u2", "hello", 2);
+    Event(Brolt::ClanChat::UserLeftClanCode, "u3", 3);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    EXPECT_EQ(Joined(ShippedGUISupport::Problems(*player)), "");
+    const Ref<Forms::GUIForm> frame = Form("ClanChatFrame");
+    ASSERT_TRUE(frame);
+    // Each row as "event text|line text".
+    const auto rows = [&] {
+        std::vector<std::string> shown;
+        for (const auto* row :
+             frame->sceneNode().GetComponentsInChildren<Brolt::GUIItemViewBaseChatMessageFromUser>(false)) {
+            const Engine::Transform* event = row->transform().Find("Event");
+            const Engine::Transform* line = row->transform().Find("Line/Text");
+            if (event == nullptr || line == nullptr) continue;  // the line view inside a row
+            shown.push_back(event->sceneNode().GetComponent<Engine::WidgetLabel>()->text() + "|" +
+                            line->sceneNode().GetComponent<Engine::WidgetLabel>()->text());
+        }
+        return shown;
+    };
+    EXPECT_EQ(rows(), (std::vector<std::string>{"joined the clan|", "|hello", "left the clan|"}));
+
+    // The player's switch of language redraws the rows from the other table.
+    Corvel::DB::DBText::SetCurrentLanguage(Corvel::DB::DBText::GetLanguage(Engine::SystemLanguage::Russian));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Frame());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"вступил в клан|", "|hello", "покинул клан|"}));
 }
 
 }  // namespace ClanWindowTests

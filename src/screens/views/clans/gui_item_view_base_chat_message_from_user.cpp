@@ -15,13 +15,10 @@ namespace Corvel::Brolt {
 
 using ChatMessages::BaseUserMessage;
 
-std::shared_ptr<BaseUserMessage> GUIItemViewBaseChatMessageFromUser::messageData() const {
-    return ClanItemCast::Message<BaseUserMessage>(item());
-}
+std::shared_ptr<BaseUserMessage> GUIItemViewBaseChatMessageFromUser::messageData() const { return _held; }
 
-const BaseUserMessage* GUIItemViewBaseChatMessageFromUser::HeldMessage() const {
-    // The Any owns the record while the view holds it, so its address stays valid.
-    return item().IsNull() ? nullptr : messageData().get();
+std::shared_ptr<BaseUserMessage> GUIItemViewBaseChatMessageFromUser::CastItem() const {
+    return ClanItemCast::Message<BaseUserMessage>(item());
 }
 
 std::string GUIItemViewBaseChatMessageFromUser::clanId() const {
@@ -37,6 +34,11 @@ std::string GUIItemViewBaseChatMessageFromUser::userId() const {
 Engine::DateTime GUIItemViewBaseChatMessageFromUser::createdAt() const {
     const BaseUserMessage* message = HeldMessage();
     return message != nullptr ? message->createdAt() : Engine::DateTime::MinValue;
+}
+
+int32_t GUIItemViewBaseChatMessageFromUser::messageType() const {
+    const BaseUserMessage* message = HeldMessage();
+    return message != nullptr ? message->messageType() : 0;
 }
 
 float GUIItemViewBaseChatMessageFromUser::secondsElapsed() const {
@@ -71,8 +73,12 @@ void GUIItemViewBaseChatMessageFromUser::OnDisable() {
 }
 
 void GUIItemViewBaseChatMessageFromUser::OnUpdateItem() {
-    ClanItemCast::ReportForeignItem(name().c_str(), item(), messageData() != nullptr);
+    // Every write of the item comes here (or to OnClear), so the cast kept follows the item.
+    _held = CastItem();
+    ClanItemCast::ReportForeignItem(name().c_str(), item(), ClanItemCast::Message<BaseUserMessage>(item()) != nullptr);
 }
+
+void GUIItemViewBaseChatMessageFromUser::OnClear() { _held.reset(); }
 
 void GUIItemViewBaseChatMessageFromUser::DescribeType(Engine::Reflect::Module& module) {
     using T = GUIItemViewBaseChatMessageFromUser;
@@ -82,6 +88,7 @@ void GUIItemViewBaseChatMessageFromUser::DescribeType(Engine::Reflect::Module& m
         .Property("clanId", &T::clanId)
         .Property("userId", &T::userId)
         .Property("createdAt", &T::createdAt)
+        .Property("messageType", &T::messageType)
         .Property("secondsElapsed", &T::secondsElapsed)
         .Property("userData", &T::userData)
         .Property("hasUserData", &T::hasUserData)

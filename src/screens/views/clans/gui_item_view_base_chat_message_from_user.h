@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,8 @@ public:
     std::string clanId() const;
     std::string userId() const;
     Engine::DateTime createdAt() const;
+    // The event's type code (0 without an event): a row picks the event's own text by it.
+    int32_t messageType() const;
     float secondsElapsed() const;
     std::shared_ptr<IUserData> userData() const;
     bool hasUserData() const { return userData() != nullptr; }
@@ -37,11 +40,17 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnUpdateItem() override;
-    // The held event as its base; the line view reads its own kind.
-    virtual const ChatMessages::BaseUserMessage* HeldMessage() const;
+    void OnClear() override;
+    // The held event as its base, of the kind this view shows (null for another kind): cast
+    // once at each set of the item, which owns it while it is held.
+    const ChatMessages::BaseUserMessage* HeldMessage() const { return _held.get(); }
+    // The item as the kind of event this view shows; the line view reads its own kind.
+    virtual std::shared_ptr<ChatMessages::BaseUserMessage> CastItem() const;
 
 private:
     void OnUsersChanged() { MarkAsChanged(); }
+
+    std::shared_ptr<ChatMessages::BaseUserMessage> _held;
 };
 
 }  // namespace Corvel::Brolt

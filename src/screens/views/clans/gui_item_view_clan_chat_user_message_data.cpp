@@ -10,23 +10,23 @@ namespace Corvel::Brolt {
 using ChatMessages::ChatUserMessage;
 
 std::shared_ptr<ChatUserMessage> GUIItemViewClanChatUserMessageData::messageData() const {
-    return ClanItemCast::Message<ChatUserMessage>(item());
+    // The line kept at the item's set, cast there to this view's kind.
+    return std::static_pointer_cast<ChatUserMessage>(GUIItemViewBaseChatMessageFromUser::messageData());
 }
 
-const ChatMessages::BaseUserMessage* GUIItemViewClanChatUserMessageData::HeldMessage() const {
-    // The Any owns the record while the view holds it.
-    return item().IsNull() ? nullptr : messageData().get();
+std::shared_ptr<ChatMessages::BaseUserMessage> GUIItemViewClanChatUserMessageData::CastItem() const {
+    return ClanItemCast::Message<ChatUserMessage>(item());
 }
 
 const std::string& GUIItemViewClanChatUserMessageData::text() const {
     static const std::string kNone;
-    // The Any owns the record while the view holds it, so the text outlives this call.
+    // The view keeps the line while it holds it, so the text outlives this call.
     const ChatMessages::BaseUserMessage* held = HeldMessage();
     return held != nullptr ? static_cast<const ChatUserMessage*>(held)->text() : kNone;
 }
 
 bool GUIItemViewClanChatUserMessageData::sourceEnabled() const {
-    return GUIItemViewBaseChatMessageFromUser::sourceEnabled() && messageData() != nullptr;
+    return GUIItemViewBaseChatMessageFromUser::sourceEnabled() && HeldMessage() != nullptr;
 }
 
 void GUIItemViewClanChatUserMessageData::DescribeType(Engine::Reflect::Module& module) {

@@ -24,7 +24,7 @@ public:
     static void DescribeType(Engine::Reflect::Module& module);
 
 protected:
-    const ChatMessages::BaseUserMessage* HeldMessage() const override;
+    std::shared_ptr<ChatMessages::BaseUserMessage> CastItem() const override;
 };
 
 }  // namespace Corvel::Brolt

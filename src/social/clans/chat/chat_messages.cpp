@@ -29,6 +29,12 @@ bool ChatUserMessage::SameAs(const BaseUserMessage& other) const {
     return BaseUserMessage::SameAs(other) && text_ == static_cast<const ChatUserMessage&>(other).text_;
 }
 
+int32_t ChatUserMessage::messageType() const { return ClanChat::UserMessageCode; }
+int32_t UserJoinedClan::messageType() const { return ClanChat::UserJoinedClanCode; }
+int32_t UserLeftClan::messageType() const { return ClanChat::UserLeftClanCode; }
+int32_t UserJoinedChat::messageType() const { return ClanChat::UserJoinedChatCode; }
+int32_t UserLeftChat::messageType() const { return ClanChat::UserLeftChatCode; }
+
 void UserJoinedChat::Action(ClanChat& chat) { chat.SetUserOnline(userId_, true); }
 void UserLeftChat::Action(ClanChat& chat) { chat.SetUserOnline(userId_, false); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/json/json_coding.h"
@@ -18,6 +19,9 @@ public:
     virtual Engine::DateTime createdAt() const = 0;
     // Not shown in the message list.
     virtual bool invisible() const = 0;
+    // The type code the event travels under ("messageType"), one of ClanChat's codes: what
+    // a screen tells the kinds of event apart by without knowing every record type.
+    virtual int32_t messageType() const = 0;
 };
 
 // An event that does something when it arrives as a push (never when read from the history).
@@ -50,17 +54,20 @@ public:
     std::string text_;
 
     const std::string& text() const { return text_; }
+    int32_t messageType() const override;
     void Decode(Json::JsonView jsonObject) override;
     bool SameAs(const BaseUserMessage& other) const override;
 };
 
 class UserJoinedClan : public BaseUserMessage, public IClanChatAction {
 public:
+    int32_t messageType() const override;
     void Action(ClanChat&) override {}
 };
 
 class UserLeftClan : public BaseUserMessage, public IClanChatAction {
 public:
+    int32_t messageType() const override;
     void Action(ClanChat&) override {}
 };
 
@@ -68,6 +75,7 @@ public:
 class UserJoinedChat : public BaseUserMessage, public IClanChatAction {
 public:
     bool invisible() const override { return true; }
+    int32_t messageType() const override;
     void Action(ClanChat& chat) override;
 };
 
@@ -75,6 +83,7 @@ public:
 class UserLeftChat : public BaseUserMessage, public IClanChatAction {
 public:
     bool invisible() const override { return true; }
+    int32_t messageType() const override;
     void Action(ClanChat& chat) override;
 };
 

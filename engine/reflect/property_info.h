@@ -11,6 +11,7 @@ namespace Engine::Reflect {
 
 template <typename P>
 class PropertyOf;
+class BoxedGetter;
 
 // A property: a getter named like the property and/or a setter `set_` + name,
 // `.Property("value", &DataSource::value, &DataSource::set_value)`.
@@ -35,6 +36,10 @@ public:
     template <typename P>
     const PropertyOf<P>& As() const;
 
+    // A boxed reader bound to `object` (which must outlive it), its conversion to the
+    // declaring type done here once. ArgumentException when the property cannot be read.
+    BoxedGetter BindBoxedGetter(const Instance& object) const;
+
 protected:
     PropertyInfo(std::string name, MemberFlags flags, const Type* propertyType, const TypeIdentity* identity,
                  bool canRead, bool canWrite)
@@ -51,6 +56,7 @@ protected:
 
     template <typename P>
     friend class PropertyOf;
+    friend class BoxedGetter;
 
 private:
     friend class RegistryWriter;
@@ -61,6 +67,25 @@ private:
     Visibility getterVisibility_ = Visibility::Public;
     Visibility setterVisibility_ = Visibility::Public;
 };
+
+// A property read boxed through an accessor bound once: for a reader that takes values of
+// any type, each call is one indirect call of the property's boxing getter.
+class BoxedGetter {
+public:
+    BoxedGetter() = default;
+    BoxedGetter(const PropertyInfo* property, void* target) : property_(property), target_(target) {}
+    explicit operator bool() const { return property_ != nullptr; }
+    Any operator()() const { return property_->Read(target_); }
+
+private:
+    const PropertyInfo* property_ = nullptr;
+    void* target_ = nullptr;
+};
+
+inline BoxedGetter PropertyInfo::BindBoxedGetter(const Instance& object) const {
+    if (!canRead_) ThrowNotReadable();
+    return BoxedGetter(this, Target(object, false));
+}
 
 // A property read through a cached accessor: resolved and bound to its object once,
 // then each call is one indirect call of the property's getter.

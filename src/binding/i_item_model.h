@@ -10,7 +10,8 @@ class IItemModel {
 public:
     virtual ~IItemModel() = default;
 
-    virtual Engine::Any item() const = 0;
+    // The held item, valid until the next set_item.
+    virtual const Engine::Any& item() const = 0;
     virtual void set_item(Engine::Any value) = 0;
 };
 

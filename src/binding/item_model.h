@@ -15,7 +15,7 @@ public:
     Engine::Event<> itemChanged;
 
     bool sourceEnabled() const override { return !_item.IsNull(); }
-    Engine::Any item() const override { return _item; }
+    const Engine::Any& item() const override { return _item; }
     void set_item(Engine::Any value) override { SetItem(std::move(value)); }
 
     // OnUpdateItem (or OnClear when empty), then the receivers.

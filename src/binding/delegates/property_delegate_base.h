@@ -28,6 +28,8 @@ namespace PropertyDelegateDetail {
 template <typename P, typename T>
 T ReadThrough(const std::byte* bound);
 template <typename T>
+T ReadBoxed(const std::byte* bound);
+template <typename T>
 void WriteThrough(const std::byte* bound, T value);
 }  // namespace PropertyDelegateDetail
 
@@ -352,6 +354,15 @@ T ReadThrough(const std::byte* bound) {
     }
 }
 template <typename T>
+T ReadBoxed(const std::byte* bound) {
+    Engine::Any value = (*std::launder(reinterpret_cast<const Engine::Reflect::BoxedGetter*>(bound)))();
+    if constexpr (std::is_same_v<T, Engine::Any>) {
+        return value;  // moved out: the boxed value is not copied again
+    } else {
+        return value.As<T>();
+    }
+}
+template <typename T>
 void WriteThrough(const std::byte* bound, T value) {
     (*std::launder(reinterpret_cast<const Engine::Reflect::Setter<T>*>(bound)))(std::move(value));
 }
@@ -390,6 +401,13 @@ PropertyDelegateBase::Accessor PropertyDelegateBase::MakeGetter(const DelegateCa
         entry.getterConverter != nullptr &&
         TryPlaceConvertedGetter<T, bool, int8_t, int16_t, int32_t, int64_t, uint8_t, uint16_t, uint32_t, uint64_t,
                                 float, double, std::string>(accessor, *property, target)) {
+        return accessor;
+    }
+    if (property != nullptr && entry.getterType == DelegateCache::AccessorType::Boxed &&
+        entry.getterConverter == nullptr) {
+        // The value is handed on as boxed: the target's conversion is done once, here.
+        Place(accessor, property->BindBoxedGetter(target.instance()),
+              reinterpret_cast<Thunk>(&PropertyDelegateDetail::ReadBoxed<T>), RequestTag<T>());
         return accessor;
     }
     Engine::Func<T> getter;

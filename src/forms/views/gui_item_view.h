@@ -25,7 +25,7 @@ class GUIItemView : public Forms::Binding::GUIViewDataSource, public Binding::II
 public:
     Engine::Event<> itemChanged;
 
-    Engine::Any item() const override { return _item; }
+    const Engine::Any& item() const override { return _item; }
     void set_item(Engine::Any value) override { SetItem(std::move(value)); }
     void SetItem(Engine::Any value);
     void ClearItem() { SetItem(Engine::Any()); }

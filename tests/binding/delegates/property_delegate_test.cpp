@@ -420,11 +420,19 @@ TEST_F(PropertyDelegateTest, EngineObjectTargetDestroyedAfterBindingRaisesNullRe
     PropertyDelegate converted = PropertyDelegate::Create(Engine::RefTo(dial), "value");
     ASSERT_TRUE(converted.Initialize<double>());
     EXPECT_EQ(converted.GetValue<double>(), 2.0);
+    // So does a boxed read, whose target was converted once when binding; it reads the
+    // object's value of the moment.
+    PropertyDelegate boxed = PropertyDelegate::Create(Engine::RefTo(dial), "value");
+    ASSERT_TRUE(boxed.Initialize<Any>());
+    EXPECT_EQ(boxed.GetValue<Any>().As<float>(), 2.0f);
+    dial.set_value(3.0f);
+    EXPECT_EQ(boxed.GetValue<Any>().As<float>(), 3.0f);
     Engine::Object::DestroyImmediate(Engine::RefTo(dial.sceneNode()));
     EXPECT_THROW(reference.GetValue<float>(), Engine::NullReferenceException);
     EXPECT_THROW(reference.SetValue(1.0f), Engine::NullReferenceException);
     EXPECT_THROW(converted.GetValue<double>(), Engine::NullReferenceException);
     EXPECT_THROW(converted.SetValue(1.0), Engine::NullReferenceException);
+    EXPECT_THROW(boxed.GetValue<Any>(), Engine::NullReferenceException);
 }
 
 // A text the getter hands out by reference is lent as the object's own text, so a reader can

@@ -19,6 +19,10 @@
 #include "forms/gui_form_info.h"
 #include "forms/gui_form_manager_utils.h"
 #include "forms/gui_layer_form_state.h"
+#include "forms/lists/gui_list.h"
+#include "forms/lists/gui_list_item_form.h"
+#include "screens/gui/gui_frame_menu_element_info.h"
+#include "screens/views/menu/gui_view_frame_menu_elements.h"
 #include "screens/views/social/gui_item_view_i_user_data.h"
 #include "screens/views/social/gui_item_view_i_user_data_clan.h"
 #include "screens/views/social/gui_item_view_i_user_data_details.h"
@@ -27,9 +31,12 @@
 #include "server/country_info.h"
 #include "server/profile.h"
 #include "social/clans/clans.h"
+#include "social/leaderboards/gui_item_view_game_leaderboard_player.h"
 #include "social/users/local_player_data.h"
 #include "social/users/user_data.h"
 #include "social/users/user_data_cache.h"
+#include "tools/game_server/game_server_host.h"
+#include "widgets/buttons/widget_click_buttons.h"
 
 namespace PlayerViewsTests {
 
@@ -97,6 +104,60 @@ protected:
         record->rating_ = rating;
         record->country_ = std::move(country);
         return record;
+    }
+
+    // The shown rows of the list on `list`, in list order.
+    static std::vector<Engine::Transform*> Rows(Engine::Transform* list) {
+        std::vector<Engine::Transform*> rows;
+        const auto* grid = list != nullptr ? list->sceneNode().GetComponent<Corvel::Forms::Lists::GUIList>() : nullptr;
+        if (grid == nullptr) return rows;
+        const Corvel::Forms::Lists::GUIList::ListItems items = grid->currentListItems();
+        for (int32_t i = 0; i < items.size(); ++i) {
+            const Engine::Ref<Corvel::Forms::Lists::GUIListItemForm> row = items[i];
+            if (row && row->sceneNode().activeInHierarchy()) rows.push_back(&row->transform());
+        }
+        return rows;
+    }
+    static std::string Text(const Engine::Transform* row, const std::string& path) {
+        const Engine::Transform* node = row != nullptr ? row->Find(path) : nullptr;
+        const auto* label = node != nullptr ? node->sceneNode().GetComponent<Engine::WidgetLabel>() : nullptr;
+        return label != nullptr && node->sceneNode().activeInHierarchy() ? label->text() : "(none)";
+    }
+    // A scripted tap on the button node `button` (its hit area is its child "Button").
+    static bool Tap(Engine::Transform* button) {
+        Engine::Transform* hit = button != nullptr ? button->Find("Button") : nullptr;
+        auto* click = button != nullptr ? button->sceneNode().GetComponent<Brolt::WidgetChildButton>() : nullptr;
+        if (click == nullptr || hit == nullptr || !hit->sceneNode().activeInHierarchy()) return false;
+        click->OnGlobalClick(hit->sceneNode());
+        return true;
+    }
+    static bool TapMenu(const std::string& entry) {
+        for (Engine::Transform* row : Rows(Find("MainMenu", "Menu/List"))) {
+            const auto* element = row->sceneNode().GetComponent<Brolt::GUIItemViewFrameMenuElement>();
+            if (element != nullptr && element->elementInfo() && element->elementInfo()->name() == entry)
+                return Tap(row->Find("Open"));
+        }
+        return false;
+    }
+    // The rating screen's row of the leaderboard titled `title`.
+    static Engine::Transform* Board(const std::string& title) {
+        for (Engine::Transform* row : Rows(Find("Rating", "Boards/List"))) {
+            if (Text(row, "Title") == title) return row;
+        }
+        return nullptr;
+    }
+    // The leaderboard row of the player `id` under the leaderboard's row `board`.
+    static Engine::Transform* PlayerRow(Engine::Transform* board, const std::string& id) {
+        for (Engine::Transform* row : Rows(board != nullptr ? board->Find("Players") : nullptr)) {
+            const auto* view = row->sceneNode().GetComponent<Brolt::GUIItemViewGameLeaderboardPlayer>();
+            if (view != nullptr && view->profileId() == id) return row;
+        }
+        return nullptr;
+    }
+    bool Ready(const char* name) {
+        const bool ready = StepUntil([name] { return State(name) == GUILayerFormState::Ready; });
+        Frames(3);
+        return ready;
     }
 
     Brolt::Clans* clans_ = nullptr;
@@ -256,6 +317,64 @@ TEST_F(PlayerViewsTest, TheProfileScreenShowsTheLocalPlayerAtOnceAndLoadsAnother
     EXPECT_EQ(Label("UserProfile", "Clan/InClan"), "(hidden)");
     EXPECT_EQ(Label("UserProfile", "Clan/Kick"), "(hidden)");
     Frames(5);
+    EXPECT_EQ(host_->requestsCount(kDetailsRoute), requests + 1);
+}
+
+// From the main menu to the rating screen, and from a leaderboard's row to that player's
+// profile. A local game's leaderboards rank real profiles only, so the other player is a second
+// client of the server.
+TEST_F(PlayerViewsTest, ARowOfTheRatingsLeaderboardOpensThatPlayersProfile) {
+    std::string otherId;
+    Peer("player-views-rating", otherId);
+    ASSERT_FALSE(otherId.empty());
+    // A name the player wrote, markup-like, ahead of the local player.
+    const std::string rival = "<b>Rival</b> {0}";
+    ASSERT_TRUE(host_
+                    ->DispatchAs(otherId, "test.set",
+                                 Tools::GameServer::Json{{"userName", rival}, {"globalRating", 2000}}.dump())
+                    .has_value());
+
+    ASSERT_TRUE(Open("MainMenu"));
+    ASSERT_TRUE(TapMenu("MenuRating"));
+    ASSERT_TRUE(Ready("Rating"));
+    Engine::Transform* other = nullptr;
+    Engine::Transform* own = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+        other = PlayerRow(Board("World"), otherId);
+        own = PlayerRow(Board("World"), LocalId());
+        return other != nullptr && own != nullptr;
+    }));
+    Frames(3);
+    EXPECT_EQ(Text(other, "Place"), "1.");
+    EXPECT_EQ(Text(other, "Name"), rival);
+    EXPECT_EQ(Text(other, "Score"), "2000");
+    EXPECT_EQ(Text(own, "Name"), AppModules::GetInstance<Brolt::Profile>()->userName());
+
+    const uint64_t requests = host_->requestsCount(kDetailsRoute);
+    ASSERT_TRUE(Tap(other->Find("Open")));
+    ASSERT_TRUE(Ready("UserProfile"));
+    Views::GUIViewUserProfile* screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->_profileId, otherId);
+    ASSERT_TRUE(StepUntil([screen] { return screen->hasUserData(); }));
+    Frames(3);
+    EXPECT_EQ(screen->userData()->id(), otherId);
+    EXPECT_FALSE(screen->isCurrent());
+    EXPECT_EQ(Label("UserProfile", "Card/Name"), rival);
+    EXPECT_EQ(host_->requestsCount(kDetailsRoute), requests + 1);
+
+    // Back on the rating, the player's own row shows their own profile at once.
+    GUIFormManagerUtils::SimpleClose(Form("UserProfile"), true);
+    ASSERT_TRUE(Ready("Rating"));
+    own = PlayerRow(Board("World"), LocalId());
+    ASSERT_NE(own, nullptr) << "the rows are kept";
+    ASSERT_TRUE(Tap(own->Find("Open")));
+    ASSERT_TRUE(Ready("UserProfile"));
+    screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->hasUserData());
+    EXPECT_TRUE(screen->isCurrent());
+    EXPECT_EQ(Label("UserProfile", "Card/Name"), AppModules::GetInstance<Brolt::Profile>()->userName());
     EXPECT_EQ(host_->requestsCount(kDetailsRoute), requests + 1);
 }
 

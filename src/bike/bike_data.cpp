@@ -17,6 +17,13 @@ std::shared_ptr<BikePartData> BikeData::GetPart(const BikePartType* partType) co
     return nullptr;
 }
 
+BikePartData* BikeData::FindPart(const BikePartType* partType) const {
+    for (const auto& part : parts) {
+        if (part && part->partType.get() == partType) return part.get();
+    }
+    return nullptr;
+}
+
 void BikeData::SetPart(std::shared_ptr<BikePartData> part) {
     if (!part) return;
     const BikePartType* type = part->partType.get();

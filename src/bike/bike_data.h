@@ -23,6 +23,8 @@ public:
 
     // The first part of that type, or none.
     std::shared_ptr<BikePartData> GetPart(const BikePartType* partType) const;
+    // The same part, or null, without taking a reference: for a read that only compares or looks.
+    BikePartData* FindPart(const BikePartType* partType) const;
     // Removes the parts of the new part's type and appends it last, then recomputes the sums.
     void SetPart(std::shared_ptr<BikePartData> part);
     void UpdateStatsAndPerks();

@@ -9,7 +9,7 @@ namespace Corvel::Binding::ComponentLibrary {
 
 namespace Reflect = Engine::Reflect;
 
-void DataReceiverSceneNodeActive::OnUpdateReceiver() {
+void DataReceiverSceneNodeActive::Apply() {
     const bool value = Delegates::PropertyDelegateUtils::Get<bool>(_sourceProperty) != _inverse;
     if (_active == value) return;
     _active = value;

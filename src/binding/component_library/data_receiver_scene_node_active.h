@@ -19,8 +19,10 @@ public:
     bool isActive() const { return _active.value_or(false); }
     // Initialized is enough: the node it switches off must not stop its updates.
     bool receiverEnabledWhileInactive() const { return initialized(); }
+    // The update in place, without the calls through UpdateReceiver: lists of cards run many
+    // of these a pass.
     void UpdateIfEnabled() override {
-        if (initialized()) UpdateReceiver();
+        if (initialized()) UpdateReceiverWith([this] { Apply(); });
     }
 
     static void DescribeType(Engine::Reflect::Module& module);
@@ -28,9 +30,11 @@ public:
 protected:
     bool Init() override { return _sourceProperty.Initialize<bool>(); }
     void GetDataSources(IDataSourceApplier& applier) override { applier.ApplyDataSource(_sourceProperty.GetTarget()); }
-    void OnUpdateReceiver() override;
+    void OnUpdateReceiver() override { Apply(); }
 
 private:
+    void Apply();
+
     std::optional<bool> _active;
 };
 

@@ -43,14 +43,39 @@ void GUIItemViewBikePartDataMenu::OnShow() {
     GUIItemView::OnShow();
 }
 
+void GUIItemViewBikePartDataMenu::OnUpdateItem() {
+    // An item of another type leaves none here, so that partData throws for it.
+    _part.reset();
+    item().TryGet(_part);
+}
+
+std::shared_ptr<BikePartData> GUIItemViewBikePartDataMenu::partData() const {
+    if (_part) return _part;
+    return GetItem<std::shared_ptr<BikePartData>>();
+}
+
 void GUIItemViewBikePartDataMenu::OnPartUpdated(const std::shared_ptr<BikePartData>& part) {
     if (!part) return;
-    if (part == partData() || part == currentBikePartData()) MarkAsChanged();
+    const BikePartData* own = HeldPart();
+    if (own == nullptr) return;
+    if (part.get() == own || part.get() == CurrentPart(*own)) MarkAsChanged();
+}
+
+const BikePartData* GUIItemViewBikePartDataMenu::CurrentPart(const BikePartData& part) const {
+    const ProfileBike* bikes = _profileBike.get();
+    const BikeData* bike = bikes != nullptr ? bikes->currentBikeData.get() : nullptr;
+    return bike != nullptr ? bike->FindPart(part.partType.get()) : nullptr;
+}
+
+const BikePartData* GUIItemViewBikePartDataMenu::MenuPart(const BikePartData& part) const {
+    const BikeMenu* menu = _menu.get();
+    const BikeData* bike = menu != nullptr ? menu->bikeData().get() : nullptr;
+    return bike != nullptr ? bike->FindPart(part.partType.get()) : nullptr;
 }
 
 Engine::Ref<BikePartType> GUIItemViewBikePartDataMenu::partType() const {
-    const std::shared_ptr<BikePartData> part = partData();
-    return part ? part->partType : Engine::Ref<BikePartType>();
+    const BikePartData* part = HeldPart();
+    return part != nullptr ? part->partType : Engine::Ref<BikePartType>();
 }
 
 std::shared_ptr<BikeData> GUIItemViewBikePartDataMenu::currentBikeData() const {
@@ -74,28 +99,28 @@ std::shared_ptr<BikePartData> GUIItemViewBikePartDataMenu::menuBikePartData() co
 }
 
 bool GUIItemViewBikePartDataMenu::isCurrent() const {
-    const std::shared_ptr<BikePartData> part = partData();
-    return part && currentBikePartData() == part;
+    const BikePartData* part = HeldPart();
+    return part != nullptr && CurrentPart(*part) == part;
 }
 
 bool GUIItemViewBikePartDataMenu::isCurrentInMenu() const {
-    const std::shared_ptr<BikePartData> part = partData();
-    return part && menuBikePartData() == part;
+    const BikePartData* part = HeldPart();
+    return part != nullptr && MenuPart(*part) == part;
 }
 
 bool GUIItemViewBikePartDataMenu::isNew() const {
-    const std::shared_ptr<BikePartData> part = partData();
+    const BikePartData* part = HeldPart();
     const ProfileBike* bikes = _profileBike.get();
-    return part && bikes != nullptr && bikes->IsNew(*part);
+    return part != nullptr && bikes != nullptr && bikes->IsNew(*part);
 }
 
 bool GUIItemViewBikePartDataMenu::isBetterThenCurrent() const {
-    const std::shared_ptr<BikePartData> part = partData();
-    if (!part) return false;
-    const std::shared_ptr<BikePartData> current = currentBikePartData();
+    const BikePartData* part = HeldPart();
+    if (part == nullptr) return false;
+    const BikePartData* current = CurrentPart(*part);
     // Without a current part the comparison is against a sum of 0.
     static const BikePartData kNoPart;
-    return BikeUtils::IsBetterPart(*part, current ? *current : kNoPart);
+    return BikeUtils::IsBetterPart(*part, current != nullptr ? *current : kNoPart);
 }
 
 bool GUIItemViewBikePartDataMenu::canRecycle() const {
@@ -115,7 +140,7 @@ bool GUIItemViewBikePartDataMenu::disassembleMenuEnabled() const {
 
 bool GUIItemViewBikePartDataMenu::disassembleSelected() const {
     const BikeDisassembleMenu* menu = _disassembleMenu.get();
-    return menu != nullptr && menu->IsPartSelected(partData().get());
+    return menu != nullptr && menu->IsPartSelected(HeldPart());
 }
 
 void GUIItemViewBikePartDataMenu::Select() {

@@ -28,7 +28,9 @@ class ProfileBike;
 // reads none, Select and Unselect only warn, and Equip skips the preview.
 class GUIItemViewBikePartDataMenu : public GUIItemView {
 public:
-    std::shared_ptr<BikePartData> partData() const { return GetItem<std::shared_ptr<BikePartData>>(); }
+    // The held part, taken from the item when it is written; an item of another type throws
+    // here, as GetItem does.
+    std::shared_ptr<BikePartData> partData() const;
     Engine::Ref<BikePartType> partType() const;
     std::shared_ptr<BikeData> currentBikeData() const;
     std::shared_ptr<BikeData> menuBikeData() const;
@@ -61,12 +63,21 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnShow() override;
+    void OnUpdateItem() override;
+    void OnClear() override { _part.reset(); }
 
 private:
     void FindModules();
     void OnChanged() { MarkAsChanged(); }
     void OnPartUpdated(const std::shared_ptr<BikePartData>& part);
+    // The part without a reference taken: what the flags compare and read.
+    const BikePartData* HeldPart() const { return _part ? _part.get() : partData().get(); }
+    // The current-bike and the preview part of the card's type, without a reference taken.
+    const BikePartData* CurrentPart(const BikePartData& part) const;
+    const BikePartData* MenuPart(const BikePartData& part) const;
 
+    // Every flag reads the part, and casting the item to it costs more than the flag itself.
+    std::shared_ptr<BikePartData> _part;
     Engine::Ref<ProfileBike> _profileBike;
     Engine::Ref<BikeMenu> _menu;
     Engine::Ref<BikeDisassembleMenu> _disassembleMenu;

@@ -22,6 +22,7 @@
 #include "engine/core/scene_node.h"
 #include "engine/core/transform.h"
 #include "engine/lang/any.h"
+#include "engine/lang/errors.h"
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
 #include "screens/garage/bike_disassemble_menu.h"
@@ -210,6 +211,31 @@ TEST_F(GaragePartCardTest, WithoutABikeMenuTheCardReadsNoPreviewAndSelectOnlyWar
     e2.Unselect();
     EXPECT_EQ(Count(Engine::LogType::Warning, "No bike menu"), 2);
     EXPECT_TRUE(Card("E1").isCurrent());
+}
+
+TEST_F(GaragePartCardTest, ACardReadsThePartItHoldsNowAfterEveryWriteOfItsItem) {
+    Login();
+    profileBike_->MarkAsUnviewed(*P("E3"));
+    auto& card = Card("E1");
+    ASSERT_TRUE(card.isCurrent());
+    // A card of a list is handed one part after another: each flag follows the part held now.
+    card.SetItem(Engine::Any(P("E3")));
+    EXPECT_EQ(card.partData(), P("E3"));
+    EXPECT_FALSE(card.isCurrent());
+    EXPECT_TRUE(card.isNew());
+    card.SetItem(Engine::Any(P("F1")));
+    EXPECT_EQ(card.partType(), P("F1")->partType);
+    EXPECT_TRUE(card.isCurrent());
+    EXPECT_FALSE(card.canRecycle());
+    card.ClearItem();
+    EXPECT_EQ(card.partData(), nullptr);
+    EXPECT_FALSE(card.isCurrent());
+    EXPECT_FALSE(card.isNew());
+    // An item of another type is no part: reading it throws, as it does for every item view.
+    card.SetItem(Engine::Any(P("E2")));
+    card.SetItem(Engine::Any(P("E2")->partType));
+    EXPECT_THROW(card.partData(), Engine::InvalidCastException);
+    EXPECT_THROW((void)card.isCurrent(), Engine::InvalidCastException);
 }
 
 TEST_F(GaragePartCardTest, ACardRedrawsForThePreviewTheDisassemblyAndItsOwnOrTheCurrentPart) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/canvas/canvas_world.h"
@@ -64,25 +65,32 @@ float EnterMovedBox(const Vector3& from, const Vector3& to, const Vector3& posit
     return enter;
 }
 
+// Compared as bits: a few loads and one test instead of seven float comparisons with their
+// branches, on every leaf of every cast. A pose equal but not the same bits (a rotation
+// part of -0) takes the general path, which gives the same hit.
 bool OnlyMoved(const Transform& transform) {
+    static constexpr float kIdentity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    static constexpr float kOne[3] = {1.0f, 1.0f, 1.0f};
     const Quaternion& rotation = transform.localRotation();
     const Vector3& scale = transform.localScale();
-    return rotation.x == 0.0f && rotation.y == 0.0f && rotation.z == 0.0f && rotation.w == 1.0f && scale.x == 1.0f &&
-           scale.y == 1.0f && scale.z == 1.0f;
+    static_assert(sizeof(rotation) == sizeof(kIdentity) && sizeof(scale) == sizeof(kOne));
+    return std::memcmp(&rotation, kIdentity, sizeof(kIdentity)) == 0 && std::memcmp(&scale, kOne, sizeof(kOne)) == 0;
+}
+
+// Inside the panel's region, or the panel does not clip.
+bool InsideClip(const WidgetPanel& panel, const Vector3& point) {
+    if (!panel.enabled() || panel.clipping() == WidgetPanel::Clipping::None) return true;
+    const Vector3 local = panel.transform().InverseTransformPoint(point);
+    const Vector4& region = panel.clipRegion();
+    const Vector2& offset = panel.clipOffset();
+    return !(std::abs(local.x - (region.x + offset.x)) > region.z * 0.5f ||
+             std::abs(local.y - (region.y + offset.y)) > region.w * 0.5f);
 }
 
 // Inside the regions of every enabled clipping panel at and above the node.
 bool InsideClips(const SceneNode& node, const Vector3& point) {
     for (const WidgetPanel* panel = node.GetComponentInParent<WidgetPanel>(true); panel != nullptr;) {
-        if (panel->enabled() && panel->clipping() != WidgetPanel::Clipping::None) {
-            const Vector3 local = panel->transform().InverseTransformPoint(point);
-            const Vector4& region = panel->clipRegion();
-            const Vector2& offset = panel->clipOffset();
-            if (std::abs(local.x - (region.x + offset.x)) > region.z * 0.5f ||
-                std::abs(local.y - (region.y + offset.y)) > region.w * 0.5f) {
-                return false;
-            }
-        }
+        if (!InsideClip(*panel, point)) return false;
         const SceneNode* above = panel->sceneNode().parentNode();
         panel = above != nullptr ? above->GetComponentInParent<WidgetPanel>(true) : nullptr;
     }
@@ -140,21 +148,59 @@ int32_t WidgetEvents::WidgetDepth(const SceneNode& node) {
     return depth;
 }
 
+int32_t WidgetEvents::FlatWidgetDepth(int32_t entry) {
+    const Widget* own = flatRare_[static_cast<size_t>(entry)].widget;
+    return own != nullptr ? own->depth() : WidgetDepth(*flat_[static_cast<size_t>(entry)].node);
+}
+
+const SceneNode* WidgetEvents::AboveRoot(int32_t entry) const {
+    while (flat_[static_cast<size_t>(entry)].parent >= 0) entry = flat_[static_cast<size_t>(entry)].parent;
+    return flat_[static_cast<size_t>(entry)].node->parentNode();
+}
+
+int32_t WidgetEvents::FlatPanelDepth(int32_t entry) const {
+    if (const int32_t at = flatRare_[static_cast<size_t>(entry)].panelEntry; at >= 0) {
+        return flatRare_[static_cast<size_t>(at)].panel->depth();
+    }
+    const SceneNode* above = AboveRoot(entry);
+    return above != nullptr ? PanelDepth(*above) : 0;
+}
+
+bool WidgetEvents::InsideFlatClips(int32_t entry, const Vector3& point) const {
+    for (int32_t at = flatRare_[static_cast<size_t>(entry)].panelEntry; at >= 0;) {
+        if (!InsideClip(*flatRare_[static_cast<size_t>(at)].panel, point)) return false;
+        const int32_t parent = flat_[static_cast<size_t>(at)].parent;
+        at = parent >= 0 ? flatRare_[static_cast<size_t>(parent)].panelEntry : -1;
+    }
+    // The tree above a root's node is not in the copy: read live.
+    const SceneNode* above = AboveRoot(entry);
+    return above == nullptr || InsideClips(*above, point);
+}
+
 void WidgetEvents::Flatten(const SceneNode& node, int32_t parent) {
     const auto index = static_cast<int32_t>(flat_.size());
     FlatNode& added = flat_.emplace_back();
-    if (parent < 0) added.root = const_cast<SceneNode*>(&node);
     added.node = &node;
     added.transform = &node.transform();
     added.version = node.version();
     added.parent = parent;
     added.firstBox = static_cast<int32_t>(flatBoxes_.size());
+    FlatRare& rare = flatRare_.emplace_back();
+    if (parent < 0) rare.root = const_cast<SceneNode*>(&node);
     for (int32_t i = 1; i < node.componentCount(); ++i) {
-        if (const auto* box = dynamic_cast<const BoxCollider*>(&node.GetComponentAtIndex(i))) {
+        const Component& component = node.GetComponentAtIndex(i);
+        if (const auto* box = dynamic_cast<const BoxCollider*>(&component)) {
             flatBoxes_.push_back(box);
         }
+        if (rare.panel == nullptr) rare.panel = dynamic_cast<const WidgetPanel*>(&component);
+        if (rare.widget == nullptr) rare.widget = dynamic_cast<const Widget*>(&component);
     }
     added.boxCount = static_cast<int32_t>(flatBoxes_.size()) - added.firstBox;
+    if (rare.panel != nullptr) {
+        rare.panelEntry = index;
+    } else if (parent >= 0) {
+        rare.panelEntry = flatRare_[static_cast<size_t>(parent)].panelEntry;
+    }
     for (int32_t i = 0; i < node.childCount(); ++i) Flatten(node.GetChildNode(i), index);
     flat_[static_cast<size_t>(index)].end = static_cast<int32_t>(flat_.size());
 }
@@ -162,6 +208,7 @@ void WidgetEvents::Flatten(const SceneNode& node, int32_t parent) {
 void WidgetEvents::Reflatten() {
     flatRoots_.assign(context_.widgets().roots().begin(), context_.widgets().roots().end());
     flat_.clear();
+    flatRare_.clear();
     flatBoxes_.clear();
     for (const WidgetRoot* root : flatRoots_) Flatten(root->sceneNode(), -1);
     segments_.resize(flat_.size());
@@ -174,9 +221,11 @@ void WidgetEvents::CastFlat(int32_t mask, const Ray& ray, Engine::WidgetHit& bes
     // node is looked at only once its parent's child list is known to be the same (a root's
     // node by its handle), and the cast starts again on a fresh copy when one is not.
     const auto count = static_cast<int32_t>(flat_.size());
+    int32_t bestPanel = found ? PanelDepth(*best.node) : 0;
     for (int32_t i = 0; i < count;) {
         const FlatNode& entry = flat_[static_cast<size_t>(i)];
-        if ((entry.parent < 0 && entry.root.get() != entry.node) || entry.node->version() != entry.version) {
+        if ((entry.parent < 0 && flatRare_[static_cast<size_t>(i)].root.get() != entry.node) ||
+            entry.node->version() != entry.version) {
             Reflatten();
             best = Engine::WidgetHit();
             found = false;
@@ -195,10 +244,12 @@ void WidgetEvents::CastFlat(int32_t mask, const Ray& ray, Engine::WidgetHit& bes
             hit.node = const_cast<SceneNode*>(&node);
             hit.point = ray.from + (ray.to - ray.from) * t;
             hit.distance = (ray.to - ray.from).magnitude() * t;
-            if (!InsideClips(node, hit.point)) return false;
-            hit.depth = WidgetDepth(node);
-            if (!found || Before(hit, PanelDepth(node), best, PanelDepth(*best.node))) {
+            if (!InsideFlatClips(i, hit.point)) return false;
+            hit.depth = FlatWidgetDepth(i);
+            const int32_t panel = FlatPanelDepth(i);
+            if (!found || Before(hit, panel, best, bestPanel)) {
                 best = hit;
+                bestPanel = panel;
                 found = true;
             }
             return true;  // one box per node

@@ -18,6 +18,7 @@ class PlayerContext;
 class SceneNode;
 class Transform;
 class Widget;
+class WidgetPanel;
 class WidgetRoot;
 class WidgetScrollView;
 
@@ -98,7 +99,6 @@ private:
     // it holds while the roots are the same, each root's node lives and every node has the
     // version it had.
     struct FlatNode {
-        Ref<SceneNode> root;  // a root's node, by handle
         const SceneNode* node = nullptr;
         const Transform* transform = nullptr;
         uint32_t version = 0;
@@ -107,10 +107,25 @@ private:
         int32_t firstBox = 0;
         int32_t boxCount = 0;
     };
+    // What the walk reads of an entry only at a root or a hit, kept beside it so the walk's
+    // own entries stay small: a root's node by handle; for a hit's order and clipping, the
+    // node's own first panel and widget, and the nearest entry at or above it with a panel
+    // (-1 when none is in its root's tree).
+    struct FlatRare {
+        Ref<SceneNode> root;
+        const WidgetPanel* panel = nullptr;
+        const Widget* widget = nullptr;
+        int32_t panelEntry = -1;
+    };
     void Flatten(const SceneNode& node, int32_t parent);
     void Reflatten();
     void CastFlat(int32_t mask, const Ray& ray, Engine::WidgetHit& best, bool& found);
     int32_t WidgetDepth(const SceneNode& node);
+    // For an entry of the copy checked in this cast (it and every entry above it).
+    int32_t FlatWidgetDepth(int32_t entry);
+    int32_t FlatPanelDepth(int32_t entry) const;
+    bool InsideFlatClips(int32_t entry, const Vector3& point) const;
+    const SceneNode* AboveRoot(int32_t entry) const;
 
     PlayerContext& context_;
     std::vector<Pointer> pointers_;
@@ -118,6 +133,7 @@ private:
     std::vector<Widget*> widgets_;        // scratch: a node's child widgets
     std::vector<const WidgetRoot*> flatRoots_;
     std::vector<FlatNode> flat_;
+    std::vector<FlatRare> flatRare_;  // one per entry of flat_
     std::vector<const BoxCollider*> flatBoxes_;
     std::vector<Ray> segments_;  // scratch: each entry's segment in its node's space
     Ref<SceneNode> selected_;

@@ -261,6 +261,45 @@ TEST_F(WidgetEventsTest, RaycastHonoursClippingAndTriesCamerasFromTheGreatestDep
     EXPECT_EQ(hit.node->name(), "Outside");
 }
 
+// A hit's order and clipping follow the panels as they are at the cast: the nearest panel's
+// depth, a panel added to or destroyed on a hit node between casts, and a clipping panel
+// above the root's own node.
+TEST_F(WidgetEventsTest, RaycastOrdersAndClipsByThePanelsAsTheyAreAtTheCast) {
+    Engine::WidgetPanel& back = AddPanel(panel->sceneNode(), "Back");
+    Engine::WidgetPanel& front = AddPanel(panel->sceneNode(), "Front");
+    back.set_depth(1);
+    front.set_depth(2);
+    Engine::WidgetSprite& under = Button("Under", 0, 0, 9, &back);
+    Engine::WidgetSprite& over = Button("Over", 0, 0, 0, &front);
+    Engine::WidgetSprite& aside = Button("Aside", 300, 0, 0, &front);
+    player->Step();
+    EXPECT_EQ(Hit(Screen(0, 0)), &over.sceneNode()) << "the panel's depth before the widget's";
+    back.set_depth(3);
+    EXPECT_EQ(Hit(Screen(0, 0)), &under.sceneNode());
+
+    Engine::WidgetPanel& own = over.sceneNode().AddComponent<Engine::WidgetPanel>();
+    own.set_depth(4);
+    EXPECT_EQ(Hit(Screen(0, 0)), &over.sceneNode()) << "a panel added on the hit node";
+    Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&own));
+    EXPECT_EQ(Hit(Screen(0, 0)), &under.sceneNode()) << "that panel destroyed";
+
+    // A pose that is only moved, whatever the sign of its zero rotation parts.
+    aside.transform().set_localRotation(Engine::Quaternion(-0.0f, -0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(Hit(Screen(300, 0)), &aside.sceneNode());
+
+    // The root's node under a clipping panel that shows only the middle of the screen.
+    SceneNode& frame = SceneNode::Create("Frame");
+    Engine::WidgetPanel& window = frame.AddComponent<Engine::WidgetPanel>();
+    window.set_clipping(Engine::WidgetPanel::Clipping::SoftClip);
+    const float edge = root->transform().TransformPoint(Vector3(150, 0, 0)).x;
+    window.set_clipRegion(Engine::Vector4(0, 0, 2 * edge, 2 * edge));
+    root->transform().SetParent(&frame.transform(), true);
+    EXPECT_EQ(Hit(Screen(0, 0)), &under.sceneNode());
+    EXPECT_EQ(Hit(Screen(300, 0)), nullptr) << "clipped above the root";
+    window.set_clipping(Engine::WidgetPanel::Clipping::None);
+    EXPECT_EQ(Hit(Screen(300, 0)), &aside.sceneNode());
+}
+
 TEST_F(WidgetEventsTest, PressAndReleaseClickAfterTheirHooksUnlessReleasedElsewhere) {
     Button("Play", 0, 0);
     Button("Quit", 0, 300);

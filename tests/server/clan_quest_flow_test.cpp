@@ -146,7 +146,9 @@ TEST_F(ClanQuestFlowTest, TheClansQuestsFollowItsDataAndAClaimPaysOnce) {
     ASSERT_TRUE(race->rewardData()->item());
     EXPECT_EQ(race->rewardData()->item()->name(), "Coins");
     EXPECT_EQ(race->rewardData()->count(), 100);
-    EXPECT_TRUE(Corvel::Brolt::QuestUtils::IsStarted(*race));
+    // Made this instant, it starts by the client's estimate of the server's clock, which may
+    // trail the server's by a few milliseconds when the sync's answer was slow to come back.
+    EXPECT_TRUE(StepUntil([&] { return Corvel::Brolt::QuestUtils::IsStarted(*race); }));
     EXPECT_NEAR(Corvel::Brolt::QuestUtils::GetSecondsBeforeFinish(*race), 24 * 3600, 60);
 
     // A won race counts for the race and the win quests; the reload shows it on the same records.

@@ -169,6 +169,8 @@ struct Hud {
     float nextUpdateAt = -1.0f;
     std::string scratch;
     int32_t frame = 0;
+    // Some frame had another leader or last racer than the start's.
+    bool orderChanged = false;
 
     explicit Hud(bool bound) {
         Corvel::RegisterCorvelTypes();
@@ -394,6 +396,8 @@ struct Hud {
             riders[i]->set_position(at);
         }
         race->UpdatePlayersResultPosition();
+        if (race->playersByPosition().front() != racers.front() || race->playersByPosition().back() != racers.back())
+            orderChanged = true;
         durability->durabilityValue = 5.0f + 5.0f * std::sin(static_cast<float>(frame) * 0.003f);
     }
 
@@ -482,8 +486,8 @@ struct Hud {
             std::fabs(nitroBar->value() - nitro->cooldownProgress()) > 2e-4f)
             Fail("a bar does not show its gauge");
         if (countdown->sceneNode().activeSelf()) Fail("the countdown shows after the start");
-        if (race->playersByPosition().front() == racers.front() && race->playersByPosition().back() == racers.back())
-            Fail("the order never changed");
+        // The places cycle as the racers lap, so the order at this moment may be the first one again.
+        if (!orderChanged) Fail("the order never changed");
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -42,16 +43,24 @@ public:
     virtual void Init() {}
     void Reload(bool reset, const ServerProfileData& data) override = 0;
 
-    virtual void Play(const TItem* item, bool forse) {
+    virtual void Play(const TItem* item, bool forse) { Play(item, forse, {}); }
+    // As above; `done` then hears whether the race started, false at once when the start is
+    // not even taken (no matchmaking service, or a start already under way).
+    void Play(const TItem* item, bool forse, std::function<void(bool)> done) {
         (void)forse;
         Engine::Log::Info("Play level: " + (item ? item->name() : std::string()));
         ServerMatchmaking* matchmaking = AppModules::GetInstance<ServerMatchmaking>();
-        if (matchmaking == nullptr) return;
+        if (matchmaking == nullptr) {
+            if (done) done(false);
+            return;
+        }
         // The start may end after this module is gone.
         const Engine::Ref<PlayableModule> self(this);
-        matchmaking->StartRide(item, [self](bool result) {
+        const bool requested = matchmaking->StartRide(item, [self, done](bool result) {
             if (PlayableModule* module = self.get()) module->OnPlayResult(result);
+            if (done) done(result);
         });
+        if (!requested && done) done(false);
     }
     virtual void OnPlayResult(bool result) { (void)result; }
 

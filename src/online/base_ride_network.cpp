@@ -391,7 +391,12 @@ void BaseRideNetwork::Reconcile(const SlotPtr& slot) {
 
 void BaseRideNetwork::OnExit() {
     if (Tutorial* tutorial = Tutorial::instance(); tutorial != nullptr && tutorial->currentTutorialLevel() != nullptr) {
-        tutorial->StartNextTutorialLevel();
+        // The race has quit by now: a start that is refused (another command still under way,
+        // the server's no) would leave the player on its finish screen for good.
+        const Engine::Ref<BaseRideNetwork> self(this);
+        tutorial->StartNextTutorialLevel([self](bool started) {
+            if (BaseRideNetwork* live = self.get(); live != nullptr && !started) live->LoadPrevScene();
+        });
         return;
     }
     LoadPrevScene();

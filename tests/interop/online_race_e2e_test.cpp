@@ -29,6 +29,15 @@ using Tools::GameServer::ProfileStore;
 
 constexpr auto kGameTimeLimit = std::chrono::seconds(120);
 
+// The profile's last race of the online level; none without one. A player whose tutorial is
+// pending goes on to its first level after the online race.
+std::optional<ProfileStore::RideRecord> LastOnlineRide(const std::vector<ProfileStore::RideRecord>& rides) {
+    for (auto ride = rides.rbegin(); ride != rides.rend(); ++ride) {
+        if (ride->level == "OnlineTestLevel") return *ride;
+    }
+    return std::nullopt;
+}
+
 std::string ReadText(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::ostringstream text;
@@ -169,6 +178,10 @@ protected:
     void StartGameServer(double matchWaitSeconds, int maxPlayers, int racers) {
         GameServerConfig config;
         config.databasePath = (folder_ / "game_server.db").string();
+        // The game's own item files, as its embedded server reads them: the daily bonus, the
+        // cases and the rewards the run meets are known to the server.
+        const char* source = std::getenv("CORVEL_SOURCE_DIR");
+        config.dataPath = (std::filesystem::path(source ? source : ".") / "data").string();
         config.roomTicketKey = std::string(TestSupport::kRoomTicketKeyHex);
         config.matchWaitSeconds = matchWaitSeconds;
         config.rideLevels["OnlineTestLevel"]["maxPlayers"] = maxPlayers;
@@ -197,7 +210,9 @@ protected:
         std::lock_guard lock(logMutex_);
         return serverLog_;
     }
-    std::string Describe(const Game& game) { return game.output() + "\n--- stderr ---\n" + game.errors(); }
+    std::string Describe(const Game& game) {
+        return game.output() + "\n--- stderr ---\n" + game.errors() + "\n--- game server ---\n" + serverLog();
+    }
 
     std::string game_;
     std::filesystem::path folder_;
@@ -240,17 +255,17 @@ TEST_F(OnlineRaceE2e, TwoClientsRaceThroughTwoRoomProcessesAndAgree) {
         ProfileStore store;
         std::string error;
         ASSERT_TRUE(store.Open((folder_ / "game_server.db").string(), error)) << error;
-        const auto rides = store.Rides(id[1].str());
-        ASSERT_FALSE(rides.empty());
-        EXPECT_EQ(rides.back().finished, "finished");
-        ASSERT_TRUE(rides.back().result.has_value());
-        places.push_back(rides.back().result->value("position", int64_t{0}));
+        const std::optional<ProfileStore::RideRecord> ride = LastOnlineRide(store.Rides(id[1].str()));
+        ASSERT_TRUE(ride.has_value()) << output;
+        EXPECT_EQ(ride->finished, "finished");
+        ASSERT_TRUE(ride->result.has_value());
+        places.push_back(ride->result->value("position", int64_t{0}));
         std::optional<double> own;
         for (const Row& row : Table(output)) {
             if (row.you) own = row.time;
         }
         ASSERT_TRUE(own.has_value());
-        EXPECT_NEAR(rides.back().result->value("time", 0.0), *own, 0.05);
+        EXPECT_NEAR(ride->result->value("time", 0.0), *own, 0.05);
         EXPECT_NE(output.find("Rewards: "), std::string::npos) << output;
     }
     EXPECT_EQ(places, (std::vector<int64_t>{1, 2}));
@@ -289,12 +304,12 @@ TEST_F(OnlineRaceE2e, APhotoFinishGetsTwoPlacesFromTheServer) {
         ProfileStore store;
         std::string error;
         ASSERT_TRUE(store.Open((folder_ / "game_server.db").string(), error)) << error;
-        const auto rides = store.Rides(id[1].str());
-        ASSERT_FALSE(rides.empty());
-        ASSERT_TRUE(rides.back().result.has_value()) << output;
-        const int64_t place = rides.back().result->value("position", int64_t{0});
+        const std::optional<ProfileStore::RideRecord> ride = LastOnlineRide(store.Rides(id[1].str()));
+        ASSERT_TRUE(ride.has_value()) << output;
+        ASSERT_TRUE(ride->result.has_value()) << output;
+        const int64_t place = ride->result->value("position", int64_t{0});
         given.push_back(place);
-        times.push_back(rides.back().result->value("time", 0.0));
+        times.push_back(ride->result->value("time", 0.0));
         ASSERT_TRUE(place == 1 || place == 2) << place;
         const std::string points = "place points " + std::to_string(places[place - 1].value("placePoints", 0));
         EXPECT_NE(output.find(points), std::string::npos) << output;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iomanip>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -556,15 +557,58 @@ TEST_F(BaseRideNetworkTest, AReportedFinishCloseToTheLocalSightingTakesTheLocalT
     }
 }
 
-TEST_F(BaseRideNetworkTest, ExitStartsTheNextTutorialLevelWhenThereIsOne) {
+// The exit starts the next tutorial level instead of leaving; should that start be refused,
+// the race has quit already and nothing else would take the player off its finish screen.
+TEST_F(BaseRideNetworkTest, ExitStartsTheNextTutorialLevelWhenThereIsOneAndLeavesWhenItIsRefused) {
+    struct Row {
+        const char* what;
+        std::optional<bool> answer;
+        const char* scene;
+    };
+    const Row rows[] = {
+        {"no answer yet", std::nullopt, "TestRace"},
+        {"started: the level's race loads instead", true, "TestRace"},
+        {"refused", false, "Shop"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto& tutorial = Engine::SceneNode::Create("Tutorial").AddComponent<OfflineRaceTests::FakeTutorial>();
+        OfflineRaceTests::TutorialLevel level;
+        tutorial.level = &level;
+        const Engine::Ref<OfflineRaceTests::FakeTutorial> tutorialAlive(&tutorial);
+        BaseRideNetwork& race = Race({""}, {});
+        const Engine::Ref<BaseRideNetwork> alive(&race);
+        race.Exit();
+        EXPECT_EQ(tutorial.starts, 1);
+        ASSERT_TRUE(tutorial.done);
+        if (row.answer) tutorial.done(*row.answer);
+        Corvel::Scenes* scenes = Corvel::Scenes::instance();
+        Frames(5);
+        for (int32_t frames = 0; scenes->sceneLoading() && frames < 500; ++frames) player.Step();
+        EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), row.scene);
+        EXPECT_EQ(static_cast<bool>(alive), std::string(row.scene) == "TestRace");
+        // The scene change takes the tutorial with the race's scene.
+        if (tutorialAlive) Engine::Object::Destroy(Engine::Ref<Engine::Object>(&tutorial.sceneNode()));
+        if (alive) Engine::Object::Destroy(Engine::Ref<Engine::Object>(&race.sceneNode()));
+        Frames(1);
+    }
+}
+
+// An answer that comes after the race is gone changes nothing.
+TEST_F(BaseRideNetworkTest, ARefusedTutorialStartAfterTheRaceIsGoneIsIgnored) {
     auto& tutorial = Engine::SceneNode::Create("Tutorial").AddComponent<OfflineRaceTests::FakeTutorial>();
     OfflineRaceTests::TutorialLevel level;
     tutorial.level = &level;
     BaseRideNetwork& race = Race({""}, {});
     race.Exit();
-    EXPECT_EQ(tutorial.starts, 1);
+    ASSERT_TRUE(tutorial.done);
+    Engine::Object::Destroy(Engine::Ref<Engine::Object>(&race.sceneNode()));
+    Frames(1);
+    tutorial.done(false);
     Frames(5);
+    EXPECT_FALSE(Corvel::Scenes::instance()->sceneLoading());
     EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "TestRace");
+    EXPECT_EQ(player.log().Count(LogType::Exception), 0u);
 }
 
 // What a peer may send, judged by the sender the room stamped: a ready only about its own

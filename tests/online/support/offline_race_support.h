@@ -76,10 +76,15 @@ public:
 class FakeTutorial : public Corvel::Brolt::Tutorial {
 public:
     const Corvel::Brolt::IPlayableInfo* currentTutorialLevel() const override { return level; }
-    void StartNextTutorialLevel() override { ++starts; }
+    void StartNextTutorialLevel(std::function<void(bool)> done) override {
+        ++starts;
+        this->done = std::move(done);
+    }
 
     const Corvel::Brolt::IPlayableInfo* level = nullptr;
     int32_t starts = 0;
+    // The last start's answer, for the test to give.
+    std::function<void(bool)> done;
 };
 
 // Hears the four race events under their plain names and notes them.

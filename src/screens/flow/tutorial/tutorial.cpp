@@ -87,8 +87,12 @@ bool Tutorial::allLevelsCompleted() const {
     });
 }
 
-void Tutorial::StartNextTutorialLevel() {
-    if (const TutorialLevelInfo* level = currentLevelInfo()) Play(level, true);
+void Tutorial::StartNextTutorialLevel(std::function<void(bool)> done) {
+    if (const TutorialLevelInfo* level = currentLevelInfo()) {
+        Play(level, true, std::move(done));
+    } else if (done) {
+        done(false);
+    }
 }
 
 std::shared_ptr<TutorialLevelEntry> Tutorial::GetLevelEntry(const TutorialLevelInfo* level) const {
@@ -179,7 +183,7 @@ void Tutorial::DescribeType(Engine::Reflect::Module& module) {
         .Field("finishRideCommand", &Tutorial::finishRideCommand_)
         .Field("canShowMenuIfLocked", &Tutorial::canShowMenuIfLocked)
         .Property("allLevelsCompleted", &Tutorial::allLevelsCompleted)
-        .Method("StartNextTutorialLevel", &Tutorial::StartNextTutorialLevel);
+        .Method("StartNextTutorialLevel", static_cast<void (Tutorial::*)()>(&Tutorial::StartNextTutorialLevel));
 }
 
 }  // namespace Corvel::Brolt

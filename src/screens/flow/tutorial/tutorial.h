@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,7 +117,9 @@ public:
     // Every unlocked level is completed (true when there are none).
     bool allLevelsCompleted() const;
     // Starts the race of the current level, forced; nothing without one.
-    virtual void StartNextTutorialLevel();
+    void StartNextTutorialLevel() { StartNextTutorialLevel({}); }
+    // As above; `done` hears whether the race started (false at once without a level).
+    virtual void StartNextTutorialLevel(std::function<void(bool)> done);
 
     std::shared_ptr<TutorialLevelEntry> GetLevelEntry(const TutorialLevelInfo* level) const;
     // None for a hint the module does not know.

@@ -96,7 +96,8 @@ protected:
     virtual void OnFill(WidgetGeometry& geometry, const Color& color) = 0;
     // After a change of colour or alpha alone: writes the colours OnFill would give `color`
     // into `geometry`, last built by OnFill from the same other fields, and returns true.
-    // False when it cannot tell them without building (the panel then builds it again).
+    // False when it cannot tell them without building (the panel then builds it again). A
+    // class that overrides OnFill overrides this too, so the two never disagree.
     virtual bool OnRecolor(WidgetGeometry& geometry, const Color& color) {
         (void)geometry;
         (void)color;

@@ -68,11 +68,16 @@ void Widget::set_pivot(Pivot value) {
 void Widget::set_color(const Color& value) {
     if (value == color_) return;
     color_ = value;
-    MarkAsChanged();
+    recolored_ = true;
+    Queue();
 }
 
 void Widget::MarkAsChanged() {
     changed_ = true;
+    Queue();
+}
+
+void Widget::Queue() {
     if (panel_ != nullptr && !queued_) {
         queued_ = true;
         panel_->changed_.push_back(this);

@@ -94,6 +94,15 @@ protected:
 
     // Builds the geometry in the widget's space; `color` is the colour with the final alpha.
     virtual void OnFill(WidgetGeometry& geometry, const Color& color) = 0;
+    // After a change of colour or alpha alone: writes the colours OnFill would give `color`
+    // into `geometry`, last built by OnFill from the same other fields, and returns true.
+    // False when it cannot tell them without building (the panel then builds it again). A
+    // class that overrides OnFill overrides this too, so the two never disagree.
+    virtual bool OnRecolor(WidgetGeometry& geometry, const Color& color) {
+        (void)geometry;
+        (void)color;
+        return false;
+    }
     // Once a frame before its panel checks it: a widget whose look depends on more than its
     // own fields (a label's pixel size, the glyph atlas) marks itself changed here.
     virtual void OnPrepare() {}
@@ -111,6 +120,8 @@ private:
     friend class WidgetTools;
 
     void OnGeometryChanged();
+    // Puts it on its panel's list of widgets to look at next frame.
+    void Queue();
     void ResizeCollider();
     // Leaves its panel (if any) and joins the nearest one above, skipping `leaving`.
     void FindPanel(const WidgetPanel* leaving = nullptr);
@@ -143,7 +154,8 @@ private:
     int32_t preparedBase_ = 0;
     uint64_t order_ = 0;
     bool changed_ = true;
-    bool queued_ = false;  // in its panel's list of changed widgets
+    bool recolored_ = false;  // only its colour (or alpha) changed since it was built
+    bool queued_ = false;     // in its panel's list of changed widgets
     bool watchesFrames_ = false;
 };
 

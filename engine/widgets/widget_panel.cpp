@@ -129,16 +129,19 @@ std::array<Vector3, 4> WidgetPanel::worldCorners() const {
             m.MultiplyPoint3x4(Vector3(x1, y1, 0.0f)), m.MultiplyPoint3x4(Vector3(x1, y0, 0.0f))};
 }
 
-float WidgetPanel::finalAlpha() const {
+float WidgetPanel::finalAlpha() const { return FinalAlpha(WidgetWorld::Current().panelVersion()); }
+
+float WidgetPanel::FinalAlpha(uint64_t version) const {
     float alpha = alpha_;
-    for (const WidgetPanel* p = ParentPanel(); p != nullptr; p = p->ParentPanel()) alpha *= p->alpha_;
+    for (const WidgetPanel* p = ParentPanel(version); p != nullptr; p = p->ParentPanel(version)) alpha *= p->alpha_;
     return alpha;
 }
 
 const std::vector<WidgetPanel*>& WidgetPanel::livePanels() { return WidgetWorld::Current().panels(); }
 
-WidgetPanel* WidgetPanel::ParentPanel() const {
-    const uint64_t version = WidgetWorld::Current().panelVersion();
+WidgetPanel* WidgetPanel::ParentPanel() const { return ParentPanel(WidgetWorld::Current().panelVersion()); }
+
+WidgetPanel* WidgetPanel::ParentPanel(uint64_t version) const {
     if (parentVersion_ != version) {
         const SceneNode* parent = sceneNode().parentNode();
         parent_ = parent != nullptr ? parent->GetComponentInParent<WidgetPanel>(true) : nullptr;
@@ -206,16 +209,29 @@ void WidgetPanel::Remove(Widget& widget) {
 void WidgetPanel::Prepare(float alpha, ParentMatrix& memo) {
     // Transform::localToWorldMatrix's product, with the parent's part kept across siblings.
     const Transform& own = transform();
-    const Matrix4x4 local = Matrix4x4::TRS(own.localPosition(), own.localRotation(), own.localScale());
-    if (const Transform* parent = own.parent()) {
+    float pose[10];
+    PoseOf(own, pose);
+    // Exact comparison of the stored floats: the same pose composes the same matrix.
+    const Transform* parent = own.parent();
+    const bool sameLocal = matrixKept_ && std::memcmp(pose, localPose_, sizeof(pose)) == 0;
+    if (!sameLocal) {
+        std::memcpy(localPose_, pose, sizeof(pose));
+        local_ = Matrix4x4::TRS(own.localPosition(), own.localRotation(), own.localScale());
+    }
+    if (parent != nullptr) {
         if (memo.parent != parent) {
             memo.parent = parent;
             memo.world = parent->localToWorldMatrix();
         }
-        matrix_ = memo.world * local;
+        if (!sameLocal || parent != keptParent_ || std::memcmp(&memo.world, &parentWorld_, sizeof(Matrix4x4)) != 0) {
+            parentWorld_ = memo.world;
+            matrix_ = memo.world * local_;
+        }
     } else {
-        matrix_ = local;
+        matrix_ = local_;
     }
+    keptParent_ = parent;
+    matrixKept_ = true;
     if (reorder_) {
         std::stable_sort(widgets_.begin(), widgets_.end(), [](const Widget* a, const Widget* b) {
             return a->depth_ != b->depth_ ? a->depth_ < b->depth_ : a->order_ < b->order_;
@@ -233,7 +249,8 @@ void WidgetPanel::Prepare(float alpha, ParentMatrix& memo) {
                          clipRegion_.y + clipOffset_.y - clipRegion_.w * 0.5f, clipRegion_.z, clipRegion_.w);
         clipEdge_ = clipSoftness_;
     }
-    for (const WidgetPanel* above = ParentPanel(); above != nullptr; above = above->ParentPanel()) {
+    for (const WidgetPanel* above = ParentPanel(memo.panelVersion); above != nullptr;
+         above = above->ParentPanel(memo.panelVersion)) {
         if (above->clipping_ == Clipping::None) continue;
         const Matrix4x4 toHere = RelativeMatrix(transform(), above->transform()).inverse();
         const Vector4& r = above->clipRegion_;
@@ -272,10 +289,28 @@ void WidgetPanel::Prepare(float alpha, ParentMatrix& memo) {
             widget->toPanel_ = toPanel;
             KeepPoses(*widget, transform());
         }
-        if (!widget->changed_ && !alphaChanged && !moved) continue;
+        WidgetGeometry& geometry = widget->geometry_;
+        const bool recolor = widget->recolored_ || alphaChanged;
+        widget->recolored_ = false;
+        if (!widget->changed_ && !moved) {
+            if (!recolor) continue;
+            // Only the colour: the shape stands, so its colours are written where they lie.
+            Color color = widget->color_;
+            color.a *= alpha;
+            if (widget->OnRecolor(geometry, color)) {
+                ++rebuildCount_;
+                if (restructure || widget->preparedVertex_ < 0) {
+                    restructure = true;
+                    continue;
+                }
+                Vertex2D* out = prepared_.vertices.data() + widget->preparedVertex_;
+                const Vertex2D* in = geometry.vertices.data();
+                for (size_t i = 0, n = geometry.vertices.size(); i < n; ++i) out[i].color = in[i].color;
+                continue;
+            }
+        }
         widget->changed_ = false;
         const Matrix4x4& toPanel = widget->toPanel_;
-        WidgetGeometry& geometry = widget->geometry_;
         const size_t vertices = geometry.vertices.size();
         const size_t indices = geometry.indices.size();
         const Texture* texture = nullptr;

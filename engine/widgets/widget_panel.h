@@ -77,15 +77,20 @@ private:
 
     void Add(Widget& widget);
     void Remove(Widget& widget);
-    // The world matrix of the last parent node a panel of this frame's pass sat under:
-    // sibling panels share it (no node moves while the panels prepare).
+    // What one frame's pass over the panels shares: the world matrix of the last parent node
+    // a panel sat under (sibling panels share it: no node moves while the panels prepare),
+    // and the panel version the pass runs at.
     struct ParentMatrix {
         const Transform* parent = nullptr;
         Matrix4x4 world;
+        uint64_t panelVersion = 0;
     };
     // Once a frame before drawing: the order, placements, alphas and clips, then the
     // geometry of widgets that changed.
     void Prepare(float alpha, ParentMatrix& memo);
+    // finalAlpha and ParentPanel at a version read once for the pass.
+    float FinalAlpha(uint64_t version) const;
+    WidgetPanel* ParentPanel(uint64_t version) const;
     // Appends the prepared widgets to `list` (after Prepare in the same frame).
     void Append(DrawList2D& list) const;
     // The nearest panel above this one's node, kept until panels are added, removed or moved.
@@ -118,6 +123,13 @@ private:
     float drawnAlpha_ = -1.0f;  // the final alpha the geometry was built with
     // This frame's matrix and clip, for every batch of the panel.
     Matrix4x4 matrix_;
+    // The local pose and parent matrix matrix_ was composed from, and the local matrix:
+    // an unmoved panel under an unmoved parent keeps its matrix.
+    float localPose_[10] = {};
+    Matrix4x4 local_;
+    Matrix4x4 parentWorld_;
+    const Transform* keptParent_ = nullptr;
+    bool matrixKept_ = false;
     Clip2D clip_ = Clip2D::None;
     Rect clipRect_;
     Vector2 clipEdge_;

@@ -35,6 +35,27 @@ void WidgetSprite::set_gradientBottom(const Color& value) {
     MarkAsChanged();
 }
 
+bool WidgetSprite::OnRecolor(WidgetGeometry& geometry, const Color& color) {
+    std::vector<Vertex2D>& vertices = geometry.vertices;
+    if (vertices.empty()) return false;
+    if (!applyGradient_) {
+        // One colour over every vertex, sliced or not (a row's blend of two equal colours is that colour).
+        const Color32 c(color);
+        for (Vertex2D& vertex : vertices) vertex.color = c;
+        return true;
+    }
+    // A sliced sprite's rows blend by their heights: built again.
+    if (type_ != Type::Simple || vertices.size() != 4) return false;
+    // AddQuad's corners: bottom-left, top-left, top-right, bottom-right.
+    const Color32 bottom(color * gradientBottom_);
+    const Color32 top(color * gradientTop_);
+    vertices[0].color = bottom;
+    vertices[1].color = top;
+    vertices[2].color = top;
+    vertices[3].color = bottom;
+    return true;
+}
+
 void WidgetSprite::OnFill(WidgetGeometry& geometry, const Color& color) {
     if (!atlas_) return;
     const WidgetSpriteData* sprite = atlas_->GetSprite(spriteName_);

@@ -22,4 +22,11 @@ void WidgetTexture::OnFill(WidgetGeometry& geometry, const Color& color) {
                      Vector2(uvRect_.x + uvRect_.width, uvRect_.y + uvRect_.height), color, color);
 }
 
+bool WidgetTexture::OnRecolor(WidgetGeometry& geometry, const Color& color) {
+    if (geometry.vertices.empty()) return false;
+    const Color32 c(color);
+    for (Vertex2D& vertex : geometry.vertices) vertex.color = c;
+    return true;
+}
+
 }  // namespace Engine

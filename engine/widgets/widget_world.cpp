@@ -79,9 +79,10 @@ void WidgetWorld::Fill() {
     for (WidgetRoot* root : roots_) root->UpdateScale();
     drawOrder_.clear();
     WidgetPanel::ParentMatrix memo;
+    memo.panelVersion = panelVersion_;
     for (WidgetPanel* panel : panels_) {
         // Disabled panels have left the list; fully transparent ones draw nothing.
-        const float alpha = panel->finalAlpha();
+        const float alpha = panel->FinalAlpha(memo.panelVersion);
         if (alpha <= 0.0f) continue;
         panel->Prepare(alpha, memo);
         drawOrder_.push_back(panel);

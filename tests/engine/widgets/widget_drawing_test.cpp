@@ -169,6 +169,141 @@ TEST_F(WidgetDrawingTest, AClippingPanelsBatchCarriesItsRegionAndScrollingRebuil
     EXPECT_EQ(panel->rebuildCount(), rebuilds + 1);
 }
 
+// A change of colour or alpha alone writes the colours where the geometry lies: the list
+// must read as if the widget were built again from its fields.
+TEST_F(WidgetDrawingTest, ARecolouredWidgetDrawsAsIfBuiltAgain) {
+    struct Case {
+        const char* what;
+        void (*make)(Widget& middle);
+        void (*change)(Widget& middle, WidgetPanel& panel);
+    };
+    struct Make {
+        static void Simple(Widget&) {}
+        static void Gradient(Widget& w) {
+            auto& sprite = static_cast<WidgetSprite&>(w);
+            sprite.set_applyGradient(true);
+            sprite.set_gradientTop(Color::red);
+            sprite.set_gradientBottom(Color(0, 0, 1, 0.5f));
+        }
+        static void Sliced(Widget& w) {
+            auto& sprite = static_cast<WidgetSprite&>(w);
+            sprite.set_spriteName("button");
+            sprite.set_type(WidgetSprite::Type::Sliced);
+        }
+        static void SlicedGradient(Widget& w) {
+            Sliced(w);
+            Gradient(w);
+        }
+        static void Recolour(Widget& w, WidgetPanel&) { w.set_color(Color(0.25f, 0.5f, 0.75f, 0.6f)); }
+    };
+    const Case cases[] = {
+        {"a simple sprite", Make::Simple, Make::Recolour},
+        {"a simple sprite with a gradient", Make::Gradient, Make::Recolour},
+        {"a sliced sprite", Make::Sliced, Make::Recolour},
+        {"a sliced sprite with a gradient", Make::SlicedGradient, Make::Recolour},
+        {"a gradient sprite's alpha", Make::Gradient, [](Widget& w, WidgetPanel&) { w.set_alpha(0.3f); }},
+        {"the panel's alpha", Make::Gradient, [](Widget&, WidgetPanel& p) { p.set_alpha(0.5f); }},
+        {"colour and size together", Make::Simple,
+         [](Widget& w, WidgetPanel&) {
+             w.set_color(Color::green);
+             w.set_width(60);
+         }},
+    };
+    const auto same = [](const DrawList2D& a, const DrawList2D& b) {
+        if (a.vertices.size() != b.vertices.size() || a.indices != b.indices) return false;
+        for (size_t i = 0; i < a.vertices.size(); ++i) {
+            const Engine::Vertex2D& x = a.vertices[i];
+            const Engine::Vertex2D& y = b.vertices[i];
+            if (!x.position.Equals(y.position) || x.uv.x != y.uv.x || x.uv.y != y.uv.y || x.color != y.color) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Widgets before and after the changed one, in one batch of the panel.
+        Engine::SceneNode& group = Engine::SceneNode::Create("Group");
+        group.transform().SetParent(&panel->transform(), false);
+        AddSprite(group, "Before", 10, 10).transform().set_localPosition(Vector3(-50, 0, 0));
+        WidgetSprite& middle = AddSprite(group, "Middle", 40, 20);
+        middle.set_depth(1);
+        AddSprite(group, "After", 10, 10).set_depth(2);
+        c.make(middle);
+        player->Step();
+        const DrawList2D before = List();
+        const int32_t rebuilds = panel->rebuildCount();
+        c.change(middle, *panel);
+        player->Step();
+        const DrawList2D recoloured = List();
+        EXPECT_GT(panel->rebuildCount(), rebuilds);
+        EXPECT_FALSE(same(recoloured, before));
+        // A size changed and changed back builds the widget again from its fields.
+        middle.set_width(middle.width() + 1);
+        middle.set_width(middle.width() - 1);
+        player->Step();
+        EXPECT_TRUE(same(List(), recoloured));
+        panel->set_alpha(1);
+        Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&group));
+    }
+
+    // A texture widget, by the same rule.
+    Engine::SceneNode& node = Engine::SceneNode::Create("Picture");
+    node.transform().SetParent(&panel->transform(), false);
+    auto& picture = node.AddComponent<Engine::WidgetTexture>();
+    picture.set_mainTexture(Engine::Ref<Engine::Texture>(texture));
+    player->Step();
+    picture.set_color(Color(1, 0, 0, 0.5f));
+    player->Step();
+    const DrawList2D recoloured = List();
+    ASSERT_EQ(recoloured.vertices.size(), 4u);
+    EXPECT_EQ(recoloured.vertices[2].color, Color32(255, 0, 0, 128));
+    picture.set_width(picture.width() + 1);
+    picture.set_width(picture.width() - 1);
+    player->Step();
+    EXPECT_TRUE(same(List(), recoloured));
+}
+
+// A panel keeps its matrix while neither its node nor anything above it moves.
+TEST_F(WidgetDrawingTest, APanelsBatchMatrixFollowsItsNodeAndItsParents) {
+    Engine::SceneNode& group = Engine::SceneNode::Create("Group");
+    group.transform().SetParent(&root->transform(), false);
+    Engine::SceneNode& other = Engine::SceneNode::Create("Other");
+    other.transform().SetParent(&root->transform(), false);
+    other.transform().set_localPosition(Vector3(0, 200, 0));
+    WidgetPanel& moving = AddPanel(group, "Moving");
+    AddSprite(moving.sceneNode(), "S", 10, 10);
+    panel->set_enabled(false);
+    struct Case {
+        const char* what;
+        void (*move)(Engine::Transform& panel, Engine::Transform& group, Engine::Transform& other);
+    };
+    const Case cases[] = {
+        {"nothing", [](Engine::Transform&, Engine::Transform&, Engine::Transform&) {}},
+        {"the panel's node",
+         [](Engine::Transform& p, Engine::Transform&, Engine::Transform&) { p.set_localPosition(Vector3(5, 6, 0)); }},
+        {"its parent",
+         [](Engine::Transform&, Engine::Transform& g, Engine::Transform&) { g.set_localPosition(Vector3(-30, 0, 0)); }},
+        {"its parent's turn", [](Engine::Transform&, Engine::Transform& g,
+                                 Engine::Transform&) { g.set_localRotation(Engine::Quaternion::Euler(0, 0, 30)); }},
+        {"a new parent",
+         [](Engine::Transform& p, Engine::Transform&, Engine::Transform& o) { p.SetParent(&o, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.move(moving.transform(), group.transform(), other.transform());
+        player->Step();
+        ASSERT_EQ(List().batches.size(), 1u);
+        EXPECT_EQ(List().batches[0].matrix, moving.transform().localToWorldMatrix());
+    }
+    // The root above them all, scaled to a new design height.
+    const Engine::Matrix4x4 before = List().batches[0].matrix;
+    root->set_manualHeight(540);
+    player->Step();
+    EXPECT_FALSE(List().batches[0].matrix == before);
+    EXPECT_EQ(List().batches[0].matrix, moving.transform().localToWorldMatrix());
+}
+
 TEST_F(WidgetDrawingTest, MovingAWidgetOrANodeBetweenItAndItsPanelPlacesItAgain) {
     // A chain of six nodes between the panel and the widget, deeper than the kept poses.
     Engine::Transform* parent = &panel->transform();

@@ -79,7 +79,8 @@ std::shared_ptr<FontFace> FontFace::Open(const std::string& file, std::string& e
     return face;
 }
 
-void FontFace::Shape(std::u16string_view text, size_t start, size_t length, std::vector<ShapedGlyph>& out) const {
+void FontFace::Shape(std::u16string_view text, size_t start, size_t length, std::vector<ShapedGlyph>& out,
+                     float size) const {
     hb_buffer_t* buffer = impl_->buffer;
     hb_buffer_clear_contents(buffer);
     hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size()),
@@ -90,9 +91,17 @@ void FontFace::Shape(std::u16string_view text, size_t start, size_t length, std:
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
     const float em = impl_->unitsPerEm;
-    for (unsigned i = 0; i < count; ++i) {
-        out.push_back({infos[i].codepoint, infos[i].cluster, static_cast<float>(positions[i].x_advance) / em,
-                       static_cast<float>(positions[i].x_offset) / em, static_cast<float>(positions[i].y_offset) / em});
+    // Written in place; in ems first and then scaled, so every size gives the same values as
+    // scaling the em advances.
+    const size_t at = out.size();
+    out.resize(at + count);
+    ShapedGlyph* glyph = out.data() + at;
+    for (unsigned i = 0; i < count; ++i, ++glyph) {
+        glyph->glyph = infos[i].codepoint;
+        glyph->cluster = infos[i].cluster;
+        glyph->advance = static_cast<float>(positions[i].x_advance) / em * size;
+        glyph->offsetX = static_cast<float>(positions[i].x_offset) / em * size;
+        glyph->offsetY = static_cast<float>(positions[i].y_offset) / em * size;
     }
 }
 

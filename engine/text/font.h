@@ -47,8 +47,10 @@ public:
     float descender() const { return descender_; }
 
     // Shapes `length` UTF-16 units of `text` from `start` (the rest is context), with the
-    // script and direction read from the text, appending to `out`.
-    void Shape(std::u16string_view text, size_t start, size_t length, std::vector<ShapedGlyph>& out) const;
+    // script and direction read from the text, appending to `out` with advances and offsets
+    // multiplied by `size` (so a layout takes HarfBuzz's output in one pass).
+    void Shape(std::u16string_view text, size_t start, size_t length, std::vector<ShapedGlyph>& out,
+               float size = 1.0f) const;
     // Rasterises a glyph at `pixelSize`; false when FreeType cannot.
     bool Render(uint32_t glyph, int32_t pixelSize, GlyphBitmap& out) const;
 

@@ -70,20 +70,17 @@ public:
     bool dropped() const { return dropped_; }
 
 private:
-    struct Item {
+    // A shaped run's glyphs: items_ up to `end`, in one face and size.
+    struct Segment {
         const FontFace* face;
-        uint32_t glyph;
-        uint32_t cluster;
-        float advance;
-        float offsetX;
-        float offsetY;
         float size;
         int32_t run;
+        int32_t end;
     };
     void EndLine(std::u16string_view text, int32_t first, int32_t end, const Settings& settings);
 
-    std::vector<ShapedGlyph> shaped_;
-    std::vector<Item> items_;
+    std::vector<ShapedGlyph> items_;  // in virtual pixels, each at its run's size
+    std::vector<Segment> segments_;
     std::vector<uint8_t> breakable_;
     std::vector<LaidGlyph> glyphs_;
     std::vector<TextLine> lines_;

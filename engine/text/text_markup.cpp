@@ -87,17 +87,28 @@ bool MatchTag(std::string_view text, size_t at, int32_t fontSize, Token& token) 
 void Append(std::u16string& shown, std::vector<TextStyleRun>& runs, std::string_view piece, const TextStyleRun& style) {
     if (piece.empty()) return;
     const auto start = static_cast<uint32_t>(shown.size());
+    // Each UTF-8 byte gives at most one UTF-16 unit (four bytes give a pair at most), so the
+    // piece is written in place and the rest cut off.
+    shown.resize(start + piece.size());
+    char16_t* out = shown.data() + start;
     size_t pos = 0;
     while (pos < piece.size()) {
+        const auto lead = static_cast<unsigned char>(piece[pos]);
+        if (lead < 0x80) {
+            *out++ = static_cast<char16_t>(lead);
+            ++pos;
+            continue;
+        }
         const char32_t cp = Utf::DecodeNext(piece, pos);
         if (cp >= 0x10000) {
             const char32_t v = cp - 0x10000;
-            shown.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-            shown.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+            *out++ = static_cast<char16_t>(0xD800 + (v >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
         } else {
-            shown.push_back(static_cast<char16_t>(cp));
+            *out++ = static_cast<char16_t>(cp);
         }
     }
+    shown.resize(static_cast<size_t>(out - shown.data()));
     const auto end = static_cast<uint32_t>(shown.size());
     if (!runs.empty() && runs.back().end == start && runs.back().SameStyle(style)) {
         runs.back().end = end;

@@ -204,48 +204,127 @@ void WidgetLabel::OnPrepare() {
     }
 }
 
+namespace {
+
+// One glyph's quad at its atlas entry, `k` virtual pixels to a raster pixel; corners go
+// top-left, top-right, bottom-right, bottom-left (the canvas text's gradients rely on it).
+inline void WriteGlyphQuad(const LaidGlyph& g, const GlyphAtlas::Entry& e, float k, const Vector2& low,
+                           const Vector2& high, const Color& color, const Color32& plain, Vertex2D* quad) {
+    constexpr float page = static_cast<float>(GlyphAtlas::kPageSize);
+    // Pen and baseline on whole raster pixels, so glyphs land on screen pixels.
+    const float baseline = SnapToRaster(high.y - g.baseline, k);
+    const float pen = SnapToRaster(low.x + g.x, k);
+    const float x0 = pen + static_cast<float>(e.left) * k;
+    const float x1 = x0 + static_cast<float>(e.width) * k;
+    const float top = baseline + static_cast<float>(e.top) * k;
+    const float bottom = top - static_cast<float>(e.height) * k;
+    const float shearTop = g.italic ? (top - baseline) * kItalicShear : 0.0f;
+    const float shearBottom = g.italic ? (bottom - baseline) * kItalicShear : 0.0f;
+    const float u0 = static_cast<float>(e.x) / page;
+    const float u1 = static_cast<float>(e.x + e.width) / page;
+    const float v0 = 1.0f - static_cast<float>(e.y) / page;
+    const float v1 = 1.0f - static_cast<float>(e.y + e.height) / page;
+    const Color32 c = g.colored ? Color32(color * g.color) : plain;
+    quad[0] = {Vector3(x0 + shearTop, top, 0), Vector2(u0, v0), c};
+    quad[1] = {Vector3(x1 + shearTop, top, 0), Vector2(u1, v0), c};
+    quad[2] = {Vector3(x1 + shearBottom, bottom, 0), Vector2(u1, v1), c};
+    quad[3] = {Vector3(x0 + shearBottom, bottom, 0), Vector2(u0, v1), c};
+}
+
+inline void WriteGlyphIndices(uint16_t first, uint16_t* out) {
+    constexpr uint16_t kCorners[6] = {0, 1, 2, 2, 3, 0};
+    for (size_t i = 0; i < 6; ++i) out[i] = static_cast<uint16_t>(first + kCorners[i]);
+}
+
+}  // namespace
+
 void WidgetLabel::OnFill(WidgetGeometry& geometry, const Color& color) {
     EnsureLayout();
     GlyphAtlas& atlas = WidgetWorld::Current().glyphs();
     builtGeneration_ = atlas.generation();
     builtRaster_ = preparedRaster_ > 0 ? preparedRaster_ : rasterSize();
     const float adjustment = static_cast<float>(finalFontSize_) / static_cast<float>(builtRaster_);
-    placed_.clear();
     const std::vector<LaidGlyph>& glyphs = layout_.glyphs();
-    // Runs share one size, so the raster size is worked out once per change of size.
+    Vector2 low, high;
+    Rectangle(low, high);
+    // Rounded once: only a glyph with a colour of its own needs its own conversion.
+    const Color32 plain(color);
+    // Runs share one size, so the raster size and its scale are worked out once per change
+    // of size.
     float lastSize = -1.0f;
     int32_t pixels = 1;
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        const LaidGlyph& g = glyphs[i];
+    float k = 1.0f;
+    auto sizeOf = [&](const LaidGlyph& g) {
         if (g.size != lastSize) {
             lastSize = g.size;
             pixels = std::max(1, static_cast<int32_t>(std::lround(g.size / adjustment)));
+            k = g.size / static_cast<float>(pixels);
         }
+    };
+
+    if (atlas.pageCount() <= 1) {
+        // One atlas page, one part: each glyph goes from its entry straight to its quad, in
+        // arrays sized once for every glyph and cut to the glyphs drawn.
+        const auto firstVertex = static_cast<int32_t>(geometry.vertices.size());
+        const auto firstIndex = static_cast<int32_t>(geometry.indices.size());
+        geometry.vertices.resize(geometry.vertices.size() + 4 * glyphs.size());
+        geometry.indices.resize(geometry.indices.size() + 6 * glyphs.size());
+        Vertex2D* quad = geometry.vertices.data() + firstVertex;
+        uint16_t* out = geometry.indices.data() + firstIndex;
+        auto first = static_cast<uint16_t>(firstVertex);
+        bool onePage = true;
+        for (const LaidGlyph& g : glyphs) {
+            sizeOf(g);
+            const GlyphAtlas::Entry* entry = atlas.Get(*g.face, g.glyph, pixels);
+            if (entry == nullptr || entry->page < 0) continue;
+            if (entry->page != 0) {
+                // This text opened a second page: built again below, part by part.
+                onePage = false;
+                break;
+            }
+            WriteGlyphQuad(g, *entry, k, low, high, color, plain, quad);
+            quad += 4;
+            WriteGlyphIndices(first, out);
+            out += 6;
+            first = static_cast<uint16_t>(first + 4);
+        }
+        geometry.vertices.resize(static_cast<size_t>(quad - geometry.vertices.data()));
+        geometry.indices.resize(static_cast<size_t>(out - geometry.indices.data()));
+        if (onePage) {
+            if (static_cast<int32_t>(geometry.vertices.size()) == firstVertex) return;
+            WidgetGeometry::Part part;
+            part.texture = atlas.page(0);
+            part.firstVertex = firstVertex;
+            part.firstIndex = firstIndex;
+            part.vertexCount = static_cast<int32_t>(geometry.vertices.size()) - firstVertex;
+            part.indexCount = static_cast<int32_t>(geometry.indices.size()) - firstIndex;
+            geometry.parts.push_back(part);
+            return;
+        }
+        geometry.vertices.resize(static_cast<size_t>(firstVertex));
+        geometry.indices.resize(static_cast<size_t>(firstIndex));
+        lastSize = -1.0f;
+    }
+
+    placed_.clear();
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const LaidGlyph& g = glyphs[i];
+        sizeOf(g);
         const GlyphAtlas::Entry* entry = atlas.Get(*g.face, g.glyph, pixels);
         if (entry == nullptr || entry->page < 0) continue;
         placed_.push_back({*entry, static_cast<int32_t>(i), pixels});
     }
-    Vector2 low, high;
-    Rectangle(low, high);
-    constexpr float page = static_cast<float>(GlyphAtlas::kPageSize);
-    // Rounded once: only a glyph with a colour of its own needs its own conversion.
-    const Color32 plain(color);
     const int32_t pages = atlas.pageCount();
-    // One part per atlas page; each glyph's corners go top-left, top-right, bottom-right,
-    // bottom-left (the canvas text's gradients rely on it).
+    // One part per atlas page.
     for (int32_t p = 0; p < pages; ++p) {
         size_t onPage = 0;
-        if (pages == 1) {
-            onPage = placed_.size();
-        } else {
-            for (const Placed& placed : placed_) onPage += placed.entry.page == p ? 1 : 0;
-        }
+        for (const Placed& placed : placed_) onPage += placed.entry.page == p ? 1 : 0;
         if (onPage == 0) continue;
         WidgetGeometry::Part part;
         part.texture = atlas.page(p);
         part.firstVertex = static_cast<int32_t>(geometry.vertices.size());
         part.firstIndex = static_cast<int32_t>(geometry.indices.size());
-        // Sized once and written in place: a changing text rebuilds every frame.
+        // Sized once and written in place.
         geometry.vertices.resize(geometry.vertices.size() + 4 * onPage);
         geometry.indices.resize(geometry.indices.size() + 6 * onPage);
         Vertex2D* quad = geometry.vertices.data() + part.firstVertex;
@@ -254,29 +333,10 @@ void WidgetLabel::OnFill(WidgetGeometry& geometry, const Color& color) {
         for (const Placed& placed : placed_) {
             if (placed.entry.page != p) continue;
             const LaidGlyph& g = glyphs[static_cast<size_t>(placed.glyph)];
-            const GlyphAtlas::Entry& e = placed.entry;
-            const float k = g.size / static_cast<float>(placed.pixelSize);
-            // Pen and baseline on whole raster pixels, so glyphs land on screen pixels.
-            const float baseline = SnapToRaster(high.y - g.baseline, k);
-            const float pen = SnapToRaster(low.x + g.x, k);
-            const float x0 = pen + static_cast<float>(e.left) * k;
-            const float x1 = x0 + static_cast<float>(e.width) * k;
-            const float top = baseline + static_cast<float>(e.top) * k;
-            const float bottom = top - static_cast<float>(e.height) * k;
-            const float shearTop = g.italic ? (top - baseline) * kItalicShear : 0.0f;
-            const float shearBottom = g.italic ? (bottom - baseline) * kItalicShear : 0.0f;
-            const float u0 = static_cast<float>(e.x) / page;
-            const float u1 = static_cast<float>(e.x + e.width) / page;
-            const float v0 = 1.0f - static_cast<float>(e.y) / page;
-            const float v1 = 1.0f - static_cast<float>(e.y + e.height) / page;
-            const Color32 c = g.colored ? Color32(color * g.color) : plain;
-            quad[0] = {Vector3(x0 + shearTop, top, 0), Vector2(u0, v0), c};
-            quad[1] = {Vector3(x1 + shearTop, top, 0), Vector2(u1, v0), c};
-            quad[2] = {Vector3(x1 + shearBottom, bottom, 0), Vector2(u1, v1), c};
-            quad[3] = {Vector3(x0 + shearBottom, bottom, 0), Vector2(u0, v1), c};
+            WriteGlyphQuad(g, placed.entry, g.size / static_cast<float>(placed.pixelSize), low, high, color, plain,
+                           quad);
             quad += 4;
-            constexpr uint16_t kCorners[6] = {0, 1, 2, 2, 3, 0};
-            for (size_t i = 0; i < 6; ++i) out[i] = static_cast<uint16_t>(first + kCorners[i]);
+            WriteGlyphIndices(first, out);
             out += 6;
             first = static_cast<uint16_t>(first + 4);
         }

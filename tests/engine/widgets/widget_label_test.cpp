@@ -15,6 +15,8 @@
 #include "engine/reflect/instance.h"
 #include "engine/reflect/type.h"
 #include "engine/resources/resources.h"
+#include "engine/text/font.h"
+#include "engine/text/glyph_atlas.h"
 #include "engine/text/text_markup.h"
 #include "engine/widgets/widget_world.h"
 #include "widget_fixture.h"
@@ -275,6 +277,66 @@ TEST_F(WidgetLabelTest, AnEvictedSizesLabelRasterisesAgainAndDrawsTheSame) {
     const auto& after = List().vertices;
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].position, before[i].position) << i;
+}
+
+// A label whose text opens the atlas's second page while it is drawn: each glyph is drawn
+// with the texture of the page it sits on, not the page the label started on.
+TEST_F(WidgetLabelTest, AGlyphOnANewAtlasPageDrawsFromThatPage) {
+    WidgetLabel& label = AddLabel("", 300, 200);
+    label.set_markup(true);
+    label.set_overflow(WidgetLabel::Overflow::ResizeFreely);
+    const Engine::FontFace& face = *Engine::Resources::Load<Engine::Font>("Fonts/Default")->face(false);
+    std::vector<Engine::ShapedGlyph> shaped;
+    face.Shape(u"M", 0, 1, shaped);
+    ASSERT_EQ(shaped.size(), 1u);
+    const uint32_t m = shaped[0].glyph;
+    const int32_t small = label.rasterSize();
+    const int32_t large = static_cast<int32_t>(std::lround(96.0f / (24.0f / static_cast<float>(small))));
+    // The label's own size first, then one shelf a size: how many of them leave the first
+    // page with no room for a shelf of the large size (found on a scratch atlas).
+    const auto fill = [&](Engine::GlyphAtlas& atlas, int32_t shelves) {
+        atlas.Get(face, m, small);
+        for (int32_t s = 0; s < shelves; ++s) atlas.Get(face, m, 6 + s);
+    };
+    int32_t shelves = -1;
+    for (int32_t n = 0; n < 200 && shelves < 0; ++n) {
+        Engine::GlyphAtlas scratch;
+        fill(scratch, n);
+        if (scratch.pageCount() != 1) break;
+        scratch.Get(face, m, large);
+        if (scratch.pageCount() == 2) shelves = n;
+    }
+    ASSERT_GE(shelves, 0);
+    Engine::GlyphAtlas& atlas = player->context().widgets().glyphs();
+    ASSERT_EQ(atlas.pageCount(), 0);
+    fill(atlas, shelves);
+    ASSERT_EQ(atlas.pageCount(), 1);
+
+    label.set_text("M<size=96>M</size>");
+    player->Step();
+    ASSERT_EQ(atlas.pageCount(), 2);
+    const Engine::DrawList2D& list = List();
+    ASSERT_EQ(list.vertices.size(), 8u);
+    // The glyphs in their order: the small one, then the large one (which is taller).
+    const auto height = [&](size_t quad) {
+        return list.vertices[4 * quad].position.y - list.vertices[4 * quad + 3].position.y;
+    };
+    EXPECT_GT(height(1), 2 * height(0));
+    const int32_t sizes[2] = {small, large};
+    for (size_t quad = 0; quad < 2; ++quad) {
+        SCOPED_TRACE(quad);
+        const Engine::GlyphAtlas::Entry entry = *atlas.Get(face, m, sizes[quad]);
+        const Engine::Batch2D* drawnIn = nullptr;
+        for (const Engine::Batch2D& batch : list.batches) {
+            const auto first = static_cast<size_t>(batch.firstVertex);
+            if (4 * quad >= first && 4 * quad < first + static_cast<size_t>(batch.vertexCount)) drawnIn = &batch;
+        }
+        ASSERT_NE(drawnIn, nullptr);
+        EXPECT_EQ(drawnIn->texture, atlas.page(entry.page));
+        const Vector2 topLeft(static_cast<float>(entry.x) / Engine::GlyphAtlas::kPageSize,
+                              1.0f - static_cast<float>(entry.y) / Engine::GlyphAtlas::kPageSize);
+        EXPECT_EQ(list.vertices[4 * quad].uv, topLeft);
+    }
 }
 
 TEST_F(WidgetLabelTest, ALongTextIsCutWithOneWarning) {

@@ -243,16 +243,28 @@ constexpr uint64_t EightDigitsValue(uint64_t w) {
 static_assert(AreEightDigits(0x3938373635343332ull) && EightDigitsValue(0x3938373635343332ull) == 23456789);
 static_assert(!AreEightDigits(0x393837362E343332ull) && !AreEightDigits(0x3A38373635343332ull));
 
-// Takes whole runs of eight digits into `mantissa` while at least `room` more digits fit
-// (room counts down); the caller reads the rest one by one.
-inline void TakeEightDigitRuns(const char* p, size_t& i, size_t n, uint64_t& mantissa, size_t& room) {
-    while (room >= 8 && i + 8 <= n) {
+// Takes the digits at `i` into `mantissa` while they fit `room` (which counts down): a
+// word at a time, eight digits or the digits that start the word at once, and one by
+// one near the text's end or where the room ends inside a word.
+constexpr uint64_t kDigitScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+inline void TakeDigits(const char* p, size_t& i, size_t n, uint64_t& mantissa, size_t& room) {
+    while (i + 8 <= n) {
         const uint64_t w = LoadWord(p + i);
-        if (!AreEightDigits(w)) return;
-        mantissa = mantissa * 100000000 + EightDigitsValue(w);
-        i += 8;
-        room -= 8;
+        // The lowest flagged byte is the first that is no digit (no carry or borrow
+        // reaches it from the digits below).
+        const uint64_t stops = ((w + 0x4646464646464646ull) | (w - 0x3030303030303030ull)) & kHighs;
+        const size_t count = stops == 0 ? 8 : static_cast<size_t>(std::countr_zero(stops)) / 8;
+        if (count > room) break;
+        if (count == 0) return;
+        // The digits moved to the word's last bytes, with '0's before them.
+        const uint64_t digits = count == 8 ? w : (w << (8 * (8 - count))) | (0x3030303030303030ull >> (8 * count));
+        mantissa = mantissa * kDigitScales[count] + EightDigitsValue(digits);
+        i += count;
+        room -= count;
+        if (count < 8) return;
     }
+    for (; i < n && room > 0 && IsDigit(p[i]); ++i, --room)
+        mantissa = mantissa * 10 + static_cast<uint64_t>(p[i] - '0');
 }
 
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -776,9 +788,7 @@ Engine::Any JsonText::Parser::ParseNumber() {
     constexpr size_t kExactDigits = 19;  // any 19 digits fit in 64 bits
     uint64_t mantissa = 0;
     size_t room = kExactDigits;
-    TakeEightDigitRuns(p, i, n, mantissa, room);
-    for (; i < n && room > 0 && IsDigit(p[i]); ++i, --room)
-        mantissa = mantissa * 10 + static_cast<uint64_t>(p[i] - '0');
+    TakeDigits(p, i, n, mantissa, room);
     const size_t intDigits = i - digits;
     if (intDigits == 0) return ParseNumberWord();
     if (i == n || IsWordBreak(p[i])) {
@@ -795,14 +805,10 @@ Engine::Any JsonText::Parser::ParseNumber() {
     if (i < n && p[i] == '.') {
         isDouble = true;
         const size_t fraction = ++i;
-        if (exact) TakeEightDigitRuns(p, i, n, mantissa, room);
-        for (; i < n && IsDigit(p[i]); ++i) {
-            if (exact && intDigits + (i - fraction) < kExactDigits) {
-                mantissa = mantissa * 10 + static_cast<uint64_t>(p[i] - '0');
-            } else {
-                exact = false;
-            }
-        }
+        if (exact) TakeDigits(p, i, n, mantissa, room);
+        // Digits past the exact mantissa's room.
+        if (i < n && IsDigit(p[i])) exact = false;
+        while (i < n && IsDigit(p[i])) ++i;
         if (i == fraction) return ParseNumberWord();
         power = -static_cast<int64_t>(i - fraction);
     }

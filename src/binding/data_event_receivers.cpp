@@ -154,9 +154,7 @@ DataEventReceivers::Record DataEventReceivers::MakeRecord(const Engine::Ref<IDat
     Record record;
     record.receiver = receiver;
     record.id = receiver.instanceId();
-    auto* member = dynamic_cast<DataReceiver*>(receiver.get());
-    LinkPass probe;
-    if (member != nullptr && member->BindLinkPass(probe)) {
+    if (auto* member = dynamic_cast<DataReceiver*>(receiver.get())) {
         record.member = member;
         member->_passLists.push_back({this, kNoHint});
         Fill(record);
@@ -196,7 +194,7 @@ void DataEventReceivers::Fill(Record& record) {
     } else {
         pass = LinkPass{};
     }
-    if (!member._passEnabled || !member._initialized) {
+    if (!member.passEnabled()) {
         record.run = Run::Skip;
     } else {
         record.run = pass.copy != nullptr ? Run::Link : Run::Member;

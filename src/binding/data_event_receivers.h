@@ -43,15 +43,18 @@ struct LinkPass {
 // equal ones in the order they were added); a pass updates the receivers that are
 // enabled now and skips the others.
 //
-// The list is a dense array of records, one per entry. A link's record carries what its
-// update needs (LinkPass) and whether the link is enabled; the link keeps every record of
-// it current: on enable, on disable, when it initializes or re-subscribes, and when it is
-// destroyed. So a pass runs a link by its record, touching the link only to raise its
-// receiverUpdated. Any other receiver's record holds just its handle, and the pass asks
-// the receiver itself (UpdateIfEnabled). A link counts as enabled for passes from its
-// OnEnable to its OnDisable: while its node is being activated, from its own turn on
-// (not from the moment the node became active), and while being deactivated, until its
-// own turn.
+// The list is a dense array of records, one per entry. The record of a DataReceiver says
+// whether a pass may update it and keeps a plain pointer to it; a link's record also
+// carries what its update needs (LinkPass). The receiver keeps every record of it current:
+// on enable, on disable, when it initializes or re-subscribes, and when it is destroyed.
+// So a pass neither reads the receiver's handle nor its node: it skips a disabled
+// receiver by its record alone, calls any other one's UpdateReceiver directly, and runs
+// a link by its record, touching the link only to raise its receiverUpdated. Only a
+// receiver of another kind is asked through its handle (UpdateIfEnabled). A DataReceiver
+// counts as enabled for passes from its OnEnable to its OnDisable (or, for one updated
+// while inactive, from its initialization on), until its OnDestroy: while its node is
+// being activated, from its own turn on (not from the moment the node became active),
+// and while being deactivated, until its own turn.
 //
 // Re-entrancy: a pass runs over the records as they were when it started; receivers
 // added or removed during it are added and removed, in the order asked, when it ends,
@@ -95,14 +98,15 @@ public:
 private:
     friend class DataReceiver;
 
-    // How a pass treats a record: through the receiver (UpdateIfEnabled); for a link, by
-    // its record (Link), by its own update where its bindings have no direct form
-    // (Member), or not at all while it is off (Skip).
+    // How a pass treats a record: through the receiver's handle (UpdateIfEnabled), for
+    // what is not a DataReceiver; for a link, by its record (Link); for any other
+    // DataReceiver, or a link whose bindings have no direct form, by its own update
+    // (Member); or not at all while it is off (Skip).
     enum class Run : uint8_t { Receiver, Link, Member, Skip };
     struct Record {
-        // What a pass reads comes first. A link's own record: `run` and `link` are kept
-        // current by it, and `member` is cleared (and `run` set to Receiver, whose handle
-        // then reads as none) when it is destroyed.
+        // What a pass reads comes first. A DataReceiver's own record: `run` and `link` are
+        // kept current by it, and `member` is cleared (and `run` set to Receiver, whose
+        // handle then reads as none) when it is destroyed.
         Run run = Run::Receiver;
         int32_t id = 0;
         DataReceiver* member = nullptr;

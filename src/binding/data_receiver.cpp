@@ -90,7 +90,7 @@ void DataReceiver::UpdateReceiver() {
 }
 
 void DataReceiver::UpdateIfEnabled() {
-    if (receiverEnabled()) UpdateReceiver();
+    if (receiverEnabled() || (initialized() && updatedWhileInactive())) UpdateReceiver();
 }
 
 bool DataReceiver::isEditorMode() const { return !Engine::Application::isPlaying(); }

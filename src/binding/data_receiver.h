@@ -74,7 +74,7 @@ public:
         static void Release(const std::shared_ptr<InternalDataSourceApplier>& applier);
     };
 
-    // A list that holds a record of this link, once per record, and where the record was
+    // A list that holds a record of this receiver, once per record, and where the record was
     // last found in it.
     struct PassMembership {
         DataEventReceivers* list = nullptr;
@@ -89,12 +89,16 @@ public:
     // Runs OnUpdateReceiver when every source is enabled (or the receiver updates
     // without them), then raises receiverUpdated, unless the update destroyed the receiver.
     void UpdateReceiver() final;
-    // One call of the pass instead of two.
-    void UpdateIfEnabled() override;
+    // Final: a list runs a DataReceiver from the record it keeps of it, never through this,
+    // so a subclass that updates on other terms says so by updatedWhileInactive.
+    void UpdateIfEnabled() final;
     bool isEnabledInEditor() const override { return false; }
 
     // Whether the receiver is updated even while a source reports no valid value.
     virtual bool canUpdateDisabled() const { return false; }
+    // Whether passes update it, once initialized, while it is disabled or its node is
+    // inactive (a receiver that switches its own node must see the flag turn back on).
+    virtual bool updatedWhileInactive() const { return false; }
     // False until the sources are collected; then whether every one offers a value.
     bool allSourcesEnabled() const {
         // Set only while the list holds exactly that one source.
@@ -150,7 +154,7 @@ protected:
     // For a link: fills `pass` (its bound read and write and the copy that runs them; the
     // copy stays null when the bindings have no direct form) and answers true, so that the
     // lists holding it run it from their records and it keeps those records current.
-    // Other receivers answer false and are asked by the pass (UpdateIfEnabled).
+    // Other receivers answer false and are run by their records through UpdateReceiver.
     virtual bool BindLinkPass(LinkPass& pass) {
         (void)pass;
         return false;
@@ -170,15 +174,21 @@ protected:
         RefreshPassRecords();
         HandleDisabled();
     }
-    void OnDestroy() final { HandleDestroyed(); }
+    void OnDestroy() final {
+        _passDestroyed = true;
+        RefreshPassRecords();
+        HandleDestroyed();
+    }
 
 private:
     friend class DataEventReceivers;
 
     // Init once, with the error for a failure; answers nothing, sets _initialized.
     void Initialize();
-    // Tells every list holding a record of this link to rewrite it.
+    // Tells every list holding a record of this receiver to rewrite it.
     void RefreshPassRecords();
+    // Whether the records of this receiver let a pass update it.
+    bool passEnabled() const { return _initialized && !_passDestroyed && (_passEnabled || updatedWhileInactive()); }
 
     // What a pass touches comes first, together.
     // The updates running on this receiver, told when it is destroyed inside one.
@@ -189,8 +199,10 @@ private:
     // pass checks it here, without reaching into the list or its storage.
     Engine::Ref<IDataSource> _soleSource;
     std::optional<std::vector<Engine::Ref<IDataSource>>> _dataSources;
-    // Between OnEnable and OnDisable: what a link's records count as enabled (with _initialized).
+    // Between OnEnable and OnDisable: what the records count as enabled (see passEnabled).
     bool _passEnabled = false;
+    // From OnDestroy on: no pass updates it any more.
+    bool _passDestroyed = false;
     std::vector<PassMembership> _passLists;
 };
 

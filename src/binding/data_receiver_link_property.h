@@ -29,9 +29,6 @@ public:
     bool isEnabledInEditor() const override { return true; }
     // A link waits for its source; final, so its pass need not ask.
     bool canUpdateDisabled() const final { return DataReceiver::canUpdateDisabled(); }
-    // The copy in place, without the calls through UpdateReceiver. A source's pass runs a
-    // link from the record it keeps in the source's list instead (BindLinkPass).
-    void UpdateIfEnabled() override { PassAs(*this); }
 
 protected:
     bool Init() override {
@@ -39,16 +36,8 @@ protected:
                _targetProperty.canWrite();
     }
     void GetDataSources(IDataSourceApplier& applier) override { applier.ApplyDataSource(_sourceProperty.GetTarget()); }
-    // Final: UpdateIfEnabled runs the copy itself.
     void OnUpdateReceiver() final { CopyAs(*this); }
     virtual T FilterValue(T value) { return value; }
-
-    // The pass entry of `self`, this link as its final class, whose FilterValue is then
-    // called directly.
-    template <typename Self>
-    void PassAs(Self& self) {
-        if (receiverEnabled()) this->UpdateReceiverWith([&self] { CopyAs(self); });
-    }
 
     bool BindLinkPass(LinkPass& pass) override { return BindLinkPassAs<DataReceiverLinkProperty>(pass); }
     // The record of `Self`, this link as its final class: its copy calls Self's FilterValue
@@ -95,7 +84,6 @@ public:
     // Set from scene data: writes the opposite of the source.
     bool _inverse = false;
 
-    void UpdateIfEnabled() final { PassAs(*this); }
     bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkBool>(pass); }
 
     static void DescribeType(Engine::Reflect::Module& module);
@@ -109,49 +97,42 @@ protected:
 
 class DataReceiverLinkColor final : public DataReceiverLinkProperty<Engine::Color> {
 public:
-    void UpdateIfEnabled() final { PassAs(*this); }
     bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkColor>(pass); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkFloat final : public DataReceiverLinkProperty<float> {
 public:
-    void UpdateIfEnabled() final { PassAs(*this); }
     bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkFloat>(pass); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkInt final : public DataReceiverLinkProperty<int32_t> {
 public:
-    void UpdateIfEnabled() final { PassAs(*this); }
     bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkInt>(pass); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkObject final : public DataReceiverLinkProperty<Engine::Any> {
 public:
-    void UpdateIfEnabled() final { PassAs(*this); }
     bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkObject>(pass); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkString final : public DataReceiverLinkProperty<std::string> {
 public:
-    void UpdateIfEnabled() final { PassAs(*this); }
     bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkString>(pass); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkVector2 final : public DataReceiverLinkProperty<Engine::Vector2> {
 public:
-    void UpdateIfEnabled() final { PassAs(*this); }
     bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkVector2>(pass); }
     static void DescribeType(Engine::Reflect::Module& module);
 };
 
 class DataReceiverLinkVector3 final : public DataReceiverLinkProperty<Engine::Vector3> {
 public:
-    void UpdateIfEnabled() final { PassAs(*this); }
     bool BindLinkPass(LinkPass& pass) final { return BindLinkPassAs<DataReceiverLinkVector3>(pass); }
     static void DescribeType(Engine::Reflect::Module& module);
 };

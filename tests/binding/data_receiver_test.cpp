@@ -171,6 +171,53 @@ TEST(DataReceiver, DestructionLeavesEverySourceList) {
     source.Set(1);  // nothing left to reach
 }
 
+// Runs a pass of its source from its own enable and disable hooks.
+class Announcer : public Engine::Behaviour {
+public:
+    TestSource* source = nullptr;
+
+protected:
+    void OnEnable() override { source->MarkAsChanged(); }
+    void OnDisable() override { source->MarkAsChanged(); }
+};
+
+TEST(DataReceiver, AReceiverCountsAsEnabledForPassesFromItsEnableHookToItsDisableHook) {
+    // While a node is switched, its components' hooks run in order: a pass started by an
+    // earlier one sees the receiver as it was before its own hook.
+    struct Case {
+        const char* name;
+        bool receiverFirst;
+        // The updates after activating, deactivating and activating again.
+        int updates[3];
+    };
+    const Case cases[] = {
+        // Deactivating, the node is already inactive but the receiver is not yet disabled,
+        // so the announcer's pass updates it; activating again, that pass skips it and its
+        // own enable hook updates it.
+        {"announcer first", false, {1, 2, 3}},
+        // Its own hooks come first: enabled (and updated) before each activating pass,
+        // which updates it again, and disabled before the deactivating one.
+        {"receiver first", true, {2, 2, 4}},
+    };
+    for (const Case& c : cases) {
+        Engine::TestPlayer player;
+        Engine::SceneNode& node = PendingNode();
+        TestSource& source = node.AddComponent<TestSource>();
+        TestReceiver* receiver = nullptr;
+        if (c.receiverFirst) receiver = &node.AddComponent<TestReceiver>();
+        node.AddComponent<Announcer>().source = &source;
+        if (!c.receiverFirst) receiver = &node.AddComponent<TestReceiver>();
+        receiver->sources = {&source};
+        node.SetActive(true);
+        EXPECT_EQ(receiver->updates, c.updates[0]) << c.name;
+        node.SetActive(false);
+        EXPECT_EQ(receiver->updates, c.updates[1]) << c.name;
+        node.SetActive(true);
+        EXPECT_EQ(receiver->updates, c.updates[2]) << c.name;
+        EXPECT_TRUE(player.log().entries().empty()) << c.name;
+    }
+}
+
 TEST(DataReceiver, TheApplierKeepsLiveSourcesInFirstReportedOrder) {
     Engine::TestPlayer player;
     Engine::SceneNode& node = Engine::SceneNode::Create();

@@ -19,11 +19,7 @@ public:
     bool isActive() const { return _active.value_or(false); }
     // Initialized is enough: the node it switches off must not stop its updates.
     bool receiverEnabledWhileInactive() const { return initialized(); }
-    // The update in place, without the calls through UpdateReceiver: lists of cards run many
-    // of these a pass.
-    void UpdateIfEnabled() override {
-        if (initialized()) UpdateReceiverWith([this] { Apply(); });
-    }
+    bool updatedWhileInactive() const override { return true; }
 
     static void DescribeType(Engine::Reflect::Module& module);
 

@@ -1579,8 +1579,10 @@ struct PhysicsWorld::Impl {
         layerChanged.clear();
         // 2. Moves by code (may mark more rebuilds).
         TakeMoves();
+        anyCarried = false;
         for (auto& c : colliders) {
             if (c->dirty) RebuildCollider(*c);
+            anyCarried = anyCarried || (c->object != nullptr && c->owner != nullptr);
         }
         for (auto& b : bodies) {
             if (b->dirty) {
@@ -1647,8 +1649,10 @@ struct PhysicsWorld::Impl {
         for (size_t i = 0; i < ordered.size(); ++i) {
             WriteBack(*ordered[i], dt, rotationsBefore[i]);
         }
-        for (auto& c : colliders) {
-            if (c->object != nullptr && c->owner != nullptr) PlaceCollider(*c);
+        if (anyCarried) {
+            for (auto& c : colliders) {
+                if (c->object != nullptr && c->owner != nullptr) PlaceCollider(*c);
+            }
         }
         writingBack = false;
         freshLayers = 0;
@@ -1807,6 +1811,10 @@ struct PhysicsWorld::Impl {
     std::vector<Ref<Behaviour>> breakTargets;
     bool jointsDirty = false;
     bool anyShown = false;
+    // Some trigger rides a body on an object of its own, as the last rebuild pass found:
+    // without one the write-back leaves the collider records alone. Every change that could
+    // make one marks the world pending, so the pass runs again before the next step's use.
+    bool anyCarried = false;
     std::vector<PhysicsBodyRecord*> ordered;  // write-back order
     // Each body's orientation going into the step; only a fast spinner's is turned into a
     // quaternion, after the step.

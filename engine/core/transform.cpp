@@ -148,8 +148,15 @@ void Transform::set_rotation(const Quaternion& value) {
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
-    set_position(position);
-    set_rotation(rotation);
+    // As set_position then set_rotation, with one report of the write instead of two.
+    const Transform* p = parent();
+    localPosition_ = p != nullptr ? p->InverseTransformPoint(position) : position;
+    if (isRect_) {
+        LocalPositionSet();
+    }
+    const Quaternion q = rotation.normalized();
+    localRotation_ = p != nullptr ? (Quaternion::Inverse(p->rotation()) * q).normalized() : q;
+    Written();
 }
 
 void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {

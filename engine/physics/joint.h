@@ -117,8 +117,10 @@ protected:
     // The second axis of the joint frame (y before it is made orthogonal to the axis).
     virtual Vector3 SecondaryAxis() const { return Vector3::up; }
     // The six degrees of freedom for this step: linear x, y, z, then angular x, y, z.
-    // `velocity` is the current relative angular velocity about the axis (rad/s).
+    // `velocity` is the current relative angular velocity about the axis (rad/s), measured
+    // only for a joint whose AxesReadVelocity says it reads it (0 otherwise).
     virtual void Axes(JointAxisState (&axes)[6], float velocity) const = 0;
+    virtual bool AxesReadVelocity() const { return false; }
     // Readings the world updates after each step (radians, radians per second), for a joint
     // that takes them: measuring the angle costs a pass over the constraint's frames.
     virtual bool TakesReadings() const { return false; }
@@ -192,6 +194,8 @@ public:
 
 protected:
     void Axes(JointAxisState (&axes)[6], float velocity) const override;
+    // Only a free-spinning motor asks how fast the hinge turns.
+    bool AxesReadVelocity() const override { return useMotor_ && motor_.force > 0.0f && motor_.freeSpin; }
     bool TakesReadings() const override { return true; }
     void Read(float angle, float velocity) override;
 

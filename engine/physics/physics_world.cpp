@@ -274,6 +274,9 @@ struct WheelSet {
 
 struct PhysicsColliderRecord {
     Ref<Collider> collider;
+    // The same collider, for the step's own passes: a record lives only while its collider is
+    // in the world, so checking the handle there would only read its control block again.
+    Collider* live = nullptr;
     PhysicsWorld::Impl* world = nullptr;
     PhysicsBodyRecord* owner = nullptr;
     // Static and trigger colliders: their own object.
@@ -285,6 +288,9 @@ struct PhysicsColliderRecord {
 
 struct PhysicsBodyRecord {
     Ref<Rigidbody> body;
+    // The same body, for the step's own passes, which run no code of the game's: a record
+    // lives only while its body is in the world (it leaves before the body goes).
+    Rigidbody* live = nullptr;
     PhysicsWorld::Impl* world = nullptr;
     int32_t depth = 0;
     uint64_t order = 0;
@@ -403,6 +409,9 @@ struct BodyIterationsSolver final : btSequentialImpulseConstraintSolver {
 
 struct PhysicsJointRecord {
     Ref<Joint> joint;
+    // The same joint, for the step's own passes: a record lives only while its joint is in
+    // the world.
+    Joint* live = nullptr;
     // The bodies the constraint binds while it is in Bullet (other null: the world).
     PhysicsBodyRecord* own = nullptr;
     PhysicsBodyRecord* other = nullptr;
@@ -840,7 +849,8 @@ struct PhysicsWorld::Impl {
         // Axes writes all six, so the states and the measure live in the world's scratch
         // instead of being cleared on the stack for every joint and step.
         JointAxisState(&axes)[6] = pushAxes;
-        j.joint->Axes(axes, AxisVelocity(c));
+        const Joint& joint = *j.live;
+        joint.Axes(axes, joint.AxesReadVelocity() ? AxisVelocity(c) : 0.0f);
         const bool fresh = !j.pushedValid;
         j.pushedValid = true;
         std::optional<JointMeasure>& measure = pushMeasure;
@@ -927,7 +937,7 @@ struct PhysicsWorld::Impl {
         for (auto& j : joints) {
             if (j->constraint == nullptr) continue;
             btGeneric6DofSpring2Constraint& c = *j->constraint;
-            Joint& joint = *j->joint;
+            Joint& joint = *j->live;
             // Only a joint with readings measures its frames here: Bullet's solver and the
             // layer's drives measure them afresh before they read them.
             if (joint.TakesReadings()) joint.Read(JointMeasure(c).Angle(0), AxisVelocity(c));
@@ -1290,7 +1300,7 @@ struct PhysicsWorld::Impl {
 
     void Teleport(PhysicsBodyRecord& b) {
         ++updates;
-        Rigidbody& body = *b.body;
+        Rigidbody& body = *b.live;
         const Vector3 pos = body.setPosition_.value_or(body.transform().position());
         const Quaternion rot = body.setRotation_.value_or(body.transform().rotation());
         body.setPosition_.reset();
@@ -1303,7 +1313,7 @@ struct PhysicsWorld::Impl {
 
     // --- step 3: the layer's integration ---
     void Integrate(PhysicsBodyRecord& b, float dt) {
-        Rigidbody& body = *b.body;
+        Rigidbody& body = *b.live;
         btRigidBody& rb = *b.rb;
         const btTransform& pose = rb.getWorldTransform();
         if (body.movePosition_ || body.moveRotation_) {
@@ -1435,7 +1445,7 @@ struct PhysicsWorld::Impl {
 
     // --- step 5: poses back to the nodes ---
     void WriteBack(PhysicsBodyRecord& b, float dt, const btMatrix3x3& basisBefore) {
-        Rigidbody& body = *b.body;
+        Rigidbody& body = *b.live;
         btRigidBody& rb = *b.rb;
         btTransform pose = rb.getWorldTransform();
         btQuaternion q = pose.getRotation();
@@ -1499,7 +1509,7 @@ struct PhysicsWorld::Impl {
         for (auto& b : bodies) {
             if (!b->shown) continue;
             b->shown = false;
-            Transform& t = b->body->transform();
+            Transform& t = b->live->transform();
             if (t.position() == b->shownPosition && t.rotation() == b->shownRotation) {
                 t.SetPositionAndRotation(b->physicsPosition, b->physicsRotation);
             }
@@ -1513,7 +1523,7 @@ struct PhysicsWorld::Impl {
         const float fraction = std::clamp((Time::time() - Time::fixedTime()) / dt, 0.0f, 1.0f);
         writingBack = true;
         for (auto& b : bodies) {
-            Rigidbody& body = *b->body;
+            Rigidbody& body = *b->live;
             if (body.interpolation_ == RigidbodyInterpolation::None || b->physicsSteps == 0 || b->dirty) continue;
             Transform& t = body.transform();
             // Only over the pose the layer left (the last step's, or the last one shown): code
@@ -1569,14 +1579,16 @@ struct PhysicsWorld::Impl {
         layerChanged.clear();
         // 2. Moves by code (may mark more rebuilds).
         TakeMoves();
+        anyCarried = false;
         for (auto& c : colliders) {
             if (c->dirty) RebuildCollider(*c);
+            anyCarried = anyCarried || (c->object != nullptr && c->owner != nullptr);
         }
         for (auto& b : bodies) {
             if (b->dirty) {
                 RebuildBody(*b);
                 b->teleport = false;
-            } else if (const Rigidbody& body = *b->body; b->teleport || body.setPosition_ || body.setRotation_) {
+            } else if (const Rigidbody& body = *b->live; b->teleport || body.setPosition_ || body.setRotation_) {
                 Teleport(*b);
                 b->teleport = false;
             }
@@ -1637,8 +1649,10 @@ struct PhysicsWorld::Impl {
         for (size_t i = 0; i < ordered.size(); ++i) {
             WriteBack(*ordered[i], dt, rotationsBefore[i]);
         }
-        for (auto& c : colliders) {
-            if (c->object != nullptr && c->owner != nullptr) PlaceCollider(*c);
+        if (anyCarried) {
+            for (auto& c : colliders) {
+                if (c->object != nullptr && c->owner != nullptr) PlaceCollider(*c);
+            }
         }
         writingBack = false;
         freshLayers = 0;
@@ -1797,6 +1811,10 @@ struct PhysicsWorld::Impl {
     std::vector<Ref<Behaviour>> breakTargets;
     bool jointsDirty = false;
     bool anyShown = false;
+    // Some trigger rides a body on an object of its own, as the last rebuild pass found:
+    // without one the write-back leaves the collider records alone. Every change that could
+    // make one marks the world pending, so the pass runs again before the next step's use.
+    bool anyCarried = false;
     std::vector<PhysicsBodyRecord*> ordered;  // write-back order
     // Each body's orientation going into the step; only a fast spinner's is turned into a
     // quaternion, after the step.
@@ -1904,7 +1922,7 @@ bool PhysicsDelivery::Listens(const Entry& e, const Item& head, uint8_t bits) co
     for (uint32_t i = 0; i < e.touchingCount; ++i) {
         if (NodeListens(touching[e.touchingBegin + i]->sceneNode(), bits)) return true;
     }
-    if (head.thisBody != nullptr) return NodeListens(head.thisBody->body->sceneNode(), bits);
+    if (head.thisBody != nullptr) return NodeListens(head.thisBody->live->sceneNode(), bits);
     return false;
 }
 
@@ -1932,8 +1950,8 @@ void PhysicsDelivery::Gather(PhysicsWorld::Impl& world) {
             PhysicsColliderRecord* c0 = Impl::ColliderOf(o0, p.m_index0);
             PhysicsColliderRecord* c1 = Impl::ColliderOf(o1, p.m_index1);
             if (c0 == nullptr || c1 == nullptr) continue;
-            const Collider& a = *c0->collider;
-            const Collider& b = *c1->collider;
+            const Collider& a = *c0->live;
+            const Collider& b = *c1->live;
             Item item;
             item.sequence = sequence++;
             if (a.isTrigger() || b.isTrigger()) {
@@ -1954,12 +1972,12 @@ void PhysicsDelivery::Gather(PhysicsWorld::Impl& world) {
             if (!bodiesRead) {
                 bodiesRead = true;
                 if (b0 != nullptr) {
-                    const Rigidbody& r = *b0->body;
+                    const Rigidbody& r = *b0->live;
                     dynamic0 = !r.isKinematic();
                     body0 = r.GetInstanceID();
                 }
                 if (b1 != nullptr) {
-                    const Rigidbody& r = *b1->body;
+                    const Rigidbody& r = *b1->live;
                     dynamic1 = !r.isKinematic();
                     body1 = r.GetInstanceID();
                 }
@@ -2064,7 +2082,7 @@ void PhysicsDelivery::Build(const Item* first, const Item* last, Entry& e, Entry
     Keep(collision.collider_, e.other);
     Keep(collision.rigidbody_, head.otherBody != nullptr ? head.otherBody->body : Ref<Rigidbody>());
     KeepAt(collision.sceneNode_,
-           head.otherBody != nullptr ? &head.otherBody->body->sceneNode() : &head.otherCollider->collider->sceneNode());
+           head.otherBody != nullptr ? &head.otherBody->live->sceneNode() : &head.otherCollider->live->sceneNode());
     if (e.trigger) {
         collision.contacts_.clear();
         return;
@@ -2073,7 +2091,7 @@ void PhysicsDelivery::Build(const Item* first, const Item* last, Entry& e, Entry
     // stopped it since), a kinematic one's as Bullet moved it.
     auto velocityOf = [](const PhysicsBodyRecord* b) {
         if (b == nullptr || b->rb == nullptr) return Vector3::zero;
-        return b->body->isKinematic() ? FromBt(b->rb->getLinearVelocity()) : b->velocityIn;
+        return b->live->isKinematic() ? FromBt(b->rb->getLinearVelocity()) : b->velocityIn;
     };
     collision.relativeVelocity_ = velocityOf(head.otherBody) - velocityOf(head.thisBody);
     // Points only for a side that listens (the impulse needs them too).
@@ -2558,6 +2576,7 @@ void PhysicsWorld::Enter(Rigidbody& body) {
     if (body.record_ != nullptr) return;
     auto record = std::make_unique<PhysicsBodyRecord>();
     record->body = Ref<Rigidbody>(&body);
+    record->live = &body;
     record->world = impl_.get();
     record->order = impl_->nextOrder++;
     body.record_ = record.get();
@@ -2593,6 +2612,7 @@ void PhysicsWorld::Enter(Collider& collider) {
     if (collider.record_ != nullptr) return;
     auto record = std::make_unique<PhysicsColliderRecord>();
     record->collider = Ref<Collider>(&collider);
+    record->live = &collider;
     record->world = impl_.get();
     collider.record_ = record.get();
     impl_->colliders.push_back(std::move(record));
@@ -2642,6 +2662,7 @@ void PhysicsWorld::Enter(Joint& joint) {
     }
     auto record = std::make_unique<PhysicsJointRecord>();
     record->joint = Ref<Joint>(&joint);
+    record->live = &joint;
     joint.record_ = record.get();
     impl_->joints.push_back(std::move(record));
 }

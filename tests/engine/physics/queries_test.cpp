@@ -187,6 +187,37 @@ TEST_F(QueriesTest, AQueryFindsWhatCodeMovedThisFrame) {
     EXPECT_EQ(Names(Physics::RaycastAll(Vector3(3, 0.5f, -5), Vector3(0, 0, 1), 12.0f)), "wall@9.50");
 }
 
+// A trigger on a body has an object of its own, placed where the body took it after each
+// step: one added to a gliding body once steps have run with no trigger on any body is found
+// where the body is now, not where it was when the trigger came.
+TEST_F(QueriesTest, ATriggerAddedToAMovingBodyIsFoundWhereTheBodyTookIt) {
+    SceneNode& glider = SceneNode::Create("glider");
+    glider.transform().set_position(Vector3(10, 3, 0));
+    glider.AddComponent<SphereCollider>().set_radius(0.25f);
+    Rigidbody& body = glider.AddComponent<Rigidbody>();
+    body.set_useGravity(false);
+    body.set_velocity(Vector3(5, 0, 0));
+    StepPhysics(5);
+    SceneNode& sensor = SceneNode::Create("sensor");
+    sensor.transform().SetParent(&glider.transform(), false);
+    sensor.transform().set_localPosition(Vector3(0, 1, 0));
+    auto& trigger = sensor.AddComponent<SphereCollider>();
+    trigger.set_radius(0.5f);
+    trigger.set_isTrigger(true);
+    const float addedAt = sensor.transform().position().x;
+    StepPhysics(10);
+    const Vector3 now = sensor.transform().position();
+    ASSERT_GT(now.x - addedAt, 0.9f) << "the body glides on at 5 m/s";
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(now + Vector3(0, 5, 0), Vector3(0, -1, 0), hit, 10.0f, Engine::kDefaultRaycastLayers,
+                                 QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.collider.get(), &trigger);
+    EXPECT_NEAR(hit.point.y, now.y + 0.5f, 0.02f);
+    EXPECT_FALSE(Physics::Raycast(Vector3(addedAt, 9, 0), Vector3(0, -1, 0), 5.4f, Engine::kDefaultRaycastLayers,
+                                  QueryTriggerInteraction::Collide))
+        << "nothing is left where the trigger came";
+}
+
 // A query leaves the simulation as it was: boxes tumbling onto one another on layer 8 end
 // in the very same poses whether or not a ray at the ground (layer 0) is cast before every
 // step, and a later ray at their layer still finds where they are now.

@@ -34,14 +34,14 @@ void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& state) {
     }
 }
 
-void RoutineScheduler::Queue(std::vector<Entry>& list, const std::shared_ptr<RoutineState>& state,
-                             RoutineState::Wait wait) {
+void RoutineScheduler::Queue(std::vector<Entry>& list, std::shared_ptr<RoutineState> state, RoutineState::Wait wait) {
     state->wait = wait;
     state->yieldFrame = time_.frameCount();
-    list.emplace_back(state, state->waitToken);
+    const uint32_t token = state->waitToken;
+    list.emplace_back(std::move(state), token);
 }
 
-void RoutineScheduler::Step(const std::shared_ptr<RoutineState>& state) {
+void RoutineScheduler::Step(std::shared_ptr<RoutineState> state) {
     using Wait = RoutineState::Wait;
     if (state->status != RoutineState::Status::Running || state->stepping) {
         return;
@@ -86,13 +86,15 @@ void RoutineScheduler::Step(const std::shared_ptr<RoutineState>& state) {
             state->stack.pop_back();
             continue;
         }
-        Yield step = state->stack.back().TakeCurrent();
+        // The step is read where the routine keeps it: only a yielded routine is moved out
+        // (to be run); every other kind is read in place and dropped at the next yield.
+        const Yield& step = state->stack.back().Current();
         switch (step.kind()) {
             case Yield::Kind::Next:
-                Queue(frame_, state, Wait::NextFrame);
+                Queue(frame_, std::move(state), Wait::NextFrame);
                 return;
             case Yield::Kind::Routine: {
-                Routine inner = step.TakeRoutine();
+                Routine inner = state->stack.back().TakeCurrent().TakeRoutine();
                 if (inner.IsOpen()) {
                     state->stack.push_back(std::move(inner));
                 }
@@ -143,10 +145,10 @@ void RoutineScheduler::Step(const std::shared_ptr<RoutineState>& state) {
                 Queue(frame_, state, Wait::RealSeconds);
                 return;
             case Yield::Kind::EndOfFrame:
-                Queue(endOfFrame_, state, Wait::EndOfFrame);
+                Queue(endOfFrame_, std::move(state), Wait::EndOfFrame);
                 return;
             case Yield::Kind::FixedStep:
-                Queue(fixed_, state, Wait::FixedStep);
+                Queue(fixed_, std::move(state), Wait::FixedStep);
                 return;
         }
     }
@@ -179,7 +181,12 @@ void RoutineScheduler::Resume(std::vector<Entry>& list, bool checkReady) {
     std::vector<Entry> pending = std::move(list);
     list = std::move(spare_);
     list.clear();
-    for (auto& entry : pending) {
+    // The states lie apart on the heap and the pass reads each one once: asking for a state
+    // a few entries ahead hides most of the wait for memory behind the steps before it.
+    constexpr size_t kPrefetchAhead = 4;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        if (i + kPrefetchAhead < pending.size()) __builtin_prefetch(pending[i + kPrefetchAhead].first.get());
+        Entry& entry = pending[i];
         const std::shared_ptr<RoutineState>& state = entry.first;
         if (state->status != RoutineState::Status::Running || state->waitToken != entry.second) {
             continue;
@@ -201,7 +208,7 @@ void RoutineScheduler::Resume(std::vector<Entry>& list, bool checkReady) {
                 continue;
             }
         }
-        Step(state);
+        Step(std::move(entry.first));
     }
     pending.clear();
     spare_ = std::move(pending);
@@ -243,9 +250,9 @@ void RoutineScheduler::Finish(const std::shared_ptr<RoutineState>& state, Routin
             continue;
         }
         if (status == RoutineState::Status::Finished) {
-            Step(waiter);
+            Step(std::move(waiter));
         } else {
-            Queue(frame_, waiter, RoutineState::Wait::Resume);
+            Queue(frame_, std::move(waiter), RoutineState::Wait::Resume);
         }
     }
 }

@@ -36,9 +36,11 @@ public:
 private:
     using Entry = std::pair<std::shared_ptr<RoutineState>, uint32_t>;
 
-    void Step(const std::shared_ptr<RoutineState>& state);
+    // Takes its own share, so that a caller done with the entry can hand it over and a
+    // requeued routine moves it on instead of copying it.
+    void Step(std::shared_ptr<RoutineState> state);
     bool Ready(RoutineState& state);
-    void Queue(std::vector<Entry>& list, const std::shared_ptr<RoutineState>& state, RoutineState::Wait wait);
+    void Queue(std::vector<Entry>& list, std::shared_ptr<RoutineState> state, RoutineState::Wait wait);
     void Finish(const std::shared_ptr<RoutineState>& state, RoutineState::Status status);
     void Resume(std::vector<Entry>& list, bool checkReady);
 

@@ -103,6 +103,12 @@ float AnimationCurve::Evaluate(float time) const {
     const float last = keys_.back().time;
     if (time < first && !Wrap(preWrapMode_, first, last, time)) return keys_.front().value;
     if (time > last && !Wrap(postWrapMode_, first, last, time)) return keys_.back().value;
+    // Two keys (every default and linear curve) make one segment: no search.
+    if (keys_.size() == 2) {
+        if (time >= last) return keys_.back().value;
+        if (time < first) return keys_.front().value;
+        return Hermite(keys_.front(), keys_.back(), time);
+    }
     // The segment whose start is the last key at or before the time.
     const auto after =
         std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Keyframe& key) { return t < key.time; });

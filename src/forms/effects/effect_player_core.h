@@ -76,6 +76,8 @@ std::string EffectPlayModeName(EffectPlayMode mode);
 //     EffectPlayMode currentMode() const;
 //     bool& playingFlag();
 //     Engine::Yield StepWait() const;  the wait that ends one step
+//     bool StepsEveryFrame() const;  true when that wait is the next frame (most players),
+//         which the passes then yield as nothing, without building the wait
 //     float StepPass(const Pass& pass, float time, float now) const;  where the pass stands
 //         after a step at clock `now`, from `time`, clamped to 0..1
 template <typename Player>
@@ -248,7 +250,11 @@ Engine::Routine EffectPlayerCore<Player>::C_Play(bool forward, float length) {
         if (played == nullptr) co_return;
         ScriptableEffectUtils::SetNormalizedTime(*played, forward, t);
         if (!alive) co_return;
-        co_yield self().StepWait();
+        if (self().StepsEveryFrame()) {
+            co_yield nullptr;
+        } else {
+            co_yield self().StepWait();
+        }
     }
     played = self().effect();
     if (played == nullptr) co_return;
@@ -268,7 +274,11 @@ Engine::Routine EffectPlayerCore<Player>::C_Global(bool forward, bool pingPong, 
         const float t = length > 0.0f ? GetGlobalEffectTime(pingPong, length) : 0.0f;
         ScriptableEffectUtils::SetNormalizedTime(*played, forward, t);
         if (!alive) co_return;
-        co_yield self().StepWait();
+        if (self().StepsEveryFrame()) {
+            co_yield nullptr;
+        } else {
+            co_yield self().StepWait();
+        }
     }
 }
 

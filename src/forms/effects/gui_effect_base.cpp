@@ -7,6 +7,7 @@
 #include "core/jobs/update_mode_utils.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/reflect/module.h"
 
 namespace Corvel::Effects {
@@ -57,9 +58,17 @@ bool ToUpdateMode(EffectPlayerUpdateMode mode, UpdateMode& result) {
 
 }  // namespace
 
+// Read by every playing player in every frame, so the clocks are read here directly rather
+// than through the update mode's translation.
 float EffectPlayerUtils::GetTimer(EffectPlayerUpdateMode mode, bool unscaled) {
-    UpdateMode m{};
-    return ToUpdateMode(mode, m) ? UpdateModeUtils::GetTimer(m, unscaled) : 0.0f;
+    switch (mode) {
+        case EffectPlayerUpdateMode::EveryFrame:
+        case EffectPlayerUpdateMode::AfterFrame:
+            return unscaled ? Engine::Time::unscaledTime() : Engine::Time::time();
+        case EffectPlayerUpdateMode::PhysicsStep:
+            return unscaled ? Engine::Time::fixedUnscaledTime() : Engine::Time::fixedTime();
+    }
+    return 0.0f;
 }
 
 float EffectPlayerUtils::GetDeltaTime(EffectPlayerUpdateMode mode, bool unscaled) {

@@ -40,6 +40,7 @@ private:
     EffectPlayMode currentMode() const { return _playMode; }
     bool& playingFlag() { return _playing; }
     Engine::Yield StepWait() const { return EffectPlayerUtils::SkipFrame(_updateMode); }
+    bool StepsEveryFrame() const { return _updateMode == EffectPlayerUpdateMode::EveryFrame; }
     // From the last step, by the clock's advance capped at one step of `_maxFpsDrop`.
     float StepPass(const Pass& pass, float time, float now) const;
 

@@ -57,17 +57,18 @@ void GUIListSequenceEffect::SetNormalizedTime(float /*curved*/) {
     const int64_t elapsed = static_cast<int64_t>(std::floor(static_cast<double>(_normalizedTime) * _lengthMS));
     const int32_t length = EffectPlayerUtils::SecondsToMilliseconds(_elementEffectLength);
     const int32_t delay = EffectPlayerUtils::SecondsToMilliseconds(_elementEffectDelay);
-    // By index, with a local copy: an element's pose may change the lists and so the elements.
+    // By index, taking the effect out before its pose: a pose may change the lists and so
+    // the elements, and nothing of the entry is read after it.
     for (size_t i = 0; i < _elements.size(); ++i) {
-        const Element element = _elements[i];
-        if (!element.component) continue;
+        if (!_elements[i].component) continue;
+        Corvel::Effects::IScriptableEffect* const effect = _elements[i].effect;
         const float t =
             length == 0
                 ? 0.0f
                 : std::clamp(
                       static_cast<float>(static_cast<double>(elapsed - static_cast<int64_t>(i) * delay) / length), 0.0f,
                       1.0f);
-        element.effect->set_normalizedTime(t);
+        effect->set_normalizedTime(t);
     }
 }
 

@@ -38,6 +38,7 @@ private:
     Effects::EffectPlayMode currentMode() const { return static_cast<Effects::EffectPlayMode>(playMode); }
     bool& playingFlag() { return playing; }
     Engine::Yield StepWait() const;
+    bool StepsEveryFrame() const { return updateMode == UpdateMode::Frame; }
     // By the clock's time since the pass started.
     float StepPass(const Pass& pass, float time, float now) const;
 

@@ -30,6 +30,7 @@
 #include "engine/device/persistent_data_folder.h"
 #include "engine/device/preference_store.h"
 #include "engine/net/socket_client.h"
+#include "engine/resources/resource_store.h"
 #include "engine/resources/scene_load_operation.h"
 #include "server/game_server.h"
 #include "server/game_server_command_info.h"
@@ -65,6 +66,8 @@ struct Setup {
         folder = pattern;
         Tools::GameServer::GameServerConfig config;
         config.databasePath = (folder / "profiles.db").string();
+        // The game's own item files, as its embedded server reads them.
+        config.dataPath = Engine::ResourceStore::DefaultDataRoot().string();
         host = std::make_unique<Tools::GameServer::GameServerHost>(config, [](const std::string&) {});
         std::string why;
         if (!host->Start(why)) return "the local server did not start: " + why;
@@ -74,7 +77,16 @@ struct Setup {
         player->context().device().set_dataFolder(std::make_unique<Engine::PersistentDataFolder>(folder / "files"));
         player->context().device().set_preferences(std::make_unique<Engine::PreferenceStore>(folder / "prefs.db"));
         const auto load = Engine::SceneManager::LoadSceneAsync("Start");
-        if (!StepUntil([&load] {
+        // The gate is set as soon as the server exists: start-up may connect before it ends.
+        const auto pointAtGate = [this] {
+            auto* gated = dynamic_cast<Corvel::Brolt::SocketGameServerGated*>(Corvel::Brolt::GameServer::instance());
+            if (gated != nullptr && gated->serverInfo) {
+                gated->serverInfo->host = "127.0.0.1";
+                gated->serverInfo->port = host->gatePort();
+            }
+        };
+        if (!StepUntil([&load, &pointAtGate] {
+                pointAtGate();
                 return load->failed() || Corvel::Brolt::AppEnterPoint::initFailure().has_value() ||
                        Corvel::Brolt::AppEnterPoint::initProgress() >= 1.0f;
             }) ||
@@ -148,17 +160,23 @@ void BM_TransportChangeUserName(benchmark::State& state) {
     }
     int64_t count = 0;
     int64_t failed = 0;
+    int64_t frames = 0;
     for (auto _ : state) {
         ServerCommandPtr command = setup.server->CreateCommand(*setup.item);
         command->data->SetValue("userName", Engine::Any(std::string(count % 2 == 0 ? "RiderOne" : "RiderTwo")));
         command->start();
         // Frames back to back; no time passes on the player's clock, so no deadline is reached.
-        while (!command->finished) setup.player->Step(0.0f);
+        while (!command->finished) {
+            setup.player->Step(0.0f);
+            ++frames;
+        }
         if (!Corvel::Brolt::ServerCommandUtils::GetResultFlag(*command)) ++failed;
         ++count;
     }
     if (failed > 0) state.SkipWithError("a name change failed");
     state.counters["commands_per_second"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsRate);
+    state.counters["frames_per_command"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     state.counters["longest_lock_hold_us"] =
         std::chrono::duration<double, std::micro>(setup.server->longestLockHold()).count();
 }

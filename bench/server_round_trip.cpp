@@ -145,6 +145,8 @@ struct Setup {
     Corvel::Brolt::SocketGameServerGated* server = nullptr;
     Engine::Ref<Corvel::Brolt::GameServerCommandInfo> item;
     std::unique_ptr<Engine::Net::SocketClient> bare;
+    // The next bare request's guid number; never reused within the process.
+    int64_t bareGuids = 0;
 };
 
 Setup& TheSetup() {
@@ -187,7 +189,11 @@ BENCHMARK(BM_TransportChangeUserName)->Unit(benchmark::kMicrosecond)->UseRealTim
 // by a scheduler tick on a busy machine), and the caller sleeps until the last reply.
 class BareChain {
 public:
-    BareChain(Engine::Net::SocketClient& client, int64_t total) : client_(client), total_(total) {}
+    // `nextGuid` numbers the requests' message guids across runs: the server replays the
+    // stored reply to a guid it has seen, without the transaction, so a guid used again would
+    // let the limit skip the work our side does.
+    BareChain(Engine::Net::SocketClient& client, int64_t total, int64_t& nextGuid)
+        : client_(client), total_(total), nextGuid_(nextGuid) {}
 
     // Sends the requests and waits for the last reply; false when one was refused or failed.
     bool Run() {
@@ -199,8 +205,8 @@ public:
 
 private:
     void Send() {
-        const std::string body = std::string(R"({"messageGuid":"bare-)") + std::to_string(sent_) + R"(","userName":")" +
-                                 (sent_ % 2 == 0 ? "BareOne" : "BareTwo") + "\"}";
+        const std::string body = std::string(R"({"messageGuid":"bare-)") + std::to_string(nextGuid_++) +
+                                 R"(","userName":")" + (sent_ % 2 == 0 ? "BareOne" : "BareTwo") + "\"}";
         ++sent_;
         if (!client_.Request(kRoute, body, [this](const std::string& reply) { Replied(reply); })) {
             Finish(true);
@@ -223,7 +229,9 @@ private:
 
     Engine::Net::SocketClient& client_;
     const int64_t total_;
-    int64_t sent_ = 0;  // touched by one thread at a time: the caller, then the replies in turn
+    // Both touched by one thread at a time: the caller, then the replies in turn.
+    int64_t sent_ = 0;
+    int64_t& nextGuid_;
     int64_t succeeded_ = 0;
     std::mutex mutex_;
     std::condition_variable finished_;
@@ -239,7 +247,7 @@ void BM_BareChangeUserName(benchmark::State& state) {
     }
     // One batch of all the run's iterations: the chain times them together.
     while (state.KeepRunningBatch(state.max_iterations)) {
-        BareChain chain(*setup.bare, state.max_iterations);
+        BareChain chain(*setup.bare, state.max_iterations, setup.bareGuids);
         if (!chain.Run()) {
             state.SkipWithError("a bare name change was refused or failed");
             return;

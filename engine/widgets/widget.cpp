@@ -35,6 +35,21 @@ void WidgetGeometry::AddQuad(const Vector2& low, const Vector2& high, const Vect
     out[5] = first;
 }
 
+Color32 Widget::Rounded(const Color& color) {
+    // Compared channel by channel: equal floats round alike (0 and -0 both to 0), and a NaN
+    // never matches, so it is rounded afresh.
+    thread_local float last[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    thread_local Color32 rounded(0, 0, 0, 0);
+    if (color.r != last[0] || color.g != last[1] || color.b != last[2] || color.a != last[3]) {
+        last[0] = color.r;
+        last[1] = color.g;
+        last[2] = color.b;
+        last[3] = color.a;
+        rounded = Color32(color);
+    }
+    return rounded;
+}
+
 Widget::~Widget() {
     if (panel_ != nullptr) panel_->Remove(*this);
 }

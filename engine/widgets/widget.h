@@ -114,6 +114,9 @@ protected:
     void Rectangle(Vector2& low, Vector2& high) const;
     // For widgets whose OnPrepare must run every frame (labels); call from the constructor.
     void WatchFrames() { watchesFrames_ = true; }
+    // Color32(color), with the last rounding kept: widgets recoloured in one frame mostly
+    // share a colour.
+    static Color32 Rounded(const Color& color);
 
 private:
     friend class WidgetPanel;
@@ -126,17 +129,30 @@ private:
     // Leaves its panel (if any) and joins the nearest one above, skipping `leaving`.
     void FindPanel(const WidgetPanel* leaving = nullptr);
 
+    // What a frame's pass over changed widgets reads comes first, so a recoloured widget
+    // costs few cache lines: its fields, its panel's list and its geometry's place.
     int32_t width_ = 100;
     int32_t height_ = 100;
     int32_t depth_ = 0;
     Pivot pivot_ = Pivot::Center;
     Color color_ = Color::white;
     bool autoResizeBoxCollider_ = false;
+    bool changed_ = true;
+    bool recolored_ = false;  // only its colour (or alpha) changed since it was built
+    bool queued_ = false;     // in its panel's list of changed widgets
+    bool watchesFrames_ = false;
 
     // Kept by the panel: the geometry in the panel's space, the placement it was built at,
     // and the order the widget was enabled in.
     WidgetPanel* panel_ = nullptr;
+    // Where its geometry sits in the panel's prepared arrays (-1: nowhere), and the batch
+    // offset its indices were written with.
+    int32_t preparedVertex_ = -1;
+    int32_t preparedIndex_ = 0;
+    int32_t preparedBase_ = 0;
+    int32_t poseLevels_ = -1;
     WidgetGeometry geometry_;
+    uint64_t order_ = 0;
     Matrix4x4 toPanel_;
     // The local poses between the node and its panel when toPanel_ was composed (up to
     // kPoseLevels of them), so an unmoved widget is known without composing matrices.
@@ -146,17 +162,6 @@ private:
     };
     static constexpr int32_t kPoseLevels = 4;
     Pose poses_[kPoseLevels] = {};
-    int32_t poseLevels_ = -1;
-    // Where its geometry sits in the panel's prepared arrays (-1: nowhere), and the batch
-    // offset its indices were written with.
-    int32_t preparedVertex_ = -1;
-    int32_t preparedIndex_ = 0;
-    int32_t preparedBase_ = 0;
-    uint64_t order_ = 0;
-    bool changed_ = true;
-    bool recolored_ = false;  // only its colour (or alpha) changed since it was built
-    bool queued_ = false;     // in its panel's list of changed widgets
-    bool watchesFrames_ = false;
 };
 
 }  // namespace Engine

@@ -40,7 +40,7 @@ bool WidgetSprite::OnRecolor(WidgetGeometry& geometry, const Color& color) {
     if (vertices.empty()) return false;
     if (!applyGradient_) {
         // One colour over every vertex, sliced or not (a row's blend of two equal colours is that colour).
-        const Color32 c(color);
+        const Color32 c = Rounded(color);
         for (Vertex2D& vertex : vertices) vertex.color = c;
         return true;
     }

@@ -24,7 +24,7 @@ void WidgetTexture::OnFill(WidgetGeometry& geometry, const Color& color) {
 
 bool WidgetTexture::OnRecolor(WidgetGeometry& geometry, const Color& color) {
     if (geometry.vertices.empty()) return false;
-    const Color32 c(color);
+    const Color32 c = Rounded(color);
     for (Vertex2D& vertex : geometry.vertices) vertex.color = c;
     return true;
 }

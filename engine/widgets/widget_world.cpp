@@ -77,7 +77,7 @@ void WidgetWorld::TransformWritten(Transform& transform) {
 
 void WidgetWorld::Fill() {
     for (WidgetRoot* root : roots_) root->UpdateScale();
-    drawOrder_.clear();
+    drawn_.clear();
     WidgetPanel::ParentMatrix memo;
     memo.panelVersion = panelVersion_;
     for (WidgetPanel* panel : panels_) {
@@ -85,22 +85,24 @@ void WidgetWorld::Fill() {
         const float alpha = panel->FinalAlpha(memo.panelVersion);
         if (alpha <= 0.0f) continue;
         panel->Prepare(alpha, memo);
-        drawOrder_.push_back(panel);
+        drawn_.push_back(panel);
     }
     glyphs_.Upload();
-    // By depth, ties in the order enabled: an insertion sort, stable and without a buffer.
-    for (size_t i = 1; i < drawOrder_.size(); ++i) {
-        WidgetPanel* moving = drawOrder_[i];
-        size_t j = i;
-        for (; j > 0; --j) {
-            const WidgetPanel* before = drawOrder_[j - 1];
-            if (before->depth_ < moving->depth_ ||
-                (before->depth_ == moving->depth_ && before->order_ < moving->order_)) {
-                break;
-            }
-            drawOrder_[j] = drawOrder_[j - 1];
+    // By depth, ties in the order enabled. Every panel's stamp differs, so the same panels
+    // have one such order: last frame's stands while it is still in order.
+    const auto before = [](const WidgetPanel* a, const WidgetPanel* b) {
+        return a->depth_ != b->depth_ ? a->depth_ < b->depth_ : a->order_ < b->order_;
+    };
+    if (drawn_ != sortedFrom_ || !std::is_sorted(drawOrder_.begin(), drawOrder_.end(), before)) {
+        sortedFrom_ = drawn_;
+        drawOrder_ = drawn_;
+        // An insertion sort, stable and without a buffer.
+        for (size_t i = 1; i < drawOrder_.size(); ++i) {
+            WidgetPanel* moving = drawOrder_[i];
+            size_t j = i;
+            for (; j > 0 && before(moving, drawOrder_[j - 1]); --j) drawOrder_[j] = drawOrder_[j - 1];
+            drawOrder_[j] = moving;
         }
-        drawOrder_[j] = moving;
     }
     if (drawOrder_.empty()) return;
     RenderWorld& render = context_->render();

@@ -71,6 +71,9 @@ private:
     std::vector<WidgetPanel*> panels_;
     std::vector<WidgetCamera*> cameras_;
     std::vector<WidgetPanel*> drawOrder_;
+    // The panels drawn, in the order enabled, this frame and when drawOrder_ was sorted.
+    std::vector<WidgetPanel*> drawn_;
+    std::vector<WidgetPanel*> sortedFrom_;
     std::unordered_set<std::string> missing_;
     GlyphAtlas glyphs_;
     uint64_t order_ = 0;

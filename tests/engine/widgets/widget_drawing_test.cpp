@@ -122,6 +122,11 @@ TEST_F(WidgetDrawingTest, WidgetsDrawByDepthAndPanelsByTheirDepth) {
     player->Step();
     EXPECT_EQ(DrawnXs(List()), (std::vector<float>{0, 3, 5, 1}));
     EXPECT_EQ(List().batches.size(), 2u);  // one per panel: their matrices differ
+
+    // The same panels with their depths changed draw in the new order.
+    front.set_depth(3);
+    player->Step();
+    EXPECT_EQ(DrawnXs(List()), (std::vector<float>{3, 5, 1, 0}));
 }
 
 TEST_F(WidgetDrawingTest, AdjustDepthRaisesTheSubtreeInactiveWidgetsIncluded) {

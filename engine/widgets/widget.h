@@ -103,6 +103,20 @@ protected:
         (void)color;
         return false;
     }
+    // After a change, when its last geometry was one part of `texture` with `count` vertices:
+    // writes the vertices OnFill would give `color` now straight into `vertices`, placed by
+    // `toPanel`, and returns true, when they are again `count` vertices of that one part with
+    // the indices it gave last time. False when they are not (what it wrote is then written
+    // over); the panel builds it then. A widget that changes every frame saves the copies.
+    virtual bool OnFillInPlace(Vertex2D* vertices, size_t count, const Texture* texture, const Color& color,
+                               const Matrix4x4& toPanel) {
+        (void)vertices;
+        (void)count;
+        (void)texture;
+        (void)color;
+        (void)toPanel;
+        return false;
+    }
     // Once a frame before its panel checks it: a widget whose look depends on more than its
     // own fields (a label's pixel size, the glyph atlas) marks itself changed here.
     virtual void OnPrepare() {}
@@ -141,6 +155,9 @@ private:
     bool recolored_ = false;  // only its colour (or alpha) changed since it was built
     bool queued_ = false;     // in its panel's list of changed widgets
     bool watchesFrames_ = false;
+    // Its vertices were last written straight into the prepared arrays: geometry_ holds
+    // older ones (its indices, parts and sizes stand) until the panel copies them back.
+    bool filledInPlace_ = false;
 
     // Kept by the panel: the geometry in the panel's space, the placement it was built at,
     // and the order the widget was enabled in.

@@ -1,7 +1,9 @@
 #include "engine/widgets/widget_label.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_node.h"
@@ -35,6 +37,29 @@ inline float SnapToRaster(float value, float step) {
     }
     return step == 1.0f ? whole : whole * step;
 }
+
+// SnapToRaster of the last value and step asked, kept: the glyphs of a line share their
+// baseline. Kept by bit pattern, so every value gives exactly what SnapToRaster gives.
+class SnapMemo {
+public:
+    float Snap(float value, float step) {
+        const auto v = std::bit_cast<uint32_t>(value);
+        const auto s = std::bit_cast<uint32_t>(step);
+        if (!known_ || v != value_ || s != step_) {
+            known_ = true;
+            value_ = v;
+            step_ = s;
+            snapped_ = SnapToRaster(value, step);
+        }
+        return snapped_;
+    }
+
+private:
+    bool known_ = false;
+    uint32_t value_ = 0;
+    uint32_t step_ = 0;
+    float snapped_ = 0.0f;
+};
 
 }  // namespace
 
@@ -206,30 +231,107 @@ void WidgetLabel::OnPrepare() {
 
 namespace {
 
-// One glyph's quad at its atlas entry, `k` virtual pixels to a raster pixel; corners go
-// top-left, top-right, bottom-right, bottom-left (the canvas text's gradients rely on it).
+// One glyph's quad at its atlas entry, `k` virtual pixels to a raster pixel: its corners'
+// coordinates, uvs and colour.
+struct GlyphCorners {
+    float x0, x1, shearTop, shearBottom, top, bottom;
+    float u0, u1, v0, v1;
+    Color32 color;
+    bool upright;  // no shear: both shears are 0
+
+    GlyphCorners(const LaidGlyph& g, const GlyphAtlas::Entry& e, float k, const Vector2& low, const Vector2& high,
+                 const Color& tint, const Color32& plain, SnapMemo& baselines) {
+        constexpr float page = static_cast<float>(GlyphAtlas::kPageSize);
+        // Pen and baseline on whole raster pixels, so glyphs land on screen pixels.
+        const float baseline = baselines.Snap(high.y - g.baseline, k);
+        const float pen = SnapToRaster(low.x + g.x, k);
+        x0 = pen + static_cast<float>(e.left) * k;
+        x1 = x0 + static_cast<float>(e.width) * k;
+        top = baseline + static_cast<float>(e.top) * k;
+        bottom = top - static_cast<float>(e.height) * k;
+        shearTop = g.italic ? (top - baseline) * kItalicShear : 0.0f;
+        shearBottom = g.italic ? (bottom - baseline) * kItalicShear : 0.0f;
+        u0 = static_cast<float>(e.x) / page;
+        u1 = static_cast<float>(e.x + e.width) / page;
+        v0 = 1.0f - static_cast<float>(e.y) / page;
+        v1 = 1.0f - static_cast<float>(e.y + e.height) / page;
+        color = g.colored ? Color32(tint * g.color) : plain;
+        upright = !g.italic;
+    }
+};
+
+// The quad's corners go top-left, top-right, bottom-right, bottom-left (the canvas text's
+// gradients rely on it).
 inline void WriteGlyphQuad(const LaidGlyph& g, const GlyphAtlas::Entry& e, float k, const Vector2& low,
                            const Vector2& high, const Color& color, const Color32& plain, Vertex2D* quad) {
-    constexpr float page = static_cast<float>(GlyphAtlas::kPageSize);
-    // Pen and baseline on whole raster pixels, so glyphs land on screen pixels.
-    const float baseline = SnapToRaster(high.y - g.baseline, k);
-    const float pen = SnapToRaster(low.x + g.x, k);
-    const float x0 = pen + static_cast<float>(e.left) * k;
-    const float x1 = x0 + static_cast<float>(e.width) * k;
-    const float top = baseline + static_cast<float>(e.top) * k;
-    const float bottom = top - static_cast<float>(e.height) * k;
-    const float shearTop = g.italic ? (top - baseline) * kItalicShear : 0.0f;
-    const float shearBottom = g.italic ? (bottom - baseline) * kItalicShear : 0.0f;
-    const float u0 = static_cast<float>(e.x) / page;
-    const float u1 = static_cast<float>(e.x + e.width) / page;
-    const float v0 = 1.0f - static_cast<float>(e.y) / page;
-    const float v1 = 1.0f - static_cast<float>(e.y + e.height) / page;
-    const Color32 c = g.colored ? Color32(color * g.color) : plain;
-    quad[0] = {Vector3(x0 + shearTop, top, 0), Vector2(u0, v0), c};
-    quad[1] = {Vector3(x1 + shearTop, top, 0), Vector2(u1, v0), c};
-    quad[2] = {Vector3(x1 + shearBottom, bottom, 0), Vector2(u1, v1), c};
-    quad[3] = {Vector3(x0 + shearBottom, bottom, 0), Vector2(u0, v1), c};
+    SnapMemo baselines;
+    const GlyphCorners q(g, e, k, low, high, color, plain, baselines);
+    quad[0] = {Vector3(q.x0 + q.shearTop, q.top, 0), Vector2(q.u0, q.v0), q.color};
+    quad[1] = {Vector3(q.x1 + q.shearTop, q.top, 0), Vector2(q.u1, q.v0), q.color};
+    quad[2] = {Vector3(q.x1 + q.shearBottom, q.bottom, 0), Vector2(q.u1, q.v1), q.color};
+    quad[3] = {Vector3(q.x0 + q.shearBottom, q.bottom, 0), Vector2(q.u0, q.v1), q.color};
 }
+
+// The same quad placed by `m` with the panel's sums (Matrix4x4::MultiplyPoint3x4 of each
+// corner at z 0), the products that corners on one edge share worked out once.
+class PlacedQuads {
+public:
+    explicit PlacedQuads(const Matrix4x4& m) : m_(m), z_{m.m02 * 0.0f, m.m12 * 0.0f, m.m22 * 0.0f} {}
+
+    void Write(const GlyphCorners& q, Vertex2D* quad) const {
+        const Products top = Row(q.top);
+        const Products bottom = Row(q.bottom);
+        const Products topLeft = Column(q.x0 + q.shearTop);
+        const Products topRight = Column(q.x1 + q.shearTop);
+        if (q.upright) {
+            // Upright: the bottom corners stand on the top ones' columns.
+            quad[0] = {Corner(topLeft, top), Vector2(q.u0, q.v0), q.color};
+            quad[1] = {Corner(topRight, top), Vector2(q.u1, q.v0), q.color};
+            quad[2] = {Corner(topRight, bottom), Vector2(q.u1, q.v1), q.color};
+            quad[3] = {Corner(topLeft, bottom), Vector2(q.u0, q.v1), q.color};
+            return;
+        }
+        quad[0] = {Corner(topLeft, top), Vector2(q.u0, q.v0), q.color};
+        quad[1] = {Corner(topRight, top), Vector2(q.u1, q.v0), q.color};
+        quad[2] = {Corner(Column(q.x1 + q.shearBottom), bottom), Vector2(q.u1, q.v1), q.color};
+        quad[3] = {Corner(Column(q.x0 + q.shearBottom), bottom), Vector2(q.u0, q.v1), q.color};
+    }
+
+private:
+    struct Products {
+        float x, y, z;
+    };
+    Products Column(float x) const { return {m_.m00 * x, m_.m10 * x, m_.m20 * x}; }
+    Products Row(float y) const { return {m_.m01 * y, m_.m11 * y, m_.m21 * y}; }
+    Vector3 Corner(const Products& column, const Products& row) const {
+        return {column.x + row.x + z_.x + m_.m03, column.y + row.y + z_.y + m_.m13, column.z + row.z + z_.z + m_.m23};
+    }
+
+    const Matrix4x4& m_;
+    Products z_;
+};
+
+// Runs share one size, so a glyph's raster size and its scale are worked out once per
+// change of size.
+class RasterScale {
+public:
+    explicit RasterScale(float adjustment) : adjustment_(adjustment) {}
+    void Of(const LaidGlyph& g) {
+        if (g.size != lastSize_) {
+            lastSize_ = g.size;
+            pixels = std::max(1, static_cast<int32_t>(std::lround(g.size / adjustment_)));
+            k = g.size / static_cast<float>(pixels);
+        }
+    }
+    void Reset() { lastSize_ = -1.0f; }
+
+    int32_t pixels = 1;
+    float k = 1.0f;
+
+private:
+    float adjustment_;
+    float lastSize_ = -1.0f;
+};
 
 inline void WriteGlyphIndices(uint16_t first, uint16_t* out) {
     constexpr uint16_t kCorners[6] = {0, 1, 2, 2, 3, 0};
@@ -238,29 +340,50 @@ inline void WriteGlyphIndices(uint16_t first, uint16_t* out) {
 
 }  // namespace
 
-void WidgetLabel::OnFill(WidgetGeometry& geometry, const Color& color) {
+float WidgetLabel::BeginFill(GlyphAtlas& atlas) {
     EnsureLayout();
-    GlyphAtlas& atlas = WidgetWorld::Current().glyphs();
     builtGeneration_ = atlas.generation();
     builtRaster_ = preparedRaster_ > 0 ? preparedRaster_ : rasterSize();
-    const float adjustment = static_cast<float>(finalFontSize_) / static_cast<float>(builtRaster_);
+    return static_cast<float>(finalFontSize_) / static_cast<float>(builtRaster_);
+}
+
+bool WidgetLabel::OnFillInPlace(Vertex2D* vertices, size_t count, const Texture* texture, const Color& color,
+                                const Matrix4x4& toPanel) {
+    GlyphAtlas& atlas = WidgetWorld::Current().glyphs();
+    RasterScale scale(BeginFill(atlas));
+    Vector2 low, high;
+    Rectangle(low, high);
+    const Color32 plain(color);
+    // Every drawn glyph gives four vertices and six indices counting on from the last: the
+    // same number of quads on the same page gives the same indices.
+    const PlacedQuads placed(toPanel);
+    SnapMemo baselines;
+    Vertex2D* out = vertices;
+    Vertex2D* const end = vertices + count;
+    int32_t page = -1;  // the page found to hold `texture`
+    for (const LaidGlyph& g : layout_.glyphs()) {
+        scale.Of(g);
+        const GlyphAtlas::Entry* entry = atlas.Get(*g.face, g.glyph, scale.pixels);
+        if (entry == nullptr || entry->page < 0) continue;
+        if (end - out < 4) return false;
+        if (entry->page != page) {
+            if (atlas.page(entry->page) != texture) return false;
+            page = entry->page;
+        }
+        placed.Write(GlyphCorners(g, *entry, scale.k, low, high, color, plain, baselines), out);
+        out += 4;
+    }
+    return out == end;
+}
+
+void WidgetLabel::OnFill(WidgetGeometry& geometry, const Color& color) {
+    GlyphAtlas& atlas = WidgetWorld::Current().glyphs();
+    RasterScale scale(BeginFill(atlas));
     const std::vector<LaidGlyph>& glyphs = layout_.glyphs();
     Vector2 low, high;
     Rectangle(low, high);
     // Rounded once: only a glyph with a colour of its own needs its own conversion.
     const Color32 plain(color);
-    // Runs share one size, so the raster size and its scale are worked out once per change
-    // of size.
-    float lastSize = -1.0f;
-    int32_t pixels = 1;
-    float k = 1.0f;
-    auto sizeOf = [&](const LaidGlyph& g) {
-        if (g.size != lastSize) {
-            lastSize = g.size;
-            pixels = std::max(1, static_cast<int32_t>(std::lround(g.size / adjustment)));
-            k = g.size / static_cast<float>(pixels);
-        }
-    };
 
     if (atlas.pageCount() <= 1) {
         // One atlas page, one part: each glyph goes from its entry straight to its quad, in
@@ -274,15 +397,15 @@ void WidgetLabel::OnFill(WidgetGeometry& geometry, const Color& color) {
         auto first = static_cast<uint16_t>(firstVertex);
         bool onePage = true;
         for (const LaidGlyph& g : glyphs) {
-            sizeOf(g);
-            const GlyphAtlas::Entry* entry = atlas.Get(*g.face, g.glyph, pixels);
+            scale.Of(g);
+            const GlyphAtlas::Entry* entry = atlas.Get(*g.face, g.glyph, scale.pixels);
             if (entry == nullptr || entry->page < 0) continue;
             if (entry->page != 0) {
                 // This text opened a second page: built again below, part by part.
                 onePage = false;
                 break;
             }
-            WriteGlyphQuad(g, *entry, k, low, high, color, plain, quad);
+            WriteGlyphQuad(g, *entry, scale.k, low, high, color, plain, quad);
             quad += 4;
             WriteGlyphIndices(first, out);
             out += 6;
@@ -303,16 +426,16 @@ void WidgetLabel::OnFill(WidgetGeometry& geometry, const Color& color) {
         }
         geometry.vertices.resize(static_cast<size_t>(firstVertex));
         geometry.indices.resize(static_cast<size_t>(firstIndex));
-        lastSize = -1.0f;
+        scale.Reset();
     }
 
     placed_.clear();
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const LaidGlyph& g = glyphs[i];
-        sizeOf(g);
-        const GlyphAtlas::Entry* entry = atlas.Get(*g.face, g.glyph, pixels);
+        scale.Of(g);
+        const GlyphAtlas::Entry* entry = atlas.Get(*g.face, g.glyph, scale.pixels);
         if (entry == nullptr || entry->page < 0) continue;
-        placed_.push_back({*entry, static_cast<int32_t>(i), pixels});
+        placed_.push_back({*entry, static_cast<int32_t>(i), scale.pixels});
     }
     const int32_t pages = atlas.pageCount();
     // One part per atlas page.

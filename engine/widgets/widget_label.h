@@ -64,6 +64,8 @@ public:
 
 protected:
     void OnFill(WidgetGeometry& geometry, const Color& color) override;
+    bool OnFillInPlace(Vertex2D* vertices, size_t count, const Texture* texture, const Color& color,
+                       const Matrix4x4& toPanel) override;
     void OnPrepare() override;
 
 private:
@@ -71,6 +73,9 @@ private:
     void TextWritten();
     void WarnCut();
     void EnsureLayout();
+    // What a fill starts with: the layout, the atlas state and raster size it is built at;
+    // returns the virtual pixels of a raster pixel at the label's own size.
+    float BeginFill(GlyphAtlas& atlas);
     int32_t RasterSizeFor(const WidgetRoot* root) const;
     // The nearest root at or above the node, looked up again once a root woke or a
     // widget's node moved (labels ask every frame).

@@ -187,6 +187,7 @@ void WidgetPanel::Add(Widget& widget) {
     widget.panel_ = this;
     widget.order_ = WidgetWorld::Current().NextOrder();
     widget.changed_ = true;
+    widget.filledInPlace_ = false;  // built afresh here
     widget.queued_ = false;
     if (widget.watchesFrames_) ++watchers_;
     widget.poseLevels_ = -1;  // placed anew in this panel
@@ -197,6 +198,7 @@ void WidgetPanel::Add(Widget& widget) {
 }
 
 void WidgetPanel::Remove(Widget& widget) {
+    CopyBack(widget);
     widgets_.erase(std::remove(widgets_.begin(), widgets_.end(), &widget), widgets_.end());
     changed_.erase(std::remove(changed_.begin(), changed_.end(), &widget), changed_.end());
     visiting_.erase(std::remove(visiting_.begin(), visiting_.end(), &widget), visiting_.end());
@@ -280,8 +282,11 @@ void WidgetPanel::Prepare(float alpha, ParentMatrix& memo) {
     visiting_.swap(changed_);
     changed_.clear();
     for (Widget* widget : visiting_) widget->queued_ = false;
-    for (Widget* widget : visitAll ? widgets_ : visiting_) {
-        widget->OnPrepare();
+    const std::vector<Widget*>& visit = visitAll ? widgets_ : visiting_;
+    // All prepare first (labels lay out their text), then each is placed and built: one kind
+    // of work at a time keeps its code in the cache across a panel of labels.
+    for (Widget* widget : visit) widget->OnPrepare();
+    for (Widget* widget : visit) {
         bool moved = false;
         if (lookAtPoses && !SamePoses(*widget, transform())) {
             const Matrix4x4 toPanel = RelativeMatrix(widget->transform(), transform());
@@ -297,6 +302,7 @@ void WidgetPanel::Prepare(float alpha, ParentMatrix& memo) {
             // Only the colour: the shape stands, so its colours are written where they lie.
             Color color = widget->color_;
             color.a *= alpha;
+            CopyBack(*widget);
             if (widget->OnRecolor(geometry, color)) {
                 ++rebuildCount_;
                 if (restructure || widget->preparedVertex_ < 0) {
@@ -309,15 +315,25 @@ void WidgetPanel::Prepare(float alpha, ParentMatrix& memo) {
                 continue;
             }
         }
-        widget->changed_ = false;
         const Matrix4x4& toPanel = widget->toPanel_;
         const size_t vertices = geometry.vertices.size();
         const size_t indices = geometry.indices.size();
         const Texture* texture = nullptr;
         const bool hadOnePart = SolePart(geometry, texture);
-        geometry.Clear();
         Color color = widget->color_;
         color.a *= alpha;
+        // The same shape again may be written by the widget straight over its place.
+        if (!restructure && hadOnePart && widget->preparedVertex_ >= 0 && vertices > 0 &&
+            widget->OnFillInPlace(prepared_.vertices.data() + widget->preparedVertex_, vertices, texture, color,
+                                  toPanel)) {
+            widget->changed_ = false;
+            widget->filledInPlace_ = true;
+            ++rebuildCount_;
+            continue;
+        }
+        widget->changed_ = false;
+        widget->filledInPlace_ = false;
+        geometry.Clear();
         widget->OnFill(geometry, color);
         for (Vertex2D& vertex : geometry.vertices) vertex.position = PlaceInPanel(toPanel, vertex.position);
         ++rebuildCount_;
@@ -352,8 +368,22 @@ bool WidgetPanel::SolePart(const WidgetGeometry& geometry, const Texture*& textu
            static_cast<size_t>(part.indexCount) == geometry.indices.size();
 }
 
+void WidgetPanel::CopyBack(Widget& widget) {
+    if (!widget.filledInPlace_) return;
+    widget.filledInPlace_ = false;
+    std::vector<Vertex2D>& vertices = widget.geometry_.vertices;
+    const auto at = static_cast<size_t>(widget.preparedVertex_);
+    if (widget.preparedVertex_ < 0 || at + vertices.size() > prepared_.vertices.size()) {
+        widget.MarkAsChanged();  // nothing to copy from: built again
+        return;
+    }
+    std::copy_n(prepared_.vertices.begin() + static_cast<ptrdiff_t>(at), vertices.size(), vertices.begin());
+}
+
 void WidgetPanel::Restructure() {
     restructure_ = false;
+    // The arrays are put together again from the widgets' own geometry.
+    for (Widget* widget : widgets_) CopyBack(*widget);
     prepared_.Clear();
     for (Widget* widget : widgets_) {
         widget->preparedVertex_ = -1;

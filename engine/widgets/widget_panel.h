@@ -96,6 +96,8 @@ private:
     // The nearest panel above this one's node, kept until panels are added, removed or moved.
     WidgetPanel* ParentPanel() const;
     WidgetRoot* Root() const;
+    // Brings back into the widget's geometry the vertices it wrote straight into prepared_.
+    void CopyBack(Widget& widget);
     // Concatenates the widgets' geometry in draw order into prepared_.
     void Restructure();
     // Whether the geometry is one part over all its vertices and indices, and its texture.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -191,6 +192,83 @@ TEST_F(WidgetLabelTest, ATextOfTheSameShapeRewrittenInPlaceDrawsAsAFreshPanel) {
         EXPECT_EQ(inPlace, vertices());
         EXPECT_EQ(indices, List().indices);
         EXPECT_EQ(batches, List().batches.size());
+    }
+}
+
+// Labels written straight over their place in the panel's arrays, through what else may
+// happen around them: each frame must draw what building every label afresh draws.
+TEST_F(WidgetLabelTest, ALabelWrittenOverItsPlaceDrawsWhatAFreshBuildDraws) {
+    WidgetLabel& before = AddLabel("00:00");
+    WidgetLabel& changing = AddLabel("12:34");
+    WidgetLabel& after = AddLabel("56:78");
+    changing.transform().set_localPosition(Engine::Vector3(0, -40, 0));
+    after.transform().set_localPosition(Engine::Vector3(0, -80, 0));
+    WidgetLabel* const labels[] = {&before, &changing, &after};
+    player->Step();
+    struct Drawn {
+        std::vector<std::tuple<float, float, float, float, uint32_t>> vertices;
+        std::vector<uint16_t> indices;
+        size_t batches = 0;
+        bool operator==(const Drawn&) const = default;
+    };
+    const auto drawn = [this] {
+        Drawn out;
+        for (const Engine::Vertex2D& v : List().vertices) {
+            const uint32_t color = static_cast<uint32_t>(v.color.r) << 24 | static_cast<uint32_t>(v.color.g) << 16 |
+                                   static_cast<uint32_t>(v.color.b) << 8 | v.color.a;
+            out.vertices.emplace_back(v.position.x, v.position.y, v.uv.x, v.uv.y, color);
+        }
+        out.indices = List().indices;
+        out.batches = List().batches.size();
+        return out;
+    };
+    // Every label built again by its fill: each leaves its panel and joins it again, in order.
+    const auto fresh = [&] {
+        for (WidgetLabel* label : labels) label->set_enabled(false);
+        player->Step();
+        for (WidgetLabel* label : labels) label->set_enabled(true);
+        player->Step();
+        return drawn();
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::function<void()>> frames;
+    };
+    const Case cases[] = {
+        {"the same shape", {[&] { changing.set_text("90:12"); }}},
+        {"then a later label changes shape in the same frame",
+         {[&] { changing.set_text("11:11"); },
+          [&] {
+              changing.set_text("12:12");
+              after.set_text("5:6");
+          }}},
+        {"moved as its text changes", {[&] {
+             changing.set_text("34:56");
+             changing.transform().set_localPosition(Engine::Vector3(7, -47, 0));
+         }}},
+        {"then moved alone",
+         {[&] { changing.set_text("78:90"); },
+          [&] { changing.transform().set_localPosition(Engine::Vector3(-9, -33, 0)); }}},
+        {"then recoloured", {[&] { changing.set_text("21:43"); }, [&] { changing.set_color(Engine::Color::red); }}},
+        {"then its panel fades", {[&] { changing.set_text("65:87"); }, [&] { panel->set_alpha(0.5f); }}},
+        // (the label after it joins again too, so the three keep their order)
+        {"then it leaves and joins again",
+         {[&] { changing.set_text("10:01"); }, [&] { changing.set_enabled(false); },
+          [&] {
+              changing.set_enabled(true);
+              after.set_enabled(false);
+          },
+          [&] { after.set_enabled(true); }}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& frame : c.frames) {
+            frame();
+            player->Step();
+        }
+        const Drawn inPlace = drawn();
+        EXPECT_GE(inPlace.vertices.size(), 48u);
+        EXPECT_EQ(inPlace, fresh());
     }
 }
 

@@ -18,6 +18,7 @@
 #include "engine/core/test_player.h"
 #include "engine/net/socket_client.h"
 #include "tools/game_server/game_server_host.h"
+#include "tools/game_server/rating_table.h"
 #include "tools/game_server/session.h"
 
 // Commands per second of the local game server for 50 loopback clients: each iteration every
@@ -26,7 +27,7 @@
 // on the real disk. Its limit is a bare SQLite loop over the same statements in the same
 // transactions with the same pragmas, in a database in the same folder: 50 commands an
 // iteration, one after another as the server's one io thread runs them. The route must not run
-// twice for one message, so besides the profile's reads and write it looks its message up
+// twice for one message, so besides the profile's read and write it looks its message up
 // among the stored replies, prunes the old ones and stores its own; the bare loop does the
 // same, with profile and reply texts of the sizes the server stores (read from a server's own
 // database after a round). The ratio is then what the server adds to the storage it cannot
@@ -127,6 +128,9 @@ struct StoredTexts {
     std::string profileBefore;
     std::string profileAfter;
     std::string reply;
+    // The leaderboard row the profile's write keeps in step.
+    std::string country;
+    int64_t rating = 0;
 };
 
 // Read from a server's database after one round of the route, so the bare loop writes texts of
@@ -151,17 +155,24 @@ StoredTexts ReadStoredTexts() {
     };
     const std::string profile = first("SELECT data FROM profiles WHERE data LIKE '%\"Bench 0 0\"%'");
     const std::string reply = first("SELECT reply FROM command_replies LIMIT 1");
+    const std::string country = first(
+        "SELECT country FROM ratings JOIN profiles ON profiles.id = ratings.profile_id"
+        " WHERE data LIKE '%\"Bench 0 0\"%'");
+    const std::string rating = first(
+        "SELECT rating FROM ratings JOIN profiles ON profiles.id = ratings.profile_id"
+        " WHERE data LIKE '%\"Bench 0 0\"%'");
     sqlite3_close(db);
     const std::string name = "\"Bench 0 0\"";
     const size_t at = profile.find(name);
-    if (at == std::string::npos || reply.empty()) return fail("the server stored no profile or reply for the route");
-    return {profile.substr(0, at + 1), profile.substr(at + name.size() - 1), reply};
+    if (at == std::string::npos || reply.empty() || rating.empty())
+        return fail("the server stored no profile, reply or rating for the route");
+    return {profile.substr(0, at + 1), profile.substr(at + name.size() - 1), reply, country, std::stoll(rating)};
 }
 
-// The server's statements for one changeUserName, bare: the banned check's read, the look-up
-// of the message among the stored replies, the read the changes merge into, the write, the
-// prune of old replies and the reply's own row, each command in its own BEGIN IMMEDIATE
-// transaction.
+// The server's statements for one changeUserName, bare: the profile's read (the banned check's,
+// which the changes then merge into), the look-up of the message among the stored replies, the
+// write and the leaderboard row's upsert (the server's own statement text), the prune of old
+// replies and the reply's own row, each command in its own BEGIN IMMEDIATE transaction.
 class BareStore {
 public:
     explicit BareStore(StoredTexts texts) : folder_(TempFolder("bench_bare_sqlite")), texts_(std::move(texts)) {
@@ -176,6 +187,9 @@ public:
             " route TEXT NOT NULL, reply TEXT NOT NULL, created_at INTEGER NOT NULL,"
             " PRIMARY KEY(profile_id, message_guid))");
         Exec("CREATE INDEX command_replies_age ON command_replies(created_at)");
+        Exec("CREATE TABLE ratings(profile_id TEXT PRIMARY KEY, country TEXT NOT NULL, rating INTEGER NOT NULL)");
+        Exec("CREATE INDEX ratings_rank ON ratings(rating DESC, profile_id)");
+        Exec("CREATE INDEX ratings_country_rank ON ratings(country, rating DESC, profile_id)");
         begin_ = Prepare("BEGIN IMMEDIATE");
         commit_ = Prepare("COMMIT");
         load_ = Prepare("SELECT data FROM profiles WHERE id = ?1");
@@ -185,17 +199,20 @@ public:
         insertReply_ = Prepare(
             "INSERT INTO command_replies(profile_id, message_guid, route, reply, created_at)"
             " VALUES(?1, ?2, ?3, ?4, ?5)");
+        rating_ = Prepare(Tools::GameServer::RatingTable::UpsertSql());
         sqlite3_stmt* insert = Prepare("INSERT INTO profiles(id, data, created_at) VALUES(?1, ?2, 0)");
         for (int i = 0; i < kClients; ++i) {
             ids_.push_back("bench-profile-" + std::to_string(i));
             Bind(insert, 1, ids_.back());
             Bind(insert, 2, Profile("Player" + std::to_string(1000 + i)));
             Step(insert, SQLITE_DONE);
+            Rate(ids_.back());
         }
         sqlite3_finalize(insert);
     }
     ~BareStore() {
-        for (sqlite3_stmt* statement : {begin_, commit_, load_, save_, findReply_, pruneReplies_, insertReply_})
+        for (sqlite3_stmt* statement :
+             {begin_, commit_, load_, save_, findReply_, pruneReplies_, insertReply_, rating_})
             sqlite3_finalize(statement);
         sqlite3_close(db_);
         std::error_code ignored;
@@ -208,10 +225,10 @@ public:
         Bind(findReply_, 1, ids_[client]);
         Bind(findReply_, 2, messageGuid);
         Step(findReply_, SQLITE_DONE);
-        Read(load_, ids_[client]);
         Bind(save_, 1, ids_[client]);
         Bind(save_, 2, Profile(userName));
         Step(save_, SQLITE_DONE);
+        Rate(ids_[client]);
         const int64_t now = ++clock_;
         sqlite3_bind_int64(pruneReplies_, 1, now - 24 * 60 * 60);
         Step(pruneReplies_, SQLITE_DONE);
@@ -225,6 +242,12 @@ public:
     }
 
 private:
+    void Rate(const std::string& id) {
+        Bind(rating_, 1, id);
+        Bind(rating_, 2, texts_.country);
+        sqlite3_bind_int64(rating_, 3, texts_.rating);
+        Step(rating_, SQLITE_DONE);
+    }
     void Read(sqlite3_stmt* statement, const std::string& id) {
         Bind(statement, 1, id);
         if (sqlite3_step(statement) != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db_));
@@ -266,6 +289,7 @@ private:
     sqlite3_stmt* findReply_ = nullptr;
     sqlite3_stmt* pruneReplies_ = nullptr;
     sqlite3_stmt* insertReply_ = nullptr;
+    sqlite3_stmt* rating_ = nullptr;
     std::vector<std::string> ids_;
     // Seconds of the replies' ages, one a command: the server stamps its own clock.
     int64_t clock_ = 1'000'000;

@@ -161,6 +161,9 @@ struct CompiledFormat {
     CompiledSection sections[3];  // positive, negative, zero; missing ones copy the first
     std::vector<Step> steps;
     std::string literals;
+    // One section of digit places around at most one point and nothing else ("0.000",
+    // "#0.##"): rendered straight from the digits, without running the steps.
+    bool plain = false;
 };
 
 // Steps join the one before only within their own section (from `first` on).
@@ -261,6 +264,17 @@ void CompileSteps(CompiledFormat& compiled, std::string_view format, size_t src,
     }
 }
 
+// Digit places, then at most one point and the places after it.
+bool IsPlainSteps(const std::vector<Step>& steps) {
+    size_t i = 0;
+    if (i < steps.size() && steps[i].kind == StepKind::Digits) ++i;
+    if (i < steps.size() && steps[i].kind == StepKind::Point) {
+        ++i;
+        if (i < steps.size() && steps[i].kind == StepKind::Digits) ++i;
+    }
+    return i == steps.size() && !steps.empty();
+}
+
 void Compile(CompiledFormat& compiled, std::string_view format) {
     compiled.pattern.assign(format);
     compiled.steps.clear();
@@ -278,6 +292,9 @@ void Compile(CompiledFormat& compiled, std::string_view format) {
         CompileSteps(compiled, format, starts[i], section.shape.scientific);
         section.stepCount = static_cast<uint32_t>(compiled.steps.size()) - section.firstStep;
     }
+    const SectionShape& shape = compiled.sections[0].shape;
+    compiled.plain = starts[1] == 0 && starts[2] == 0 && shape.scaleAdjust == 0 && !shape.thousandSeps &&
+                     !shape.scientific && IsPlainSteps(compiled.steps);
 }
 
 // Patterns a thread used last, compiled. Formats come from code and data files, so the
@@ -370,6 +387,65 @@ void PutExponent(Sink& sink, int value, char letter, int minDigits, bool positiv
     sink.Put(std::string_view(buffer, static_cast<size_t>(end - buffer)));
 }
 
+// A plain pattern's text, the digits already rounded to its places: what the steps would
+// write, in one pass. Runs of digits and zeros are written a fixed width at a time into a
+// buffer with room past the end, then the end moves by the run's true length. False
+// (nothing written) when the text would not fit.
+bool RenderPlain(std::string& out, const NumberBuffer& number, const SectionShape& shape,
+                 const NumberFormatInfo& info) {
+    constexpr int kMaxRun = 32;
+    constexpr size_t kMaxSymbol = 8;
+    const int places = shape.decimalPos;
+    const int fractionPlaces = shape.digitCount - places;
+    const int shownIntegral = shape.firstDigit < places ? places - shape.firstDigit : 0;
+    const int shownFraction = shape.lastDigit > places ? shape.lastDigit - places : 0;
+    const int scale = number.scale;
+    if (scale > kMaxRun || places > kMaxRun || fractionPlaces > kMaxRun || info.negativeSign.size() > kMaxSymbol ||
+        info.decimalSeparator.size() > kMaxSymbol)
+        return false;
+    // The digits with zero bytes behind them, so that a fixed-width copy stays inside.
+    char digits[NumberBuffer::kCapacity + 1 + kMaxRun] = {};
+    std::memcpy(digits, number.digits, sizeof number.digits);
+    const int count = static_cast<int>(std::strlen(digits));
+    char text[2 * (kMaxSymbol + kMaxRun) + 2 * kMaxRun];
+    char* at = text;
+    const auto put = [&at](const std::string& symbol) {
+        if (symbol.size() == 1) {
+            *at++ = symbol[0];
+        } else {
+            std::memcpy(at, symbol.data(), symbol.size());
+            at += symbol.size();
+        }
+    };
+    const auto zeros = [&at](int n) {
+        if (n <= 0) return;
+        std::memset(at, '0', kMaxRun);
+        at += n;
+    };
+    if (number.negative) put(info.negativeSign);
+    // Integral places that must show and hold no digit, then the integral digits (zeros once
+    // the significant ones run out).
+    const int integral = std::max(scale, 0);
+    zeros(shownIntegral - integral);
+    const int integralDigits = std::min(integral, count);
+    std::memcpy(at, digits, kMaxRun);
+    at += integralDigits;
+    zeros(integral - integralDigits);
+    // Rounding left no more digits than places: zeros up to the first digit, the digits,
+    // then zeros up to the places that must show.
+    const int rest = count - integralDigits;
+    if (shownFraction > 0 || rest > 0) {
+        put(info.decimalSeparator);
+        const int lead = rest > 0 ? std::max(-scale, 0) : 0;
+        zeros(lead);
+        std::memcpy(at, digits + integralDigits, kMaxRun);
+        at += rest;
+        zeros(shownFraction - lead - rest);
+    }
+    out.append(text, static_cast<size_t>(at - text));
+    return true;
+}
+
 void Render(std::string& out, NumberBuffer& number, const CompiledFormat& compiled, const NumberFormatInfo& info) {
     const char* dig = number.digits;
     const CompiledSection* section = &compiled.sections[dig[0] == 0 ? 2 : number.negative ? 1 : 0];
@@ -393,6 +469,8 @@ void Render(std::string& out, NumberBuffer& number, const CompiledFormat& compil
         }
         break;
     }
+
+    if (compiled.plain && RenderPlain(out, number, section->shape, info)) return;
 
     const SectionShape& shape = section->shape;
     const int decimalPos = shape.decimalPos;

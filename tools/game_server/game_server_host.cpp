@@ -812,12 +812,21 @@ GameServerHost::Impl::Outcome GameServerHost::Impl::Execute(Session& session, Li
                 store_.Begin();
                 inTransaction = true;
             }
+            // The profile the banned check reads serves the merge of the changes below as long
+            // as nothing wrote a profile in between: it is then still the stored one.
+            std::optional<Json> checkedProfile;
+            std::string checkedProfileId;
+            uint64_t checkedAt = 0;
             if (entry->options.needsLogin && !entry->options.allowBanned) {
                 Json profile;
                 if (!store_.LoadProfile(session.profileId(), profile)) {
                     reply.Fail(403, "Profile not found");
                 } else if (profile.value("banned", false) == true) {
                     reply.Fail(403, "Profile banned");
+                } else {
+                    checkedProfile = std::move(profile);
+                    checkedAt = store_.profileWrites();
+                    checkedProfileId = session.profileId();
                 }
             }
             if (!reply.failed() && entry->options.once) FindReplay(session, route, request, reply, onceGuid, replayed);
@@ -825,8 +834,11 @@ GameServerHost::Impl::Outcome GameServerHost::Impl::Execute(Session& session, Li
             if (!reply.failed() && !replayed && !reply.changes().empty()) {
                 if (!inTransaction) throw std::logic_error("profile changes outside a transaction");
                 Json profile;
-                if (!store_.LoadProfile(session.profileId(), profile))
+                if (checkedProfile && store_.profileWrites() == checkedAt && session.profileId() == checkedProfileId) {
+                    profile = std::move(*checkedProfile);
+                } else if (!store_.LoadProfile(session.profileId(), profile)) {
                     throw std::runtime_error("the session's profile is missing");
+                }
                 for (const auto& [key, value] : reply.changes().items()) profile[key] = value;
                 store_.SaveProfile(session.profileId(), profile);
             }

@@ -221,16 +221,19 @@ void ProfileStore::Fail(const char* what) {
 }
 
 void ProfileStore::Begin() {
+    ++profileWrites_;
     Use use{begin_};
     if (sqlite3_step(begin_) != SQLITE_DONE) Fail("begin");
 }
 
 void ProfileStore::Commit() {
+    ++profileWrites_;
     Use use{commit_};
     if (sqlite3_step(commit_) != SQLITE_DONE) Fail("commit");
 }
 
 void ProfileStore::Rollback() {
+    ++profileWrites_;
     if (!db_ || sqlite3_get_autocommit(db_)) return;
     Use use{rollback_};
     sqlite3_step(rollback_);
@@ -248,6 +251,7 @@ bool ProfileStore::LoadProfile(const std::string& id, Json& data) {
 }
 
 void ProfileStore::InsertProfile(const std::string& id, const Json& data, int64_t createdAt) {
+    ++profileWrites_;
     Use use{insertProfile_};
     Bind(insertProfile_, 1, id);
     Bind(insertProfile_, 2, data.dump());
@@ -257,6 +261,7 @@ void ProfileStore::InsertProfile(const std::string& id, const Json& data, int64_
 }
 
 void ProfileStore::SaveProfile(const std::string& id, const Json& data) {
+    ++profileWrites_;
     Use use{saveProfile_};
     Bind(saveProfile_, 1, id);
     Bind(saveProfile_, 2, data.dump());

@@ -39,6 +39,9 @@ public:
     // Both keep the profile's row of the ratings table in step, in the same transaction.
     void InsertProfile(const std::string& id, const Json& data, int64_t createdAt);
     void SaveProfile(const std::string& id, const Json& data);
+    // Changes whenever a profile row may have changed: each insert and save, and each
+    // transaction's begin and end. A profile read while it stays the same is still the stored one.
+    uint64_t profileWrites() const { return profileWrites_; }
 
     std::optional<std::string> ProfileOfDevice(const std::string& tokenHash);
     // Inserts the device or points it at `profileId`.
@@ -161,6 +164,7 @@ private:
     [[noreturn]] void Fail(const char* what);
 
     sqlite3* db_ = nullptr;
+    uint64_t profileWrites_ = 0;
     RatingTable ratings_;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;

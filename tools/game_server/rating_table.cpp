@@ -19,6 +19,13 @@ constexpr const char* kSchema =
     "CREATE INDEX ratings_rank ON ratings(rating DESC, profile_id);"
     "CREATE INDEX ratings_country_rank ON ratings(country, rating DESC, profile_id);";
 
+// A row that already holds these values is left alone: most profile writes (a name, an
+// item) leave the rating as it was, and rewriting the row would write its table and both
+// indexes again with every command.
+constexpr const char* kUpsert =
+    "INSERT INTO ratings(profile_id, country, rating) VALUES(?1, ?2, ?3)"
+    " ON CONFLICT(profile_id) DO UPDATE SET country = excluded.country, rating = excluded.rating"
+    " WHERE country IS NOT excluded.country OR rating IS NOT excluded.rating";
 constexpr const char* kPage =
     "SELECT ratings.profile_id, ratings.rating, profiles.data FROM ratings"
     " JOIN profiles ON profiles.id = ratings.profile_id"
@@ -46,6 +53,7 @@ RatingTable::~RatingTable() { Close(); }
 
 const char* RatingTable::PageSql(bool byCountry) { return byCountry ? kCountryPage : kPage; }
 const char* RatingTable::PlaceSql(bool byCountry) { return byCountry ? kCountryPlace : kPlace; }
+const char* RatingTable::UpsertSql() { return kUpsert; }
 
 void RatingTable::Open(sqlite3* db) {
     Close();
@@ -57,9 +65,7 @@ void RatingTable::Open(sqlite3* db) {
     const bool created = sqlite3_step(exists) == SQLITE_ROW;
     sqlite3_finalize(exists);
     const auto prepareWrites = [this] {
-        upsert_ = Prepare(
-            "INSERT INTO ratings(profile_id, country, rating) VALUES(?1, ?2, ?3)"
-            " ON CONFLICT(profile_id) DO UPDATE SET country = excluded.country, rating = excluded.rating");
+        upsert_ = Prepare(kUpsert);
         remove_ = Prepare("DELETE FROM ratings WHERE profile_id = ?1");
     };
     if (created) {

@@ -54,6 +54,8 @@ public:
     // The SQL of the two reads (global, then by country), for plan checks and benchmarks.
     static const char* PageSql(bool byCountry);
     static const char* PlaceSql(bool byCountry);
+    // The write of a profile's row: country ?2 and rating ?3 for profile ?1.
+    static const char* UpsertSql();
 
 private:
     sqlite3_stmt* Prepare(const char* sql);

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <string>
 
 namespace NumberTextTests {
 
@@ -196,6 +197,60 @@ TEST(NumberText, CustomFormatsOfDoubles) {
         {-5, "abc", "-abc"},
         {1.5, "0.0.0", "1.50"},  // a second point is a digit place, not echoed
     });
+}
+
+// Patterns of digit places around one point take a shorter way than the other custom
+// patterns; both must write the same text.
+TEST(NumberText, DigitPlacePatterns) {
+    ExpectDoubles({
+        {0, "0.000", "0.000"},
+        {-0.0, "0.000", "0.000"},
+        {0.05, "0.000", "0.050"},
+        {-0.0004, "0.000", "0.000"},  // rounds to zero: no sign
+        {0.0005, "0.000", "0.001"},
+        {-99.9996, "0.000", "-100.000"},
+        {1234567890123.456, "0.000", "1234567890123.460"},  // zeros past the 15 digits
+        {0, "#.##", ""},
+        {0.05, "#.##", ".05"},
+        {-0.5, "#.##", "-.5"},
+        {9.9995, "#.##", "10"},
+        {0, ".00", ".00"},
+        {-0.5, ".00", "-.50"},
+        {-99.9996, ".00", "-100.00"},
+        {0.05, "0.", "0"},
+        {-0.5, "0.", "-1"},
+        {1234567890123.456, "0.", "1234567890123"},
+        {-0.0004, "#", ""},
+        {-99.9996, "#", "-100"},
+        {0, "00.0#", "00.0"},
+        {0.05, "00.0#", "00.05"},
+        {-0.5, "00.0#", "-00.5"},
+        {9.9995, "000", "010"},
+        {-0.5, "000", "-001"},
+        {-0.5, ",0.00", "-0.50"},  // a comma before every digit place groups nothing
+        {-0.0004, "0.0000000000", "-0.0004000000"},
+        {1e-7, "0.0000000000", "0.0000001000"},
+        {1234567890123.456, "0.0000000000", "1234567890123.4600000000"},
+    });
+    // Long texts, on both sides of the short way's bounds.
+    for (int zeros = 30; zeros <= 34; ++zeros) {
+        const double value = std::pow(10.0, zeros);
+        EXPECT_EQ(ToString(value, "0.00"), "1" + std::string(static_cast<size_t>(zeros), '0') + ".00") << zeros;
+        EXPECT_EQ(ToString(1.5, "0." + std::string(static_cast<size_t>(zeros), '0')),
+                  "1.5" + std::string(static_cast<size_t>(zeros - 1), '0'))
+            << zeros;
+        EXPECT_EQ(ToString(0.0, std::string(static_cast<size_t>(zeros), '0')),
+                  std::string(static_cast<size_t>(zeros), '0'));
+    }
+    EXPECT_EQ(ToString(1e300, "0.0"), "1" + std::string(300, '0') + ".0");
+    EXPECT_EQ(ToString(std::numeric_limits<int64_t>::min(), "0.0"), "-9223372036854775808.0");
+    EXPECT_EQ(ToString(0.1f, "0.000000000"), "0.100000000");
+    Engine::NumberFormatInfo symbols;
+    symbols.decimalSeparator = "\xD9\xAB";
+    symbols.negativeSign = "~";
+    EXPECT_EQ(ToString(-0.5, "0.00", Engine::CultureInfo("xx-XX", symbols)),
+              "~0\xD9\xAB"
+              "50");
 }
 
 TEST(NumberText, CustomFormatSections) {

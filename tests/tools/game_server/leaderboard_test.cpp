@@ -37,6 +37,14 @@ protected:
                 if (key != "messageGuid") reply.Change(key, value);
             }
         });
+        // Writes the profile itself, then asks for a change: the change must merge into what it wrote.
+        host.handlers().Add("test.writeThenChange", [](Session& session, const Json&, Reply& reply) {
+            Json profile;
+            session.server().store().LoadProfile(session.profileId(), profile);
+            profile["globalRating"] = 555;
+            session.server().store().SaveProfile(session.profileId(), profile);
+            reply.Change("userName", "Changed");
+        });
         // Writes the profile itself, then fails: the transaction must keep nothing of it.
         host.handlers().Add("test.writeThenFail", [](Session& session, const Json&, Reply& reply) {
             Json profile;
@@ -203,6 +211,43 @@ TEST_F(Leaderboard, TheFinishMovesThePlayerAndAFailedCommandLeavesTheRatingsAsTh
     const auto reply = Get(client, false);
     EXPECT_EQ(Rows(reply), (std::vector<std::string>{me + "@0", "ahead@1"}));
     EXPECT_EQ(reply->at("players")[0]["score"], 140);
+}
+
+TEST_F(Leaderboard, AHandlersOwnProfileWriteKeepsItsRatingBesideTheChanges) {
+    std::string me;
+    Client& client = Player("writer", 100, "XX", &me);
+    ASSERT_EQ(ErrorCode(client.Request("test.writeThenChange")), 0);
+    const Json profile = (*Connect().Login("writer", false))["profileData"];
+    EXPECT_EQ(profile.value("globalRating", 0), 555);
+    EXPECT_EQ(profile.value("userName", ""), "Changed");
+    const auto reply = Get(client, false);
+    ASSERT_EQ(Rows(reply), (std::vector<std::string>{me + "@0"}));
+    EXPECT_EQ(reply->at("players")[0]["score"], 555);
+}
+
+// A profile write that leaves the rating and country as they were leaves the rating's row
+// (and its two indexes) unwritten; a change still reaches it.
+TEST_F(Leaderboard, ARatingRowIsWrittenOnlyWhenItChanges) {
+    Put("p", 300, "DE");
+    host_->Stop();
+    ProfileStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(config_.databasePath, error)) << error;
+    const auto changesOfSave = [&](const Json& profile) {
+        const int before = sqlite3_total_changes(store.database());
+        store.SaveProfile("p", profile);
+        return sqlite3_total_changes(store.database()) - before;
+    };
+    Json profile = {{"userName", "Other name"}, {"countryCode", "DE"}, {"globalRating", 300}};
+    EXPECT_EQ(changesOfSave(profile), 1);  // the profile's row only
+    profile["globalRating"] = 310;
+    EXPECT_EQ(changesOfSave(profile), 2);
+    profile["countryCode"] = "FR";
+    EXPECT_EQ(changesOfSave(profile), 2);
+    const auto place = store.ratings().PlaceOf("p", true);
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->row.rating, 310);
+    EXPECT_EQ(place->country, "FR");
 }
 
 TEST_F(Leaderboard, BothReadsRunOverTheIndexes) {

@@ -278,6 +278,22 @@ TEST_F(PlayerTest, APoseInTheSharedPassMayStopStartOrDestroyPlayers) {
     }
 }
 
+// As a routine's first step, the first pose of a play locked to the clock comes inside the
+// start call; when it throws, the error is logged and the play ends, and the call returns.
+TEST_F(PlayerTest, AFirstPoseThatThrowsEndsThePlayAndIsLogged) {
+    Engine::SceneNode& node = Engine::SceneNode::Create("Global");
+    Hook& hook = node.AddComponent<Hook>();
+    hook._defaultTime = 1.0f;
+    hook.onPose = [] { throw std::runtime_error("first pose failed"); };
+    Player& fx = node.AddComponent<Player>();
+    fx._playMode = Mode::LoopGlobal;
+    EXPECT_NO_THROW(fx.PlayEffect());
+    hook.onPose = nullptr;
+    player.Frames(2, 0.1f);
+    EXPECT_EQ(Count(Engine::LogType::Exception, "first pose failed"), 1);
+    EXPECT_EQ(hook.poses, 1);
+}
+
 // A play started on a disabled player runs on (a routine would), and ends when its node is
 // deactivated, where its OnDisable does not run.
 TEST_F(PlayerTest, APlayOfADisabledPlayerEndsWhenItsNodeIsDeactivated) {

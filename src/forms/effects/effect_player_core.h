@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "engine/core/behaviour.h"
@@ -239,10 +240,26 @@ void EffectPlayerCore<Player>::PlayGlobal(bool forward, bool pingPong, float len
     globalIndex_ = pass->Add(self(), forward, pingPong, length);
     globalPass_ = pass;
     self().playingFlag() = true;
-    // The first pose comes at once, as a routine's first step would. In the pass already,
-    // so that a stop or a new play from inside it takes this one out.
+    // The first pose comes at once, as a routine's first step would, and like it ends the
+    // play alone when it throws (logged unless the play was stopped meanwhile). In the pass
+    // already, so that a stop or a new play from inside it takes this one out.
     Engine::Ref<Player> alive(&self());
-    if (!PoseGlobal(forward, pingPong, length) && alive) StopGlobal();
+    const int32_t index = globalIndex_;
+    const auto failed = [&](auto&& log) {
+        if (!alive || globalIndex_ != index) return;
+        log();
+        StopGlobal();
+    };
+    try {
+        if (!PoseGlobal(forward, pingPong, length) && alive) StopGlobal();
+    } catch (const std::exception& error) {
+        failed([&] { Engine::Log::Exception(error, Engine::Ref<Engine::Object>(this)); });
+    } catch (...) {
+        failed([&] {
+            Engine::Log::Write(Engine::LogType::Exception, "A routine step threw a non-standard exception",
+                               Engine::Ref<Engine::Object>(this));
+        });
+    }
 }
 
 template <typename Player>

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/core/log_sink.h"
@@ -24,6 +27,19 @@ public:
 
 protected:
     void SetNormalizedTime(float /*time*/) override { poses.push_back(_normalizedTime); }
+};
+
+// Counts its poses and runs a callback at each, once armed.
+class Hook : public GUIEffect {
+public:
+    int32_t poses = 0;
+    std::function<void()> onPose;
+
+protected:
+    void SetNormalizedTime(float /*time*/) override {
+        ++poses;
+        if (onPose) onPose();
+    }
 };
 
 // Writes 0.42 into the probe at every late update, so a pose made after it shows.
@@ -195,6 +211,101 @@ TEST_F(PlayerTest, ALoopStartedDuringAPassKeepsLooping) {
     player.Frames(12, 0.125f);  // three passes' worth
     EXPECT_EQ(fx.runningRoutineCount(), 2) << "the loop and its current pass";
     EXPECT_GE(finished, 2);
+}
+
+// Plays locked to the clock share one pass a frame. Whatever the effect of the middle one
+// of three players does from its pose, the others go on with one pose a frame, a play
+// stopped, destroyed or failed in the pass poses no more, and one started in it poses at
+// once and then from the next frame.
+TEST_F(PlayerTest, APoseInTheSharedPassMayStopStartOrDestroyPlayers) {
+    using Act = std::function<void(std::vector<Player*> & fx, std::vector<Hook*> & hooks)>;
+    struct Case {
+        std::string what;
+        Act act;  // once, from the middle player's pose
+        // Poses over the frame of the act and three more, by player; -1 for one destroyed.
+        std::vector<int32_t> poses;
+        bool logged;  // an exception is logged
+    };
+    const Act startAnother = [](std::vector<Player*>& fx, std::vector<Hook*>& hooks) {
+        Engine::SceneNode& node = Engine::SceneNode::Create("Late");
+        hooks.push_back(&node.AddComponent<Hook>());
+        hooks.back()->_defaultTime = 1.0f;
+        fx.push_back(&node.AddComponent<Player>());
+        fx.back()->_playMode = Mode::LoopGlobal;
+        fx.back()->PlayEffect();
+    };
+    const std::vector<Case> cases = {
+        {"destroys its own player", [](auto& fx, auto&) { Engine::Object::DestroyImmediate(fx[1]); }, {4, 1, 4}, false},
+        {"destroys the next node",
+         [](auto& fx, auto&) { Engine::Object::DestroyImmediate(&fx[2]->sceneNode()); },
+         {4, 4, -1},
+         false},
+        {"stops the one before", [](auto& fx, auto&) { fx[0]->StopEffect(); }, {1, 4, 4}, false},
+        {"plays itself again (posing at once)", [](auto& fx, auto&) { fx[1]->PlayEffect(); }, {4, 5, 4}, false},
+        {"deactivates its node", [](auto& fx, auto&) { fx[1]->sceneNode().SetActive(false); }, {4, 1, 4}, false},
+        {"throws", [](auto&, auto&) { throw std::runtime_error("pose failed"); }, {4, 1, 4}, true},
+        {"starts another player", startAnother, {4, 4, 4, 4}, false},
+    };
+    for (const Case& c : cases) {
+        Engine::TestPlayer fresh;
+        std::vector<Player*> fx;
+        std::vector<Hook*> hooks;
+        for (int32_t i = 0; i < 3; ++i) {
+            Engine::SceneNode& node = Engine::SceneNode::Create("Global");
+            hooks.push_back(&node.AddComponent<Hook>());
+            hooks.back()->_defaultTime = 1.0f;
+            fx.push_back(&node.AddComponent<Player>());
+            fx.back()->_playMode = Mode::PingPongGlobal;
+            fx.back()->PlayEffect();
+        }
+        fresh.Step(0.1f);
+        std::vector<int32_t> before;
+        for (Hook* hook : hooks) before.push_back(hook->poses);
+        before.push_back(0);  // a player started by the act
+        bool done = false;
+        hooks[1]->onPose = [&] {
+            if (done) return;
+            done = true;
+            c.act(fx, hooks);
+        };
+        fresh.Frames(4, 0.1f);
+        ASSERT_EQ(hooks.size(), c.poses.size()) << c.what;
+        for (size_t i = 0; i < c.poses.size(); ++i) {
+            if (c.poses[i] < 0) continue;
+            EXPECT_EQ(hooks[i]->poses - before[i], c.poses[i]) << c.what << ", player " << i;
+        }
+        EXPECT_EQ(fresh.log().Has(Engine::LogType::Exception, "pose failed"), c.logged) << c.what;
+    }
+}
+
+// As a routine's first step, the first pose of a play locked to the clock comes inside the
+// start call; when it throws, the error is logged and the play ends, and the call returns.
+TEST_F(PlayerTest, AFirstPoseThatThrowsEndsThePlayAndIsLogged) {
+    Engine::SceneNode& node = Engine::SceneNode::Create("Global");
+    Hook& hook = node.AddComponent<Hook>();
+    hook._defaultTime = 1.0f;
+    hook.onPose = [] { throw std::runtime_error("first pose failed"); };
+    Player& fx = node.AddComponent<Player>();
+    fx._playMode = Mode::LoopGlobal;
+    EXPECT_NO_THROW(fx.PlayEffect());
+    hook.onPose = nullptr;
+    player.Frames(2, 0.1f);
+    EXPECT_EQ(Count(Engine::LogType::Exception, "first pose failed"), 1);
+    EXPECT_EQ(hook.poses, 1);
+}
+
+// A play started on a disabled player runs on (a routine would), and ends when its node is
+// deactivated, where its OnDisable does not run.
+TEST_F(PlayerTest, APlayOfADisabledPlayerEndsWhenItsNodeIsDeactivated) {
+    Player& fx = Make(1.0f, Mode::LoopGlobal);
+    fx.set_enabled(false);
+    fx.PlayEffect();
+    player.Frames(2, 0.1f);
+    EXPECT_EQ(probe->poses.size(), 3u);
+    fx.sceneNode().SetActive(false);
+    fx.sceneNode().SetActive(true);
+    player.Frames(2, 0.1f);
+    EXPECT_EQ(probe->poses.size(), 3u);
 }
 
 }  // namespace GuiEffectPlayerTests

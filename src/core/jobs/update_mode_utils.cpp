@@ -15,17 +15,6 @@ float UpdateModeUtils::GetDeltaTime(UpdateMode mode, bool unscaled) {
     return 0.0f;
 }
 
-float UpdateModeUtils::GetTimer(UpdateMode mode, bool unscaled) {
-    switch (mode) {
-        case UpdateMode::Frame:
-        case UpdateMode::LateFrame:
-            return unscaled ? Engine::Time::unscaledTime() : Engine::Time::time();
-        case UpdateMode::FixedStep:
-            return unscaled ? Engine::Time::fixedUnscaledTime() : Engine::Time::fixedTime();
-    }
-    return 0.0f;
-}
-
 Engine::Yield UpdateModeUtils::SkipFrame(UpdateMode mode) {
     switch (mode) {
         case UpdateMode::FixedStep:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "engine/core/behaviour.h"
@@ -10,9 +11,12 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/routine_handle.h"
+#include "engine/core/scene_node.h"
+#include "engine/core/scene_runtime.h"
 #include "engine/core/yield.h"
 #include "engine/lang/event.h"
 #include "engine/reflect/module.h"
+#include "forms/effects/global_play_pass.h"
 #include "forms/effects/gui_effect_base.h"
 
 namespace Corvel::Effects {
@@ -76,13 +80,16 @@ std::string EffectPlayModeName(EffectPlayMode mode);
 //     EffectPlayMode currentMode() const;
 //     bool& playingFlag();
 //     Engine::Yield StepWait() const;  the wait that ends one step
-//     bool StepsEveryFrame() const;  true when that wait is the next frame (most players),
-//         which the passes then yield as nothing, without building the wait
+//     bool StepsEveryFrame() const;  true when that wait is the next frame (most players):
+//         the passes then yield nothing without building the wait, and a play locked to
+//         the clock joins the shared every-frame pass instead of running a routine
 //     float StepPass(const Pass& pass, float time, float now) const;  where the pass stands
 //         after a step at clock `now`, from `time`, clamped to 0..1
 template <typename Player>
 class EffectPlayerCore : public Engine::Behaviour {
 public:
+    ~EffectPlayerCore() override { StopGlobal(); }
+
     // Raised at the end of a timed pass (never for a jump or a global play).
     Engine::Event<> finished;
 
@@ -127,19 +134,40 @@ public:
 
 protected:
     void OnDisable() override { StopEffect(); }
+    // The shared pass's plays end where a routine's would: a node deactivated under a
+    // disabled player (whose OnDisable does not run) ends them too.
+    void OnActiveInHierarchyChanged(bool active) override {
+        if (!active) StopGlobal();
+    }
 
 private:
+    friend class GlobalPlayPass<Player>;
+
     Player& self() { return static_cast<Player&>(*this); }
     const Player& self() const { return static_cast<const Player&>(*this); }
 
+    // The wait that ends one step of a pass.
+    Engine::Yield NextStep() const { return self().StepsEveryFrame() ? Engine::Yield() : self().StepWait(); }
+    // One pose of a play locked to the clock; false, without calling into the effect, when
+    // there is no effect (which ends the play).
+    bool PoseGlobal(bool forward, bool pingPong, float length);
+    // Starts a play locked to the clock: in the shared pass when it steps every frame.
+    void PlayGlobal(bool forward, bool pingPong, float length);
+    // Leaves the shared pass.
+    void StopGlobal();
+
     Engine::Routine C_Play(bool forward, float length);
     Engine::Routine C_Global(bool forward, bool pingPong, float length);
+
+    std::weak_ptr<GlobalPlayPass<Player>> globalPass_;
+    int32_t globalIndex_ = -1;  // the entry in the shared pass; -1 when not in it
 };
 
 template <typename Player>
 void EffectPlayerCore<Player>::PlayWithDirection(bool forward) {
     IScriptableEffect* played = self().effect();
     StopAllRoutines();
+    StopGlobal();
     self().playingFlag() = false;
     const EffectPlayMode mode = self().currentMode();
     switch (mode) {
@@ -154,9 +182,7 @@ void EffectPlayerCore<Player>::PlayWithDirection(bool forward) {
             return;
         case EffectPlayMode::LoopGlobal:
         case EffectPlayMode::PingPongGlobal:
-            if (played != nullptr) {
-                StartRoutine(C_Global(forward, mode == EffectPlayMode::PingPongGlobal, played->length()));
-            }
+            if (played != nullptr) PlayGlobal(forward, mode == EffectPlayMode::PingPongGlobal, played->length());
             return;
     }
     Engine::Log::Warning("Unknown play mode: " + EffectPlayModeName(mode), Engine::Ref<Engine::Object>(this));
@@ -183,7 +209,65 @@ Engine::RoutineHandle EffectPlayerCore<Player>::PlayEffect(bool forward, float t
 template <typename Player>
 void EffectPlayerCore<Player>::StopEffect() {
     StopAllRoutines();
+    StopGlobal();
     self().playingFlag() = false;
+}
+
+template <typename Player>
+bool EffectPlayerCore<Player>::PoseGlobal(bool forward, bool pingPong, float length) {
+    IScriptableEffect* played = self().effect();
+    if (played == nullptr) return false;
+    const float t = length > 0.0f ? GetGlobalEffectTime(pingPong, length) : 0.0f;
+    ScriptableEffectUtils::SetNormalizedTime(*played, forward, t);
+    return true;
+}
+
+template <typename Player>
+void EffectPlayerCore<Player>::PlayGlobal(bool forward, bool pingPong, float length) {
+    if (!self().StepsEveryFrame()) {
+        StartRoutine(C_Global(forward, pingPong, length));
+        return;
+    }
+    // Refused where a routine's start would be, with the same error.
+    if (Engine::SceneRuntime::IsDestroying(*this)) return;
+    if (!sceneNode().activeInHierarchy()) {
+        Engine::Log::Error(
+            "Routine '' couldn't be started because the scene node '" + sceneNode().name() + "' is inactive",
+            Engine::Ref<Engine::Object>(this));
+        return;
+    }
+    std::shared_ptr<GlobalPlayPass<Player>> pass = GlobalPlayPass<Player>::ForCurrentContext();
+    globalIndex_ = pass->Add(self(), forward, pingPong, length);
+    globalPass_ = pass;
+    self().playingFlag() = true;
+    // The first pose comes at once, as a routine's first step would, and like it ends the
+    // play alone when it throws (logged unless the play was stopped meanwhile). In the pass
+    // already, so that a stop or a new play from inside it takes this one out.
+    Engine::Ref<Player> alive(&self());
+    const int32_t index = globalIndex_;
+    const auto failed = [&](auto&& log) {
+        if (!alive || globalIndex_ != index) return;
+        log();
+        StopGlobal();
+    };
+    try {
+        if (!PoseGlobal(forward, pingPong, length) && alive) StopGlobal();
+    } catch (const std::exception& error) {
+        failed([&] { Engine::Log::Exception(error, Engine::Ref<Engine::Object>(this)); });
+    } catch (...) {
+        failed([&] {
+            Engine::Log::Write(Engine::LogType::Exception, "A routine step threw a non-standard exception",
+                               Engine::Ref<Engine::Object>(this));
+        });
+    }
+}
+
+template <typename Player>
+void EffectPlayerCore<Player>::StopGlobal() {
+    if (globalIndex_ < 0) return;
+    if (std::shared_ptr<GlobalPlayPass<Player>> pass = globalPass_.lock()) pass->Remove(globalIndex_);
+    globalIndex_ = -1;
+    globalPass_.reset();
 }
 
 template <typename Player>
@@ -250,11 +334,7 @@ Engine::Routine EffectPlayerCore<Player>::C_Play(bool forward, float length) {
         if (played == nullptr) co_return;
         ScriptableEffectUtils::SetNormalizedTime(*played, forward, t);
         if (!alive) co_return;
-        if (self().StepsEveryFrame()) {
-            co_yield nullptr;
-        } else {
-            co_yield self().StepWait();
-        }
+        co_yield NextStep();
     }
     played = self().effect();
     if (played == nullptr) co_return;
@@ -268,17 +348,9 @@ template <typename Player>
 Engine::Routine EffectPlayerCore<Player>::C_Global(bool forward, bool pingPong, float length) {
     Engine::Ref<Player> alive(&self());
     self().playingFlag() = true;
-    while (true) {
-        IScriptableEffect* played = self().effect();
-        if (played == nullptr) co_return;
-        const float t = length > 0.0f ? GetGlobalEffectTime(pingPong, length) : 0.0f;
-        ScriptableEffectUtils::SetNormalizedTime(*played, forward, t);
+    while (PoseGlobal(forward, pingPong, length)) {
         if (!alive) co_return;
-        if (self().StepsEveryFrame()) {
-            co_yield nullptr;
-        } else {
-            co_yield self().StepWait();
-        }
+        co_yield NextStep();
     }
 }
 

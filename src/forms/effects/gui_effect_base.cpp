@@ -39,38 +39,6 @@ int32_t EffectPlayerUtils::SecondsToMilliseconds(float seconds) {
     return static_cast<int32_t>(ms);
 }
 
-namespace {
-
-bool ToUpdateMode(EffectPlayerUpdateMode mode, UpdateMode& result) {
-    switch (mode) {
-        case EffectPlayerUpdateMode::EveryFrame:
-            result = UpdateMode::Frame;
-            return true;
-        case EffectPlayerUpdateMode::AfterFrame:
-            result = UpdateMode::LateFrame;
-            return true;
-        case EffectPlayerUpdateMode::PhysicsStep:
-            result = UpdateMode::FixedStep;
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-// Read by every playing player in every frame, so the clocks are read here directly rather
-// than through the update mode's translation.
-float EffectPlayerUtils::GetTimer(EffectPlayerUpdateMode mode, bool unscaled) {
-    switch (mode) {
-        case EffectPlayerUpdateMode::EveryFrame:
-        case EffectPlayerUpdateMode::AfterFrame:
-            return unscaled ? Engine::Time::unscaledTime() : Engine::Time::time();
-        case EffectPlayerUpdateMode::PhysicsStep:
-            return unscaled ? Engine::Time::fixedUnscaledTime() : Engine::Time::fixedTime();
-    }
-    return 0.0f;
-}
-
 float EffectPlayerUtils::GetDeltaTime(EffectPlayerUpdateMode mode, bool unscaled) {
     UpdateMode m{};
     return ToUpdateMode(mode, m) ? UpdateModeUtils::GetDeltaTime(m, unscaled) : 0.0f;

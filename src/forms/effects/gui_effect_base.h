@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/jobs/update_mode.h"
+#include "core/jobs/update_mode_utils.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/yield.h"
 #include "engine/math/animation_curve.h"
@@ -82,11 +83,31 @@ public:
     static float MillisecondsToSeconds(int32_t milliseconds) { return static_cast<float>(milliseconds) * 0.001f; }
     // The frame clock for EveryFrame and AfterFrame, the physics-step clock for
     // PhysicsStep; 0 for any other value.
-    static float GetTimer(EffectPlayerUpdateMode mode, bool unscaled);
+    static float GetTimer(EffectPlayerUpdateMode mode, bool unscaled) {
+        UpdateMode m{};
+        return ToUpdateMode(mode, m) ? UpdateModeUtils::GetTimer(m, unscaled) : 0.0f;
+    }
     static float GetDeltaTime(EffectPlayerUpdateMode mode, bool unscaled);
     // The wait that ends one step: the next physics step, the end of the frame, or the
     // next frame.
     static Engine::Yield SkipFrame(EffectPlayerUpdateMode mode);
+
+private:
+    // The update mode of the same step; false for a value outside the enumeration.
+    static bool ToUpdateMode(EffectPlayerUpdateMode mode, UpdateMode& result) {
+        switch (mode) {
+            case EffectPlayerUpdateMode::EveryFrame:
+                result = UpdateMode::Frame;
+                return true;
+            case EffectPlayerUpdateMode::AfterFrame:
+                result = UpdateMode::LateFrame;
+                return true;
+            case EffectPlayerUpdateMode::PhysicsStep:
+                result = UpdateMode::FixedStep;
+                return true;
+        }
+        return false;
+    }
 };
 
 class ScriptableEffectUtils {

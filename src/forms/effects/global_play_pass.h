@@ -58,6 +58,7 @@ private:
     bool Pose();
 
     std::vector<Entry> entries_;
+    bool removed_ = false;  // an entry was cleared since the last packing
 };
 
 template <typename Player>
@@ -94,8 +95,10 @@ int32_t GlobalPlayPass<Player>::Add(Player& player, bool forward, bool pingPong,
 
 template <typename Player>
 void GlobalPlayPass<Player>::Remove(int32_t index) {
-    if (index >= 0 && static_cast<size_t>(index) < entries_.size())
+    if (index >= 0 && static_cast<size_t>(index) < entries_.size()) {
         entries_[static_cast<size_t>(index)].player = nullptr;
+        removed_ = true;
+    }
 }
 
 template <typename Player>
@@ -132,7 +135,11 @@ bool GlobalPlayPass<Player>::Pose() {
         // It had nothing to pose (no call into the effect was made) or its pose threw.
         entries_[i].player = nullptr;
         entry.player->globalIndex_ = -1;
+        removed_ = true;
     }
+    // Most frames end no play: the list is packed only when one ended.
+    if (!removed_) return !entries_.empty();
+    removed_ = false;
     size_t kept = 0;
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i].player == nullptr) continue;

@@ -12,22 +12,13 @@
 
 namespace Corvel::Effects {
 
-bool GUIEffectBase::CheckInitialization() {
-    if (_initialized) return true;
+bool GUIEffectBase::TryInitialize() {
     if (Initialize()) {
         _initialized = true;
         return true;
     }
     Engine::Log::Warning("Not initialized", Engine::Ref<Engine::Object>(this));
     return false;
-}
-
-void GUIEffectBase::SetNormalizedTime(bool forward, float time, bool free) {
-    if (!CheckInitialization()) return;
-    if (!free) time = std::clamp(time, 0.0f, 1.0f);
-    if (!forward) time = 1.0f - time;
-    _normalizedTime = time;
-    SetNormalizedTime(GetCurveNormalizedTime(time));
 }
 
 int32_t EffectPlayerUtils::SecondsToMilliseconds(float seconds) {

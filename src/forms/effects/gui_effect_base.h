@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/jobs/update_mode.h"
@@ -41,15 +42,24 @@ public:
 
     // Clamps unless `free`, turns a backward time into the forward frame (1 − time),
     // stores it and poses at its curved value; nothing while the effect cannot initialise.
-    void SetNormalizedTime(bool forward, float time, bool free);
+    // Inline: every pose of every player comes through here.
+    void SetNormalizedTime(bool forward, float time, bool free) {
+        if (!CheckInitialization()) return;
+        if (!free) time = std::clamp(time, 0.0f, 1.0f);
+        if (!forward) time = 1.0f - time;
+        _normalizedTime = time;
+        SetNormalizedTime(GetCurveNormalizedTime(time));
+    }
     float GetCurveNormalizedTime(float time) const { return curve.Evaluate(time); }
     // True once Initialize has succeeded; each failed try warns "Not initialized".
-    bool CheckInitialization();
+    bool CheckInitialization() { return _initialized || TryInitialize(); }
 
     static void DescribeType(Engine::Reflect::Module& module);
 
 protected:
     virtual bool Initialize() { return true; }
+    // Out of line: it runs until the first success.
+    bool TryInitialize();
     // Poses the effect at the curved time.
     virtual void SetNormalizedTime(float time) = 0;
 };

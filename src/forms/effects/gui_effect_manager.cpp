@@ -37,14 +37,11 @@ std::string WrapModeName(Engine::WrapMode mode) {
 
 namespace Forms::Effects {
 
-IScriptableEffect* GUIEffectManager::effect() {
-    if (!_isInited) {
-        _isInited = true;
-        effect_ = Engine::Behaviour::sceneNode().GetComponent<IScriptableEffect>();
-        effectComponent_ = dynamic_cast<Engine::Component*>(effect_);
-        Init();
-    }
-    return effectComponent_ ? effect_ : nullptr;
+void GUIEffectManager::FindEffect() {
+    _isInited = true;
+    effect_ = Engine::Behaviour::sceneNode().GetComponent<IScriptableEffect>();
+    effectComponent_ = dynamic_cast<Engine::Component*>(effect_);
+    Init();
 }
 
 float GUIEffectManager::timer() const { return _useTimeScale ? Engine::Time::time() : Engine::Time::unscaledTime(); }

@@ -24,7 +24,10 @@ public:
     bool _isInited = false;
 
     // Looked up on first use (Init runs then); null when the node has none or it is gone.
-    Corvel::Effects::IScriptableEffect* effect();
+    Corvel::Effects::IScriptableEffect* effect() {
+        if (!_isInited) FindEffect();
+        return effectComponent_ ? effect_ : nullptr;
+    }
     bool playing() const { return _playing; }
     // The game clock with `_useTimeScale`, else the unscaled one.
     float timer() const;
@@ -42,6 +45,8 @@ protected:
     virtual void Init() {}
 
 private:
+    // Out of line: the lookup runs once, every step asks.
+    void FindEffect();
     Engine::Routine C_Play(bool forward, float time);
 
     Engine::Ref<Engine::Component> effectComponent_;

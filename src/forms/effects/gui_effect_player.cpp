@@ -10,18 +10,10 @@
 
 namespace Corvel::Effects {
 
-IScriptableEffect* GUIEffectPlayer::effect() {
-    if (!_initialized) {
-        _initialized = true;
-        effect_ = sceneNode().GetComponent<IScriptableEffect>();
-        effectComponent_ = dynamic_cast<Engine::Component*>(effect_);
-    }
-    return effectComponent_ ? effect_ : nullptr;
-}
-
-float GUIEffectPlayer::GetTimer() const {
-    return _useRealtime ? Engine::Time::realtimeSinceStartup()
-                        : EffectPlayerUtils::GetTimer(_updateMode, !_useTimeScale);
+void GUIEffectPlayer::FindEffect() {
+    _initialized = true;
+    effect_ = sceneNode().GetComponent<IScriptableEffect>();
+    effectComponent_ = dynamic_cast<Engine::Component*>(effect_);
 }
 
 float GUIEffectPlayer::StepPass(const Pass& pass, float time, float now) const {

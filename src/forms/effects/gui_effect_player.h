@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/ref.h"
+#include "engine/core/time.h"
 #include "forms/effects/effect_player_core.h"
 #include "forms/effects/gui_effect_base.h"
 
@@ -27,10 +28,16 @@ public:
 
     // The real clock since start-up with `_useRealtime`, else the update mode's clock,
     // scaled only with `_useTimeScale`.
-    float GetTimer() const;
+    float GetTimer() const {
+        return _useRealtime ? Engine::Time::realtimeSinceStartup()
+                            : EffectPlayerUtils::GetTimer(_updateMode, !_useTimeScale);
+    }
 
     // Looked up on first use.
-    IScriptableEffect* effect();
+    IScriptableEffect* effect() {
+        if (!_initialized) FindEffect();
+        return effectComponent_ ? effect_ : nullptr;
+    }
 
     static void DescribeType(Engine::Reflect::Module& module);
 
@@ -43,6 +50,8 @@ private:
     bool StepsEveryFrame() const { return _updateMode == EffectPlayerUpdateMode::EveryFrame; }
     // From the last step, by the clock's advance capped at one step of `_maxFpsDrop`.
     float StepPass(const Pass& pass, float time, float now) const;
+    // Out of line: the lookup runs once, every pose asks.
+    void FindEffect();
 
     Engine::Ref<Engine::Component> effectComponent_;
     IScriptableEffect* effect_ = nullptr;

@@ -10,16 +10,9 @@
 
 namespace Corvel::Brolt {
 
-Effects::GUIEffectBase* GUIEffectPlayer::effect() {
-    if (!initialized) {
-        initialized = true;
-        effect_ = sceneNode().GetComponent<Effects::GUIEffectBase>();
-    }
-    return effect_.get();
-}
-
-float GUIEffectPlayer::GetTimer() const {
-    return useRealtime ? Engine::Time::realtimeSinceStartup() : UpdateModeUtils::GetTimer(updateMode, !useTimeScale);
+void GUIEffectPlayer::FindEffect() {
+    initialized = true;
+    effect_ = sceneNode().GetComponent<Effects::GUIEffectBase>();
 }
 
 Engine::Yield GUIEffectPlayer::StepWait() const { return UpdateModeUtils::SkipFrame(updateMode); }

@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "core/jobs/update_mode.h"
+#include "core/jobs/update_mode_utils.h"
 #include "engine/core/ref.h"
+#include "engine/core/time.h"
 #include "forms/effects/effect_player_core.h"
 #include "forms/effects/gui_effect_base.h"
 
@@ -26,9 +28,15 @@ public:
 
     // The real clock since start-up with `useRealtime`, else the update mode's clock,
     // scaled only with `useTimeScale`.
-    float GetTimer() const;
+    float GetTimer() const {
+        return useRealtime ? Engine::Time::realtimeSinceStartup()
+                           : UpdateModeUtils::GetTimer(updateMode, !useTimeScale);
+    }
     // Looked up on first use; null when the node has none or it is gone.
-    Effects::GUIEffectBase* effect();
+    Effects::GUIEffectBase* effect() {
+        if (!initialized) FindEffect();
+        return effect_.get();
+    }
 
     static void DescribeType(Engine::Reflect::Module& module);
 
@@ -41,6 +49,8 @@ private:
     bool StepsEveryFrame() const { return updateMode == UpdateMode::Frame; }
     // By the clock's time since the pass started.
     float StepPass(const Pass& pass, float time, float now) const;
+    // Out of line: the lookup runs once, every pose asks.
+    void FindEffect();
 
     Engine::Ref<Effects::GUIEffectBase> effect_;
 };

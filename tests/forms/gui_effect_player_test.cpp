@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/core/log_sink.h"
+#include "engine/core/player_context.h"
+#include "engine/core/routine_scheduler.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/time.h"
 #include "forms/forms_types.h"
@@ -276,6 +278,31 @@ TEST_F(PlayerTest, APoseInTheSharedPassMayStopStartOrDestroyPlayers) {
         }
         EXPECT_EQ(fresh.log().Has(Engine::LogType::Exception, "pose failed"), c.logged) << c.what;
     }
+}
+
+// The shared pass is one routine for all plays locked to the clock, and ends with the last
+// of them, however each one ended: stopped, or left without an effect.
+TEST_F(PlayerTest, TheSharedPassEndsWithItsLastPlay) {
+    Engine::RoutineScheduler& routines = Engine::PlayerContext::Require().routines();
+    const size_t idle = routines.waitingCount();
+    std::vector<Player*> fx;
+    for (int32_t i = 0; i < 3; ++i) {
+        fx.push_back(&Make(1.0f, Mode::LoopGlobal));
+        fx.back()->PlayEffect();
+    }
+    const auto step = [&] {
+        player.Step(0.1f);
+        return routines.waitingCount() - idle;
+    };
+    EXPECT_EQ(step(), 1u);
+    fx[0]->StopEffect();
+    EXPECT_EQ(step(), 1u);
+    Engine::Object::DestroyImmediate(probe);  // the last player's effect
+    EXPECT_EQ(step(), 1u);
+    fx[1]->StopEffect();
+    EXPECT_EQ(step(), 0u);
+    fx[1]->PlayEffect();  // a new pass
+    EXPECT_EQ(step(), 1u);
 }
 
 // As a routine's first step, the first pose of a play locked to the clock comes inside the

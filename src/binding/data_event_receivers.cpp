@@ -75,17 +75,6 @@ void DataEventReceivers::RemoverReceiver(const Engine::Ref<IDataReceiver>& recei
     if (Erase(id)) --_count;
 }
 
-void DataEventReceivers::Invoke() {
-    if (_count == 0) return;
-    if (_chain.invoking) {
-        _chain.repeat = true;
-        return;
-    }
-    CallWatch watch(_running);
-    _chain.Run(
-        watch, maxDeep, [&] { RunPass(watch); }, [&] { return _count == 0; });
-}
-
 void DataEventReceivers::RunPass(const CallWatch& watch) {
     // Applies what the pass was asked to add or remove, however it ends, unless the list is gone.
     struct PassEnd {
@@ -100,10 +89,9 @@ void DataEventReceivers::RunPass(const CallWatch& watch) {
     _chain.invoking = true;
     // Records are only inserted or erased between passes, so the array and its bounds hold
     // for the whole pass; a receiver's calls may change its fields in place.
-    Record* const records = _records.data();
-    const size_t count = _records.size();
-    for (size_t i = 0; i < count; ++i) {
-        Record& record = records[i];
+    Record* const last = _records.end();
+    for (Record* next = _records.begin(); next != last; ++next) {
+        Record& record = *next;
         try {
             if (record.run == Run::Link) {
                 if (const Engine::detail::ObjectControl* source = record.link.sourceLiveness) {
@@ -116,7 +104,9 @@ void DataEventReceivers::RunPass(const CallWatch& watch) {
                 if (record.member == nullptr || link.receiverUpdated.empty()) continue;
                 link.receiverUpdated.Invoke();
             } else if (record.run == Run::Member) {
-                record.member->UpdateReceiver();
+                // UpdateReceiver's steps, inline (it is final).
+                DataReceiver& member = *record.member;
+                member.UpdateReceiverWith([&member] { member.OnUpdateReceiver(); });
             } else if (record.run == Run::Receiver) {
                 IDataReceiver* receiver = record.receiver.get();
                 if (receiver == nullptr) continue;
@@ -130,7 +120,21 @@ void DataEventReceivers::RunPass(const CallWatch& watch) {
     }
 }
 
-void DataEventReceivers::ApplyChanges() {
+// Flattened: the pass runs inline here, as most lists hold one receiver and a pass over
+// one record should cost little more than the record. Applying what a pass was asked to
+// change stays a call.
+[[gnu::flatten]] void DataEventReceivers::Invoke() {
+    if (_count == 0) return;
+    if (_chain.invoking) {
+        _chain.repeat = true;
+        return;
+    }
+    CallWatch watch(_running);
+    _chain.Run(
+        watch, maxDeep, [&] { RunPass(watch); }, [&] { return _count == 0; });
+}
+
+[[gnu::noinline]] void DataEventReceivers::ApplyChanges() {
     _released.clear();
     _pending = false;
     if (_changes.empty()) return;

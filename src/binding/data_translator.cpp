@@ -1,6 +1,5 @@
 #include "binding/data_translator.h"
 
-#include "binding/data_binding_utils.h"
 #include "engine/core/component_factory.h"
 #include "engine/reflect/module.h"
 
@@ -19,11 +18,14 @@ struct PreventCallback {
 }  // namespace
 
 bool DataTranslator::sourceEnabled() const {
-    return initialized() && (hasDefaultState() || (allSourcesEnabled() && _hasData));
+    // The usual answer (holding a value from enabled sources) first: a pass asks this of
+    // every receiver's source.
+    return initialized() && ((_hasData && allSourcesEnabled()) || hasDefaultState());
 }
 
 void DataTranslator::OnDataChanged() {
-    if (!_preventCallback) DataBindingUtils::UpdateReceivers(*this);
+    // The list is this translator's own (receivers() is final): no call through the interface.
+    if (!_preventCallback) _dataReceivers.Invoke();
 }
 
 void DataTranslator::OnUpdateReceiver() {

@@ -12,8 +12,15 @@ namespace Corvel::Binding {
 namespace Reflect = Engine::Reflect;
 
 bool DataReceiverIItemModel::Init() {
-    _itemModels.clear();
-    for (IItemModel* model : sceneNode().GetComponents<IItemModel>()) _itemModels.emplace_back(model);
+    _itemModel = {};
+    _moreItemModels.clear();
+    for (IItemModel* model : sceneNode().GetComponents<IItemModel>()) {
+        if (!_itemModel.IsAssigned()) {
+            _itemModel = Engine::Ref<IItemModel>(model);
+        } else {
+            _moreItemModels.emplace_back(model);
+        }
+    }
     _source = {};
     // A cross-cast, too dear for every update.
     _itemProperty.GetTarget().TryGet(_source);
@@ -26,10 +33,46 @@ void DataReceiverIItemModel::OnUpdateReceiver() {
         const IDataSource* source = _source.get();
         if (source == nullptr || !source->sourceEnabled()) return;
     }
-    const Engine::Any item = Delegates::PropertyDelegateUtils::Get<Engine::Any>(_itemProperty);
-    for (const auto& model : _itemModels) {
-        IItemModel* live = model.get();
-        if (live != nullptr && !live->item().Equals(item)) live->set_item(item);
+    Apply(Delegates::PropertyDelegateUtils::Get<Engine::Any>(_itemProperty));
+}
+
+bool DataReceiverIItemModel::BindLinkPass(LinkPass& pass) {
+    bool sameType = false;
+    if (!_itemProperty.TryGetDirectRead<Engine::Any>(pass.read, sameType)) return false;
+    pass.readHold = _itemProperty.bindingHold();
+    pass.copy = sameType ? &ApplyRecord<true, true> : &ApplyRecord<false, true>;
+    pass.copyUnchecked = sameType ? &ApplyRecord<true, false> : &ApplyRecord<false, false>;
+    return true;
+}
+
+template <bool SameType, bool CheckRead>
+void DataReceiverIItemModel::ApplyRecord(const LinkPass& pass, DataReceiver& receiver) {
+    using Delegates::PropertyDelegateBase;
+    // Read into a value of its own: a write may rewrite the record.
+    const Engine::Any item = [&pass] {
+        if constexpr (SameType) {
+            return PropertyDelegateBase::ReadDirect<Engine::Any, CheckRead>(pass.read);
+        } else {
+            return PropertyDelegateBase::ReadDirectConverted<Engine::Any, CheckRead>(pass.read);
+        }
+    }();
+    static_cast<DataReceiverIItemModel&>(receiver).Apply(item);
+}
+
+void DataReceiverIItemModel::Apply(const Engine::Any& item) {
+    IItemModel* first = _itemModel.get();
+    if (first != nullptr && !first->item().Equals(item)) {
+        const Engine::Ref<DataReceiverIItemModel> self(this);
+        first->set_item(item);
+        if (!self) return;
+    }
+    // By index, checked after each write: a rebinding may have changed the array.
+    for (size_t i = 0; i < _moreItemModels.size(); ++i) {
+        IItemModel* live = _moreItemModels[i].get();
+        if (live == nullptr || live->item().Equals(item)) continue;
+        const Engine::Ref<DataReceiverIItemModel> self(this);
+        live->set_item(item);
+        if (!self) return;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "binding/binding_samples.h"
 #include "binding/component_library/data_receiver_scene_node_active.h"
 #include "engine/core/component_factory.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/test_player.h"
 #include "engine/core/transform.h"
 #include "engine/reflect/module.h"
@@ -104,6 +106,119 @@ TEST_F(ActivityTest, TheOlderActivityReceiverSwitchesItsOwnNodeBackOn) {
     Turn(true);
     EXPECT_TRUE(node.activeSelf());
     EXPECT_TRUE(receiver.isActive());
+}
+
+// How a flag is bound: through the property's own type, as a number read as a flag, or as
+// a boxed value (which has no direct read, so the receiver's own update runs).
+struct FlagBinding {
+    const char* property;
+    void (*set)(Model& model, bool on);
+};
+
+TEST_F(ActivityTest, TheOlderActivityReceiverFollowsItsFlagAtEveryPassWhateverItsType) {
+    using Corvel::Binding::ComponentLibrary::DataReceiverSceneNodeActive;
+    const FlagBinding bindings[] = {
+        {"on", [](Model& m, bool on) { m.set_on(on); }},
+        {"score", [](Model& m, bool on) { m.set_score(on ? 3 : 0); }},
+        {"payload", [](Model& m, bool on) { m.set_payload(Engine::Any(on)); }},
+    };
+    for (const FlagBinding& binding : bindings) {
+        for (const bool inverse : {false, true}) {
+            SCOPED_TRACE(std::string(binding.property) + (inverse ? " inverse" : ""));
+            binding.set(*model, !inverse);
+            Engine::SceneNode& node = PendingNode("Flag");
+            auto& receiver = node.AddComponent<DataReceiverSceneNodeActive>();
+            receiver._sourceProperty = Bind(*model, binding.property);
+            receiver._inverse = inverse;
+            int32_t updates = 0;
+            receiver.receiverUpdated.Add([&updates] { ++updates; });
+            node.SetActive(true);
+            EXPECT_TRUE(receiver.isActive());
+            for (const bool on : {false, false, true, false}) {
+                binding.set(*model, on);
+                model->MarkAsChanged();
+                EXPECT_EQ(node.activeSelf(), on != inverse);
+                EXPECT_EQ(receiver.isActive(), on != inverse);
+            }
+            // At its enable, at each pass, and at the enable of its node switched back on.
+            EXPECT_EQ(updates, 6);
+            // Switched by other means while the flag stays: left as it is.
+            node.SetActive(true);
+            model->MarkAsChanged();
+            EXPECT_TRUE(node.activeSelf());
+            Engine::Object::DestroyImmediate(Ref<Engine::Object>(&node));
+        }
+    }
+    EXPECT_EQ(model->receivers().count(), 0);
+    EXPECT_TRUE(player.log().entries().empty());
+}
+
+TEST_F(ActivityTest, TheOlderActivityReceiverWaitsForItsSourceAndRebindsOnForceInit) {
+    Engine::SceneNode& node = PendingNode("Flag");
+    auto& receiver = node.AddComponent<Corvel::Binding::ComponentLibrary::DataReceiverSceneNodeActive>();
+    receiver._sourceProperty = Bind(*model, "on");
+    int32_t updates = 0;
+    receiver.receiverUpdated.Add([&updates] { ++updates; });
+    model->set_on(true);
+    node.SetActive(true);
+    ASSERT_EQ(updates, 1);
+
+    // A source that offers no value updates nothing.
+    model->enabledSource = false;
+    Turn(false);
+    EXPECT_TRUE(node.activeSelf());
+    EXPECT_EQ(updates, 1);
+    model->enabledSource = true;
+    model->MarkAsChanged();
+    EXPECT_FALSE(node.activeSelf());
+    EXPECT_EQ(updates, 2);
+
+    // A reference assigned anew is read from the next initialization on.
+    receiver._sourceProperty = Bind(*model, "other");
+    model->set_other(true);
+    receiver.ForceInit();
+    model->MarkAsChanged();
+    EXPECT_TRUE(node.activeSelf());
+    Turn(false);
+    EXPECT_TRUE(node.activeSelf());
+    model->set_other(false);
+    model->MarkAsChanged();
+    EXPECT_FALSE(node.activeSelf());
+    EXPECT_EQ(model->receivers().count(), 1);
+}
+
+// Runs a callback when its node is deactivated; the callback may destroy anything.
+class OnDisableHook : public Engine::Behaviour {
+public:
+    std::function<void()> onDisable;
+
+protected:
+    void OnDisable() override {
+        if (onDisable) onDisable();
+    }
+};
+
+TEST_F(ActivityTest, AFlagWhoseSwitchDestroysItsSourceEndsThePass) {
+    using Corvel::Binding::ComponentLibrary::DataReceiverSceneNodeActive;
+    model->set_on(true);
+    Engine::SceneNode& first = PendingNode("First");
+    first.AddComponent<DataReceiverSceneNodeActive>()._sourceProperty = Bind(*model, "on");
+    auto& hook = Child(first, "Hook").AddComponent<OnDisableHook>();
+    Engine::SceneNode& second = PendingNode("Second");
+    auto& later = second.AddComponent<DataReceiverSceneNodeActive>();
+    later._sourceProperty = Bind(*model, "on");
+    int32_t laterUpdates = 0;
+    later.receiverUpdated.Add([&laterUpdates] { ++laterUpdates; });
+    first.SetActive(true);
+    second.SetActive(true);
+    ASSERT_EQ(laterUpdates, 1);
+    hook.onDisable = [this, &second] {
+        Engine::Object::DestroyImmediate(Ref<Engine::Object>(&model->sceneNode()));
+        Engine::Object::DestroyImmediate(Ref<Engine::Object>(&second));
+    };
+    Turn(false);
+    EXPECT_FALSE(first.activeSelf());
+    EXPECT_EQ(laterUpdates, 1);
 }
 
 TEST_F(ActivityTest, TheTargetsFollowTheFlagAtEveryUpdate) {

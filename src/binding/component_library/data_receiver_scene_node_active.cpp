@@ -1,6 +1,5 @@
 #include "binding/component_library/data_receiver_scene_node_active.h"
 
-#include "binding/delegates/property_delegate_utils.h"
 #include "engine/core/component_factory.h"
 #include "engine/reflect/module.h"
 #include "utility/scene/scene_node_utils.h"
@@ -9,11 +8,33 @@ namespace Corvel::Binding::ComponentLibrary {
 
 namespace Reflect = Engine::Reflect;
 
-void DataReceiverSceneNodeActive::Apply() {
-    const bool value = Delegates::PropertyDelegateUtils::Get<bool>(_sourceProperty) != _inverse;
+void DataReceiverSceneNodeActive::Apply(bool flag) {
+    const bool value = flag != _inverse;
     if (_active == value) return;
     _active = value;
     Utils::SceneNodeUtils::ChangeActive(sceneNode(), value);
+}
+
+bool DataReceiverSceneNodeActive::BindLinkPass(LinkPass& pass) {
+    bool sameType = false;
+    if (!_sourceProperty.TryGetDirectRead<bool>(pass.read, sameType)) return false;
+    pass.readHold = _sourceProperty.bindingHold();
+    pass.copy = sameType ? &ApplyRecord<true, true> : &ApplyRecord<false, true>;
+    pass.copyUnchecked = sameType ? &ApplyRecord<true, false> : &ApplyRecord<false, false>;
+    return true;
+}
+
+template <bool SameType, bool CheckRead>
+void DataReceiverSceneNodeActive::ApplyRecord(const LinkPass& pass, DataReceiver& receiver) {
+    using Delegates::PropertyDelegateBase;
+    // Read before anything is switched: switching may rewrite the record.
+    bool flag = false;
+    if constexpr (SameType) {
+        flag = PropertyDelegateBase::ReadDirect<bool, CheckRead>(pass.read);
+    } else {
+        flag = PropertyDelegateBase::ReadDirectConverted<bool, CheckRead>(pass.read);
+    }
+    static_cast<DataReceiverSceneNodeActive&>(receiver).Apply(flag);
 }
 
 void DataReceiverSceneNodeActive::DescribeType(Reflect::Module& module) {

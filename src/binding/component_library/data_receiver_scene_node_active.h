@@ -4,16 +4,30 @@
 
 #include "binding/data_receiver.h"
 #include "binding/delegates/property_delegate.h"
+#include "binding/delegates/property_delegate_utils.h"
 
 namespace Corvel::Binding::ComponentLibrary {
 
 // The application's older activity receiver, under the binding library's name: it
 // switches its own node with the bound flag (XOR `_inverse`) when the flag changes, and is
 // updated while its node is inactive, so that it can switch the node back on.
+//
+// Lists of cards hold many of these, so a pass runs one from its record in the source's
+// list: the record keeps the flag's bound read and calls it directly, after its own check of
+// the source. That read is the binding made when the receiver last initialized; a property
+// reference assigned anew takes effect with ForceInit. A flag property without a direct read
+// is updated through UpdateReceiver as before.
 class DataReceiverSceneNodeActive final : public DataReceiver {
 public:
     // Set from scene data.
     bool _inverse = false;
+
+private:
+    // The last value applied, beside `_inverse`: a record's update reads the two together.
+    std::optional<bool> _active;
+
+public:
+    // Set from scene data.
     Delegates::PropertyDelegate _sourceProperty;
 
     bool isActive() const { return _active.value_or(false); }
@@ -26,12 +40,16 @@ public:
 protected:
     bool Init() override { return _sourceProperty.Initialize<bool>(); }
     void GetDataSources(IDataSourceApplier& applier) override { applier.ApplyDataSource(_sourceProperty.GetTarget()); }
-    void OnUpdateReceiver() override { Apply(); }
+    void OnUpdateReceiver() override { Apply(Delegates::PropertyDelegateUtils::Get<bool>(_sourceProperty)); }
+    bool BindLinkPass(LinkPass& pass) override;
 
 private:
-    void Apply();
-
-    std::optional<bool> _active;
+    // The record's update: the flag read through the record's copy of the binding, then
+    // applied. `CheckRead`: whether the read's target is checked here (else the pass's check
+    // of the source did).
+    template <bool SameType, bool CheckRead>
+    static void ApplyRecord(const LinkPass& pass, DataReceiver& receiver);
+    void Apply(bool flag);
 };
 
 }  // namespace Corvel::Binding::ComponentLibrary

@@ -235,33 +235,94 @@ void DateReceiverWidgetLabel::GetDataSources(IDataSourceApplier& applier) {
     applier.ApplyDataSource(_sourceProperty.GetTarget());
 }
 
-void DateReceiverWidgetLabel::OnUpdateReceiver() {
+void DateReceiverWidgetLabel::ShowText(const std::string& text) const {
     // Through the markup setter: the label's own switch decides whether tags are read.
+    if (Engine::WidgetLabel* label = _label.get()) label->set_text(text);
+}
+
+void DateReceiverWidgetLabel::ShowBoxed(const Engine::Any& value) const {
+    Engine::WidgetLabel* label = _label.get();
+    if (label == nullptr) return;
+    label->set_text(value.IsNull() ? std::string() : value.ToString());
+}
+
+void DateReceiverWidgetLabel::OnUpdateReceiver() {
     switch (_sourceKind) {
         case SourceKind::Text: {
             // A text the source holds is compared in place: the label copies it only when it
             // changed. set_text copies before it tells anyone, so the borrowed text is not
             // read after a callback could change it.
             if (const std::string* held = _sourceProperty.TryBorrowValue<std::string>()) {
-                if (Engine::WidgetLabel* label = _label.get()) label->set_text(*held);
+                ShowText(*held);
                 return;
             }
-            const std::string text = PropertyDelegateUtils::Get<std::string>(_sourceProperty);
-            if (Engine::WidgetLabel* label = _label.get()) label->set_text(text);
+            ShowText(PropertyDelegateUtils::Get<std::string>(_sourceProperty));
             return;
         }
-        case SourceKind::Int32: {
-            const int32_t number = PropertyDelegateUtils::Get<int32_t>(_sourceProperty);
-            if (Engine::WidgetLabel* label = _label.get()) label->set_text(Engine::Number::ToString(number));
+        case SourceKind::Int32:
+            ShowText(Engine::Number::ToString(PropertyDelegateUtils::Get<int32_t>(_sourceProperty)));
             return;
-        }
         case SourceKind::Boxed:
             break;
     }
-    const Engine::Any value = PropertyDelegateUtils::Get<Engine::Any>(_sourceProperty);
-    Engine::WidgetLabel* label = _label.get();
-    if (label == nullptr) return;
-    label->set_text(value.IsNull() ? std::string() : value.ToString());
+    ShowBoxed(PropertyDelegateUtils::Get<Engine::Any>(_sourceProperty));
+}
+
+bool DateReceiverWidgetLabel::BindLinkPass(Corvel::Binding::LinkPass& pass) {
+    bool sameType = false;
+    switch (_sourceKind) {
+        case SourceKind::Text:
+            if (!_sourceProperty.TryGetDirectRead<std::string>(pass.read, sameType) || !sameType) return false;
+            pass.copy = &ApplyTextRecord<true>;
+            pass.copyUnchecked = &ApplyTextRecord<false>;
+            break;
+        case SourceKind::Int32:
+            if (!_sourceProperty.TryGetDirectRead<int32_t>(pass.read, sameType) || !sameType) return false;
+            pass.copy = &ApplyNumberRecord<true>;
+            pass.copyUnchecked = &ApplyNumberRecord<false>;
+            break;
+        case SourceKind::Boxed:
+            if (!_sourceProperty.TryGetDirectRead<Engine::Any>(pass.read, sameType)) return false;
+            pass.copy = sameType ? &ApplyBoxedRecord<true, true> : &ApplyBoxedRecord<false, true>;
+            pass.copyUnchecked = sameType ? &ApplyBoxedRecord<true, false> : &ApplyBoxedRecord<false, false>;
+            break;
+    }
+    pass.readHold = _sourceProperty.bindingHold();
+    return true;
+}
+
+template <bool CheckRead>
+void DateReceiverWidgetLabel::ApplyTextRecord(const Corvel::Binding::LinkPass& pass,
+                                              Corvel::Binding::DataReceiver& receiver) {
+    const auto& self = static_cast<const DateReceiverWidgetLabel&>(receiver);
+    // As OnUpdateReceiver: a held text compared in place (the delegate lends it, after its
+    // own check of the target), else a copy.
+    if (const std::string* held = self._sourceProperty.TryBorrowValue<std::string>()) {
+        self.ShowText(*held);
+        return;
+    }
+    self.ShowText(Delegates::PropertyDelegateBase::ReadDirect<std::string, CheckRead>(pass.read));
+}
+
+template <bool CheckRead>
+void DateReceiverWidgetLabel::ApplyNumberRecord(const Corvel::Binding::LinkPass& pass,
+                                                Corvel::Binding::DataReceiver& receiver) {
+    const int32_t number = Delegates::PropertyDelegateBase::ReadDirect<int32_t, CheckRead>(pass.read);
+    static_cast<const DateReceiverWidgetLabel&>(receiver).ShowText(Engine::Number::ToString(number));
+}
+
+template <bool SameType, bool CheckRead>
+void DateReceiverWidgetLabel::ApplyBoxedRecord(const Corvel::Binding::LinkPass& pass,
+                                               Corvel::Binding::DataReceiver& receiver) {
+    using Delegates::PropertyDelegateBase;
+    const Engine::Any value = [&pass] {
+        if constexpr (SameType) {
+            return PropertyDelegateBase::ReadDirect<Engine::Any, CheckRead>(pass.read);
+        } else {
+            return PropertyDelegateBase::ReadDirectConverted<Engine::Any, CheckRead>(pass.read);
+        }
+    }();
+    static_cast<const DateReceiverWidgetLabel&>(receiver).ShowBoxed(value);
 }
 
 // --- Translators ---

@@ -138,7 +138,11 @@ protected:
 
 // Shows a bound value's text form. Markup in it is read only when the label's own markup
 // switch is on, which labels showing what players wrote keep off.
-class DateReceiverWidgetLabel : public DataReceiverWidget {
+//
+// A pass runs it from its record in the source's list, which keeps the value's bound read
+// and checks the source itself; that read is the binding made when the receiver last
+// initialized (a property reference assigned anew takes effect with ForceInit).
+class DateReceiverWidgetLabel final : public DataReceiverWidget {
 public:
     // Set from scene data.
     Delegates::PropertyDelegate _sourceProperty;
@@ -151,8 +155,21 @@ protected:
     bool Init() override;
     void GetDataSources(IDataSourceApplier& applier) override;
     void OnUpdateReceiver() override;
+    bool BindLinkPass(Corvel::Binding::LinkPass& pass) override;
 
 private:
+    // The record's updates, one for each way of reading the source, through the record's
+    // copy of the binding. `CheckRead`: whether the read's target is checked here (else the
+    // pass's check of the source did).
+    template <bool CheckRead>
+    static void ApplyTextRecord(const Corvel::Binding::LinkPass& pass, Corvel::Binding::DataReceiver& receiver);
+    template <bool CheckRead>
+    static void ApplyNumberRecord(const Corvel::Binding::LinkPass& pass, Corvel::Binding::DataReceiver& receiver);
+    template <bool SameType, bool CheckRead>
+    static void ApplyBoxedRecord(const Corvel::Binding::LinkPass& pass, Corvel::Binding::DataReceiver& receiver);
+    void ShowText(const std::string& text) const;
+    void ShowBoxed(const Engine::Any& value) const;
+
     // How the source is read, chosen when binding: a text or 32-bit integer property is read
     // through its own type (its text form is the boxed value's), any other as a boxed value.
     // Boxing a text longer than the box's inline storage allocates on every change.

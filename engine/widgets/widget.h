@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -95,11 +96,12 @@ protected:
     // Builds the geometry in the widget's space; `color` is the colour with the final alpha.
     virtual void OnFill(WidgetGeometry& geometry, const Color& color) = 0;
     // After a change of colour or alpha alone: writes the colours OnFill would give `color`
-    // into `geometry`, last built by OnFill from the same other fields, and returns true.
-    // False when it cannot tell them without building (the panel then builds it again). A
-    // class that overrides OnFill overrides this too, so the two never disagree.
-    virtual bool OnRecolor(WidgetGeometry& geometry, const Color& color) {
-        (void)geometry;
+    // into `vertices`, the vertices OnFill last built from the same other fields (wherever
+    // the panel keeps them), and returns true. False, having written nothing, when it cannot
+    // tell them without building (the panel then builds it again). A class that overrides
+    // OnFill overrides this too, so the two never disagree.
+    virtual bool OnRecolor(std::span<Vertex2D> vertices, const Color& color) {
+        (void)vertices;
         (void)color;
         return false;
     }

@@ -276,9 +276,31 @@ inline void WriteGlyphQuad(const LaidGlyph& g, const GlyphAtlas::Entry& e, float
 // corner at z 0), the products that corners on one edge share worked out once.
 class PlacedQuads {
 public:
-    explicit PlacedQuads(const Matrix4x4& m) : m_(m), z_{m.m02 * 0.0f, m.m12 * 0.0f, m.m22 * 0.0f} {}
+    explicit PlacedQuads(const Matrix4x4& m)
+        : m_(m),
+          z_{m.m02 * 0.0f, m.m12 * 0.0f, m.m22 * 0.0f},
+          // A label straight under its panel, or under unrotated, unscaled nodes: the products
+          // by 1 and 0 give the coordinates themselves, so one add per coordinate gives the
+          // same values (zeros aside, whose sign no drawing sees).
+          shifted_(m.m00 == 1.0f && m.m11 == 1.0f && m.m22 == 1.0f && m.m01 == 0.0f && m.m02 == 0.0f && m.m10 == 0.0f &&
+                   m.m12 == 0.0f && m.m20 == 0.0f && m.m21 == 0.0f) {}
 
     void Write(const GlyphCorners& q, Vertex2D* quad) const {
+        if (shifted_ && std::isfinite(q.x0 + q.x1 + q.top + q.bottom)) {
+            // Products by 0 of finite coordinates vanish; infinite ones take the general sums.
+            const float left = q.x0 + q.shearTop + m_.m03;
+            const float right = q.x1 + q.shearTop + m_.m03;
+            const float top = q.top + m_.m13;
+            const float bottom = q.bottom + m_.m13;
+            const float z = m_.m23;
+            quad[0] = {Vector3(left, top, z), Vector2(q.u0, q.v0), q.color};
+            quad[1] = {Vector3(right, top, z), Vector2(q.u1, q.v0), q.color};
+            quad[2] = {Vector3(q.upright ? right : q.x1 + q.shearBottom + m_.m03, bottom, z), Vector2(q.u1, q.v1),
+                       q.color};
+            quad[3] = {Vector3(q.upright ? left : q.x0 + q.shearBottom + m_.m03, bottom, z), Vector2(q.u0, q.v1),
+                       q.color};
+            return;
+        }
         const Products top = Row(q.top);
         const Products bottom = Row(q.bottom);
         const Products topLeft = Column(q.x0 + q.shearTop);
@@ -309,6 +331,7 @@ private:
 
     const Matrix4x4& m_;
     Products z_;
+    bool shifted_;
 };
 
 // Runs share one size, so a glyph's raster size and its scale are worked out once per

@@ -299,20 +299,26 @@ void WidgetPanel::Prepare(float alpha, ParentMatrix& memo) {
         widget->recolored_ = false;
         if (!widget->changed_ && !moved) {
             if (!recolor) continue;
-            // Only the colour: the shape stands, so its colours are written where they lie.
+            // Only the colour: the shape stands, so its colours are written where they lie, in
+            // the prepared arrays when it sits there whole (its own geometry takes them back
+            // from there when it is needed), so its geometry is not touched every frame.
             Color color = widget->color_;
             color.a *= alpha;
-            CopyBack(*widget);
-            if (widget->OnRecolor(geometry, color)) {
-                ++rebuildCount_;
-                if (restructure || widget->preparedVertex_ < 0) {
-                    restructure = true;
+            const size_t count = geometry.vertices.size();
+            const auto at = static_cast<size_t>(widget->preparedVertex_);
+            if (!restructure && widget->preparedVertex_ >= 0 && count > 0 && at + count <= prepared_.vertices.size()) {
+                if (widget->OnRecolor(std::span<Vertex2D>(prepared_.vertices.data() + at, count), color)) {
+                    widget->filledInPlace_ = true;
+                    ++rebuildCount_;
                     continue;
                 }
-                Vertex2D* out = prepared_.vertices.data() + widget->preparedVertex_;
-                const Vertex2D* in = geometry.vertices.data();
-                for (size_t i = 0, n = geometry.vertices.size(); i < n; ++i) out[i].color = in[i].color;
-                continue;
+            } else {
+                CopyBack(*widget);
+                if (widget->OnRecolor(geometry.vertices, color)) {
+                    ++rebuildCount_;
+                    restructure = true;  // not in the prepared arrays as one run
+                    continue;
+                }
             }
         }
         const Matrix4x4& toPanel = widget->toPanel_;

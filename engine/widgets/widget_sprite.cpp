@@ -35,8 +35,7 @@ void WidgetSprite::set_gradientBottom(const Color& value) {
     MarkAsChanged();
 }
 
-bool WidgetSprite::OnRecolor(WidgetGeometry& geometry, const Color& color) {
-    std::vector<Vertex2D>& vertices = geometry.vertices;
+bool WidgetSprite::OnRecolor(std::span<Vertex2D> vertices, const Color& color) {
     if (vertices.empty()) return false;
     if (!applyGradient_) {
         // One colour over every vertex, sliced or not (a row's blend of two equal colours is that colour).

@@ -34,7 +34,7 @@ public:
 
 protected:
     void OnFill(WidgetGeometry& geometry, const Color& color) override;
-    bool OnRecolor(WidgetGeometry& geometry, const Color& color) override;
+    bool OnRecolor(std::span<Vertex2D> vertices, const Color& color) override;
 
 private:
     Ref<WidgetAtlas> atlas_;

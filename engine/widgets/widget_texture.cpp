@@ -22,10 +22,10 @@ void WidgetTexture::OnFill(WidgetGeometry& geometry, const Color& color) {
                      Vector2(uvRect_.x + uvRect_.width, uvRect_.y + uvRect_.height), color, color);
 }
 
-bool WidgetTexture::OnRecolor(WidgetGeometry& geometry, const Color& color) {
-    if (geometry.vertices.empty()) return false;
+bool WidgetTexture::OnRecolor(std::span<Vertex2D> vertices, const Color& color) {
+    if (vertices.empty()) return false;
     const Color32 c = Rounded(color);
-    for (Vertex2D& vertex : geometry.vertices) vertex.color = c;
+    for (Vertex2D& vertex : vertices) vertex.color = c;
     return true;
 }
 

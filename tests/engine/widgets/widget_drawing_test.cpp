@@ -233,7 +233,8 @@ TEST_F(WidgetDrawingTest, ARecolouredWidgetDrawsAsIfBuiltAgain) {
         AddSprite(group, "Before", 10, 10).transform().set_localPosition(Vector3(-50, 0, 0));
         WidgetSprite& middle = AddSprite(group, "Middle", 40, 20);
         middle.set_depth(1);
-        AddSprite(group, "After", 10, 10).set_depth(2);
+        WidgetSprite& after = AddSprite(group, "After", 10, 10);
+        after.set_depth(2);
         c.make(middle);
         player->Step();
         const DrawList2D before = List();
@@ -243,6 +244,13 @@ TEST_F(WidgetDrawingTest, ARecolouredWidgetDrawsAsIfBuiltAgain) {
         const DrawList2D recoloured = List();
         EXPECT_GT(panel->rebuildCount(), rebuilds);
         EXPECT_FALSE(same(recoloured, before));
+        // The panel putting its arrays together again (a new depth, the same order) keeps
+        // the new colours, and so does a second frame.
+        after.set_depth(3);
+        player->Step();
+        EXPECT_TRUE(same(List(), recoloured));
+        player->Step();
+        EXPECT_TRUE(same(List(), recoloured));
         // A size changed and changed back builds the widget again from its fields.
         middle.set_width(middle.width() + 1);
         middle.set_width(middle.width() - 1);

@@ -104,15 +104,16 @@ private:
     // (Member); or not at all while it is off (Skip).
     enum class Run : uint8_t { Receiver, Link, Member, Skip };
     struct Record {
-        // What a pass reads comes first. A DataReceiver's own record: `run` and `link` are
-        // kept current by it, and `member` is cleared (and `run` set to Receiver, whose
-        // handle then reads as none) when it is destroyed.
+        // What a pass reads comes first: with `link`'s copy, source check and read, it fills
+        // the record's first 64 bytes. A DataReceiver's own record: `run` and `link` are kept
+        // current by it, and `member` is cleared (and `run` set to Receiver, whose handle
+        // then reads as none) when it is destroyed.
         Run run = Run::Receiver;
         int32_t id = 0;
         DataReceiver* member = nullptr;
-        // Next to `run`, so that a pass through the receiver reads one cache line of the record.
-        Engine::Ref<IDataReceiver> receiver;
         LinkPass link;
+        // Read only for what is not a DataReceiver, and to name a receiver that threw.
+        Engine::Ref<IDataReceiver> receiver;
     };
     // The records in list order. Most sources have one receiver: its record then lives in
     // the list itself, next to what a pass reads first, with no array of its own to reach.
@@ -131,8 +132,10 @@ private:
         void erase(size_t at);
 
     private:
-        Record _one;
+        // The count first: it sits on the list's first line, with what a pass reads before
+        // the records.
         size_t _size = 0;
+        Record _one;
         std::vector<Record> _more;
     };
     // An addition or removal asked for during a pass, applied when it ends.

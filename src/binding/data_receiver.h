@@ -38,9 +38,6 @@ public:
     // Set from scene data.
     int32_t priority_ = 0;
 
-    // Raised after each update that ran.
-    Engine::Event<> receiverUpdated;
-
     class IDataSourceApplier {
     public:
         virtual ~IDataSourceApplier() = default;
@@ -151,10 +148,12 @@ protected:
         receiverUpdated.Invoke();
     }
 
-    // For a link: fills `pass` (its bound read and write and the copy that runs them; the
-    // copy stays null when the bindings have no direct form) and answers true, so that the
-    // lists holding it run it from their records and it keeps those records current.
-    // Other receivers answer false and are run by their records through UpdateReceiver.
+    // For a link, or a receiver whose update a record can run (a flag, a label, an item
+    // model): fills `pass` (its bound read, and write where it has one, and the copy that
+    // runs them; the copy stays null when the bindings have no direct form) and answers
+    // true, so that the lists holding it run it from their records and it keeps those
+    // records current. The others answer false and are run by their records through
+    // UpdateReceiver.
     virtual bool BindLinkPass(LinkPass& pass) {
         (void)pass;
         return false;
@@ -204,6 +203,11 @@ private:
     // From OnDestroy on: no pass updates it any more.
     bool _passDestroyed = false;
     std::vector<PassMembership> _passLists;
+
+public:
+    // Raised after each update that ran. Last, next to a receiver's own fields: a pass asks
+    // it right after the receiver's update has read them.
+    Engine::Event<> receiverUpdated;
 };
 
 }  // namespace Corvel::Binding

@@ -62,6 +62,7 @@
 #include "engine/device/local_advert_service.h"
 #include "engine/engine.h"
 #include "engine/lang/format.h"
+#include "engine/lang/time_span.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_render_backend.h"
@@ -1207,11 +1208,15 @@ private:
 // RunRace's answer when the window was closed once the race's outcome was printed: the run
 // ends there, successfully.
 constexpr int32_t kClosedAfterTheRace = -2;
+// How far a headless run's clock may run ahead of the wall clock while the game itself starts
+// a race: well inside the server's window for the start's answer.
+constexpr double kLeadOverTheServer = 3.0;
 
 template <typename Frame>
 int32_t RunRace(const Options& options, Engine::PlayerContext& context, ConsoleSinkAfterProgress& sink,
                 bool& backToBack, Engine::WindowPlayer* window, Frame frame, const RaceStarts& starts,
-                size_t startIndex, const std::string* level, Engine::ScriptedInputBackend* click) {
+                size_t startIndex, const std::string* level, Engine::ScriptedInputBackend* click,
+                const std::function<void(double)>& catchUpWithWallClock) {
     using namespace Corvel::Brolt;
     const auto closed = [] {
         std::fflush(stdout);
@@ -1432,6 +1437,10 @@ int32_t RunRace(const Options& options, Engine::PlayerContext& context, ConsoleS
             break;
         // The race's exit started the next tutorial race instead of going back to the menu.
         if (starts.count() > startIndex + 1) break;
+        // That start is the game's own, made while these frames run: the server dates its
+        // answer on its clock, so a clock that ran ahead by the window it gives would find the
+        // answer late before it arrived. Headless, these frames keep within a few seconds of it.
+        if (TutorialPending()) catchUpWithWallClock(kLeadOverTheServer);
         if (!frame()) return rewards != 0 ? rewards : kClosedAfterTheRace;
         if (window == nullptr && Engine::Time::timeAsDouble() - leaving > kMenuTimeLimit) {
             std::fprintf(stderr, "Race failed: the game did not return to the main menu\n");
@@ -1446,7 +1455,7 @@ int32_t RunRace(const Options& options, Engine::PlayerContext& context, ConsoleS
 template <typename Frame>
 int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, ConsoleSinkAfterProgress& sink,
                   bool& backToBack, Engine::WindowPlayer* window, Frame frame, const RaceStarts& starts,
-                  Engine::ScriptedInputBackend* click, const std::function<void()>& catchUpWithWallClock) {
+                  Engine::ScriptedInputBackend* click, const std::function<void(double)>& catchUpWithWallClock) {
     using namespace Corvel::Brolt;
     auto* ranked = AppModules::GetInstance<GlobalRankedLevels>();
     if (ranked == nullptr) {
@@ -1462,7 +1471,8 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
     }
     size_t next = 0;
     while (RacesTutorial(options) && TutorialPending() && stopRequested == 0) {
-        const int32_t raced = RunRace(options, context, sink, backToBack, window, frame, starts, next, nullptr, click);
+        const int32_t raced = RunRace(options, context, sink, backToBack, window, frame, starts, next, nullptr, click,
+                                      catchUpWithWallClock);
         if (raced == kClosedAfterTheRace) return 0;
         if (raced != 0) return raced;
         ++next;
@@ -1470,8 +1480,9 @@ int32_t RaceLevel(const Options& options, Engine::PlayerContext& context, Consol
     if (stopRequested != 0) return 1;
     // A tutorial race ran back to back: the server's answers to the next start, dated on its
     // clock, must not look late to a clock that ran ahead.
-    if (next > 0) catchUpWithWallClock();
-    const int32_t raced = RunRace(options, context, sink, backToBack, window, frame, starts, next, &level, click);
+    if (next > 0) catchUpWithWallClock(0.0);
+    const int32_t raced =
+        RunRace(options, context, sink, backToBack, window, frame, starts, next, &level, click, catchUpWithWallClock);
     return raced == kClosedAfterTheRace ? 0 : raced;
 }
 
@@ -1932,11 +1943,15 @@ int Run(const Options& options, const GateAddress& gate, ProgressLine& progress,
     }
     if (options.race && options.visitScene.empty() && options.frames == 0) {
         const int32_t raced = RaceLevel(
-            options, context, *sink, backToBack, windowPlayer.get(), frame, starts, playerInput.get(), [&clock] {
+            options, context, *sink, backToBack, windowPlayer.get(), frame, starts, playerInput.get(),
+            [&clock](double leadSeconds) {
                 if (clock == nullptr) return;
-                // Headless, frames ran back to back: wait until the machine's clock has caught up.
+                // Headless, frames ran back to back: wait until the machine's clock is within
+                // `leadSeconds` of them.
+                const auto lead =
+                    static_cast<int64_t>(leadSeconds * static_cast<double>(Engine::TimeSpan::TicksPerSecond));
                 while (stopRequested == 0) {
-                    const int64_t ahead = clock->UtcTicks() - Engine::SystemTimeSource().UtcTicks();
+                    const int64_t ahead = clock->UtcTicks() - Engine::SystemTimeSource().UtcTicks() - lead;
                     if (ahead <= 0) break;
                     std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(ahead / 10000 + 1, 100)));
                 }

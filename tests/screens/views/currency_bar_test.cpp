@@ -2,6 +2,7 @@
 // through its view, the "+" buttons, and the mark of a running buy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "server/profile_cosmetics.h"
 #include "server/server_profile.h"
 #include "widgets/binding/data_receiver_widget.h"
+#include "widgets/placement/placement_panel.h"
 
 namespace CurrencyBarTests {
 
@@ -131,6 +133,13 @@ TEST_F(CurrencyBarTest, TheBusyMarkShowsFromTheBuysStartToItsEndAndRedrawsOnEach
     const auto gold = Corvel::DB::DBList::GetItem<Corvel::Brolt::AvatarInfo>("GoldAvatar");
     auto* purchases = Corvel::Brolt::AppModules::GetInstance<GamePurchases>();
     ASSERT_TRUE(gold && purchases);
+    // The menu lays itself out at the end of a frame, and a slow frame can bring the buy's reply
+    // before that: the payment's effect would then read the Coins point where it stood unplaced.
+    ASSERT_TRUE(StepUntil([] {
+        return std::ranges::none_of(
+            Corvel::PlacementPanel::panels(),
+            [](const Engine::Ref<Corvel::PlacementPanel>& panel) { return panel && panel->_markedAsChanged; });
+    }));
     const Engine::RoutineHandle buy = purchases->BuyBuyableItem(gold, coinsInfo_);
     ASSERT_TRUE(static_cast<bool>(buy));
     EXPECT_TRUE(purchasesView->resourceConverting());

@@ -72,7 +72,10 @@ void WidgetWorld::TransformWritten(Transform& transform) {
     // A panel's own node moves its widgets with it: nothing to look at then.
     const SceneNode& node = transform.sceneNode();
     if (node.GetComponent<WidgetPanel>() != nullptr) return;
-    if (WidgetPanel* panel = node.GetComponentInParent<WidgetPanel>(true)) panel->posesDirty_ = true;
+    // The node itself was just looked at.
+    const SceneNode* parent = node.parentNode();
+    if (parent == nullptr) return;
+    if (WidgetPanel* panel = parent->GetComponentInParent<WidgetPanel>(true)) panel->posesDirty_ = true;
 }
 
 void WidgetWorld::Fill() {

@@ -24,14 +24,60 @@ using Engine::Vector3;
 PlacementUtils::PlacementData::PlacementData(Transform* source, Transform* target, bool useScreen)
     : target(target), source(source), useScreen(useScreen) {
     if (source != nullptr) {
-        widget = Engine::Ref<Engine::Widget>(source->sceneNode().GetComponent<Engine::Widget>());
+        Engine::Widget* found = source->sceneNode().GetComponent<Engine::Widget>();
+        widget = Engine::Ref<Engine::Widget>(found);
+        label = Engine::Ref<Engine::WidgetLabel>(dynamic_cast<Engine::WidgetLabel*>(found));
         panel = Engine::Ref<Engine::WidgetPanel>(source->sceneNode().GetComponent<Engine::WidgetPanel>());
     }
+}
+
+const Engine::WidgetRoot* PlacementUtils::RootLookup::Find(const Transform& from) {
+    if (_length > 0) {
+        const Transform* node = &from;
+        size_t i = 0;
+        for (; i < _length && node != nullptr; ++i, node = node->parent()) {
+            if (_path[i].get() != node || node->sceneNode().version() != _versions[i]) break;
+        }
+        // The whole path as it was, and above it the top when no root was found.
+        const bool same = i == _length && (_found ? static_cast<bool>(_root) : node == nullptr);
+        if (same && (!_found || &_root->transform() == _path[_length - 1].get())) return _root.get();
+    }
+    _length = 0;
+    _root = {};
+    _found = false;
+    bool kept = true;
+    for (const Transform* node = &from; node != nullptr; node = node->parent()) {
+        if (_length < kKept) {
+            _path[_length] = Engine::Ref<Transform>(const_cast<Transform*>(node));
+            _versions[_length] = node->sceneNode().version();
+            ++_length;
+        } else {
+            kept = false;
+        }
+        if (Engine::WidgetRoot* root = node->sceneNode().GetComponent<Engine::WidgetRoot>()) {
+            _root = Engine::Ref<Engine::WidgetRoot>(root);
+            _found = true;
+            break;
+        }
+    }
+    const Engine::WidgetRoot* found = _root.get();
+    // A path longer than kept is walked every time.
+    if (!kept) {
+        _length = 0;
+        _root = {};
+        _found = false;
+    }
+    return found;
 }
 
 bool PlacementUtils::PlacementData::self() const { return target.get() == source.get(); }
 
 Bounds PlacementUtils::CalcualteScreenBounds(const Transform* target, const Vector2& s) {
+    return ScreenBoundsIn(
+        target != nullptr ? target->sceneNode().GetComponentInParent<Engine::WidgetRoot>(true) : nullptr, s);
+}
+
+Bounds PlacementUtils::ScreenBoundsIn(const Engine::WidgetRoot* root, const Vector2& s) {
     const auto width = static_cast<float>(Engine::Device::screenWidth());
     const auto height = static_cast<float>(Engine::Device::screenHeight());
     if (!(width > 0.0f) || !(height > 0.0f)) return Bounds();
@@ -40,11 +86,7 @@ Bounds PlacementUtils::CalcualteScreenBounds(const Transform* target, const Vect
     const float t = screenTopOffset;
     const float b = screenBottomOffset;
     float e = 1.0f;
-    if (target != nullptr) {
-        if (const auto* root = target->sceneNode().GetComponentInParent<Engine::WidgetRoot>(true)) {
-            e = static_cast<float>(root->activeHeight()) / height;
-        }
-    }
+    if (root != nullptr) e = static_cast<float>(root->activeHeight()) / height;
     const Vector3 center((s.x * (l - r) * 0.5f) * e, (s.y * (b - t) * 0.5f) * e, 0.0f);
     const Vector3 size((width - s.x * (l + r)) * e, (height - s.y * (t + b)) * e, 0.0f);
     return Bounds(center, size);
@@ -114,11 +156,12 @@ Bounds PlacementUtils::CalculateChildrenBounds(const Transform& target, const Tr
 
 Bounds PlacementUtils::CalculateBounds(const PlacementData& data) {
     Transform* target = data.target.get();
-    if (data.useScreen) return CalcualteScreenBounds(target, data.screenOffsetScale);
+    const auto screen = [&data, target] {
+        return ScreenBoundsIn(target != nullptr ? data.targetRoot.Find(*target) : nullptr, data.screenOffsetScale);
+    };
+    if (data.useScreen) return screen();
     if (const Engine::WidgetPanel* panel = data.panel.get()) {
-        if (panel->clipping() == Engine::WidgetPanel::Clipping::None) {
-            return CalcualteScreenBounds(target, data.screenOffsetScale);
-        }
+        if (panel->clipping() == Engine::WidgetPanel::Clipping::None) return screen();
         return CalculatePanelBounds(*panel, data.source.get(), data.screenOffsetScale);
     }
     Transform* source = data.source.get();
@@ -126,9 +169,10 @@ Bounds PlacementUtils::CalculateBounds(const PlacementData& data) {
     if (data.self()) return CalculateChildrenBounds(*source, *source, data.considerInactive);
     const Transform* parent = source->parent();
     const Transform& relativeTo = parent != nullptr ? *parent : *source;
-    if (Engine::Widget* widget = data.widget.get()) {
-        return CalculateWidgetBounds(*widget, *source, relativeTo, data.considerInactive);
+    if (Engine::WidgetLabel* label = data.label.get()) {
+        return CalculateLabelBounds(*label, *source, relativeTo, data.considerInactive);
     }
+    if (data.widget) return Engine::WidgetMath::RelativeBounds(relativeTo, *source, data.considerInactive, false);
     return CalculateObjectBounds(*source, relativeTo, data.considerInactive);
 }
 

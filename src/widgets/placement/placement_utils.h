@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/ref.h"
@@ -13,6 +15,7 @@ class Transform;
 class Widget;
 class WidgetLabel;
 class WidgetPanel;
+class WidgetRoot;
 namespace Reflect {
 class Module;
 }
@@ -49,6 +52,24 @@ public:
     PlacementUtils() = delete;
 
     // One measurement an element makes.
+    // The widget root nearest above a node, as the parent walk finds it (inactive nodes and
+    // disabled roots included), looked up again only once a node on the way there is gone,
+    // has moved, or has had its components or children changed: a panel's run asks for it
+    // once per element.
+    class RootLookup {
+    public:
+        const Engine::WidgetRoot* Find(const Engine::Transform& from);
+
+    private:
+        static constexpr size_t kKept = 8;
+        // From `from` up to the root's node, or to the top when there is none.
+        std::array<Engine::Ref<Engine::Transform>, kKept> _path;
+        std::array<uint32_t, kKept> _versions{};
+        size_t _length = 0;
+        Engine::Ref<Engine::WidgetRoot> _root;
+        bool _found = false;
+    };
+
     class PlacementData {
     public:
         PlacementData() = default;
@@ -58,6 +79,9 @@ public:
         Engine::Ref<Engine::WidgetPanel> panel;
         Engine::Ref<Engine::Transform> source;
         Engine::Ref<Engine::Widget> widget;
+        // The widget as a label, when it is one: a label measures by its printed size.
+        Engine::Ref<Engine::WidgetLabel> label;
+        mutable RootLookup targetRoot;
         bool useScreen = false;
         Engine::Vector2 screenOffsetScale;
         bool considerInactive = false;
@@ -77,6 +101,8 @@ public:
     // screen's centre; a zero box while the screen has no size.
     static Engine::Bounds CalcualteScreenBounds(const Engine::Transform* target,
                                                 const Engine::Vector2& screenOffsetScale);
+    // The same in the units of `root` (none: screen pixels).
+    static Engine::Bounds ScreenBoundsIn(const Engine::WidgetRoot* root, const Engine::Vector2& screenOffsetScale);
     static Engine::Bounds CalculatePanelBounds(const Engine::WidgetPanel& panel, const Engine::Transform* node,
                                                const Engine::Vector2& screenOffsetScale);
     static Engine::Bounds CalculateChildrenBounds(const Engine::Transform& target, const Engine::Transform& relativeTo,

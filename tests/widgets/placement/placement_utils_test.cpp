@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/math/vector4.h"
 #include "engine/widgets/widget_label.h"
 #include "engine/widgets/widget_panel.h"
+#include "engine/widgets/widget_root.h"
 #include "widgets/placement/gui_safe_zone_manager.h"
 #include "widgets/placement/placement_elements.h"
 #include "widgets/placement/placement_fixture.h"
@@ -238,6 +240,52 @@ TEST_F(AnchorTest, SizingFromASourceAndFromTheScreen) {
     element.UpdatePlacement();
     EXPECT_EQ(moved->width(), 1000);
     EXPECT_EQ(moved->height(), 1770);
+}
+
+// An element keeps what it found of the root above it between runs: each change of the tree on
+// the way up must still be seen.
+TEST_F(AnchorTest, ScreenSizingFollowsTheRootAboveTheElementAsTheTreeChanges) {
+    PlacementElementWidget& element = Element(Pivot2D::None);
+    element.useScreenSize = true;
+    element.sizeType = PlacementElementWidget::SizeType::Vertical;
+    element.screenOffsetScaleOnSize = Vector2(1, 1);
+    SetOffsets(0, 0, 100, 50);
+    root->set_maximumHeight(1440);
+    element.FindComponents();
+    const auto flexibleRoot = [](SceneNode& node, int32_t maximumHeight) {
+        auto& made = node.AddComponent<Engine::WidgetRoot>();
+        made.set_scalingStyle(Engine::WidgetRoot::Scaling::Flexible);
+        made.set_minimumHeight(240);
+        made.set_maximumHeight(maximumHeight);
+        return &made;
+    };
+    SceneNode& otherNode = SceneNode::Create("Other");
+    flexibleRoot(otherNode, 480);
+    Engine::WidgetRoot* between = nullptr;
+    // The safe screen's 1770 pixels in units of the root found: 1440 of 1920, 960, 480 or none.
+    const auto height = [](float activeHeight) {
+        return static_cast<int32_t>(std::nearbyint(1770.0f * activeHeight / 1920.0f + 0.45f));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int32_t height;
+    } cases[] = {
+        {"the root at the top", [] {}, height(1440)},
+        {"again, unchanged", [] {}, height(1440)},
+        {"a root added on the way", [&] { between = flexibleRoot(*panelNode, 960); }, height(960)},
+        {"that root destroyed", [&] { Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(between)); },
+         height(1440)},
+        {"the panel moved under another root", [&] { panelNode->transform().SetParent(&otherNode.transform(), false); },
+         height(480)},
+        {"the panel moved to the top", [&] { panelNode->transform().SetParent(nullptr, false); }, 1770},
+        {"and back", [&] { panelNode->transform().SetParent(&rootNode->transform(), false); }, height(1440)},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        element.UpdatePlacement();
+        EXPECT_EQ(moved->height(), c.height) << c.what;
+    }
 }
 
 TEST_F(AnchorTest, APanelElementSetsOnlyTheClipSizeAndNeedsASource) {

@@ -44,6 +44,10 @@ protected:
     void AfterSet(void* target) const {
         if (afterSet_) afterSet_(target);
     }
+    bool HasAfterSet() const { return static_cast<bool>(afterSet_); }
+    // Told when the after-set hook is set or replaced, so a member that chose its write
+    // path by the hook can choose again.
+    virtual void AfterSetChanged() {}
 
 private:
     friend class RegistryWriter;

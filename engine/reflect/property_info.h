@@ -95,7 +95,7 @@ public:
     Getter() = default;
     Getter(const PropertyOf<P>* property, void* target) : property_(property), target_(target) {}
     explicit operator bool() const { return property_ != nullptr; }
-    P operator()() const { return property_->GetDirect(target_); }
+    P operator()() const { return property_->GetFast(target_); }
     // The value without a copy, where the getter hands it out by reference; null otherwise.
     const P* Borrow() const { return property_->BorrowDirect(target_); }
 
@@ -110,7 +110,7 @@ public:
     Setter() = default;
     Setter(const PropertyOf<P>* property, void* target) : property_(property), target_(target) {}
     explicit operator bool() const { return property_ != nullptr; }
-    void operator()(P value) const { property_->SetDirect(target_, std::move(value)); }
+    void operator()(P value) const { property_->SetFast(target_, std::move(value)); }
 
 private:
     const PropertyOf<P>* property_ = nullptr;
@@ -146,8 +146,20 @@ public:
     // Runs the after-set hook.
     virtual void SetDirect(void* target, P value) const = 0;
 
+    // GetDirect and SetDirect through plain function pointers, for the bound accessors that
+    // run them at every call: no virtual call, and a setter without an after-set hook runs
+    // no hook check (the pointer is chosen again whenever a hook is set).
+    P GetFast(void* target) const { return getFast_(*this, target); }
+    void SetFast(void* target, P value) const { setFast_(*this, target, std::move(value)); }
+
 protected:
     using PropertyInfo::PropertyInfo;
+
+    using GetCall = P (*)(const PropertyOf& property, void* target);
+    using SetCall = void (*)(const PropertyOf& property, void* target, P value);
+    // Set by the implementation.
+    GetCall getFast_ = nullptr;
+    SetCall setFast_ = nullptr;
 };
 
 template <typename P>

@@ -459,6 +459,7 @@ MemberInfo& RegistryWriter::AddMember(Type& type, std::unique_ptr<MemberInfo> me
 void RegistryWriter::SetAfterSet(MemberInfo& member, std::function<void(void*)> hook) {
     RequireOpen();
     member.afterSet_ = std::move(hook);
+    member.AfterSetChanged();
 }
 
 EnumInfo& RegistryWriter::MakeEnum(Type& type, Type* underlying, uint32_t size, bool isSigned, Any (*box)(int64_t),

@@ -77,7 +77,10 @@ public:
         : PropertyOf<P>(std::move(name), flags, propertyType, TypeOf<P>(), !std::is_null_pointer_v<G>,
                         !std::is_null_pointer_v<S>),
           getter_(getter),
-          setter_(setter) {}
+          setter_(setter) {
+        this->getFast_ = &CallGetter;
+        PropertyImpl::AfterSetChanged();
+    }
 
     P GetDirect(void* target) const override {
         if constexpr (std::is_null_pointer_v<G>) {
@@ -106,11 +109,7 @@ public:
             (void)value;
             this->ThrowNotWritable();
         } else {
-            if constexpr (std::is_member_function_pointer_v<S>) {
-                std::invoke(setter_, static_cast<T*>(target), std::move(value));
-            } else {
-                setter_(std::move(value));
-            }
+            CallPlainSetter(*this, target, std::move(value));
             this->AfterSet(target);
         }
     }
@@ -124,8 +123,33 @@ protected:
         }
     }
     void Write(void* target, const Any& value) const override { SetDirect(target, FromAny<P>(value)); }
+    void AfterSetChanged() override {
+        // Without a setter, SetDirect throws.
+        if constexpr (std::is_null_pointer_v<S>) {
+            this->setFast_ = &CallSetter;
+        } else {
+            this->setFast_ = this->HasAfterSet() ? &CallSetter : &CallPlainSetter;
+        }
+    }
 
 private:
+    // The class is final, so these call GetDirect and SetDirect without a virtual call.
+    static P CallGetter(const PropertyOf<P>& property, void* target) {
+        return static_cast<const PropertyImpl&>(property).GetDirect(target);
+    }
+    static void CallSetter(const PropertyOf<P>& property, void* target, P value) {
+        static_cast<const PropertyImpl&>(property).SetDirect(target, std::move(value));
+    }
+    // SetDirect without the after-set hook.
+    static void CallPlainSetter(const PropertyOf<P>& property, void* target, P value) {
+        const S& setter = static_cast<const PropertyImpl&>(property).setter_;
+        if constexpr (std::is_member_function_pointer_v<S>) {
+            std::invoke(setter, static_cast<T*>(target), std::move(value));
+        } else {
+            setter(std::move(value));
+        }
+    }
+
     G getter_;
     S setter_;
 };

@@ -14,6 +14,8 @@
 #include "engine/reflect/method_info.h"
 #include "engine/reflect/property_info.h"
 #include "engine/reflect/registry.h"
+#include "engine/reflect/registry_writer.h"
+#include "engine/reflect/type_builder.h"
 #include "sample_types.h"
 
 namespace MembersTests {
@@ -316,6 +318,56 @@ TEST(PropertyInfo, BoundAccessorsSkipTheLookup) {
     EXPECT_THROW(derived->GetProperty("size")->As<float>(), Engine::InvalidCastException);
     EXPECT_THROW(derived->GetProperty("version")->As<int32_t>().BindSetter(Instance::Of(&object)),
                  Engine::ArgumentException);
+}
+
+// A property registered without an after-set hook, given one by a later library.
+struct Gauge {
+    int32_t level() const { return level_; }
+    void set_level(int32_t value) {
+        level_ = value;
+        ++writes;
+    }
+    int32_t level_ = 0;
+    int32_t writes = 0;
+    int32_t hooked = 0;
+};
+
+// Set when the hook's library ran: a repeated run of the test finds the hook in place.
+bool gaugeHookSet = false;
+
+const Engine::Reflect::PropertyOf<int32_t>& GaugeLevel() {
+    Engine::Reflect::Registry::RegisterLibrary("members test gauge", [] {
+        Engine::Reflect::Registry::DefineModule("MembersTests")
+            .Struct<Gauge>("MembersTests.Gauge")
+            .Property("level", &Gauge::level, &Gauge::set_level);
+    });
+    return Type::Of<Gauge>()->GetProperty("level")->As<int32_t>();
+}
+
+TEST(PropertyInfo, BoundSetterRunsAHookSetAfterBinding) {
+    const auto& level = GaugeLevel();
+    Gauge gauge;
+    const auto set = level.BindSetter(Instance::Of(&gauge));
+    const auto get = level.BindGetter(Instance::Of(&gauge));
+    const int32_t hookedBefore = gaugeHookSet ? 1 : 0;
+    set(4);
+    EXPECT_EQ(get(), 4);
+    EXPECT_EQ(gauge.writes, 1);
+    EXPECT_EQ(gauge.hooked, hookedBefore);
+
+    // A setter bound before the hook existed still runs it, as every other write does.
+    Engine::Reflect::Registry::RegisterLibrary("members test gauge hook", [] {
+        auto& member = const_cast<Engine::Reflect::PropertyInfo&>(*Type::Of<Gauge>()->GetProperty("level"));
+        Engine::Reflect::RegistryWriter::SetAfterSet(member,
+                                                     [](void* target) { ++static_cast<Gauge*>(target)->hooked; });
+        gaugeHookSet = true;
+    });
+    set(5);
+    level.Set(Instance::Of(&gauge), 6);
+    level.SetValue(Instance::Of(&gauge), Any(int32_t{7}));
+    EXPECT_EQ(get(), 7);
+    EXPECT_EQ(gauge.writes, 4);
+    EXPECT_EQ(gauge.hooked, hookedBefore + 3);
 }
 
 TEST(MethodInfo, InvokeByNameWithArguments) {

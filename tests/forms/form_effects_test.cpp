@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/core/log_sink.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine_handle.h"
 #include "engine/core/scene_node.h"
+#include "engine/core/test_player.h"
+#include "engine/core/time.h"
 #include "forms/effects/gui_list_sequence_effect.h"
 #include "forms/gui_form.h"
 #include "forms/lists_test_support.h"
@@ -223,6 +230,164 @@ TEST_F(FormEffectsTest, TheListItemsEffectFollowsTheListAndDrivesEveryItemsFormE
     forms[1]->sceneNode().AddComponent<Corvel::Brolt::GUIListItemRepositionEvent>().SendEvent();
     EXPECT_EQ(list.layouts, layouts + 1);
     EXPECT_EQ(repositions, 1);
+}
+
+}  // namespace FormEffectsTests
+
+namespace FormEffectsTests {
+
+// Counts its poses and runs a callback at each, once armed.
+class Hook : public GUIEffect {
+public:
+    int32_t poses = 0;
+    std::function<void()> onPose;
+
+protected:
+    void SetNormalizedTime(float /*time*/) override {
+        ++poses;
+        if (onPose) onPose();
+    }
+};
+
+// Waits for a routine and notes the frame it went on in.
+class Waiter : public Engine::Behaviour {
+public:
+    int32_t resumedFrame = -1;
+
+    Engine::Routine C_Wait(Engine::RoutineHandle handle) {
+        co_yield handle;
+        resumedFrame = Engine::Time::frameCount();
+    }
+};
+
+// The managers' plays share one pass; each pose may stop, start or destroy any manager.
+TEST_F(FormEffectsTest, APoseInTheManagersPassMayStopStartOrDestroyManagers) {
+    using Act = std::function<void(std::vector<GUIEffectManager*> & fx, std::vector<Hook*> & hooks)>;
+    struct Case {
+        std::string what;
+        Act act;  // once, from the middle manager's pose
+        // Poses over the frame of the act and three more, by manager; -1 for one destroyed.
+        std::vector<int32_t> poses;
+        bool logged;                // the exception is logged
+        std::vector<bool> playing;  // afterwards, by manager still there
+    };
+    const auto add = [](std::vector<GUIEffectManager*>& fx, std::vector<Hook*>& hooks) {
+        Engine::SceneNode& node = Engine::SceneNode::Create("Manager");
+        hooks.push_back(&node.AddComponent<Hook>());
+        fx.push_back(&node.AddComponent<GUIEffectManager>());
+        fx.back()->PlayEffect(true, 10.0f);
+    };
+    const std::vector<Case> cases = {
+        {"destroys its own manager",
+         [](auto& fx, auto&) { Engine::Object::DestroyImmediate(fx[1]); },
+         {4, 1, 4},
+         false,
+         {true, false, true}},
+        {"destroys the next node",
+         [](auto& fx, auto&) { Engine::Object::DestroyImmediate(&fx[2]->sceneNode()); },
+         {4, 4, -1},
+         false,
+         {true, true, false}},
+        {"stops the one before", [](auto& fx, auto&) { fx[0]->StopEffect(); }, {1, 4, 4}, false, {false, true, true}},
+        {"plays itself again (posing at once)",
+         [](auto& fx, auto&) { fx[1]->PlayEffect(true, 10.0f); },
+         {4, 5, 4},
+         false,
+         {true, true, true}},
+        {"deactivates its node",
+         [](auto& fx, auto&) { fx[1]->sceneNode().SetActive(false); },
+         {4, 1, 4},
+         false,
+         {true, true, true}},
+        // As a routine that throws: the play fails alone, logged, its flag left set.
+        {"throws", [](auto&, auto&) { throw std::runtime_error("pose failed"); }, {4, 1, 4}, true, {true, true, true}},
+        {"starts another manager", add, {4, 4, 4, 4}, false, {true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        Engine::TestPlayer fresh;
+        std::vector<GUIEffectManager*> fx;
+        std::vector<Hook*> hooks;
+        for (int32_t i = 0; i < 3; ++i) add(fx, hooks);
+        const std::vector<Engine::Ref<GUIEffectManager>> first(fx.begin(), fx.end());
+        fresh.Step(0.1f);
+        std::vector<int32_t> before;
+        for (Hook* hook : hooks) before.push_back(hook->poses);
+        before.push_back(0);  // a manager started by the act
+        bool done = false;
+        hooks[1]->onPose = [&] {
+            if (done) return;
+            done = true;
+            c.act(fx, hooks);
+        };
+        fresh.Frames(4, 0.1f);
+        ASSERT_EQ(hooks.size(), c.poses.size()) << c.what;
+        for (size_t i = 0; i < c.poses.size(); ++i) {
+            if (c.poses[i] < 0) continue;
+            EXPECT_EQ(hooks[i]->poses - before[i], c.poses[i]) << c.what << ", manager " << i;
+            GUIEffectManager* live = i < first.size() ? first[i].get() : fx[i];
+            EXPECT_EQ(live != nullptr && live->playing(), c.playing[i]) << c.what << ", manager " << i;
+        }
+        EXPECT_EQ(fresh.log().Has(Engine::LogType::Exception, "pose failed"), c.logged) << c.what;
+    }
+}
+
+// A show's handle runs until the show ends: a routine waiting on it goes on in the frame
+// of the end, right after `finished`; a stopped play ends its handle and keeps its pose.
+TEST_F(FormEffectsTest, AShowsHandleEndsWithTheShowOrItsStop) {
+    auto& fx = Make<GUIFormEffect>();
+    fx._showTime = 0.1f;
+    int32_t finishedFrame = -1;
+    fx.finished.Add([&finishedFrame] { finishedFrame = Engine::Time::frameCount(); });
+    auto& waiter = fx.sceneNode().AddComponent<Waiter>();
+    const Engine::RoutineHandle show = fx.Show();
+    ASSERT_TRUE(show.isRunning());
+    waiter.StartRoutine(waiter.C_Wait(show));
+    for (int32_t frame = 0; frame < 10 && finished == 0; ++frame) {
+        EXPECT_TRUE(show.isRunning());
+        EXPECT_EQ(fx.runningRoutineCount(), 1);
+        player.Step(0.03f);
+    }
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(show.isRunning());
+    EXPECT_EQ(waiter.resumedFrame, finishedFrame);
+    EXPECT_FLOAT_EQ(probe->normalizedTime(), 1.0f);
+    EXPECT_TRUE(fx.isReady());
+
+    const Engine::RoutineHandle hide = fx.Hide();
+    player.Step(0.05f);
+    const float stoppedAt = probe->normalizedTime();
+    EXPECT_GT(stoppedAt, 0.0f);
+    EXPECT_LT(stoppedAt, 1.0f);
+    fx.StopEffect();
+    EXPECT_FALSE(hide.isRunning());
+    EXPECT_EQ(fx.runningRoutineCount(), 0);
+    player.Frames(12, 0.05f);
+    EXPECT_FLOAT_EQ(probe->normalizedTime(), stoppedAt);
+    EXPECT_EQ(finished, 1);
+}
+
+// A play switched to the physics step during the play poses once per fixed step from the
+// next frame on, and back at once per frame when switched back.
+TEST_F(FormEffectsTest, APlaySwitchedToThePhysicsStepFollowsIt) {
+    Engine::SceneNode& node = Engine::SceneNode::Create("Physics");
+    Hook& hook = node.AddComponent<Hook>();
+    auto& fx = node.AddComponent<GUIEffectManager>();
+    fx.PlayEffect(true, 10.0f);
+    std::vector<int32_t> poses;
+    const auto step = [&] {
+        const int32_t before = hook.poses;
+        player.Step(0.1f);  // five fixed steps of 0.02 s
+        poses.push_back(hook.poses - before);
+    };
+    step();
+    fx.animatePhysics = true;
+    step();
+    step();
+    fx.animatePhysics = false;
+    step();
+    step();
+    EXPECT_EQ(poses, (std::vector<int32_t>{1, 1, 5, 1, 1}));
+    EXPECT_TRUE(fx.playing());
 }
 
 }  // namespace FormEffectsTests

@@ -1,10 +1,17 @@
 #include "forms/effects/gui_effect_manager.h"
 
 #include <algorithm>
+#include <exception>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/component_factory.h"
 #include "engine/core/log.h"
+#include "engine/core/player_context.h"
+#include "engine/core/routine_scheduler.h"
+#include "engine/core/routine_state.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/time.h"
 #include "engine/reflect/module.h"
@@ -36,6 +43,192 @@ std::string WrapModeName(Engine::WrapMode mode) {
 }  // namespace
 
 namespace Forms::Effects {
+
+namespace {
+
+// The timed plays of the managers of one player context that step every frame. One routine
+// steps them all from a dense list of what a step needs, instead of each play's routine
+// being resumed every frame: each play's routine waits on a signal of its own (so its
+// handle, its stop and its owner's routine count stay a routine's) while the pass poses
+// it, and is woken in the frame where it would have gone on by itself: to end (the frame
+// after it reached 1), when its effect is gone, when its pose threw (it rethrows, failing
+// as before), or when it must wait for the physics step instead.
+//
+// A pose calls into the effect, which may stop, start or destroy any manager (the one
+// being posed included): the list is walked by index, each entry is copied out before its
+// step, a play that leaves (its routine stopped, its frame dropped) only clears its entry,
+// and the entries are packed after the pass. A manager is only touched while its entry is
+// still set: destroying it stops its routines first, which clears the entry.
+class ManagerPlayPass {
+public:
+    // A waiting play's side, kept in its routine's frame.
+    struct Play {
+        enum class Outcome { Ended, NoEffect, PhysicsStep, Threw };
+
+        Play() = default;
+        Play(const Play&) = delete;
+        Play& operator=(const Play&) = delete;
+        ~Play() { Leave(); }
+
+        // Joins the pass of the manager's context; the handle to wait on until woken. The
+        // play's first step in the pass comes in the next frame.
+        Engine::RoutineHandle Join(GUIEffectManager& manager, bool forward, float time, float from, float t0,
+                                   float progress);
+        void Leave() {
+            if (index < 0) return;
+            if (std::shared_ptr<ManagerPlayPass> live = pass.lock()) live->Remove(index);
+            index = -1;
+        }
+
+        std::weak_ptr<ManagerPlayPass> pass;
+        int32_t index = -1;  // the entry; -1 when not in the pass
+        std::shared_ptr<Engine::RoutineState> signal;
+        Outcome outcome = Outcome::Ended;
+        float progress = 0.0f;
+        std::exception_ptr error;
+    };
+
+    explicit ManagerPlayPass(Engine::RoutineScheduler& scheduler) : scheduler_(scheduler) {}
+
+    // The context's pass, made (and its routine started) on first use; it lives as long as
+    // its routine, which ends at a pass that finds no play left, or with the context's
+    // routines.
+    static std::shared_ptr<ManagerPlayPass> For(Engine::PlayerContext& context);
+
+    void Remove(int32_t index) {
+        if (index >= 0 && static_cast<size_t>(index) < entries_.size()) {
+            entries_[static_cast<size_t>(index)].play = nullptr;
+            removed_ = true;
+        }
+    }
+
+private:
+    struct Entry {
+        GUIEffectManager* manager;
+        Play* play;  // null once left
+        float t0;
+        float time;
+        float from;
+        float progress;
+        int32_t frame;  // the frame it joined in
+        bool forward;
+    };
+
+    static Engine::Routine C_Run(std::shared_ptr<ManagerPlayPass> pass);
+    // False once no play is left.
+    bool Step();
+    // Takes the play out and resumes its routine at once.
+    void Wake(size_t index, Play::Outcome outcome);
+
+    Engine::RoutineScheduler& scheduler_;
+    std::vector<Entry> entries_;
+    bool removed_ = false;  // an entry was cleared since the last packing
+};
+
+std::shared_ptr<ManagerPlayPass> ManagerPlayPass::For(Engine::PlayerContext& context) {
+    // Weak handles only: a pass belongs to its routine, so a context's end ends its pass
+    // and an address reused by a later context finds an expired handle.
+    static std::vector<std::pair<const Engine::PlayerContext*, std::weak_ptr<ManagerPlayPass>>> known;
+    std::shared_ptr<ManagerPlayPass> found;
+    for (size_t i = 0; i < known.size();) {
+        std::shared_ptr<ManagerPlayPass> pass = known[i].second.lock();
+        if (pass == nullptr) {
+            known[i] = std::move(known.back());
+            known.pop_back();
+            continue;
+        }
+        if (known[i].first == &context) found = std::move(pass);
+        ++i;
+    }
+    if (found != nullptr) return found;
+    found = std::make_shared<ManagerPlayPass>(context.routines());
+    known.emplace_back(&context, found);
+    auto state = std::make_shared<Engine::RoutineState>();
+    state->stack.push_back(C_Run(found));
+    context.routines().Start(state);
+    return found;
+}
+
+Engine::RoutineHandle ManagerPlayPass::Play::Join(GUIEffectManager& manager, bool forward, float time, float from,
+                                                  float t0, float progress) {
+    Leave();
+    std::shared_ptr<ManagerPlayPass> live = For(manager.sceneNode().context());
+    live->entries_.push_back({&manager, this, t0, time, from, progress, Engine::Time::frameCount(), forward});
+    pass = live;
+    index = static_cast<int32_t>(live->entries_.size() - 1);
+    error = nullptr;
+    // A routine state that no scheduler runs: started, it finishes at once (it has no
+    // body), which resumes its waiter as a finished routine does.
+    signal = std::make_shared<Engine::RoutineState>();
+    return Engine::RoutineHandle(signal);
+}
+
+Engine::Routine ManagerPlayPass::C_Run(std::shared_ptr<ManagerPlayPass> pass) {
+    do {
+        co_yield nullptr;
+    } while (pass->Step());
+}
+
+void ManagerPlayPass::Wake(size_t index, Play::Outcome outcome) {
+    Entry& entry = entries_[index];
+    Play* play = entry.play;
+    entry.play = nullptr;
+    removed_ = true;
+    play->index = -1;
+    play->outcome = outcome;
+    play->progress = entry.progress;
+    // The play may end (and its frame, the signal's owner, go) while it resumes.
+    const std::shared_ptr<Engine::RoutineState> signal = play->signal;
+    scheduler_.Start(signal);
+}
+
+bool ManagerPlayPass::Step() {
+    const int32_t frame = Engine::Time::frameCount();
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry entry = entries_[i];
+        if (entry.play == nullptr || entry.frame == frame) continue;
+        // One step of the play's loop, as its routine would take it.
+        if (entry.progress >= 1.0f) {
+            Wake(i, Play::Outcome::Ended);
+            continue;
+        }
+        GUIEffectManager& manager = *entry.manager;
+        try {
+            const float p = std::clamp((manager.timer() - entry.t0) / entry.time + entry.from, 0.0f, 1.0f);
+            IScriptableEffect* played = manager.effect();
+            if (played == nullptr) {
+                Wake(i, Play::Outcome::NoEffect);
+                continue;
+            }
+            ScriptableEffectUtils::SetNormalizedTime(*played, entry.forward, p);
+            // Stopped, replaced or destroyed during the pose: the manager is not touched again.
+            if (entries_[i].play != entry.play) continue;
+            entries_[i].progress = p;
+            if (manager.animatePhysics) Wake(i, Play::Outcome::PhysicsStep);
+        } catch (...) {
+            // Dropped, as a routine's would be, when the play was stopped during the pose.
+            if (entries_[i].play != entry.play) continue;
+            entry.play->error = std::current_exception();
+            Wake(i, Play::Outcome::Threw);
+        }
+    }
+    // Most frames end no play: the list is packed only when one left.
+    if (!removed_) return !entries_.empty();
+    removed_ = false;
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].play == nullptr) continue;
+        if (kept != i) {
+            entries_[kept] = entries_[i];
+            entries_[kept].play->index = static_cast<int32_t>(kept);
+        }
+        ++kept;
+    }
+    entries_.resize(kept);
+    return kept > 0;
+}
+
+}  // namespace
 
 void GUIEffectManager::FindEffect() {
     _isInited = true;
@@ -77,17 +270,23 @@ Engine::Routine GUIEffectManager::C_Play(bool forward, float time) {
     const float start = ScriptableEffectUtils::GetEffectTime(forward, played->normalizedTime());
     float p = start;
     const float t0 = timer();
+    ManagerPlayPass::Play shared;
     while (p < 1.0f) {
         p = std::clamp((timer() - t0) / time + start, 0.0f, 1.0f);
         played = effect();
         if (played == nullptr) co_return;
         ScriptableEffectUtils::SetNormalizedTime(*played, forward, p);
         if (!self) co_return;
-        if (animatePhysics) {
-            co_yield Engine::WaitForFixedUpdate();
-        } else {
-            co_yield nullptr;
+        if (!animatePhysics) {
+            // The frame steps of this loop are taken by the shared pass until it wakes us.
+            co_yield shared.Join(*this, forward, time, start, t0, p);
+            if (shared.outcome == ManagerPlayPass::Play::Outcome::Threw) std::rethrow_exception(shared.error);
+            if (shared.outcome == ManagerPlayPass::Play::Outcome::NoEffect) co_return;
+            p = shared.progress;
+            if (shared.outcome == ManagerPlayPass::Play::Outcome::Ended) continue;
+            // Set to step with physics during the pass's pose: wait for it from here.
         }
+        co_yield Engine::WaitForFixedUpdate();
     }
     played = effect();
     if (played == nullptr) co_return;

@@ -80,7 +80,7 @@ void Widget::set_pivot(Pivot value) {
     OnGeometryChanged();
 }
 
-void Widget::set_color(const Color& value) {
+void Widget::set_color(Color value) {
     if (value == color_) return;
     color_ = value;
     recolored_ = true;

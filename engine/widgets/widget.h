@@ -67,7 +67,9 @@ public:
     // x from 0 (left) to 1 (right), y from 0 (bottom) to 1 (top).
     Vector2 pivotOffset() const;
     const Color& color() const { return color_; }
-    void set_color(const Color& value);
+    // By value: a colour built just before the call arrives in registers, and is not read back
+    // wide from where its channels were just stored one by one (a stall).
+    void set_color(Color value);
     float alpha() const { return color_.a; }
     void set_alpha(float value);
     bool autoResizeBoxCollider() const { return autoResizeBoxCollider_; }
@@ -133,6 +135,9 @@ protected:
     // Color32(color), with the last rounding kept: widgets recoloured in one frame mostly
     // share a colour.
     static Color32 Rounded(const Color& color);
+    // From OnFill: whether OnRecolor would now write one colour, Rounded(color), over every
+    // vertex; the panel then writes it itself, without reading the class's own fields.
+    void RecolorsFlat(bool flat) { recolorsFlat_ = flat; }
 
 private:
     friend class WidgetPanel;
@@ -145,14 +150,17 @@ private:
     // Leaves its panel (if any) and joins the nearest one above, skipping `leaving`.
     void FindPanel(const WidgetPanel* leaving = nullptr);
 
-    // What a frame's pass over changed widgets reads comes first, so a recoloured widget
-    // costs few cache lines: its fields, its panel's list and its geometry's place.
-    int32_t width_ = 100;
-    int32_t height_ = 100;
+    // What a frame's recolour reads and writes (set_color, then the panel's pass) shares one
+    // cache line: the colour, the panel, the flags, the geometry's place in the panel's arrays
+    // and its vertex count (the vector's first two pointers).
+    alignas(64) Color color_ = Color::white;
+    WidgetPanel* panel_ = nullptr;
+    // Where its geometry sits in the panel's prepared arrays (-1: nowhere), and the batch
+    // offset its indices were written with.
+    int32_t preparedVertex_ = -1;
+    int32_t preparedIndex_ = 0;
+    int32_t preparedBase_ = 0;
     int32_t depth_ = 0;
-    Pivot pivot_ = Pivot::Center;
-    Color color_ = Color::white;
-    bool autoResizeBoxCollider_ = false;
     bool changed_ = true;
     bool recolored_ = false;  // only its colour (or alpha) changed since it was built
     bool queued_ = false;     // in its panel's list of changed widgets
@@ -160,17 +168,16 @@ private:
     // Its vertices were last written straight into the prepared arrays: geometry_ holds
     // older ones (its indices, parts and sizes stand) until the panel copies them back.
     bool filledInPlace_ = false;
-
+    // Its colour-only rewrite is one colour over every vertex (see RecolorsFlat).
+    bool recolorsFlat_ = false;
     // Kept by the panel: the geometry in the panel's space, the placement it was built at,
     // and the order the widget was enabled in.
-    WidgetPanel* panel_ = nullptr;
-    // Where its geometry sits in the panel's prepared arrays (-1: nowhere), and the batch
-    // offset its indices were written with.
-    int32_t preparedVertex_ = -1;
-    int32_t preparedIndex_ = 0;
-    int32_t preparedBase_ = 0;
-    int32_t poseLevels_ = -1;
     WidgetGeometry geometry_;
+    int32_t width_ = 100;
+    int32_t height_ = 100;
+    Pivot pivot_ = Pivot::Center;
+    bool autoResizeBoxCollider_ = false;
+    int32_t poseLevels_ = -1;
     uint64_t order_ = 0;
     Matrix4x4 toPanel_;
     // The local poses between the node and its panel when toPanel_ was composed (up to

@@ -79,6 +79,11 @@ void WidgetPanel::KeepPoses(Widget& widget, const Transform& panel) {
 
 namespace {
 
+const Color& Faded(const Color& color, float alpha, Color& out) {
+    out = Color(color.r, color.g, color.b, color.a * alpha);
+    return out;
+}
+
 Rect Intersect(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.x, b.x);
     const float y0 = std::max(a.y, b.y);
@@ -302,19 +307,21 @@ void WidgetPanel::Prepare(float alpha, ParentMatrix& memo) {
             // Only the colour: the shape stands, so its colours are written where they lie, in
             // the prepared arrays when it sits there whole (its own geometry takes them back
             // from there when it is needed), so its geometry is not touched every frame.
-            Color color = widget->color_;
-            color.a *= alpha;
+            // Under an opaque panel the widget's own colour is passed as it lies, with no
+            // copy whose alpha is written alone (a wide read of that stalls).
+            Color faded;
+            const Color& color = alpha == 1.0f ? widget->color_ : Faded(widget->color_, alpha, faded);
             const size_t count = geometry.vertices.size();
             const auto at = static_cast<size_t>(widget->preparedVertex_);
             if (!restructure && widget->preparedVertex_ >= 0 && count > 0 && at + count <= prepared_.vertices.size()) {
-                if (widget->OnRecolor(std::span<Vertex2D>(prepared_.vertices.data() + at, count), color)) {
+                if (Recolor(*widget, std::span<Vertex2D>(prepared_.vertices.data() + at, count), color)) {
                     widget->filledInPlace_ = true;
                     ++rebuildCount_;
                     continue;
                 }
             } else {
                 CopyBack(*widget);
-                if (widget->OnRecolor(geometry.vertices, color)) {
+                if (Recolor(*widget, geometry.vertices, color)) {
                     ++rebuildCount_;
                     restructure = true;  // not in the prepared arrays as one run
                     continue;
@@ -359,6 +366,14 @@ void WidgetPanel::Prepare(float alpha, ParentMatrix& memo) {
     }
     visiting_.clear();
     if (restructure) Restructure();
+}
+
+bool WidgetPanel::Recolor(Widget& widget, std::span<Vertex2D> vertices, const Color& color) {
+    if (!widget.recolorsFlat_) return widget.OnRecolor(vertices, color);
+    if (vertices.empty()) return false;
+    const Color32 c = Widget::Rounded(color);
+    for (Vertex2D& vertex : vertices) vertex.color = c;
+    return true;
 }
 
 bool WidgetPanel::SolePart(const WidgetGeometry& geometry, const Texture*& texture) {

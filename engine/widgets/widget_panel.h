@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/math/color.h"
 #include "engine/math/matrix4x4.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
@@ -101,48 +103,52 @@ private:
     // Concatenates the widgets' geometry in draw order into prepared_.
     void Restructure();
     // Whether the geometry is one part over all its vertices and indices, and its texture.
+    // The widget's colour-only rewrite of `vertices` (Widget::OnRecolor).
+    static bool Recolor(Widget& widget, std::span<Vertex2D> vertices, const Color& color);
     static bool SolePart(const WidgetGeometry& geometry, const Texture*& texture);
     static bool SamePoses(const Widget& widget, const Transform& panel);
     static void KeepPoses(Widget& widget, const Transform& panel);
     // Re-homes the widgets below this node that belong to another panel or none.
     void ClaimWidgets();
 
-    int32_t depth_ = 0;
+    // What every frame's pass reads of an unchanged panel comes first and together, so it
+    // costs few cache lines; the widget list and the local matrix, read only when something
+    // moved or changed, come last.
+    alignas(64) int32_t depth_ = 0;
     float alpha_ = 1.0f;
     Clipping clipping_ = Clipping::None;
     Vector4 clipRegion_{0.0f, 0.0f, 300.0f, 200.0f};
     Vector2 clipOffset_;
     Vector2 clipSoftness_{4.0f, 4.0f};
-
-    std::vector<Widget*> widgets_;
-    // Widgets changed since the last frame, so an unmoved, unfaded panel visits only them.
-    std::vector<Widget*> changed_;
-    std::vector<Widget*> visiting_;
-    int32_t watchers_ = 0;
+    mutable WidgetPanel* parent_ = nullptr;
+    mutable uint64_t parentVersion_ = 0;
     uint64_t order_ = 0;  // when it was last enabled
-    bool reorder_ = false;
+    int32_t watchers_ = 0;
     int32_t rebuildCount_ = 0;
     float drawnAlpha_ = -1.0f;  // the final alpha the geometry was built with
-    // This frame's matrix and clip, for every batch of the panel.
-    Matrix4x4 matrix_;
-    // The local pose and parent matrix matrix_ was composed from, and the local matrix:
-    // an unmoved panel under an unmoved parent keeps its matrix.
-    float localPose_[10] = {};
-    Matrix4x4 local_;
-    Matrix4x4 parentWorld_;
-    const Transform* keptParent_ = nullptr;
-    bool matrixKept_ = false;
-    Clip2D clip_ = Clip2D::None;
-    Rect clipRect_;
-    Vector2 clipEdge_;
-    // The widgets' geometry in draw order, batched, without matrix or clip: what Append copies.
-    DrawList2D prepared_;
+    bool reorder_ = false;
     bool restructure_ = true;
     // A node between its widgets and it was written (or a widget came or moved): placements
     // are compared this frame; otherwise they stand.
     bool posesDirty_ = true;
-    mutable WidgetPanel* parent_ = nullptr;
-    mutable uint64_t parentVersion_ = 0;
+    bool matrixKept_ = false;
+    const Transform* keptParent_ = nullptr;
+    // This frame's clip and matrix, for every batch of the panel.
+    Clip2D clip_ = Clip2D::None;
+    Rect clipRect_;
+    Vector2 clipEdge_;
+    // Widgets changed since the last frame, so an unmoved, unfaded panel visits only them.
+    std::vector<Widget*> changed_;
+    std::vector<Widget*> visiting_;
+    // The widgets' geometry in draw order, batched, without matrix or clip: what Append copies.
+    DrawList2D prepared_;
+    // The local pose and parent matrix matrix_ was composed from: an unmoved panel under an
+    // unmoved parent keeps its matrix.
+    float localPose_[10] = {};
+    Matrix4x4 matrix_;
+    Matrix4x4 parentWorld_;
+    Matrix4x4 local_;
+    std::vector<Widget*> widgets_;
 };
 
 }  // namespace Engine

@@ -56,6 +56,7 @@ bool WidgetSprite::OnRecolor(std::span<Vertex2D> vertices, const Color& color) {
 }
 
 void WidgetSprite::OnFill(WidgetGeometry& geometry, const Color& color) {
+    RecolorsFlat(!applyGradient_);
     if (!atlas_) return;
     const WidgetSpriteData* sprite = atlas_->GetSprite(spriteName_);
     const Texture2D* texture = atlas_->texture().get();

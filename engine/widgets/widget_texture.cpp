@@ -13,6 +13,7 @@ void WidgetTexture::set_uvRect(const Rect& value) {
 }
 
 void WidgetTexture::OnFill(WidgetGeometry& geometry, const Color& color) {
+    RecolorsFlat(true);
     const Texture* texture = mainTexture_.get();
     if (texture == nullptr) return;
     geometry.texture = texture;

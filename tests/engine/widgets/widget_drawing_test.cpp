@@ -181,6 +181,8 @@ TEST_F(WidgetDrawingTest, ARecolouredWidgetDrawsAsIfBuiltAgain) {
         const char* what;
         void (*make)(Widget& middle);
         void (*change)(Widget& middle, WidgetPanel& panel);
+        // Applied and drawn between the first frame and the change, when set.
+        void (*between)(Widget& middle) = nullptr;
     };
     struct Make {
         static void Simple(Widget&) {}
@@ -206,6 +208,9 @@ TEST_F(WidgetDrawingTest, ARecolouredWidgetDrawsAsIfBuiltAgain) {
         {"a simple sprite with a gradient", Make::Gradient, Make::Recolour},
         {"a sliced sprite", Make::Sliced, Make::Recolour},
         {"a sliced sprite with a gradient", Make::SlicedGradient, Make::Recolour},
+        {"a gradient turned on after a plain frame", Make::Simple, Make::Recolour, Make::Gradient},
+        {"a gradient turned off after a frame with it", Make::Gradient, Make::Recolour,
+         [](Widget& w) { static_cast<WidgetSprite&>(w).set_applyGradient(false); }},
         {"a gradient sprite's alpha", Make::Gradient, [](Widget& w, WidgetPanel&) { w.set_alpha(0.3f); }},
         {"the panel's alpha", Make::Gradient, [](Widget&, WidgetPanel& p) { p.set_alpha(0.5f); }},
         {"colour and size together", Make::Simple,
@@ -237,6 +242,10 @@ TEST_F(WidgetDrawingTest, ARecolouredWidgetDrawsAsIfBuiltAgain) {
         after.set_depth(2);
         c.make(middle);
         player->Step();
+        if (c.between != nullptr) {
+            c.between(middle);
+            player->Step();
+        }
         const DrawList2D before = List();
         const int32_t rebuilds = panel->rebuildCount();
         c.change(middle, *panel);

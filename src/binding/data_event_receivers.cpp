@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "binding/data_receiver.h"
+#include "binding/delegates/property_delegate_base.h"
 #include "binding/event_receivers.h"
 
 namespace Corvel::Binding {
@@ -93,7 +94,21 @@ void DataEventReceivers::RunPass(const CallWatch& watch) {
     for (Record* next = _records.begin(); next != last; ++next) {
         Record& record = *next;
         try {
-            if (record.run == Run::Link) {
+            if (record.run == Run::Flag) {
+                // The source check covers the read (see Fill).
+                const Engine::detail::ObjectControl* source = record.link.sourceLiveness;
+                if (source->object == nullptr || !record.link.sourceRead->sourceEnabled()) continue;
+                const bool flag = Delegates::PropertyDelegateBase::ReadDirect<bool, false>(record.link.read);
+                DataReceiver& receiver = *record.member;
+                if (static_cast<uint8_t>(flag) != record.flag) {
+                    record.link.applyFlag(flag, receiver);
+                    if (watch.destroyed()) return;
+                    // Cleared when applying destroyed the receiver.
+                    if (record.member == nullptr) continue;
+                }
+                if (receiver.receiverUpdated.empty()) continue;
+                receiver.receiverUpdated.Invoke();
+            } else if (record.run == Run::Link) {
                 if (const Engine::detail::ObjectControl* source = record.link.sourceLiveness) {
                     if (source->object == nullptr || !record.link.sourceRead->sourceEnabled()) continue;
                 }
@@ -202,7 +217,13 @@ void DataEventReceivers::Fill(Record& record) {
         record.run = Run::Skip;
     } else {
         record.run = pass.copy != nullptr ? Run::Link : Run::Member;
+        // A flag read without its own check, covered by the source check.
+        if (record.run == Run::Link && pass.applyFlag != nullptr && pass.sourceLiveness != nullptr &&
+            pass.copy == pass.copyUnchecked) {
+            record.run = Run::Flag;
+        }
     }
+    record.flag = pass.flag;
     record.link = std::move(pass);
 }
 

@@ -37,6 +37,13 @@ struct LinkPass {
     Engine::Ref<IDataSource> source;
     std::shared_ptr<const void> readHold;
     std::shared_ptr<const void> writeHold;
+    // For a flag receiver, whose update does nothing while its flag stays what it last
+    // applied and whose read is of the flag's own type: applies a flag the pass read itself,
+    // and the flag last applied (0 or 1; kNoFlag before any). A record whose source check
+    // covers the read then reads the flag and calls this only when the flag differs.
+    static constexpr uint8_t kNoFlag = 2;
+    void (*applyFlag)(bool flag, DataReceiver& receiver) = nullptr;
+    uint8_t flag = kNoFlag;
 };
 
 // The receiver list of a data source: ordered by each receiver's priority (ascending,
@@ -49,7 +56,9 @@ struct LinkPass {
 // on enable, on disable, when it initializes or re-subscribes, and when it is destroyed.
 // So a pass neither reads the receiver's handle nor its node: it skips a disabled
 // receiver by its record alone, calls any other one's UpdateReceiver directly, and runs
-// a link by its record, touching the link only to raise its receiverUpdated. Only a
+// a link by its record, touching the link only to raise its receiverUpdated. A flag
+// receiver's record also keeps the flag last applied, so a pass reads the flag and calls
+// the receiver only when it changed (still raising receiverUpdated each pass). Only a
 // receiver of another kind is asked through its handle (UpdateIfEnabled). A DataReceiver
 // counts as enabled for passes from its OnEnable to its OnDisable (or, for one updated
 // while inactive, from its initialization on), until its OnDestroy: while its node is
@@ -99,16 +108,20 @@ private:
     friend class DataReceiver;
 
     // How a pass treats a record: through the receiver's handle (UpdateIfEnabled), for
-    // what is not a DataReceiver; for a link, by its record (Link); for any other
-    // DataReceiver, or a link whose bindings have no direct form, by its own update
-    // (Member); or not at all while it is off (Skip).
-    enum class Run : uint8_t { Receiver, Link, Member, Skip };
-    struct Record {
+    // what is not a DataReceiver; for a link, by its record (Link); for a flag receiver, by
+    // its record, applying only a changed flag (Flag); for any other DataReceiver, or a link
+    // whose bindings have no direct form, by its own update (Member); or not at all while it
+    // is off (Skip).
+    enum class Run : uint8_t { Receiver, Link, Flag, Member, Skip };
+    // Aligned to a cache line, so that what a pass reads of a record is one line.
+    struct alignas(64) Record {
         // What a pass reads comes first: with `link`'s copy, source check and read, it fills
-        // the record's first 64 bytes. A DataReceiver's own record: `run` and `link` are kept
-        // current by it, and `member` is cleared (and `run` set to Receiver, whose handle
-        // then reads as none) when it is destroyed.
+        // the record's first 64 bytes. A DataReceiver's own record: `run`, `flag` and `link`
+        // are kept current by it, and `member` is cleared (and `run` set to Receiver, whose
+        // handle then reads as none) when it is destroyed.
         Run run = Run::Receiver;
+        // A flag record's copy of link.flag, beside `run`.
+        uint8_t flag = LinkPass::kNoFlag;
         int32_t id = 0;
         DataReceiver* member = nullptr;
         LinkPass link;
@@ -116,7 +129,7 @@ private:
         Engine::Ref<IDataReceiver> receiver;
     };
     // The records in list order. Most sources have one receiver: its record then lives in
-    // the list itself, next to what a pass reads first, with no array of its own to reach.
+    // the list itself, with no array of its own to reach.
     // Two or more live in the array. Pointers hold until the next insert or erase.
     class RecordArray {
     public:
@@ -132,11 +145,11 @@ private:
         void erase(size_t at);
 
     private:
-        // The count first: it sits on the list's first line, with what a pass reads before
-        // the records.
+        // The count and the array first: they sit on the list's first line, with what a
+        // pass reads before the records.
         size_t _size = 0;
-        Record _one;
         std::vector<Record> _more;
+        Record _one;
     };
     // An addition or removal asked for during a pass, applied when it ends.
     struct Change {

@@ -159,6 +159,9 @@ protected:
         return false;
     }
 
+    // Tells every list holding a record of this receiver to rewrite it: for a receiver whose
+    // record keeps some of its state (a flag receiver's last flag), after that state changed.
+    void RefreshPassRecords();
     // Leaves every list it joined and subscribes anew to what GetDataSources reports.
     void UpdateDataSourceList();
     void ClearDataSourceList();
@@ -184,8 +187,6 @@ private:
 
     // Init once, with the error for a failure; answers nothing, sets _initialized.
     void Initialize();
-    // Tells every list holding a record of this receiver to rewrite it.
-    void RefreshPassRecords();
     // Whether the records of this receiver let a pass update it.
     bool passEnabled() const { return _initialized && !_passDestroyed && (_passEnabled || updatedWhileInactive()); }
 

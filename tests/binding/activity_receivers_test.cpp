@@ -187,6 +187,31 @@ TEST_F(ActivityTest, TheOlderActivityReceiverWaitsForItsSourceAndRebindsOnForceI
     EXPECT_EQ(model->receivers().count(), 1);
 }
 
+// A pass calls the older activity receiver only when its flag differs from the one its
+// record says was applied last, so an update outside the pass must leave the record knowing.
+TEST_F(ActivityTest, TheOlderActivityReceiverFollowsAFlagAppliedOutsideThePass) {
+    Engine::SceneNode& node = PendingNode("Flag");
+    auto& receiver = node.AddComponent<Corvel::Binding::ComponentLibrary::DataReceiverSceneNodeActive>();
+    receiver._sourceProperty = Bind(*model, "on");
+    int32_t updates = 0;
+    receiver.receiverUpdated.Add([&updates] { ++updates; });
+    model->set_on(true);
+    node.SetActive(true);
+    // Disabled, so that switching its node runs none of its hooks; passes still update it.
+    receiver.set_enabled(false);
+    model->set_on(false);
+    receiver.UpdateReceiver();
+    ASSERT_FALSE(node.activeSelf());
+    Turn(true);
+    EXPECT_TRUE(node.activeSelf());
+    Turn(true);
+    EXPECT_TRUE(node.activeSelf());
+    Turn(false);
+    EXPECT_FALSE(node.activeSelf());
+    // At its enable, its own update and each of the three passes, a flag unchanged or not.
+    EXPECT_EQ(updates, 5);
+}
+
 // Runs a callback when its node is deactivated; the callback may destroy anything.
 class OnDisableHook : public Engine::Behaviour {
 public:

@@ -12,6 +12,8 @@ void DataReceiverSceneNodeActive::Apply(bool flag) {
     const bool value = flag != _inverse;
     if (_active == value) return;
     _active = value;
+    // Before switching, whose hooks may run passes: the records must know the flag now applied.
+    RefreshPassRecords();
     Utils::SceneNodeUtils::ChangeActive(sceneNode(), value);
 }
 
@@ -21,7 +23,16 @@ bool DataReceiverSceneNodeActive::BindLinkPass(LinkPass& pass) {
     pass.readHold = _sourceProperty.bindingHold();
     pass.copy = sameType ? &ApplyRecord<true, true> : &ApplyRecord<false, true>;
     pass.copyUnchecked = sameType ? &ApplyRecord<true, false> : &ApplyRecord<false, false>;
+    if (sameType) {
+        pass.applyFlag = &ApplyFlag;
+        // The flag that leaves the node as it is.
+        if (_active.has_value()) pass.flag = static_cast<uint8_t>(*_active != _inverse);
+    }
     return true;
+}
+
+void DataReceiverSceneNodeActive::ApplyFlag(bool flag, DataReceiver& receiver) {
+    static_cast<DataReceiverSceneNodeActive&>(receiver).Apply(flag);
 }
 
 template <bool SameType, bool CheckRead>

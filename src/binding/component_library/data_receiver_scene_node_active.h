@@ -15,8 +15,11 @@ namespace Corvel::Binding::ComponentLibrary {
 // Lists of cards hold many of these, so a pass runs one from its record in the source's
 // list: the record keeps the flag's bound read and calls it directly, after its own check of
 // the source. That read is the binding made when the receiver last initialized; a property
-// reference assigned anew takes effect with ForceInit. A flag property without a direct read
-// is updated through UpdateReceiver as before.
+// reference assigned anew takes effect with ForceInit. The record also keeps the flag last
+// applied and calls the receiver only when the flag read differs, so `_inverse` set anew
+// shows from the flag's next change or the receiver's next enable, disable or
+// initialization. A flag property without a direct read is updated through UpdateReceiver
+// as before.
 class DataReceiverSceneNodeActive final : public DataReceiver {
 public:
     // Set from scene data.
@@ -49,6 +52,7 @@ private:
     // of the source did).
     template <bool SameType, bool CheckRead>
     static void ApplyRecord(const LinkPass& pass, DataReceiver& receiver);
+    static void ApplyFlag(bool flag, DataReceiver& receiver);
     void Apply(bool flag);
 };
 

@@ -163,6 +163,7 @@ void WidgetPanel::Awake() {
 }
 
 void WidgetPanel::OnEnable() {
+    own_ = &transform();
     WidgetWorld& world = WidgetWorld::Current();
     order_ = world.NextOrder();
     world.panels().push_back(this);
@@ -215,7 +216,7 @@ void WidgetPanel::Remove(Widget& widget) {
 
 void WidgetPanel::Prepare(float alpha, ParentMatrix& memo) {
     // Transform::localToWorldMatrix's product, with the parent's part kept across siblings.
-    const Transform& own = transform();
+    const Transform& own = *own_;
     float pose[10];
     PoseOf(own, pose);
     // Exact comparison of the stored floats: the same pose composes the same matrix.

@@ -133,6 +133,8 @@ private:
     bool posesDirty_ = true;
     bool matrixKept_ = false;
     const Transform* keptParent_ = nullptr;
+    // Its node's transform, kept from OnEnable: read without the component's and node's lines.
+    const Transform* own_ = nullptr;
     // This frame's clip and matrix, for every batch of the panel.
     Clip2D clip_ = Clip2D::None;
     Rect clipRect_;

@@ -55,12 +55,33 @@ private:
     float value_ = 0.0f;
 };
 
+// A target whose property runs an after-set hook, which may destroy anything.
+class HookedTrap : public Engine::Behaviour {
+public:
+    float value() const { return value_; }
+    void set_value(float value) { value_ = value; }
+    void OnValueSet() {
+        ++hooked;
+        if (onHook) onHook();
+    }
+
+    int hooked = 0;
+    std::function<void()> onHook;
+
+private:
+    float value_ = 0.0f;
+};
+
 void RegisterTrap() {
     Engine::Reflect::Registry::RegisterLibrary("binding link tests", [] {
         Engine::Reflect::Module& module = Engine::Reflect::Registry::DefineModule("BindingLinkTests");
         Engine::ComponentClass<Trap>(module, "BindingLinkTest.Trap")
             .Base<Engine::Behaviour>()
             .Property("value", &Trap::value, &Trap::set_value);
+        Engine::ComponentClass<HookedTrap>(module, "BindingLinkTest.HookedTrap")
+            .Base<Engine::Behaviour>()
+            .Property("value", &HookedTrap::value, &HookedTrap::set_value)
+            .AfterSet(&HookedTrap::OnValueSet);
     });
 }
 
@@ -96,6 +117,45 @@ TEST(DataReceiverLinkProperty, APassRaisesUpdatedAfterEachCopyAndNothingForALink
     EXPECT_EQ(laterRaised, 3);
     EXPECT_EQ(scene.model.receivers().count(), 1);
     EXPECT_TRUE(scene.player.log().entries().empty());
+}
+
+TEST(DataReceiverLinkProperty, APassRunsTheTargetsAfterSetHookWhichMayDestroyTheLink) {
+    // A copy of the property's own type and a converted one.
+    for (const char* source : {"level", "score"}) {
+        Scene scene;
+        RegisterTrap();
+        Engine::SceneNode& trapNode = PendingNode("Trap");
+        HookedTrap& trap = trapNode.AddComponent<HookedTrap>();
+        trapNode.SetActive(true);
+        Engine::SceneNode& linkNode = PendingNode("Link");
+        auto& doomed = linkNode.AddComponent<Corvel::Binding::DataReceiverLinkFloat>();
+        doomed._sourceProperty = Bind(scene.model, source);
+        doomed._targetProperty = Bind(trap, "value");
+        auto& later = scene.AddLink<Corvel::Binding::DataReceiverLinkFloat>("level", "value");
+        later.priority_ = 1;
+        int doomedRaised = 0;
+        doomed.receiverUpdated.Add([&] { ++doomedRaised; });
+        linkNode.SetActive(true);
+        scene.node.SetActive(true);
+        scene.model.set_score(2);
+        scene.model.set_level(2.0f);
+        scene.model.MarkAsChanged();
+        EXPECT_FLOAT_EQ(trap.value(), 2.0f) << source;
+        EXPECT_EQ(trap.hooked, 2) << source;
+        EXPECT_EQ(doomedRaised, 2) << source;
+
+        trap.onHook = [&] { Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&linkNode)); };
+        scene.model.set_score(3);
+        scene.model.set_level(3.0f);
+        scene.model.MarkAsChanged();
+        EXPECT_FLOAT_EQ(trap.value(), 3.0f) << source;
+        EXPECT_EQ(trap.hooked, 3) << source;
+        EXPECT_EQ(doomedRaised, 2) << source;
+        // The pass went on with the next link.
+        EXPECT_FLOAT_EQ(scene.view.value(), 3.0f) << source;
+        EXPECT_EQ(scene.model.receivers().count(), 1) << source;
+        EXPECT_TRUE(scene.player.log().entries().empty()) << source;
+    }
 }
 
 // A behaviour that asks for a pass from its enable and disable hooks, so a pass runs while

@@ -528,7 +528,9 @@ TEST_F(ClanViewsTest, TheChatSendsClearsTheInputAndShowsLinesAsTyped) {
     EXPECT_EQ(own.text(), "<b>x</b>");
     EXPECT_TRUE(own.isLocalPlayerMessage());
     EXPECT_TRUE(own.hasUserData());  // the local player's own record, without a request
-    EXPECT_GE(own.secondsElapsed(), 0.0f);
+    // The synchronised clock trails the server's by up to the sync's trip, a frame or more
+    // on a loaded machine: a line just stamped may read a little before now.
+    EXPECT_GT(own.secondsElapsed(), -5.0f);
     EXPECT_LT(own.secondsElapsed(), 30.0f);
 
     // The other member: online, a line of his own, and his record asked for once.

@@ -13,6 +13,7 @@
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
 #include "engine/core/time.h"
+#include "forms/effect_hook.h"
 #include "forms/effects/gui_list_sequence_effect.h"
 #include "forms/gui_form.h"
 #include "forms/lists_test_support.h"
@@ -236,18 +237,7 @@ TEST_F(FormEffectsTest, TheListItemsEffectFollowsTheListAndDrivesEveryItemsFormE
 
 namespace FormEffectsTests {
 
-// Counts its poses and runs a callback at each, once armed.
-class Hook : public GUIEffect {
-public:
-    int32_t poses = 0;
-    std::function<void()> onPose;
-
-protected:
-    void SetNormalizedTime(float /*time*/) override {
-        ++poses;
-        if (onPose) onPose();
-    }
-};
+using EffectTestSupport::Hook;
 
 // Waits for a routine and notes the frame it went on in.
 class Waiter : public Engine::Behaviour {

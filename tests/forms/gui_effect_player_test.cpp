@@ -12,6 +12,7 @@
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/time.h"
+#include "forms/effect_hook.h"
 #include "forms/forms_types.h"
 #include "support/item_data_test.h"
 
@@ -31,18 +32,7 @@ protected:
     void SetNormalizedTime(float /*time*/) override { poses.push_back(_normalizedTime); }
 };
 
-// Counts its poses and runs a callback at each, once armed.
-class Hook : public GUIEffect {
-public:
-    int32_t poses = 0;
-    std::function<void()> onPose;
-
-protected:
-    void SetNormalizedTime(float /*time*/) override {
-        ++poses;
-        if (onPose) onPose();
-    }
-};
+using EffectTestSupport::Hook;
 
 // Writes 0.42 into the probe at every late update, so a pose made after it shows.
 class LateWriter : public Engine::Behaviour {

@@ -17,6 +17,24 @@
 
 namespace Corvel::Effects {
 
+// Drops the cleared entries of a pass's dense list, keeping their order, and tells each moved
+// owner its new place; whether an entry is left. `owner` names the entry's pointer, null once
+// the entry is cleared.
+template <typename Entry, typename Owner, typename Place>
+bool PackPlayEntries(std::vector<Entry>& entries, Owner* Entry::*owner, Place place) {
+    size_t kept = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].*owner == nullptr) continue;
+        if (kept != i) {
+            entries[kept] = entries[i];
+            place(*(entries[kept].*owner), static_cast<int32_t>(kept));
+        }
+        ++kept;
+    }
+    entries.resize(kept);
+    return kept > 0;
+}
+
 // The plays locked to the clock that step every frame, of all players of one kind in one
 // player context. One routine poses them all from a dense list of what each play needs,
 // instead of each player keeping a routine of its own: a pose then reads the list entry,
@@ -140,17 +158,8 @@ bool GlobalPlayPass<Player>::Pose() {
     // Most frames end no play: the list is packed only when one ended.
     if (!removed_) return !entries_.empty();
     removed_ = false;
-    size_t kept = 0;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].player == nullptr) continue;
-        if (kept != i) {
-            entries_[kept] = entries_[i];
-            entries_[kept].player->globalIndex_ = static_cast<int32_t>(kept);
-        }
-        ++kept;
-    }
-    entries_.resize(kept);
-    return kept > 0;
+    return PackPlayEntries(entries_, &Entry::player,
+                           [](Player& player, int32_t place) { player.globalIndex_ = place; });
 }
 
 }  // namespace Corvel::Effects

@@ -16,6 +16,7 @@
 #include "engine/core/time.h"
 #include "engine/reflect/module.h"
 #include "forms/effects/effect_player_core.h"
+#include "forms/effects/global_play_pass.h"
 
 namespace Corvel {
 
@@ -215,17 +216,8 @@ bool ManagerPlayPass::Step() {
     // Most frames end no play: the list is packed only when one left.
     if (!removed_) return !entries_.empty();
     removed_ = false;
-    size_t kept = 0;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].play == nullptr) continue;
-        if (kept != i) {
-            entries_[kept] = entries_[i];
-            entries_[kept].play->index = static_cast<int32_t>(kept);
-        }
-        ++kept;
-    }
-    entries_.resize(kept);
-    return kept > 0;
+    return Corvel::Effects::PackPlayEntries(entries_, &Entry::play,
+                                            [](Play& play, int32_t place) { play.index = place; });
 }
 
 }  // namespace

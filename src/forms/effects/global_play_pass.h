@@ -35,6 +35,33 @@ bool PackPlayEntries(std::vector<Entry>& entries, Owner* Entry::*owner, Place pl
     return kept > 0;
 }
 
+// The pass of `context` among the passes of one kind in `known`, made by `make` on first
+// use with its routine `run(pass)` started on the context's scheduler. Weak handles only: a
+// pass belongs to its routine, so a context's end ends its pass and an address reused by a
+// later context finds an expired handle.
+template <typename Pass, typename Make, typename Run>
+std::shared_ptr<Pass> ContextPass(std::vector<std::pair<const Engine::PlayerContext*, std::weak_ptr<Pass>>>& known,
+                                  Engine::PlayerContext& context, Make make, Run run) {
+    std::shared_ptr<Pass> found;
+    for (size_t i = 0; i < known.size();) {
+        std::shared_ptr<Pass> pass = known[i].second.lock();
+        if (pass == nullptr) {
+            known[i] = std::move(known.back());
+            known.pop_back();
+            continue;
+        }
+        if (known[i].first == &context) found = std::move(pass);
+        ++i;
+    }
+    if (found != nullptr) return found;
+    found = make();
+    known.emplace_back(&context, found);
+    auto state = std::make_shared<Engine::RoutineState>();
+    state->stack.push_back(run(found));
+    context.routines().Start(state);
+    return found;
+}
+
 // The plays locked to the clock that step every frame, of all players of one kind in one
 // player context. One routine poses them all from a dense list of what each play needs,
 // instead of each player keeping a routine of its own: a pose then reads the list entry,
@@ -81,28 +108,9 @@ private:
 
 template <typename Player>
 std::shared_ptr<GlobalPlayPass<Player>> GlobalPlayPass<Player>::ForCurrentContext() {
-    // Weak handles only: a pass belongs to its routine, so a context's end ends its pass
-    // and an address reused by a later context finds an expired handle.
     static std::vector<std::pair<const Engine::PlayerContext*, std::weak_ptr<GlobalPlayPass>>> known;
-    Engine::PlayerContext& context = Engine::PlayerContext::Require();
-    std::shared_ptr<GlobalPlayPass> found;
-    for (size_t i = 0; i < known.size();) {
-        std::shared_ptr<GlobalPlayPass> pass = known[i].second.lock();
-        if (pass == nullptr) {
-            known[i] = std::move(known.back());
-            known.pop_back();
-            continue;
-        }
-        if (known[i].first == &context) found = std::move(pass);
-        ++i;
-    }
-    if (found != nullptr) return found;
-    found = std::make_shared<GlobalPlayPass>();
-    known.emplace_back(&context, found);
-    auto state = std::make_shared<Engine::RoutineState>();
-    state->stack.push_back(C_Run(found));
-    context.routines().Start(state);
-    return found;
+    return ContextPass(
+        known, Engine::PlayerContext::Require(), [] { return std::make_shared<GlobalPlayPass>(); }, &C_Run);
 }
 
 template <typename Player>

@@ -127,27 +127,9 @@ private:
 };
 
 std::shared_ptr<ManagerPlayPass> ManagerPlayPass::For(Engine::PlayerContext& context) {
-    // Weak handles only: a pass belongs to its routine, so a context's end ends its pass
-    // and an address reused by a later context finds an expired handle.
     static std::vector<std::pair<const Engine::PlayerContext*, std::weak_ptr<ManagerPlayPass>>> known;
-    std::shared_ptr<ManagerPlayPass> found;
-    for (size_t i = 0; i < known.size();) {
-        std::shared_ptr<ManagerPlayPass> pass = known[i].second.lock();
-        if (pass == nullptr) {
-            known[i] = std::move(known.back());
-            known.pop_back();
-            continue;
-        }
-        if (known[i].first == &context) found = std::move(pass);
-        ++i;
-    }
-    if (found != nullptr) return found;
-    found = std::make_shared<ManagerPlayPass>(context.routines());
-    known.emplace_back(&context, found);
-    auto state = std::make_shared<Engine::RoutineState>();
-    state->stack.push_back(C_Run(found));
-    context.routines().Start(state);
-    return found;
+    return Corvel::Effects::ContextPass(
+        known, context, [&context] { return std::make_shared<ManagerPlayPass>(context.routines()); }, &C_Run);
 }
 
 Engine::RoutineHandle ManagerPlayPass::Play::Join(GUIEffectManager& manager, bool forward, float time, float from,

@@ -12,6 +12,9 @@
 
 namespace Engine {
 
+template <typename... Args>
+class WatchedEvent;
+
 // A multicast list of handlers, raised in the order they were added.
 //
 // The list itself is never changed: adding or removing builds a new vector and swaps it
@@ -44,6 +47,7 @@ public:
             next->push_back(handler);
             return next;
         });
+        Changed();
         return handler;
     }
 
@@ -75,6 +79,7 @@ public:
             }
             return std::nullopt;
         });
+        Changed();
     }
 
     template <typename T, DelegateDetail::MemberFor<T, void, Args...> M>
@@ -82,7 +87,10 @@ public:
         Remove(Handler(object, method));
     }
 
-    void Clear() noexcept { handlers_.store(nullptr); }
+    void Clear() noexcept {
+        handlers_.store(nullptr);
+        Changed();
+    }
 
     bool empty() const noexcept { return !everAdded_.load() || handlers_.load() == nullptr; }
     int32_t Count() const noexcept {
@@ -106,7 +114,19 @@ public:
     }
     void operator()(Args... args) const { Invoke(args...); }
 
+protected:
+    // Set only by WatchedEvent, which this event then is.
+    bool watched_ = false;
+
 private:
+    void Changed() noexcept {
+        if (watched_) [[unlikely]]
+            TellWatcher();
+    }
+    // Out of line, so that the compiler, seeing a plain event inlined here, does not take
+    // this branch it never runs for one as a read past the event.
+    [[gnu::noinline]] void TellWatcher() noexcept { static_cast<WatchedEvent<Args...>*>(this)->Tell(); }
+
     using List = std::vector<Handler>;
 
     // Builds the next list from the current one and swaps it in, retrying when another
@@ -125,6 +145,24 @@ private:
     // Set before the first handler goes in and never cleared: most events are never
     // subscribed, and this spares their raises the locked load of the list.
     std::atomic<bool> everAdded_{false};
+};
+
+// An event that tells its owner whenever its handlers change (added, removed, cleared), on
+// the thread that changed them: for an owner that keeps whether anyone listens where reading
+// it costs less than reading the event. Raising it costs what raising any event costs.
+template <typename... Args>
+class WatchedEvent final : public Event<Args...> {
+public:
+    using Watch = void (*)(void* owner) noexcept;
+
+    WatchedEvent(Watch watch, void* owner) noexcept : watch_(watch), owner_(owner) { this->watched_ = true; }
+
+private:
+    friend class Event<Args...>;
+    void Tell() noexcept { watch_(owner_); }
+
+    Watch watch_;
+    void* owner_;
 };
 
 }  // namespace Engine

@@ -32,6 +32,9 @@ struct EventTraits<Engine::Event<A...>> {
     using Impl = EventImpl<T, Access, A...>;
     static std::vector<const Type*> ParameterTypes() { return {RegistryWriter::Describe<A>()...}; }
 };
+// Registered as the event it is: its owner hears of changes made through the registry too.
+template <typename... A>
+struct EventTraits<Engine::WatchedEvent<A...>> : EventTraits<Engine::Event<A...>> {};
 
 template <typename F, size_t... I>
 std::vector<ParameterInfo> ParameterInfos(std::index_sequence<I...>) {

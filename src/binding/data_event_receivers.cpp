@@ -106,7 +106,7 @@ void DataEventReceivers::RunPass(const CallWatch& watch) {
                     // Cleared when applying destroyed the receiver.
                     if (record.member == nullptr) continue;
                 }
-                if (receiver.receiverUpdated.empty()) continue;
+                if (!record.listened) continue;
                 receiver.receiverUpdated.Invoke();
             } else if (record.run == Run::Link) {
                 if (const Engine::detail::ObjectControl* source = record.link.sourceLiveness) {
@@ -116,7 +116,7 @@ void DataEventReceivers::RunPass(const CallWatch& watch) {
                 record.link.copy(record.link, link);
                 if (watch.destroyed()) return;
                 // Cleared when the copy destroyed the link.
-                if (record.member == nullptr || link.receiverUpdated.empty()) continue;
+                if (record.member == nullptr || !record.listened) continue;
                 link.receiverUpdated.Invoke();
             } else if (record.run == Run::Member) {
                 // UpdateReceiver's steps, inline (it is final).
@@ -224,6 +224,7 @@ void DataEventReceivers::Fill(Record& record) {
         }
     }
     record.flag = pass.flag;
+    record.listened = !member.receiverUpdated.empty();
     record.link = std::move(pass);
 }
 
@@ -312,6 +313,15 @@ void DataEventReceivers::RefreshMember(DataReceiver& member) {
         Fill(_records[i]);
         membership->hint = i;
         --left;
+    }
+}
+
+void DataEventReceivers::SetListened(DataReceiver& member, bool listened) noexcept {
+    for (Change& change : _changes) {
+        if (change.add && change.record.member == &member) change.record.listened = listened;
+    }
+    for (Record& record : _records) {
+        if (record.member == &member) record.listened = listened;
     }
 }
 

@@ -56,7 +56,8 @@ struct LinkPass {
 // on enable, on disable, when it initializes or re-subscribes, and when it is destroyed.
 // So a pass neither reads the receiver's handle nor its node: it skips a disabled
 // receiver by its record alone, calls any other one's UpdateReceiver directly, and runs
-// a link by its record, touching the link only to raise its receiverUpdated. A flag
+// a link by its record, touching the link only to raise its receiverUpdated (and only
+// when that has handlers, which the record also keeps). A flag
 // receiver's record also keeps the flag last applied, so a pass reads the flag and calls
 // the receiver only when it changed (still raising receiverUpdated each pass). Only a
 // receiver of another kind is asked through its handle (UpdateIfEnabled). A DataReceiver
@@ -122,6 +123,9 @@ private:
         Run run = Run::Receiver;
         // A flag record's copy of link.flag, beside `run`.
         uint8_t flag = LinkPass::kNoFlag;
+        // A DataReceiver's receiverUpdated has handlers: a pass raises it only then, and
+        // so reads a link or flag receiver only to apply a change.
+        bool listened = false;
         int32_t id = 0;
         DataReceiver* member = nullptr;
         LinkPass link;
@@ -170,6 +174,8 @@ private:
     void Fill(Record& record);
     // Called by a link: rewrites its records, or (when destroyed) detaches them.
     void RefreshMember(DataReceiver& member);
+    // Called by a receiver whose receiverUpdated gained or lost its handlers.
+    void SetListened(DataReceiver& member, bool listened) noexcept;
     void ForgetMember(DataReceiver& member);
 
     // What a pass reads first comes first: the count, the chain, then the records.

@@ -85,6 +85,16 @@ void DataReceiver::RefreshPassRecords() {
     }
 }
 
+void DataReceiver::ReceiverUpdatedChanged(void* receiver) noexcept {
+    auto& self = *static_cast<DataReceiver*>(receiver);
+    const bool listened = !self.receiverUpdated.empty();
+    for (size_t i = 0; i < self._passLists.size(); ++i) {
+        bool seen = false;
+        for (size_t j = 0; j < i && !seen; ++j) seen = self._passLists[j].list == self._passLists[i].list;
+        if (!seen) self._passLists[i].list->SetListened(self, listened);
+    }
+}
+
 void DataReceiver::UpdateReceiver() {
     UpdateReceiverWith([this] { OnUpdateReceiver(); });
 }

@@ -205,10 +205,14 @@ private:
     bool _passDestroyed = false;
     std::vector<PassMembership> _passLists;
 
+    // Tells the lists holding a record of this receiver whether receiverUpdated has handlers,
+    // so that a pass raises it without reading the receiver when nobody listens.
+    static void ReceiverUpdatedChanged(void* receiver) noexcept;
+
 public:
-    // Raised after each update that ran. Last, next to a receiver's own fields: a pass asks
-    // it right after the receiver's update has read them.
-    Engine::Event<> receiverUpdated;
+    // Raised after each update that ran. Subscribed on the main thread, as the receiver lives
+    // there: its lists hear of every change to its handlers.
+    Engine::WatchedEvent<> receiverUpdated{&DataReceiver::ReceiverUpdatedChanged, this};
 };
 
 }  // namespace Corvel::Binding

@@ -13,8 +13,12 @@
 #include "engine/core/log_sink.h"
 #include "engine/core/test_player.h"
 #include "engine/core/transform.h"
+#include "engine/lang/any.h"
+#include "engine/reflect/event_info.h"
+#include "engine/reflect/instance.h"
 #include "engine/reflect/module.h"
 #include "engine/reflect/registry.h"
+#include "engine/reflect/type.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
@@ -222,6 +226,55 @@ protected:
         if (onDisable) onDisable();
     }
 };
+
+// A pass raises receiverUpdated only when it has handlers, which the list keeps in its own
+// records: handlers added, removed or cleared after the receiver joined must still count,
+// by whatever way they came, one added by the receiver's own update included.
+TEST_F(ActivityTest, HandlersAddedToAJoinedReceiverAreRaisedFromThenOn) {
+    using Corvel::Binding::ComponentLibrary::DataReceiverSceneNodeActive;
+    Engine::SceneNode& node = PendingNode("Flag");
+    auto& receiver = node.AddComponent<DataReceiverSceneNodeActive>();
+    receiver._sourceProperty = Bind(*model, "on");
+    // A receiver the flag's own switch gets a handler on.
+    Engine::SceneNode& second = PendingNode("Second");
+    auto& later = second.AddComponent<DataReceiverSceneNodeActive>();
+    later._sourceProperty = Bind(*model, "on");
+    auto& hook = Child(node, "Hook").AddComponent<OnDisableHook>();
+    node.SetActive(true);
+    second.SetActive(true);
+    Turn(true);
+
+    int32_t updates = 0;
+    const Engine::Action<> count([&updates] { ++updates; });
+    receiver.receiverUpdated.Add(count);
+    Turn(true);
+    Turn(false);
+    EXPECT_EQ(updates, 2);
+    receiver.receiverUpdated.Remove(count);
+    Turn(true);
+    EXPECT_EQ(updates, 2);
+
+    // Through the registry.
+    const Engine::Reflect::EventInfo* event =
+        Engine::Reflect::Type::Of<DataReceiverSceneNodeActive>()->GetEvent("receiverUpdated");
+    ASSERT_NE(event, nullptr);
+    event->AddHandler(Engine::Reflect::Instance::Of(&receiver), Engine::Any(count));
+    Turn(true);
+    EXPECT_EQ(updates, 3);
+    receiver.receiverUpdated.Clear();
+    Turn(false);
+    EXPECT_EQ(updates, 3);
+
+    // Added while a pass runs, by the first flag's switch: the later receiver's update in the
+    // same pass raises it.
+    int32_t laterUpdates = 0;
+    hook.onDisable = [&later, &laterUpdates] { later.receiverUpdated.Add([&laterUpdates] { ++laterUpdates; }); };
+    Turn(true);
+    Turn(false);
+    ASSERT_FALSE(node.activeSelf());
+    EXPECT_EQ(laterUpdates, 1);
+    EXPECT_TRUE(player.log().entries().empty());
+}
 
 TEST_F(ActivityTest, AFlagWhoseSwitchDestroysItsSourceEndsThePass) {
     using Corvel::Binding::ComponentLibrary::DataReceiverSceneNodeActive;

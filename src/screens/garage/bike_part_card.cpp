@@ -19,6 +19,16 @@ namespace Reflect = Engine::Reflect;
 
 // --- GUIItemViewBikePartDataMenu ---
 
+namespace {
+
+// Without a current part a part is compared against a sum of 0.
+const BikePartData& NoPart() {
+    static const BikePartData kNoPart;
+    return kNoPart;
+}
+
+}  // namespace
+
 void GUIItemViewBikePartDataMenu::FindModules() {
     _profileBike = Engine::Ref<ProfileBike>(AppModules::GetInstance<ProfileBike>());
     _menu = Engine::Ref<BikeMenu>(BikeMenu::instance());
@@ -56,9 +66,35 @@ std::shared_ptr<BikePartData> GUIItemViewBikePartDataMenu::partData() const {
 
 void GUIItemViewBikePartDataMenu::OnPartUpdated(const std::shared_ptr<BikePartData>& part) {
     if (!part) return;
+    _flagsHeld = false;
     const BikePartData* own = HeldPart();
     if (own == nullptr) return;
     if (part.get() == own || part.get() == CurrentPart(*own)) MarkAsChanged();
+}
+
+void GUIItemViewBikePartDataMenu::OnDataChanged() {
+    // Only a part taken from the item: any other item makes each flag fail on its own.
+    if (_part) {
+        _flags = ReadFlags(_part.get());
+        _flagsHeld = true;
+    }
+    Binding::CallWatch watch(_redrawing);
+    GUIItemView::OnDataChanged();
+    if (!watch.destroyed()) _flagsHeld = false;
+}
+
+GUIItemViewBikePartDataMenu::Flags GUIItemViewBikePartDataMenu::ReadFlags(const BikePartData* part) const {
+    Flags flags;
+    if (part == nullptr) return flags;
+    const BikePartData* current = CurrentPart(*part);
+    const ProfileBike* bikes = _profileBike.get();
+    const BikeDisassembleMenu* disassembly = _disassembleMenu.get();
+    flags.isCurrent = current == part;
+    flags.isCurrentInMenu = MenuPart(*part) == part;
+    flags.isNew = bikes != nullptr && bikes->IsNew(*part);
+    flags.isBetterThenCurrent = BikeUtils::IsBetterPart(*part, current != nullptr ? *current : NoPart());
+    flags.disassembleSelected = disassembly != nullptr && disassembly->IsPartSelected(part);
+    return flags;
 }
 
 const BikePartData* GUIItemViewBikePartDataMenu::CurrentPart(const BikePartData& part) const {
@@ -99,28 +135,30 @@ std::shared_ptr<BikePartData> GUIItemViewBikePartDataMenu::menuBikePartData() co
 }
 
 bool GUIItemViewBikePartDataMenu::isCurrent() const {
+    if (_flagsHeld) return _flags.isCurrent;
     const BikePartData* part = HeldPart();
     return part != nullptr && CurrentPart(*part) == part;
 }
 
 bool GUIItemViewBikePartDataMenu::isCurrentInMenu() const {
+    if (_flagsHeld) return _flags.isCurrentInMenu;
     const BikePartData* part = HeldPart();
     return part != nullptr && MenuPart(*part) == part;
 }
 
 bool GUIItemViewBikePartDataMenu::isNew() const {
+    if (_flagsHeld) return _flags.isNew;
     const BikePartData* part = HeldPart();
     const ProfileBike* bikes = _profileBike.get();
     return part != nullptr && bikes != nullptr && bikes->IsNew(*part);
 }
 
 bool GUIItemViewBikePartDataMenu::isBetterThenCurrent() const {
+    if (_flagsHeld) return _flags.isBetterThenCurrent;
     const BikePartData* part = HeldPart();
     if (part == nullptr) return false;
     const BikePartData* current = CurrentPart(*part);
-    // Without a current part the comparison is against a sum of 0.
-    static const BikePartData kNoPart;
-    return BikeUtils::IsBetterPart(*part, current != nullptr ? *current : kNoPart);
+    return BikeUtils::IsBetterPart(*part, current != nullptr ? *current : NoPart());
 }
 
 bool GUIItemViewBikePartDataMenu::canRecycle() const {
@@ -139,11 +177,13 @@ bool GUIItemViewBikePartDataMenu::disassembleMenuEnabled() const {
 }
 
 bool GUIItemViewBikePartDataMenu::disassembleSelected() const {
+    if (_flagsHeld) return _flags.disassembleSelected;
     const BikeDisassembleMenu* menu = _disassembleMenu.get();
     return menu != nullptr && menu->IsPartSelected(HeldPart());
 }
 
 void GUIItemViewBikePartDataMenu::Select() {
+    _flagsHeld = false;
     BikeMenu* menu = _menu.get();
     const std::shared_ptr<BikePartData> part = partData();
     if (menu == nullptr) {
@@ -157,6 +197,7 @@ void GUIItemViewBikePartDataMenu::Select() {
 }
 
 void GUIItemViewBikePartDataMenu::Unselect() {
+    _flagsHeld = false;
     BikeMenu* menu = _menu.get();
     if (menu == nullptr) {
         Engine::Log::Warning("No bike menu", Engine::Ref<Engine::Object>(this));
@@ -170,6 +211,7 @@ void GUIItemViewBikePartDataMenu::Unselect() {
 }
 
 void GUIItemViewBikePartDataMenu::Equip() {
+    _flagsHeld = false;
     const Engine::Ref<ProfileBike> bikes = _profileBike;
     const std::shared_ptr<BikePartData> part = partData();
     if (!bikes || !part || !bikes->currentBikeData) return;
@@ -184,6 +226,7 @@ void GUIItemViewBikePartDataMenu::Equip() {
 }
 
 void GUIItemViewBikePartDataMenu::Unequip() {
+    _flagsHeld = false;
     const Engine::Ref<ProfileBike> bikes = _profileBike;
     const std::shared_ptr<BikePartData> current = currentBikePartData();
     if (!bikes || !current) return;
@@ -193,11 +236,13 @@ void GUIItemViewBikePartDataMenu::Unequip() {
 }
 
 void GUIItemViewBikePartDataMenu::Upgrade() {
+    _flagsHeld = false;
     const std::shared_ptr<BikePartData> part = partData();
     if (ProfileBike* bikes = _profileBike.get(); bikes != nullptr && part) bikes->UpgradePart(*part);
 }
 
 void GUIItemViewBikePartDataMenu::Recycle() {
+    _flagsHeld = false;
     const Engine::Ref<GUIItemViewBikePartDataMenu> self(this);
     const std::shared_ptr<BikePartData> part = partData();
     const Engine::Ref<ProfileBike> bikes = _profileBike;
@@ -207,16 +252,19 @@ void GUIItemViewBikePartDataMenu::Recycle() {
 }
 
 void GUIItemViewBikePartDataMenu::MarkAsViewed() {
+    _flagsHeld = false;
     const std::shared_ptr<BikePartData> part = partData();
     const Engine::Ref<GUIItemViewBikePartDataMenu> self(this);
     if (ProfileBike* bikes = _profileBike.get(); bikes != nullptr && part) bikes->MarkAsViewed(*part);
 }
 
 void GUIItemViewBikePartDataMenu::DisassembleSelect() {
+    _flagsHeld = false;
     if (BikeDisassembleMenu* menu = _disassembleMenu.get()) menu->SelectPart(partData());
 }
 
 void GUIItemViewBikePartDataMenu::DisassembleUnselect() {
+    _flagsHeld = false;
     if (BikeDisassembleMenu* menu = _disassembleMenu.get()) menu->UnselectPart(partData().get());
 }
 

@@ -8,6 +8,7 @@
 #include "bike/bike_items.h"
 #include "bike/bike_part_data.h"
 #include "bike/stat_data.h"
+#include "binding/call_watch.h"
 #include "economy/prices/payment_data.h"
 #include "engine/core/ref.h"
 #include "forms/views/gui_item_view.h"
@@ -59,17 +60,34 @@ public:
 
     static void DescribeType(Engine::Reflect::Module& module);
 
+    ~GUIItemViewBikePartDataMenu() override { Binding::CallWatch::MarkDestroyed(_redrawing); }
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnShow() override;
     void OnUpdateItem() override;
     void OnClear() override { _part.reset(); }
+    void OnDataChanged() override;
 
 private:
+    // The five flags a redraw's receivers read, worked out together: they share the part's
+    // look-ups on both bikes.
+    struct Flags {
+        bool isCurrent = false;
+        bool isCurrentInMenu = false;
+        bool isNew = false;
+        bool isBetterThenCurrent = false;
+        bool disassembleSelected = false;
+    };
+
     void FindModules();
-    void OnChanged() { MarkAsChanged(); }
+    void OnChanged() {
+        _flagsHeld = false;
+        MarkAsChanged();
+    }
     void OnPartUpdated(const std::shared_ptr<BikePartData>& part);
+    Flags ReadFlags(const BikePartData* part) const;
     // The part without a reference taken: what the flags compare and read.
     const BikePartData* HeldPart() const { return _part ? _part.get() : partData().get(); }
     // The current-bike and the preview part of the card's type, without a reference taken.
@@ -78,6 +96,12 @@ private:
 
     // Every flag reads the part, and casting the item to it costs more than the flag itself.
     std::shared_ptr<BikePartData> _part;
+    // Held only while the card's own redraw runs, and dropped by any change the card hears
+    // of or makes itself: its receivers read the flags worked out at the redraw's start. A
+    // change no event tells of, made by a receiver during the redraw, shows from the next.
+    Flags _flags;
+    bool _flagsHeld = false;
+    Binding::CallWatch* _redrawing = nullptr;
     Engine::Ref<ProfileBike> _profileBike;
     Engine::Ref<BikeMenu> _menu;
     Engine::Ref<BikeDisassembleMenu> _disassembleMenu;

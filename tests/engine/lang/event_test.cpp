@@ -176,4 +176,31 @@ TEST_F(Event, HandlersAddedFromAnotherThreadAreNeverLost) {
     EXPECT_EQ(calls.load(), kAdds);
 }
 
+// The owner hears of every change to the handlers, however it is made, and reads them then.
+TEST_F(Event, AWatchedEventTellsItsOwnerOfEachChangeToItsHandlers) {
+    struct Owner {
+        std::vector<int32_t> counts;
+        Engine::WatchedEvent<int> event{[](void* self) noexcept {
+                                            auto& owner = *static_cast<Owner*>(self);
+                                            owner.counts.push_back(owner.event.Count());
+                                        },
+                                        this};
+    } owner;
+    int seen = 0;
+    const Engine::Action<int> first([&seen](int value) { seen += value; });
+    owner.event.Add(first);
+    owner.event.Add([&seen](int value) { seen += 10 * value; });
+    // Through the plain event, as a registry or any other holder of it changes it.
+    Engine::Event<int>& plain = owner.event;
+    plain.Remove(first);
+    owner.event.Invoke(2);
+    plain.Clear();
+    owner.event.Invoke(3);
+    EXPECT_EQ(owner.counts, (std::vector<int32_t>{1, 2, 1, 0}));
+    EXPECT_EQ(seen, 20);
+    // An empty delegate changes nothing, so tells nothing.
+    owner.event.Add(Engine::Action<int>());
+    EXPECT_EQ(owner.counts.size(), 4u);
+}
+
 }  // namespace EventTests

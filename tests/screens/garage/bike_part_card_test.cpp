@@ -14,8 +14,10 @@
 #include "bike/profile_bike.h"
 #include "bike/profile_bike_blueprints.h"
 #include "bike/support/assembly_fixture.h"
+#include "binding/component_library/data_receiver_scene_node_active.h"
 #include "binding/delegates/property_delegate.h"
 #include "core/json/hash.h"
+#include "engine/core/behaviour.h"
 #include "engine/core/component_factory.h"
 #include "engine/core/log_entry.h"
 #include "engine/core/ref.h"
@@ -281,6 +283,78 @@ TEST_F(GaragePartCardTest, ACardRedrawsForThePreviewTheDisassemblyAndItsOwnOrThe
     e2.redraws = 0;
     Brolt::BikeMenu::bikeChanged.Invoke();
     EXPECT_EQ(e2.redraws, 0);
+}
+
+// Runs a callback when its node becomes active; the callback may destroy anything.
+class OnEnableHook : public Engine::Behaviour {
+public:
+    std::function<void()> onEnable;
+
+protected:
+    void OnEnable() override {
+        if (onEnable) onEnable();
+    }
+};
+
+// A redraw's receivers read the flags as they stand: a change the card hears of during its
+// redraw shows in the flags read after it, and a change no event tells of shows in the next
+// read outside a redraw. A receiver may destroy the card in its redraw.
+TEST_F(GaragePartCardTest, ACardsReceiversReadItsFlagsAsTheyStandAtEachRedraw) {
+    using Corvel::Binding::ComponentLibrary::DataReceiverSceneNodeActive;
+    Login();
+    auto& card = Card("E2");
+    const auto flag = [&card](const char* property) -> Engine::SceneNode& {
+        Engine::SceneNode& node = Engine::SceneNode::Create(property);
+        node.SetActive(false);
+        node.transform().SetParent(&card.transform(), false);
+        node.AddComponent<DataReceiverSceneNodeActive>()._sourceProperty = Corvel::Delegates::PropertyDelegate::Create(
+            Engine::Ref<Brolt::GUIItemViewBikePartDataMenu>(&card), property);
+        node.SetActive(true);
+        return node;
+    };
+    // The first flag's node runs the hook each time the flag switches it on.
+    Engine::SceneNode& better = flag("isBetterThenCurrent");
+    auto& hook = Engine::SceneNode::Create("Hook").AddComponent<OnEnableHook>();
+    hook.transform().SetParent(&better.transform(), false);
+    Engine::SceneNode& ticked = flag("disassembleSelected");
+    Engine::SceneNode& current = flag("isCurrent");
+    card.Show();
+    ASSERT_TRUE(better.activeSelf());
+    ASSERT_FALSE(ticked.activeSelf());
+    ASSERT_FALSE(current.activeSelf());
+
+    // Put on the bike by hand, which no event tells of: the card reads it at once, and shows
+    // it at its next redraw.
+    const auto equip = [this](const char* id) { profileBike_->currentBikeData->SetPart(P(id)); };
+    equip("E2");
+    EXPECT_TRUE(card.isCurrent());
+    EXPECT_FALSE(card.isBetterThenCurrent());
+    card.MarkAsChanged();
+    EXPECT_TRUE(current.activeSelf());
+    EXPECT_FALSE(better.activeSelf());
+
+    // The redraw's first receiver ticks the card: the receivers after it show the tick.
+    hook.onEnable = [&card] { card.DisassembleSelect(); };
+    equip("E1");
+    Brolt::BikeMenu::bikeChanged.Invoke();
+    EXPECT_TRUE(better.activeSelf());
+    EXPECT_TRUE(disassembly_->IsPartSelected(P("E2").get()));
+    EXPECT_TRUE(ticked.activeSelf());
+    EXPECT_FALSE(current.activeSelf());
+
+    // The redraw's first receiver destroys the card.
+    equip("E2");
+    card.MarkAsChanged();
+    ASSERT_FALSE(better.activeSelf());
+    hook.onEnable = [&card] { Engine::Object::DestroyImmediate(Engine::Ref<Engine::Object>(&card.sceneNode())); };
+    equip("E1");
+    const Engine::Ref<Engine::SceneNode> node(&card.sceneNode());
+    Brolt::BikeMenu::bikeChanged.Invoke();
+    EXPECT_FALSE(node);
+    for (const Engine::LogEntry& entry : player.log().entries()) {
+        EXPECT_NE(entry.type, Engine::LogType::Error) << entry.message;
+        EXPECT_NE(entry.type, Engine::LogType::Exception) << entry.message;
+    }
 }
 
 TEST_F(GaragePartCardTest, UpgradeRowsShowTheirDeltasAndBlueprintRowsTheOwnedCounts) {

@@ -11,6 +11,7 @@
 #include "engine/core/frame_time.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/player_context.h"
+#include "engine/core/routine_scheduler.h"
 #include "engine/core/scene_node.h"
 #include "engine/core/test_player.h"
 #include "engine/core/time.h"
@@ -234,6 +235,40 @@ TEST_F(RoutineTest, AWaitInstructionIsAskedOncePerFrame) {
     // A wait that is over when yielded costs no frame.
     auto done = std::make_shared<Countdown>(0);
     EXPECT_TRUE(host->StartRoutine(Host::Wait("d", done)).isDone());
+}
+
+// A pass keeps the routines that go on waiting in their order, and a routine queued anew
+// (here one that waits a frame again) takes its place among them: the next pass resumes
+// them in the order they were queued, whether or not anything was queued in between, and a
+// routine stopped while waiting drops out without moving the others.
+TEST_F(RoutineTest, WaitingRoutinesResumeInTheOrderTheyWereQueued) {
+    struct Gate : Engine::WaitInstruction {
+        bool open = false;
+        bool keepWaiting() override { return !open; }
+    };
+    const auto first = std::make_shared<Gate>();
+    const auto last = std::make_shared<Gate>();
+    const auto stopped = std::make_shared<Gate>();
+    host->StartRoutine(Host::Wait("first", first));
+    host->StartRoutine(Host::Frames("frames", 2));
+    const RoutineHandle dropped = host->StartRoutine(Host::Wait("stopped", stopped));
+    host->StartRoutine(Host::Wait("last", last));
+    EXPECT_EQ(TakeTrace(), "first.begin@0 frames.begin@0 stopped.begin@0 last.begin@0");
+    player.Step();
+    EXPECT_EQ(TakeTrace(), "Update@1 frames.1@1 LateUpdate@1");
+    last->open = true;
+    player.Step();
+    EXPECT_EQ(TakeTrace(), "Update@2 frames.2@2 last.end@2 LateUpdate@2");
+    // Nothing is ready, nothing queued.
+    player.Step();
+    host->StopRoutine(dropped);
+    player.Step();
+    EXPECT_EQ(TakeTrace(), "Update@3 LateUpdate@3 Update@4 LateUpdate@4");
+    stopped->open = true;
+    first->open = true;
+    player.Step();
+    EXPECT_EQ(TakeTrace(), "Update@5 first.end@5 LateUpdate@5");
+    EXPECT_EQ(player.context().routines().waitingCount(), 0u);
 }
 
 TEST_F(RoutineTest, EndOfFrameAndFixedStepWaits) {

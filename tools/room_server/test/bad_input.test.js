@@ -128,9 +128,15 @@ test('a client that stops reading gets no relays and is closed with 4102 after 5
       await sleep(5);
     }
   })();
-  const left = await b.next('leave', (m) => m.n === 3, { ms: 30000 });
-  streaming = false;
-  await stream;
+  let left;
+  try {
+    left = await b.next('leave', (m) => m.n === 3, { ms: 30000 });
+  } finally {
+    // A leave that never comes fails the test; the stream must stop either way, or the
+    // process never exits.
+    streaming = false;
+    await stream;
+  }
   assert.ok(Date.now() - paused >= 5000, `closed ${Date.now() - paused} ms after it stopped reading`);
   assert.deepStrictEqual(left, { n: 3 });
   // b kept up with the whole stream while the stuck client was skipped

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <exception>
-#include <iterator>
 #include <utility>
 
 #include "engine/core/behaviour.h"
@@ -156,12 +155,12 @@ void RoutineScheduler::Step(std::shared_ptr<RoutineState> state) {
 }
 
 // Asked for every waiting routine in every frame: kept inline in the pass.
-[[gnu::always_inline]] inline bool RoutineScheduler::Ready(RoutineState& state, int32_t frame) {
+[[gnu::always_inline]] inline bool RoutineScheduler::Ready(RoutineState& state) {
     using Wait = RoutineState::Wait;
     if (state.wait == Wait::Resume) {
         return true;
     }
-    if (frame <= state.yieldFrame) {
+    if (time_.frameCount() <= state.yieldFrame) {
         return false;
     }
     switch (state.wait) {
@@ -182,37 +181,11 @@ void RoutineScheduler::Resume(std::vector<Entry>& list, bool checkReady) {
     std::vector<Entry> pending = std::move(list);
     list = std::move(spare_);
     list.clear();
-    // The routines that go on waiting stay in `pending`, packed to its front in their order,
-    // so that a pass that queues nothing moves none of them. Once a call has queued a routine
-    // (into `list`), the packed ones go ahead of what it queued and every later one follows
-    // into `list`: the order is the one of queueing them one by one.
-    size_t packed = 0;
-    bool packing = true;
-    const auto unpack = [&] {
-        list.insert(list.begin(), std::make_move_iterator(pending.begin()),
-                    std::make_move_iterator(pending.begin() + static_cast<std::ptrdiff_t>(packed)));
-        packing = false;
-    };
-    const auto keep = [&](size_t at) {
-        if (packing && !list.empty()) unpack();
-        if (!packing) {
-            list.push_back(std::move(pending[at]));
-        } else {
-            // What lies there (stepped or ended) is dropped at the end, with the rest.
-            if (packed != at) std::swap(pending[packed], pending[at]);
-            ++packed;
-        }
-    };
     // The states lie apart on the heap and the pass reads each one once: asking for a state
     // a few entries ahead hides most of the wait for memory behind the steps before it.
     constexpr size_t kPrefetchAhead = 4;
-    // Neither changes during the pass: calls queue into `list` only, and a frame that began
-    // inside one (a routine running the player) would count only routines it queued itself,
-    // which a later frame resumes either way.
-    const size_t count = pending.size();
-    const int32_t frame = time_.frameCount();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kPrefetchAhead < count) __builtin_prefetch(pending[i + kPrefetchAhead].first.get());
+    for (size_t i = 0; i < pending.size(); ++i) {
+        if (i + kPrefetchAhead < pending.size()) __builtin_prefetch(pending[i + kPrefetchAhead].first.get());
         Entry& entry = pending[i];
         const std::shared_ptr<RoutineState>& state = entry.first;
         if (state->status != RoutineState::Status::Running || state->waitToken != entry.second) {
@@ -221,7 +194,7 @@ void RoutineScheduler::Resume(std::vector<Entry>& list, bool checkReady) {
         if (checkReady) {
             bool ready = false;
             try {
-                ready = Ready(*state, frame);
+                ready = Ready(*state);
             } catch (const std::exception& error) {
                 log_.WriteException(error, state->owner != nullptr ? Ref<Object>(state->owner) : Ref<Object>());
                 Finish(state, RoutineState::Status::Failed);
@@ -231,19 +204,11 @@ void RoutineScheduler::Resume(std::vector<Entry>& list, bool checkReady) {
                 continue;
             }
             if (!ready) {
-                keep(i);
+                list.push_back(std::move(entry));
                 continue;
             }
         }
         Step(std::move(entry.first));
-    }
-    if (packing && !list.empty()) unpack();
-    if (packing) {
-        // Nothing was queued: the packed entries are the list. Those dropped hold only ended
-        // or stale states (a running one is also held by its owner), so letting them go runs
-        // no routine code.
-        std::swap(list, pending);
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(packed), list.end());
     }
     pending.clear();
     spare_ = std::move(pending);

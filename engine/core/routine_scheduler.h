@@ -39,8 +39,7 @@ private:
     // Takes its own share, so that a caller done with the entry can hand it over and a
     // requeued routine moves it on instead of copying it.
     void Step(std::shared_ptr<RoutineState> state);
-    // `frame`: the frame count, read once per pass.
-    bool Ready(RoutineState& state, int32_t frame);
+    bool Ready(RoutineState& state);
     void Queue(std::vector<Entry>& list, std::shared_ptr<RoutineState> state, RoutineState::Wait wait);
     void Finish(const std::shared_ptr<RoutineState>& state, RoutineState::Status status);
     void Resume(std::vector<Entry>& list, bool checkReady);

@@ -24,6 +24,7 @@
 #include "tools/game_server/bounded_json.h"
 #include "tools/game_server/http_face.h"
 #include "tools/game_server/item_catalogue.h"
+#include "tools/game_server/json_text.h"
 #include "tools/game_server/ledger.h"
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/quest_steps.h"
@@ -44,7 +45,7 @@ namespace {
 // A handshake is a few hundred bytes; until it is done nothing larger is buffered.
 constexpr size_t kMaxHandshakeBody = 4096;
 
-std::string Dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string Dump(const Json& value) { return JsonText(value); }
 
 constexpr size_t kMaxMessageGuidLength = 64;
 // Stored replies older than this (on the server's clock) are dropped when a new one is stored.
@@ -101,11 +102,11 @@ void LoginSectionRegistry::Add(std::string key, Section section) {
 
 class Connection;
 
-// What goes out for a reply: the dispatcher's keys and the handler's.
-Json AnswerJson(const Json& guid, const Reply& reply);
+// The text that goes out for a reply: the dispatcher's keys and the handler's.
+std::string AnswerText(const Json& guid, const Reply& reply);
 // The same, moving the body's values out of `reply` instead of copying them (a page of rows
 // is not copied on its way to the wire).
-Json TakeAnswerJson(const Json& guid, Reply& reply);
+std::string TakeAnswerText(const Json& guid, Reply& reply);
 
 // The config's seed, else random bytes: seeded runs repeat their draws.
 uint64_t RandomSeed(const GameServerConfig& config) {
@@ -849,10 +850,9 @@ GameServerHost::Impl::Outcome GameServerHost::Impl::Execute(Session& session, Li
             // Kept with the command's own writes: a failed command leaves no trace.
             if (!reply.failed() && !replayed && !onceGuid.empty() && !reply.deferred()) {
                 const int64_t now = UnixSeconds(Now());
-                store_.StoreCommandReply(
-                    session.profileId(), onceGuid,
-                    ProfileStore::CommandReply{route, Dump(AnswerJson(request["messageGuid"], reply))}, now,
-                    now - kReplyLifetimeSeconds);
+                store_.StoreCommandReply(session.profileId(), onceGuid,
+                                         ProfileStore::CommandReply{route, AnswerText(request["messageGuid"], reply)},
+                                         now, now - kReplyLifetimeSeconds);
             }
         } catch (const Json::exception& e) {
             // Its text may quote the input it choked on: only the error's id goes to the log.
@@ -964,18 +964,35 @@ Json MakeAnswerJson(const Json& guid, R& reply) {
     }
     return out;
 }
+
+template <typename R>
+std::string MakeAnswerText(const Json& guid, R& reply) {
+    std::string text = Dump(MakeAnswerJson(guid, reply));
+    if (reply.failed() || reply.texts().empty()) return text;
+    // The handler's written keys go in before the closing brace; the object always has
+    // "result" before them.
+    text.pop_back();
+    for (const auto& [key, value] : reply.texts()) {
+        text += ',';
+        AppendJsonString(key, text);
+        text += ':';
+        text += value;
+    }
+    text += '}';
+    return text;
+}
 }  // namespace
 
-Json AnswerJson(const Json& guid, const Reply& reply) { return MakeAnswerJson(guid, reply); }
-Json TakeAnswerJson(const Json& guid, Reply& reply) { return MakeAnswerJson(guid, reply); }
+std::string AnswerText(const Json& guid, const Reply& reply) { return MakeAnswerText(guid, reply); }
+std::string TakeAnswerText(const Json& guid, Reply& reply) { return MakeAnswerText(guid, reply); }
 
 void GameServerHost::Impl::Answer(const std::shared_ptr<Connection>& connection, const std::string& route, uint32_t id,
                                   const Json& guid, Reply reply) {
-    const Json out = TakeAnswerJson(guid, reply);
+    std::string out = TakeAnswerText(guid, reply);
     if (reply.failed()) LogFailure(connection->session(), route, reply);
     // Held across the calls below: a push or the work after the reply may close the connection.
     const std::shared_ptr<Connection> self = connection;
-    Deliver(self, route, id, Dump(out));
+    Deliver(self, route, id, std::move(out));
     if (reply.failed()) return;
     for (const auto& [pushRoute, body] : reply.pushes()) {
         if (self->closed()) return;
@@ -1242,7 +1259,7 @@ std::optional<std::string> GameServerHost::DispatchAs(const std::string& profile
         if (!outcome.reply.failed() && outcome.reply.deferred()) return std::nullopt;
         const Json& request = outcome.request;
         const Json guid = request.is_object() && request.contains("messageGuid") ? request["messageGuid"] : Json();
-        return Dump(TakeAnswerJson(guid, outcome.reply));
+        return TakeAnswerText(guid, outcome.reply);
     });
 }
 

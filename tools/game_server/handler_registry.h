@@ -33,6 +33,11 @@ public:
     bool failed() const { return errorCode_ != 0; }
     int32_t errorCode() const { return errorCode_; }
     const std::string& error() const { return error_; }
+    // A key of the reply whose value is JSON text written already (a page of records written
+    // straight as text rather than built as values first); it goes out after the other keys.
+    // Never a key of body() nor one the dispatcher adds.
+    void PutText(std::string key, std::string jsonText) { texts_.emplace_back(std::move(key), std::move(jsonText)); }
+    const std::vector<std::pair<std::string, std::string>>& texts() const { return texts_; }
     // A change of the session's profile: merged key by key into the stored profile inside the
     // command's transaction, and sent back under "changes".
     void Change(const std::string& key, Json value);
@@ -70,6 +75,7 @@ public:
 
 private:
     Json body_ = Json::object();
+    std::vector<std::pair<std::string, std::string>> texts_;
     Json changes_ = Json::object();
     Json customChanges_ = Json::object();
     int32_t errorCode_ = 0;

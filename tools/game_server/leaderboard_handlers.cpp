@@ -15,13 +15,17 @@ namespace Tools::GameServer {
 
 namespace {
 
-Json RankedRecord(ServerContext& server, const RatingTable::Row& row) {
-    Json profile = Json::parse(row.data, nullptr, false);
+// The player's short public record with its "score" and "index", written as text: a page
+// is a hundred records that would otherwise be built as values only to be written out.
+void AppendRankedRecord(ServerContext& server, const RatingTable::Row& row, std::string& out) {
+    const Json profile = Json::parse(row.data, nullptr, false);
     if (!profile.is_object()) throw std::runtime_error("a stored profile is not an object");
-    Json record = PublicUserRecord(server, row.profileId, profile, false);
-    record.emplace("score", row.rating);
-    record.emplace("index", row.index);
-    return record;
+    AppendShortUserRecordText(server, row.profileId, profile, out);
+    out += R"(,"score":)";
+    out += std::to_string(row.rating);
+    out += R"(,"index":)";
+    out += std::to_string(row.index);
+    out += '}';
 }
 
 void GetPlayers(Session& session, const Json& body, Reply& reply) {
@@ -46,14 +50,19 @@ void GetPlayers(Session& session, const Json& body, Reply& reply) {
             country = code != profile.end() && code->is_string() ? code->get<std::string>() : std::string();
         }
     }
-    Json players = Json::array();
+    std::string players = "[";
     bool ownOnPage = false;
     for (const RatingTable::Row& row : ratings.Page(country, server.config().leaderboardPageSize)) {
         ownOnPage = ownOnPage || row.profileId == session.profileId();
-        players.push_back(RankedRecord(server, row));
+        if (players.size() > 1) players += ',';
+        AppendRankedRecord(server, row, players);
     }
-    if (own && !ownOnPage) players.push_back(RankedRecord(server, own->row));
-    reply.body()["players"] = std::move(players);
+    if (own && !ownOnPage) {
+        if (players.size() > 1) players += ',';
+        AppendRankedRecord(server, own->row, players);
+    }
+    players += ']';
+    reply.PutText("players", std::move(players));
 }
 
 }  // namespace

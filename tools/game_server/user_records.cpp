@@ -5,6 +5,7 @@
 #include "tools/game_server/clan_records.h"
 #include "tools/game_server/handler_registry.h"
 #include "tools/game_server/item_catalogue.h"
+#include "tools/game_server/json_text.h"
 #include "tools/game_server/profile_store.h"
 #include "tools/game_server/server_text.h"
 #include "tools/game_server/session.h"
@@ -133,6 +134,34 @@ Json PublicUserRecord(ServerContext& server, const std::string& profileId, const
         if (profile.contains(key) && profile[key].is_string()) user[key] = profile[key];
     }
     return user;
+}
+
+void AppendShortUserRecordText(ServerContext& server, const std::string& profileId, const Json& profile,
+                               std::string& out) {
+    static const std::string kNone;
+    const auto text = [&](const char* key) -> const std::string& {
+        const auto found = profile.find(key);
+        return found != profile.end() && found->is_string() ? found->get_ref<const std::string&>() : kNone;
+    };
+    out += R"({"id":)";
+    AppendJsonString(profileId, out);
+    out += R"(,"name":)";
+    AppendJsonString(text("userName"), out);
+    out += R"(,"avatarUrl":)";
+    AppendJsonString(SocialPictureUrl(server, profileId), out);
+    out += R"(,"country":)";
+    AppendJsonString(text("countryCode"), out);
+    out += R"(,"rating":)";
+    const auto rating = profile.find("globalRating");
+    if (rating != profile.end() && rating->is_number_integer()) {
+        AppendJsonText(*rating, out);
+    } else {
+        out += '0';
+    }
+    if (const std::optional<ClanStore::Member> member = server.store().clans().MemberOf(profileId)) {
+        out += R"(,"clanId":)";
+        AppendJsonString(member->clanId, out);
+    }
 }
 
 }  // namespace Tools::GameServer

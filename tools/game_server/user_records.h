@@ -19,6 +19,12 @@ const Json* ReadRecordIds(const Json& body, Reply& reply);
 // Nothing else of the profile (device, tokens, social ids, balances, ban flag) is copied.
 Json PublicUserRecord(ServerContext& server, const std::string& profileId, const Json& profile, bool details);
 
+// The short record written straight as JSON text: its opening brace and members, the same
+// text as the short PublicUserRecord's; the caller adds any members of its own and the
+// closing brace.
+void AppendShortUserRecordText(ServerContext& server, const std::string& profileId, const Json& profile,
+                               std::string& out);
+
 // The picture address of a profile: the first stored social id whose platform key has a
 // format in the config's socialPictureFormats; "" when none has.
 std::string SocialPictureUrl(ServerContext& server, const std::string& profileId);

@@ -312,6 +312,74 @@ TEST_F(Leaderboard, TheHostsDispatchWithoutASocketAnswersAsTheConnectorDoes) {
     EXPECT_EQ(ErrorCode(Json::parse(*host_->DispatchAs(Id(0), kGetPlayers, "{}"))), 400);
 }
 
+// The rows are written as text straight from the stored profiles: each must stay the
+// player's short public record (the records route's), key for key and in order, with its place.
+class RecordRows : public Leaderboard {
+protected:
+    void Configure(GameServerConfig& config) override {
+        Leaderboard::Configure(config);
+        folder_.Write("items/clans.json", R"([{"type":"ClanLogoInfo","name":"Logo1"},
+                                              {"type":"CountryInfo","name":"FR"}])");
+        config.startingBalances = {{"coins", 700}};
+        config.clanPrice = {{"count", 500}, {"gameResource", "coins"}};
+        config.socialPictureFormats = {{"gpg", "{httpRoot}/pictures/{0}.png"}};
+    }
+};
+
+TEST_F(RecordRows, ARowIsThePlayersPublicRecordWithItsPlace) {
+    // Names and ratings as a profile may hold them: the rows' text must escape, keep UTF-8
+    // and fall back exactly as the record's values do.
+    ASSERT_TRUE(
+        host_->PutProfile("quote", {{"userName", "say \"hi\" \\ back"}, {"countryCode", "FR"}, {"globalRating", 900}}));
+    ASSERT_TRUE(
+        host_->PutProfile("utf8", {{"userName", "Ездок 🏍"}, {"countryCode", "FR"}, {"globalRating", 800}}));
+    ASSERT_TRUE(host_->PutProfile("bare", {{"globalRating", 700}}));  // no name, no country
+    ASSERT_TRUE(host_->PutProfile("float", {{"userName", 7}, {"countryCode", "FR"}, {"globalRating", 12.5}}));
+    Client& pictured = Connect();
+    const auto login = pictured.Login("rows-pictured", true, {{"socialIds", {"gpg:a/b"}}});
+    ASSERT_EQ(ErrorCode(login), 0);
+    const std::string pictureId = login->value("id", "");
+    ASSERT_EQ(ErrorCode(pictured.Request("test.setProfile", {{"globalRating", 600}, {"countryCode", "FR"}})), 0);
+    std::string memberId;
+    Client& member = Player("rows-member", 500, "FR", &memberId);
+    const auto clan = member.Request("clan.clanHandler.createClan", {{"clanName", "Row Club"},
+                                                                     {"clanLogo", "Logo1"},
+                                                                     {"clanCountry", "FR"},
+                                                                     {"userRatingRestriction", 0},
+                                                                     {"clanDescription", ""},
+                                                                     {"privateMode", false}});
+    ASSERT_EQ(ErrorCode(clan), 0);
+
+    const std::vector<std::string> ids = {"quote", "utf8", "bare", pictureId, memberId, "float"};
+    const auto records = member.Request("user.userHandler.getUsers", {{"ids", ids}});
+    ASSERT_EQ(ErrorCode(records), 0);
+    ASSERT_EQ(records->at("items").size(), ids.size());
+    for (const bool useCountry : {false, true}) {
+        SCOPED_TRACE(useCountry);
+        const auto reply = Get(member, useCountry);
+        ASSERT_EQ(ErrorCode(reply), 0);
+        const Json& players = reply->at("players");
+        // "bare" has no country: it is on the global board only.
+        ASSERT_EQ(players.size(), useCountry ? ids.size() - 1 : ids.size());
+        size_t row = 0;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (useCountry && ids[i] == "bare") continue;
+            SCOPED_TRACE(ids[i]);
+            Json expected = records->at("items")[i];
+            expected["score"] = expected["rating"];
+            expected["index"] = row;
+            EXPECT_EQ(players[row], expected);
+            ++row;
+        }
+    }
+    // The cases the rows must carry: a picture, a clan, a name that is not a text, no name.
+    const Json& items = records->at("items");
+    EXPECT_EQ(items[3]["avatarUrl"], "http://127.0.0.1:" + std::to_string(host_->httpPort()) + "/pictures/a%2Fb.png");
+    EXPECT_EQ(items[4]["clanId"], clan->at("clanData").value("_id", "?"));
+    EXPECT_EQ(items[5]["name"], "");
+    EXPECT_EQ(items[2]["country"], "");
+}
+
 class SmallPage : public Leaderboard {
 protected:
     void Configure(GameServerConfig& config) override { config.leaderboardPageSize = 2; }

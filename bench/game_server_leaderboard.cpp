@@ -84,7 +84,9 @@ public:
 
     // The limit: the place, the page, the reply text.
     std::string Bare(bool byCountry) {
-        // One read transaction for all of it, as the server's dispatch runs the route.
+        // One transaction for all of it, as the server's dispatch runs the route. The dispatch
+        // opens it with BEGIN IMMEDIATE, as it does every command's, which takes the write
+        // lock as well: a few lock calls more on our side, none here.
         sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
         std::string out = Read(byCountry);
         sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);

@@ -1,6 +1,6 @@
 // The leaderboards: one bounded page of the players ranked by rating, with the caller's own
-// row added when it is not on the page. Read only, in one read transaction: its reads share
-// one lock of the database file rather than taking one each.
+// row added when it is not on the page. Read only, in the command's one transaction: its reads
+// share one lock of the database file rather than taking one each.
 #include <optional>
 #include <stdexcept>
 #include <string>

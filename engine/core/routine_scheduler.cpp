@@ -34,17 +34,61 @@ void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& state) {
     }
 }
 
-void RoutineScheduler::Queue(std::vector<Entry>& list, std::shared_ptr<RoutineState> state, RoutineState::Wait wait) {
+RoutineScheduler::List* RoutineScheduler::ListOf(RoutineState::Wait wait) {
+    using Wait = RoutineState::Wait;
+    switch (wait) {
+        case Wait::NextFrame:
+        case Wait::Seconds:
+        case Wait::RealSeconds:
+        case Wait::Instruction:
+        case Wait::Resume:
+            return &frame_;
+        case Wait::EndOfFrame:
+            return &endOfFrame_;
+        case Wait::FixedStep:
+            return &fixed_;
+        case Wait::None:
+        case Wait::Handle:
+            break;
+    }
+    return nullptr;
+}
+
+void RoutineScheduler::Queue(List& list, std::shared_ptr<RoutineState> state, RoutineState::Wait wait) {
     state->wait = wait;
     state->yieldFrame = time_.frameCount();
-    const uint32_t token = state->waitToken;
-    list.emplace_back(std::move(state), token);
+    Entry entry;
+    if (wait == RoutineState::Wait::Instruction) {
+        entry.instruction = state->instruction.get();
+    } else {
+        entry.until = state->until;
+    }
+    entry.token = state->waitToken;
+    entry.yieldFrame = state->yieldFrame;
+    entry.wait = wait;
+    entry.state = std::move(state);
+    if (!list.passing) {
+        list.entries.push_back(std::move(entry));
+    } else if (list.kept < list.taken) {
+        // Replaces a resumed or stale entry: the state of a stale one has ended, so letting it
+        // go runs no routine code.
+        list.entries[list.kept++] = std::move(entry);
+    } else {
+        // No free place before the entries still to be read: they move up by one.
+        list.entries.insert(list.entries.begin() + static_cast<std::ptrdiff_t>(list.kept), std::move(entry));
+        ++list.kept;
+        ++list.taken;
+    }
 }
 
 void RoutineScheduler::Step(std::shared_ptr<RoutineState> state) {
     using Wait = RoutineState::Wait;
     if (state->status != RoutineState::Status::Running || state->stepping) {
         return;
+    }
+    if (List* list = ListOf(state->wait)) {
+        // Stepped while queued (its pass takes it out first): the entry left there is stale.
+        list->stale = true;
     }
     ++state->waitToken;
     state->wait = Wait::None;
@@ -155,72 +199,152 @@ void RoutineScheduler::Step(std::shared_ptr<RoutineState> state) {
 }
 
 // Asked for every waiting routine in every frame: kept inline in the pass.
-[[gnu::always_inline]] inline bool RoutineScheduler::Ready(RoutineState& state) {
+[[gnu::always_inline]] inline bool RoutineScheduler::Ready(const Entry& entry, int32_t frame) {
     using Wait = RoutineState::Wait;
-    if (state.wait == Wait::Resume) {
+    if (entry.wait == Wait::Resume) {
         return true;
     }
-    if (time_.frameCount() <= state.yieldFrame) {
+    if (frame <= entry.yieldFrame) {
         return false;
     }
-    switch (state.wait) {
+    switch (entry.wait) {
         case Wait::NextFrame:
             return true;
         case Wait::Seconds:
-            return time_.time() >= state.until;
+            return time_.time() >= entry.until;
         case Wait::RealSeconds:
-            return time_.realtimeSinceStartup() >= state.until;
+            return time_.realtimeSinceStartup() >= entry.until;
         case Wait::Instruction:
-            return state.instruction == nullptr || !state.instruction->keepWaiting();
+            return entry.instruction == nullptr || !entry.instruction->keepWaiting();
         default:
             return false;
     }
 }
 
-void RoutineScheduler::Resume(std::vector<Entry>& list, bool checkReady) {
-    std::vector<Entry> pending = std::move(list);
-    list = std::move(spare_);
-    list.clear();
-    // The states lie apart on the heap and the pass reads each one once: asking for a state
-    // a few entries ahead hides most of the wait for memory behind the steps before it.
+template <bool kCheckReady>
+void RoutineScheduler::Resume(List& list) {
+    using Status = RoutineState::Status;
+    using Wait = RoutineState::Wait;
+    if (list.passing) {
+        // Frames do not nest, so neither do the passes of one list.
+        return;
+    }
+    list.passing = true;
+    list.kept = 0;
+    list.taken = 0;
+    // Ends the pass however it is left: the free places are dropped, the rest stays in order.
+    struct EndPass {
+        List& list;
+        ~EndPass() {
+            list.passing = false;
+            list.entries.erase(list.entries.begin() + static_cast<std::ptrdiff_t>(list.kept),
+                               list.entries.begin() + static_cast<std::ptrdiff_t>(list.taken));
+        }
+    } endPass{list};
+    // Until a routine with an entry here ends, every entry is live and its copied fields hold:
+    // the pass need not read the states of the routines that go on waiting.
+    bool check = list.stale;
+    list.stale = false;
+    const auto stale = [](const Entry& entry) {
+        return entry.state->status != Status::Running || entry.state->waitToken != entry.token;
+    };
+    // A frame cannot begin inside another, so the count holds through the pass.
+    const int32_t frame = time_.frameCount();
+    // The cursor is kept here and handed to the list around each call out, which may queue
+    // routines into it (moving entries, or the storage): everything is read again after.
+    std::vector<Entry>& entries = list.entries;
+    size_t kept = 0;
+    size_t taken = 0;
+    Entry* data = entries.data();
+    const Entry* end = data + entries.size();
+    const auto handOver = [&] {
+        list.kept = kept;
+        list.taken = taken;
+    };
+    const auto takeBack = [&] {
+        kept = list.kept;
+        taken = list.taken;
+        data = entries.data();
+        end = data + entries.size();
+    };
+    // A routine that ended during a call out may have been the one whose entry is at `taken`.
+    const auto droppedAfterCall = [&] {
+        if (!list.stale) return false;
+        check = true;
+        if (!stale(data[taken])) return false;
+        ++taken;
+        return true;
+    };
+    // The wait instructions lie apart on the heap: asking for one a few entries ahead hides
+    // most of the wait for memory behind the checks before it.
     constexpr size_t kPrefetchAhead = 4;
-    for (size_t i = 0; i < pending.size(); ++i) {
-        if (i + kPrefetchAhead < pending.size()) __builtin_prefetch(pending[i + kPrefetchAhead].first.get());
-        Entry& entry = pending[i];
-        const std::shared_ptr<RoutineState>& state = entry.first;
-        if (state->status != RoutineState::Status::Running || state->waitToken != entry.second) {
+    while (data + taken < end) {
+        if (data + taken + kPrefetchAhead < end && data[taken + kPrefetchAhead].wait == Wait::Instruction) {
+            __builtin_prefetch(data[taken + kPrefetchAhead].instruction);
+        }
+        if (check && stale(data[taken])) {
+            ++taken;
             continue;
         }
-        if (checkReady) {
+        if constexpr (kCheckReady) {
+            const Entry& entry = data[taken];
             bool ready = false;
+            handOver();
             try {
-                ready = Ready(*state);
+                if (entry.wait == Wait::Instruction) {
+                    // The common wait first, asked inline; the instruction may queue or end
+                    // routines, this one included.
+                    if (frame > entry.yieldFrame) {
+                        ready = entry.instruction == nullptr || !entry.instruction->keepWaiting();
+                        takeBack();
+                        if (droppedAfterCall()) continue;
+                    }
+                } else {
+                    ready = Ready(entry, frame);
+                }
             } catch (const std::exception& error) {
-                log_.WriteException(error, state->owner != nullptr ? Ref<Object>(state->owner) : Ref<Object>());
-                Finish(state, RoutineState::Status::Failed);
-                continue;
-            }
-            if (state->status != RoutineState::Status::Running || state->waitToken != entry.second) {
+                takeBack();
+                std::shared_ptr<RoutineState> failed = data[taken].state;
+                ++taken;
+                handOver();
+                log_.WriteException(error, failed->owner != nullptr ? Ref<Object>(failed->owner) : Ref<Object>());
+                Finish(failed, Status::Failed);
+                takeBack();
+                check = check || list.stale;
                 continue;
             }
             if (!ready) {
-                list.push_back(std::move(entry));
+                if (kept != taken) {
+                    data[kept] = std::move(data[taken]);
+                }
+                ++kept;
+                ++taken;
                 continue;
             }
         }
-        Step(std::move(entry.first));
+        std::shared_ptr<RoutineState> state = std::move(data[taken].state);
+        ++taken;
+        state->wait = Wait::None;  // out of the list: a stop no longer makes it stale
+        handOver();
+        Step(std::move(state));
+        takeBack();
+        check = check || list.stale;
     }
-    pending.clear();
-    spare_ = std::move(pending);
+    handOver();
 }
 
-void RoutineScheduler::ResumeFrameWaits() { Resume(frame_, true); }
-void RoutineScheduler::ResumeEndOfFrameWaits() { Resume(endOfFrame_, false); }
-void RoutineScheduler::ResumeFixedStepWaits() { Resume(fixed_, false); }
+void RoutineScheduler::ResumeFrameWaits() { Resume<true>(frame_); }
+void RoutineScheduler::ResumeEndOfFrameWaits() { Resume<false>(endOfFrame_); }
+void RoutineScheduler::ResumeFixedStepWaits() { Resume<false>(fixed_); }
 
 void RoutineScheduler::Finish(const std::shared_ptr<RoutineState>& state, RoutineState::Status status) {
     // Keep the state alive through the clean-up even if the owner's list held the last share.
     std::shared_ptr<RoutineState> keep = state;
+    if (keep->status == RoutineState::Status::Running) {
+        if (List* list = ListOf(keep->wait)) {
+            list->stale = true;
+        }
+    }
     keep->status = status;
     if (!keep->stepping) {
         auto dying = std::move(keep->stack);

@@ -31,25 +31,59 @@ public:
     void ResumeEndOfFrameWaits();
     void ResumeFixedStepWaits();
 
-    size_t waitingCount() const { return frame_.size() + endOfFrame_.size() + fixed_.size(); }
+    size_t waitingCount() const { return frame_.waiting() + endOfFrame_.waiting() + fixed_.waiting(); }
 
 private:
-    using Entry = std::pair<std::shared_ptr<RoutineState>, uint32_t>;
+    // A waiting routine with what its list's pass reads to tell whether it is ready, copied
+    // from the state when it is queued, so that a pass that resumes nothing reads only its list
+    // (the states lie apart on the heap). Valid while the entry is live: the copied fields
+    // change only when the routine steps again, which takes it out of the list first.
+    struct Entry {
+        std::shared_ptr<RoutineState> state;
+        union {
+            double until;                  // Seconds, RealSeconds
+            WaitInstruction* instruction;  // Instruction: the state's, which the state keeps alive
+        };
+        uint32_t token;  // the state's waitToken at queueing: a later wait makes the entry stale
+        int32_t yieldFrame;
+        RoutineState::Wait wait;
+    };
+
+    // One wait list, resumed in place. During its pass, entries [0, kept) are the routines that
+    // go on waiting, in order; [kept, taken) are free (resumed or stale) and take what a call
+    // out of the pass queues, so that a routine that waits again takes the place it left;
+    // [taken, end) are still to be read. Each list keeps its own storage: its capacity settles
+    // at its own largest length and a pass allocates only when the list grows past it.
+    struct List {
+        std::vector<Entry> entries;
+        size_t kept = 0;
+        size_t taken = 0;
+        bool passing = false;
+        // Set when a routine with a live entry here ends: entries may be stale, so a pass must
+        // ask each routine's state whether it still waits. Cleared at the start of a pass.
+        bool stale = false;
+
+        size_t waiting() const { return entries.size() - (passing ? taken - kept : 0); }
+    };
 
     // Takes its own share, so that a caller done with the entry can hand it over and a
     // requeued routine moves it on instead of copying it.
     void Step(std::shared_ptr<RoutineState> state);
-    bool Ready(RoutineState& state);
-    void Queue(std::vector<Entry>& list, std::shared_ptr<RoutineState> state, RoutineState::Wait wait);
+    // `frame`: the frame count, read once per pass (a frame cannot begin inside another).
+    bool Ready(const Entry& entry, int32_t frame);
+    void Queue(List& list, std::shared_ptr<RoutineState> state, RoutineState::Wait wait);
     void Finish(const std::shared_ptr<RoutineState>& state, RoutineState::Status status);
-    void Resume(std::vector<Entry>& list, bool checkReady);
+    // The frame list's pass asks each routine whether it is ready; the others resume all.
+    template <bool kCheckReady>
+    void Resume(List& list);
+    // The list a routine with this wait has its live entry in; null for waits kept in no list.
+    List* ListOf(RoutineState::Wait wait);
 
     const FrameTime& time_;
     Logger& log_;
-    std::vector<Entry> frame_;
-    std::vector<Entry> endOfFrame_;
-    std::vector<Entry> fixed_;
-    std::vector<Entry> spare_;  // a buffer kept between passes
+    List frame_;
+    List endOfFrame_;
+    List fixed_;
 };
 
 }  // namespace Engine

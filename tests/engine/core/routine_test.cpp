@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -269,6 +272,115 @@ TEST_F(RoutineTest, WaitingRoutinesResumeInTheOrderTheyWereQueued) {
     player.Step();
     EXPECT_EQ(TakeTrace(), "Update@5 first.end@5 LateUpdate@5");
     EXPECT_EQ(player.context().routines().waitingCount(), 0u);
+}
+
+// The order of a pass under what its own calls do: routines started inside a step or inside a
+// wait's question go where the order of queueing puts them (before the routine that started
+// them when it is queued after them), routines stopped from inside drop out wherever they are,
+// and a wait may end its own routine or its owner's node. Every wait marks when asked, so the
+// trace shows the order of the whole list in each frame.
+class RoutinePassOrderTest : public ::testing::Test {
+protected:
+    struct Asked : Engine::WaitInstruction {
+        explicit Asked(std::string t) : tag(std::move(t)) {}
+        std::string tag;
+        std::function<void()> once;  // run inside the next question
+        bool keepWaiting() override {
+            Mark(tag + "?");
+            if (once) std::exchange(once, nullptr)();
+            return true;
+        }
+    };
+    struct Quiet : Engine::Behaviour {};
+    // Waits a frame before each call, marking each step.
+    static Routine Calls(std::string tag, std::vector<std::function<void()>> steps) {
+        for (size_t i = 0; i < steps.size(); ++i) {
+            co_yield nullptr;
+            Mark(tag + "." + std::to_string(i + 1));
+            if (steps[i]) steps[i]();
+        }
+    }
+    static Routine Ask(std::shared_ptr<Asked> wait) { co_yield std::move(wait); }
+
+    void SetUp() override { Trace().clear(); }
+    std::string Frame() {
+        player.Step();
+        return TakeTrace();
+    }
+    RoutineHandle StartAsked(Engine::Behaviour& on, const std::string& tag) {
+        auto wait = std::make_shared<Asked>(tag);
+        waits[tag] = wait;
+        return on.StartRoutine(Ask(wait));
+    }
+    Engine::TestPlayer player;
+    Quiet& a = SceneNode::Create("A").AddComponent<Quiet>();
+    Quiet& b = SceneNode::Create("B").AddComponent<Quiet>();
+    std::map<std::string, std::shared_ptr<Asked>> waits;
+};
+
+TEST_F(RoutinePassOrderTest, RoutinesQueuedFromInsideThePassTakeTheirPlace) {
+    StartAsked(a, "p");
+    a.StartRoutine(Calls("s", {
+                                  // Three started inside one step, all queued before the
+                                  // starter itself waits again.
+                                  [&] {
+                                      a.StartRoutine(Calls("x", {nullptr}));
+                                      a.StartRoutine(Calls("y", {nullptr}));
+                                      StartAsked(a, "z");
+                                  },
+                                  nullptr,
+                                  nullptr,
+                              }));
+    StartAsked(a, "q");
+    EXPECT_EQ(TakeTrace(), "p?@0 q?@0");
+    EXPECT_EQ(Frame(), "p?@1 s.1@1 z?@1 q?@1");
+    // Started inside a question: queued before the asked one, which is kept after the call.
+    waits["q"]->once = [&] { a.StartRoutine(Calls("w", {nullptr, nullptr})); };
+    EXPECT_EQ(Frame(), "p?@2 x.1@2 y.1@2 z?@2 s.2@2 q?@2");
+    EXPECT_EQ(Frame(), "p?@3 z?@3 s.3@3 w.1@3 q?@3");
+    EXPECT_EQ(Frame(), "p?@4 z?@4 w.2@4 q?@4");
+    EXPECT_EQ(player.context().routines().waitingCount(), 3u);
+}
+
+TEST_F(RoutinePassOrderTest, RoutinesStoppedFromInsideThePassDropOut) {
+    const RoutineHandle behind = StartAsked(a, "behind");
+    RoutineHandle ahead;
+    RoutineHandle self;
+    a.StartRoutine(Calls("stopper", {[&] {
+                                         a.StopRoutine(behind);  // already asked this frame
+                                         a.StopRoutine(ahead);   // not yet asked
+                                     },
+                                     nullptr}));
+    ahead = StartAsked(a, "ahead");
+    self = StartAsked(a, "self");
+    StartAsked(a, "next");
+    const RoutineHandle last = StartAsked(a, "last");
+    TakeTrace();
+    // A question that stops its own routine, then one that stops the routine after it.
+    waits["self"]->once = [&] { a.StopRoutine(self); };
+    EXPECT_EQ(Frame(), "behind?@1 stopper.1@1 self?@1 next?@1 last?@1");
+    waits["next"]->once = [&] { a.StopRoutine(last); };
+    EXPECT_EQ(Frame(), "stopper.2@2 next?@2");
+    EXPECT_EQ(Frame(), "next?@3");
+    EXPECT_FALSE(behind.isRunning());
+    EXPECT_FALSE(ahead.isRunning());
+    EXPECT_FALSE(self.isRunning());
+    EXPECT_FALSE(last.isRunning());
+    EXPECT_EQ(player.context().routines().waitingCount(), 1u);
+}
+
+TEST_F(RoutinePassOrderTest, AQuestionMayDestroyItsOwnNode) {
+    StartAsked(b, "b1");
+    StartAsked(a, "a1");
+    a.StartRoutine(Calls("a2", {nullptr, nullptr}));
+    StartAsked(b, "b2");
+    StartAsked(a, "a3");
+    TakeTrace();
+    waits["a1"]->once = [&] { Engine::Object::DestroyImmediate(Engine::Ref<SceneNode>(&a.sceneNode())); };
+    EXPECT_EQ(Frame(), "b1?@1 a1?@1 b2?@1");
+    // The asked one and those after it were dropped in the same pass.
+    EXPECT_EQ(player.context().routines().waitingCount(), 2u);
+    EXPECT_EQ(Frame(), "b1?@2 b2?@2");
 }
 
 TEST_F(RoutineTest, EndOfFrameAndFixedStepWaits) {

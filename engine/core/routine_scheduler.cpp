@@ -34,6 +34,27 @@ void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& state) {
     }
 }
 
+struct RoutineScheduler::Question {
+    Question(RoutineScheduler& owner, RoutineState* asked)
+        : scheduler(owner), state(asked), outer(std::exchange(owner.asking_, this)) {}
+    ~Question() { scheduler.asking_ = outer; }
+    Question(const Question&) = delete;
+    Question& operator=(const Question&) = delete;
+
+    RoutineScheduler& scheduler;
+    RoutineState* state;
+    Question* outer;
+    bool ended = false;  // its routine ended inside it
+};
+
+void RoutineScheduler::DropAfterQuestion(RoutineState& state) {
+    auto instruction = std::move(state.instruction);
+    if (!state.stepping) {
+        auto dying = std::move(state.stack);
+        state.stack.clear();
+    }
+}
+
 RoutineScheduler::List* RoutineScheduler::ListOf(RoutineState::Wait wait) {
     using Wait = RoutineState::Wait;
     switch (wait) {
@@ -163,11 +184,18 @@ void RoutineScheduler::Step(std::shared_ptr<RoutineState> state) {
             case Yield::Kind::Instruction: {
                 state->instruction = step.instruction();
                 bool keep = false;
+                bool ended = false;
                 try {
+                    Question question(*this, state.get());
                     keep = state->instruction->keepWaiting();
+                    ended = question.ended;
                 } catch (const std::exception& error) {
                     log_.WriteException(error, state->owner != nullptr ? Ref<Object>(state->owner) : Ref<Object>());
                     Finish(state, RoutineState::Status::Failed);
+                    return;
+                }
+                if (ended) {
+                    DropAfterQuestion(*state);
                     return;
                 }
                 if (state->status != RoutineState::Status::Running) {
@@ -237,6 +265,9 @@ void RoutineScheduler::Resume(List& list) {
         List& list;
         ~EndPass() {
             list.passing = false;
+            // Left by a throw that is not caught here: what a stop held back goes with its state.
+            list.asking = false;
+            list.heldBack = false;
             list.entries.erase(list.entries.begin() + static_cast<std::ptrdiff_t>(list.kept),
                                list.entries.begin() + static_cast<std::ptrdiff_t>(list.taken));
         }
@@ -295,14 +326,30 @@ void RoutineScheduler::Resume(List& list) {
                     // The common wait first, asked inline; the instruction may queue or end
                     // routines, this one included.
                     if (frame > entry.yieldFrame) {
+                        list.asking = true;
                         ready = entry.instruction == nullptr || !entry.instruction->keepWaiting();
+                        list.asking = false;
                         takeBack();
-                        if (droppedAfterCall()) continue;
+                        if (droppedAfterCall()) {
+                            if (list.heldBack) [[unlikely]] {
+                                // It ended inside its own question: what it left goes now,
+                                // a call out of its own.
+                                list.heldBack = false;
+                                const std::shared_ptr<RoutineState> ended = std::move(data[taken - 1].state);
+                                handOver();
+                                DropAfterQuestion(*ended);
+                                takeBack();
+                            }
+                            continue;
+                        }
                     }
                 } else {
                     ready = Ready(entry, frame);
                 }
             } catch (const std::exception& error) {
+                // The question is over: Finish drops what a stop inside it left.
+                list.asking = false;
+                list.heldBack = false;
                 takeBack();
                 std::shared_ptr<RoutineState> failed = data[taken].state;
                 ++taken;
@@ -346,11 +393,20 @@ void RoutineScheduler::Finish(const std::shared_ptr<RoutineState>& state, Routin
         }
     }
     keep->status = status;
-    if (!keep->stepping) {
-        auto dying = std::move(keep->stack);
-        keep->stack.clear();
+    bool asked = false;
+    for (Question* question = asking_; question != nullptr; question = question->outer) {
+        if (question->state == keep.get()) {
+            question->ended = true;
+            asked = true;
+            break;
+        }
     }
-    keep->instruction.reset();
+    // The frame pass asks the entry at its cursor; it drops the rest once the question is over.
+    if (!asked && frame_.asking && frame_.taken < frame_.entries.size() && frame_.entries[frame_.taken].state == keep) {
+        frame_.heldBack = true;
+        asked = true;
+    }
+    if (!asked) DropAfterQuestion(*keep);
     keep->awaited.reset();
     if (Behaviour* owner = keep->owner) {
         keep->owner = nullptr;

@@ -62,6 +62,10 @@ private:
         // Set when a routine with a live entry here ends: entries may be stale, so a pass must
         // ask each routine's state whether it still waits. Cleared at the start of a pass.
         bool stale = false;
+        // Inside the question of the entry at `taken`; and whether its routine ended in it,
+        // leaving its wait and frames for the pass to drop once the question is over.
+        bool asking = false;
+        bool heldBack = false;
 
         size_t waiting() const { return entries.size() - (passing ? taken - kept : 0); }
     };
@@ -73,6 +77,12 @@ private:
     bool Ready(const Entry& entry, int32_t frame);
     void Queue(List& list, std::shared_ptr<RoutineState> state, RoutineState::Wait wait);
     void Finish(const std::shared_ptr<RoutineState>& state, RoutineState::Status status);
+    // A wait's question asked as its routine yields it, innermost first: a stop of the routine
+    // from inside the question leaves the wait, and the routine's frames that hold it, until
+    // the question returns (the pass keeps its own mark, List::asking).
+    struct Question;
+    // What such a stop left: let go once the question has returned.
+    static void DropAfterQuestion(RoutineState& state);
     // The frame list's pass asks each routine whether it is ready; the others resume all.
     template <bool kCheckReady>
     void Resume(List& list);
@@ -84,6 +94,7 @@ private:
     List frame_;
     List endOfFrame_;
     List fixed_;
+    Question* asking_ = nullptr;
 };
 
 }  // namespace Engine

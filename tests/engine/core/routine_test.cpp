@@ -383,6 +383,41 @@ TEST_F(RoutinePassOrderTest, AQuestionMayDestroyItsOwnNode) {
     EXPECT_EQ(Frame(), "b1?@2 b2?@2");
 }
 
+// A wait that only its routine holds, whose question stops that routine and then goes on
+// with its own members: the wait, and the routine's frames that hold it, stay until the
+// question returns, whether it is asked when the routine yields it or in a later pass.
+TEST_F(RoutinePassOrderTest, AQuestionThatStopsItsOwnRoutineFinishesFirst) {
+    struct Ending : Engine::WaitInstruction {
+        Engine::Behaviour* on = nullptr;
+        std::string tag;
+        int asksBeforeStop = 0;
+        ~Ending() override { Mark("gone"); }  // which must come after the question's mark
+        bool keepWaiting() override {
+            if (asksBeforeStop-- == 0) on->StopAllRoutines();
+            Mark(tag + "?");  // after the stop: its own members must still be there
+            return true;
+        }
+    };
+    const auto ask = [](std::shared_ptr<Ending> wait) -> Routine { co_yield std::move(wait); };
+    for (const int asks : {1, 0}) {
+        SCOPED_TRACE(asks);
+        RoutineHandle self;
+        auto wait = std::make_shared<Ending>();
+        wait->on = &a;
+        wait->tag = asks == 0 ? "at-yield" : "in-pass";
+        wait->asksBeforeStop = asks;
+        std::weak_ptr<Ending> watch = wait;
+        self = a.StartRoutine(ask(std::move(wait)));
+        if (asks == 1) {
+            EXPECT_EQ(Frame(), "in-pass?@0 in-pass?@1 gone@1");
+        }
+        EXPECT_EQ(TakeTrace(), asks == 0 ? "at-yield?@2 gone@2" : "");
+        EXPECT_FALSE(self.isRunning());
+        EXPECT_TRUE(watch.expired());
+        EXPECT_EQ(Frame(), "");
+    }
+}
+
 TEST_F(RoutineTest, EndOfFrameAndFixedStepWaits) {
     host->StartRoutine(Host::Wait("eof", Engine::WaitForEndOfFrame()));
     host->StartRoutine(Host::Wait("fixed", Engine::WaitForFixedUpdate()));

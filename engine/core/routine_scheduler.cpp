@@ -226,7 +226,9 @@ void RoutineScheduler::Step(std::shared_ptr<RoutineState> state) {
     }
 }
 
-// Asked for every waiting routine in every frame: kept inline in the pass.
+// Asked for every waiting routine in every frame: kept inline in the pass. The pass asks a wait
+// instruction's question itself, marking it (List::asking), so its case here is not reached from
+// there; it stays because dropping it makes the pass slower (a different branch layout, ~10%).
 [[gnu::always_inline]] inline bool RoutineScheduler::Ready(const Entry& entry, int32_t frame) {
     using Wait = RoutineState::Wait;
     if (entry.wait == Wait::Resume) {
